@@ -1,0 +1,52 @@
+#include "bridge/command_registry.hpp"
+
+namespace torvane::bridge {
+
+void CommandRegistry::add_command(std::string name, Handler handler) {
+  entries_.insert_or_assign(std::move(name), Entry{std::move(handler), false});
+}
+
+void CommandRegistry::add_service_operation(std::string_view service, std::string_view operation,
+                                            Handler handler) {
+  std::string name = std::string(service) + "." + std::string(operation);
+  entries_.insert_or_assign(std::move(name), Entry{std::move(handler), true});
+}
+
+void CommandRegistry::dispatch(const CapabilitySet& granted, std::string_view name,
+                               const Json& args, Respond respond) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    respond(Outcome::failure("Command " + std::string(name) + " not found"));
+    return;
+  }
+  if (it->second.needs_capability && !granted.contains(name)) {
+    respond(Outcome::failure("Command " + std::string(name) + " not allowed by ACL"));
+    return;
+  }
+  it->second.handler(args, std::move(respond));
+}
+
+std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+         "`: " + std::string(reason);
+}
+
+bool read_string_arg(const Json& args, std::string_view command, std::string_view key,
+                     std::string& out, std::string& error) {
+  auto it = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || it == args.end() || it->is_null()) {
+    error = invalid_args(command, key,
+                         "command " + std::string(command) + " missing required key " +
+                             std::string(key));
+    return false;
+  }
+  if (!it->is_string()) {
+    error = invalid_args(command, key,
+                         "invalid type: " + std::string(it->type_name()) + ", expected a string");
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+}  // namespace torvane::bridge

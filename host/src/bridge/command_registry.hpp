@@ -1,0 +1,70 @@
+// The host side of the call channel: named commands, each answered once with a JSON value or a
+// single rejection text. Service operations are named "service.operation" and run only when the
+// calling window's capability set grants them; plain commands (the token commands) always run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace torvane::bridge {
+
+using Json = nlohmann::json;
+
+// A command's answer: a value, or the one text the document's promise rejects with.
+class Outcome {
+ public:
+  static Outcome success(Json value = nullptr) { return Outcome(true, std::move(value), {}); }
+  static Outcome failure(std::string text) { return Outcome(false, nullptr, std::move(text)); }
+
+  bool ok() const { return ok_; }
+  const Json& value() const { return value_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  Outcome(bool ok, Json value, std::string error)
+      : ok_(ok), value_(std::move(value)), error_(std::move(error)) {}
+  bool ok_;
+  Json value_;
+  std::string error_;
+};
+
+// Called exactly once per call, on the main thread, possibly after the handler returned.
+using Respond = std::function<void(Outcome)>;
+using Handler = std::function<void(const Json& args, Respond respond)>;
+
+// Service operations a window may call, as "service.operation" names.
+using CapabilitySet = std::set<std::string, std::less<>>;
+
+class CommandRegistry {
+ public:
+  void add_command(std::string name, Handler handler);
+  void add_service_operation(std::string_view service, std::string_view operation,
+                             Handler handler);
+
+  // Runs the command or answers with "Command {name} not found" /
+  // "Command {name} not allowed by ACL".
+  void dispatch(const CapabilitySet& granted, std::string_view name, const Json& args,
+                Respond respond) const;
+
+ private:
+  struct Entry {
+    Handler handler;
+    bool needs_capability;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+// Argument checks with the channel's error texts:
+// "invalid args `{key}` for command `{command}`: {reason}".
+std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+
+// Reads a required text argument; on failure returns false and sets `error` to the exact text.
+bool read_string_arg(const Json& args, std::string_view command, std::string_view key,
+                     std::string& out, std::string& error);
+
+}  // namespace torvane::bridge

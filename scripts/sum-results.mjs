@@ -1,0 +1,33 @@
+// Adds up the counts of every suite's report into one closing line.
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+const dir = process.argv[2];
+let passed = 0;
+let failed = 0;
+
+const ctestFile = join(dir, "ctest.txt");
+if (existsSync(ctestFile)) {
+  const m = readFileSync(ctestFile, "utf8").match(/(\d+) tests? failed out of (\d+)/);
+  if (m) {
+    failed += Number(m[1]);
+    passed += Number(m[2]) - Number(m[1]);
+  }
+}
+
+const vitestFile = join(dir, "vitest.json");
+if (existsSync(vitestFile)) {
+  const report = JSON.parse(readFileSync(vitestFile, "utf8"));
+  passed += report.numPassedTests ?? 0;
+  failed += (report.numFailedTests ?? 0) + (report.numRuntimeErrorTestSuites ?? 0);
+}
+
+const tapFile = join(dir, "e2e.tap");
+if (existsSync(tapFile)) {
+  const tap = readFileSync(tapFile, "utf8");
+  passed += Number(tap.match(/^# pass (\d+)/m)?.[1] ?? 0);
+  failed += Number(tap.match(/^# fail (\d+)/m)?.[1] ?? 0);
+}
+
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed > 0 || passed === 0 ? 1 : 0);

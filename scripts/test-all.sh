@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything and runs every suite headless: host tests (CTest), document unit tests
+# (Vitest) and end-to-end tests (node's test runner driving Debian's chromium). Every suite runs
+# even when an earlier one fails; the last line sums them up as "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out="$root/build/test-results"
+
+scripts/setup.sh || exit 1
+scripts/build.sh default || exit 1
+rm -rf "$out" && mkdir -p "$out"
+
+status=0
+echo "== host tests (ctest)"
+ctest --test-dir build/default --output-on-failure --timeout 300 2>&1 | tee "$out/ctest.txt" || status=1
+
+echo "== document typecheck"
+(cd ui && npx tsc --noEmit) || status=1
+
+echo "== document unit tests (vitest)"
+(cd ui && npx vitest run --reporter=default --reporter=json --outputFile.json="$out/vitest.json") || status=1
+
+echo "== end-to-end tests"
+if compgen -G "ui/e2e/*.test.mjs" >/dev/null; then
+  (cd ui && node --test --test-concurrency=1 \
+      --test-reporter=spec --test-reporter-destination=stdout \
+      --test-reporter=tap --test-reporter-destination="$out/e2e.tap" e2e/*.test.mjs) || status=1
+fi
+
+node scripts/sum-results.mjs "$out" || status=1
+exit $status

@@ -1,0 +1,27 @@
+/// <reference types="vitest/config" />
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vite";
+
+// The provider origins come from one file shared with the host; the demo flavour points
+// TORVANE_ORIGINS_FILE at the loopback mock providers.
+const originsFile = process.env.TORVANE_ORIGINS_FILE ?? resolve(__dirname, "../config/origins.json");
+const origins = JSON.parse(readFileSync(originsFile, "utf8"));
+
+export default defineConfig({
+  plugins: [react()],
+  define: { __TORVANE_ORIGINS__: JSON.stringify(origins) },
+  server: { port: 1420, strictPort: true },
+  build: {
+    // The host serves everything from its own table; inlined data URLs would only dodge the
+    // content policy's font and image rules.
+    assetsInlineLimit: 0,
+    target: "es2022",
+    sourcemap: false,
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+  },
+});
