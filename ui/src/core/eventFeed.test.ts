@@ -1,0 +1,158 @@
+import { describe, expect, it } from "vitest";
+import { deriveEventFeed, type FeedInputs } from "./eventFeed";
+
+const empty: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };
+const T0 = Date.parse("2024-05-01T12:00:00.000Z");
+const iso = (offsetMin: number) => new Date(T0 + offsetMin * 60_000).toISOString();
+
+describe("deriveEventFeed", () => {
+  it("derives one event per noteworthy item with the fixed texts", () => {
+    const { events } = deriveEventFeed({
+      deployments: [
+        { uid: "d1", name: "web", createdAt: T0, readyState: "ERROR" },
+        { uid: "d2", name: "api", createdAt: T0 - 60_000, readyState: "READY" },
+      ],
+      renderServices: [{ id: "s1", name: "worker", suspended: "suspended", updatedAt: iso(-2) }],
+      emails: [{ id: "e1", to: ["a@x.io", "b@x.io"], subject: "Hi", created_at: iso(-3), last_event: "bounced" }],
+      koyebServices: [
+        { id: "k1", name: "svc", app_id: "app1", status: "UNHEALTHY", updated_at: iso(-4) },
+        { id: "k2", name: "cron", app_id: "app1", status: "DEGRADED", updated_at: iso(-5) },
+      ],
+    });
+    expect(events).toEqual([
+      {
+        id: "vercel-err-d1",
+        timestamp: "2024-05-01T12:00:00.000Z",
+        source: "vercel",
+        severity: "error",
+        title: "Vercel — web deployment failed",
+        description: "Deployment d1 failed with state ERROR.",
+      },
+      {
+        id: "vercel-ok-d2",
+        timestamp: "2024-05-01T11:59:00.000Z",
+        source: "vercel",
+        severity: "info",
+        title: "Vercel — api deployed successfully",
+        description: "Deployment d2 is now READY.",
+      },
+      {
+        id: "render-sus-s1",
+        timestamp: iso(-2),
+        source: "render",
+        severity: "warning",
+        title: "Render — worker suspended",
+        description: "Service worker is suspended. Free tier hours may be exhausted.",
+      },
+      {
+        id: "resend-bounce-e1",
+        timestamp: iso(-3),
+        source: "resend",
+        severity: "warning",
+        title: "Resend — Email bounced",
+        description: "Email to a@x.io, b@x.io bounced. Subject: Hi",
+      },
+      {
+        id: "koyeb-err-k1",
+        timestamp: iso(-4),
+        source: "koyeb",
+        severity: "error",
+        title: "Koyeb — svc is UNHEALTHY",
+        description: "Service svc in app app1 has status UNHEALTHY.",
+      },
+      {
+        id: "koyeb-deg-k2",
+        timestamp: iso(-5),
+        source: "koyeb",
+        severity: "warning",
+        title: "Koyeb — cron degraded",
+        description: "Service cron is in DEGRADED state.",
+      },
+    ]);
+  });
+
+  it.each([
+    ["vercel BUILDING", { deployments: [{ uid: "d", name: "n", createdAt: T0, readyState: "BUILDING" }] }],
+    ["vercel QUEUED", { deployments: [{ uid: "d", name: "n", createdAt: T0, readyState: "QUEUED" }] }],
+    ["vercel CANCELED", { deployments: [{ uid: "d", name: "n", createdAt: T0, readyState: "CANCELED" }] }],
+    ["render not_suspended", { renderServices: [{ id: "s", name: "n", suspended: "not_suspended" }] }],
+    ["render missing suspension", { renderServices: [{ id: "s", name: "n" }] }],
+    ["resend delivered", { emails: [{ id: "e", to: ["a@x.io"], last_event: "delivered" }] }],
+    ["koyeb HEALTHY", { koyebServices: [{ id: "k", name: "n", status: "HEALTHY" }] }],
+    ["koyeb PAUSED", { koyebServices: [{ id: "k", name: "n", status: "PAUSED" }] }],
+  ])("yields nothing for %s", (_label, partial) => {
+    expect(deriveEventFeed({ ...empty, ...partial })).toEqual({
+      events: [],
+      stats: { total: 0, info: 0, warning: 0, error: 0 },
+    });
+  });
+
+  it("names a single recipient given as text and keeps the ERROR status in the title", () => {
+    const { events } = deriveEventFeed({
+      ...empty,
+      emails: [{ id: "e", to: "solo@x.io", subject: "S", created_at: iso(0), last_event: "bounced" }],
+      koyebServices: [{ id: "k", name: "db", app_id: "a", status: "ERROR", updated_at: iso(0) }],
+    });
+    expect(events.map((e) => e.description)).toEqual([
+      "Email to solo@x.io bounced. Subject: S",
+      "Service db in app a has status ERROR.",
+    ]);
+    expect(events[1].title).toBe("Koyeb — db is ERROR");
+  });
+
+  it("sorts newest first and keeps derivation order for equal times", () => {
+    const { events } = deriveEventFeed({
+      deployments: [
+        { uid: "old", name: "n", createdAt: T0 - 3_600_000, readyState: "READY" },
+        { uid: "same", name: "n", createdAt: T0, readyState: "ERROR" },
+      ],
+      renderServices: [{ id: "r", name: "n", suspended: "suspended", updatedAt: iso(0) }],
+      emails: [{ id: "new", to: [], created_at: iso(30), last_event: "bounced" }],
+      koyebServices: [{ id: "bad", name: "n", status: "DEGRADED", updated_at: "not a date" }],
+    });
+    expect(events.map((e) => e.id)).toEqual([
+      "resend-bounce-new",
+      "vercel-err-same",
+      "render-sus-r",
+      "vercel-ok-old",
+      "koyeb-deg-bad",
+    ]);
+  });
+
+  it("keeps the 50 newest of 60 events and counts only those", () => {
+    const deployments = Array.from({ length: 30 }, (_, i) => ({
+      uid: `d${i}`,
+      name: "n",
+      createdAt: T0 + i * 120_000, // even minutes
+      readyState: "READY",
+    }));
+    const emails = Array.from({ length: 30 }, (_, i) => ({
+      id: `e${i}`,
+      to: ["a@x.io"],
+      created_at: iso(i * 2 + 1), // odd minutes
+      last_event: "bounced",
+    }));
+    const { events, stats } = deriveEventFeed({ ...empty, deployments, emails });
+    expect(events).toHaveLength(50);
+    expect(events[0].id).toBe("resend-bounce-e29");
+    // The ten oldest (minutes 0..9) are gone.
+    const ids = new Set(events.map((e) => e.id));
+    for (let i = 0; i < 5; i++) {
+      expect(ids.has(`vercel-ok-d${i}`)).toBe(false);
+      expect(ids.has(`resend-bounce-e${i}`)).toBe(false);
+    }
+    expect(stats).toEqual({ total: 50, info: 25, warning: 25, error: 0 });
+  });
+
+  it("gives a failed and a later successful deployment one event each", () => {
+    const { events, stats } = deriveEventFeed({
+      ...empty,
+      deployments: [
+        { uid: "b", name: "web", createdAt: T0, readyState: "READY" },
+        { uid: "a", name: "web", createdAt: T0 - 1000, readyState: "ERROR" },
+      ],
+    });
+    expect(events.map((e) => e.id)).toEqual(["vercel-ok-b", "vercel-err-a"]);
+    expect(stats).toEqual({ total: 2, info: 1, warning: 0, error: 1 });
+  });
+});
