@@ -1,0 +1,112 @@
+import { create } from "zustand";
+import { mapOfProviders, type ProviderId } from "./providers";
+
+export type { ProviderId } from "./providers";
+
+/** Provider to token text; the empty text means the provider is not configured. */
+export type TokenMap = Record<ProviderId, string>;
+
+export type ServiceStatus = "idle" | "ok" | "error";
+
+export type NotificationSeverity = "success" | "error" | "warning" | "info";
+
+/** What a producer supplies; the store adds `id`, `createdAt` and `read`. */
+export interface NotificationFields {
+  /** A ProviderId or "external". */
+  service: string;
+  severity: NotificationSeverity;
+  title: string;
+  body: string;
+}
+
+export interface NotificationRecord extends NotificationFields {
+  id: string;
+  /** Milliseconds since the epoch. */
+  createdAt: number;
+  read: boolean;
+}
+
+export interface LocalProfile {
+  type: "local";
+  name: string;
+}
+
+export const LOCAL_PROFILE: LocalProfile = Object.freeze({ type: "local", name: "Local" });
+
+export const MAX_NOTIFICATIONS = 100;
+
+export interface AppState {
+  tokens: TokenMap;
+  activeView: string;
+  serviceStatus: Record<ProviderId, ServiceStatus>;
+  notifications: NotificationRecord[];
+  nodeCreationEnabled: boolean;
+  githubUser: string | null;
+  user: LocalProfile | null;
+  hasSeenOnboarding: boolean;
+
+  setTokens(tokens: TokenMap): void;
+  setToken(provider: ProviderId, token: string): void;
+  setActiveView(view: string): void;
+  setServiceStatus(provider: ProviderId, status: ServiceStatus): void;
+  addNotification(fields: NotificationFields): void;
+  markAllRead(): void;
+  clearNotifications(): void;
+  setNodeCreationEnabled(flag: boolean): void;
+  setGithubUser(login: string | null): void;
+  setUser(profile: LocalProfile | null): void;
+  setHasSeenOnboarding(flag: boolean): void;
+}
+
+export function initialAppData() {
+  return {
+    tokens: mapOfProviders(""),
+    activeView: "dashboard",
+    serviceStatus: mapOfProviders<ServiceStatus>("idle"),
+    notifications: [] as NotificationRecord[],
+    nodeCreationEnabled: true,
+    githubUser: null as string | null,
+    user: null as LocalProfile | null,
+    hasSeenOnboarding: false,
+  };
+}
+
+/** The head of the new list; the store's own fields win over anything the caller passed. */
+export function withNewNotification(
+  list: readonly NotificationRecord[],
+  fields: NotificationFields,
+  id: string,
+  now: number,
+): NotificationRecord[] {
+  const record: NotificationRecord = { ...fields, id, createdAt: now, read: false };
+  return [record, ...list].slice(0, MAX_NOTIFICATIONS);
+}
+
+export const useAppStore = create<AppState>()((set) => ({
+  ...initialAppData(),
+
+  setTokens: (tokens) => set({ tokens: { ...tokens } }),
+  setToken: (provider, token) => set((state) => ({ tokens: { ...state.tokens, [provider]: token } })),
+  setActiveView: (view) => set({ activeView: view }),
+  setServiceStatus: (provider, status) =>
+    set((state) => ({ serviceStatus: { ...state.serviceStatus, [provider]: status } })),
+  addNotification: (fields) =>
+    set((state) => ({
+      notifications: withNewNotification(state.notifications, fields, crypto.randomUUID(), Date.now()),
+    })),
+  markAllRead: () => set((state) => ({ notifications: state.notifications.map((n) => ({ ...n, read: true })) })),
+  clearNotifications: () => set({ notifications: [] }),
+  setNodeCreationEnabled: (flag) => set({ nodeCreationEnabled: flag }),
+  setGithubUser: (login) => set({ githubUser: login }),
+  setUser: (profile) => set({ user: profile }),
+  setHasSeenOnboarding: (flag) => set({ hasSeenOnboarding: flag }),
+}));
+
+/** Puts the store back to its launch values; for tests that share one document. */
+export function resetAppStore(): void {
+  useAppStore.setState(initialAppData());
+}
+
+export function unreadCount(notifications: readonly NotificationRecord[]): number {
+  return notifications.reduce((count, record) => (record.read ? count : count + 1), 0);
+}

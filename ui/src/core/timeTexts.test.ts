@@ -1,0 +1,66 @@
+import { describe, expect, it } from "vitest";
+import { buildDuration, clip, compactAge, relativeTimeEn, relativeTimeEs } from "./timeTexts";
+
+const NOW = Date.UTC(2024, 5, 1, 12, 0, 0);
+const ago = (seconds: number) => NOW - seconds * 1000;
+
+describe("relative ages", () => {
+  // Each threshold sits between its last "smaller" second and its first "larger" one.
+  it.each([
+    [0, "hace un momento", "just now", "<1m"],
+    [59.9, "hace un momento", "just now", "<1m"],
+    [60, "hace 1m", "1m ago", "1m"],
+    [3599, "hace 59m", "59m ago", "59m"],
+    [3600, "hace 1h", "1h ago", "1h"],
+    [86399, "hace 23h", "23h ago", "23h"],
+    [86400, "hace 1d", "1d ago", "1d"],
+    [86400 * 45 + 7000, "hace 45d", "45d ago", "45d"],
+    [-3600, "hace un momento", "just now", "<1m"],
+  ])("%s s ago reads %s / %s / %s", (seconds, es, en, compact) => {
+    expect(relativeTimeEs(ago(seconds), NOW)).toBe(es);
+    expect(relativeTimeEn(ago(seconds), NOW)).toBe(en);
+    expect(compactAge(ago(seconds), NOW)).toBe(compact);
+  });
+
+  it("reads ISO texts and Dates like epoch milliseconds", () => {
+    const iso = new Date(ago(7200)).toISOString();
+    expect(relativeTimeEs(iso, NOW)).toBe("hace 2h");
+    expect(relativeTimeEn(new Date(ago(7200)), NOW)).toBe("2h ago");
+  });
+
+  it("shows a dash for an unreadable time instead of NaN", () => {
+    expect(relativeTimeEs("not a date", NOW)).toBe("—");
+    expect(compactAge("", NOW)).toBe("—");
+  });
+});
+
+describe("buildDuration", () => {
+  it.each([
+    [null, 5000, "—"],
+    [1000, undefined, "—"],
+    [0, 5000, "—"],
+    [1000, 0, "—"],
+    [10_000, 5_000, "—"],
+    [1000, 1000, "0s"],
+    [1000, 1000 + 42_400, "42s"],
+    [1000, 1000 + 59_600, "60s"],
+    [1000, 1000 + 187_000, "3m 7s"],
+    [1000, 1000 + 3_599_000, "59m 59s"],
+    [1000, 1000 + 3_725_000, "1h 2m"],
+    ["2024-06-01T10:00:00Z", "2024-06-01T10:00:30Z", "30s"],
+  ] as const)("%s → %s reads %s", (start, end, text) => {
+    expect(buildDuration(start, end)).toBe(text);
+  });
+});
+
+describe("clip", () => {
+  it.each([
+    ["short", 20, "short"],
+    ["exactly5", 8, "exactly5"],
+    ["feature/long-branch-name", 7, "feature…"],
+    ["ñandú😀xyz", 6, "ñandú😀…"],
+    ["", 3, ""],
+  ])("clip(%s, %i) = %s", (text, n, out) => {
+    expect(clip(text, n)).toBe(out);
+  });
+});

@@ -1,0 +1,72 @@
+/** A moment as providers hand it over: ISO 8601 text, milliseconds since the epoch, or a Date. */
+export type TimeInput = string | number | Date;
+
+const MINUTE = 60;
+const HOUR = 3600;
+const DAY = 86400;
+
+type Unit = "m" | "h" | "d";
+
+function toMillis(time: TimeInput): number {
+  if (time instanceof Date) return time.getTime();
+  if (typeof time === "number") return time;
+  return Date.parse(time);
+}
+
+/**
+ * Splits an age into the largest whole unit below it. A moment in the future counts as
+ * "now"; an unreadable one yields null so callers can show a dash instead of "NaN".
+ */
+export function ageParts(time: TimeInput, now: number = Date.now()): { n: number; unit: Unit } | "now" | null {
+  const then = toMillis(time);
+  if (!Number.isFinite(then)) return null;
+  const seconds = (now - then) / 1000;
+  if (seconds < MINUTE) return "now";
+  if (seconds < HOUR) return { n: Math.floor(seconds / MINUTE), unit: "m" };
+  if (seconds < DAY) return { n: Math.floor(seconds / HOUR), unit: "h" };
+  return { n: Math.floor(seconds / DAY), unit: "d" };
+}
+
+const UNKNOWN = "—";
+
+/** "hace un momento", "hace 5m", "hace 3h", "hace 2d". */
+export function relativeTimeEs(time: TimeInput, now?: number): string {
+  const age = ageParts(time, now);
+  if (age === null) return UNKNOWN;
+  return age === "now" ? "hace un momento" : `hace ${age.n}${age.unit}`;
+}
+
+/** "just now", "5m ago", "3h ago", "2d ago". */
+export function relativeTimeEn(time: TimeInput, now?: number): string {
+  const age = ageParts(time, now);
+  if (age === null) return UNKNOWN;
+  return age === "now" ? "just now" : `${age.n}${age.unit} ago`;
+}
+
+/** "<1m", "5m", "3h", "2d". */
+export function compactAge(time: TimeInput, now?: number): string {
+  const age = ageParts(time, now);
+  if (age === null) return UNKNOWN;
+  return age === "now" ? "<1m" : `${age.n}${age.unit}`;
+}
+
+/**
+ * "42s", "3m 7s", "1h 2m". Missing or zero ends read "—", and so does an end before its
+ * start: a negative build time is a clock or data fault, not a duration worth printing.
+ */
+export function buildDuration(start: TimeInput | null | undefined, end: TimeInput | null | undefined): string {
+  if (!start || !end) return UNKNOWN;
+  const from = toMillis(start);
+  const to = toMillis(end);
+  if (!Number.isFinite(from) || !Number.isFinite(to) || from === 0 || to === 0 || to < from) return UNKNOWN;
+  const seconds = (to - from) / 1000;
+  if (seconds < MINUTE) return `${Math.round(seconds)}s`;
+  if (seconds < HOUR) return `${Math.floor(seconds / MINUTE)}m ${Math.round(seconds % MINUTE)}s`;
+  return `${Math.floor(seconds / HOUR)}h ${Math.floor((seconds % HOUR) / MINUTE)}m`;
+}
+
+/** Cuts a text to n characters and marks the cut with "…". */
+export function clip(text: string, n: number): string {
+  const chars = Array.from(text);
+  return chars.length > n ? `${chars.slice(0, n).join("")}…` : text;
+}

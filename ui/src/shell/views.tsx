@@ -1,0 +1,12 @@
+import type { ComponentType } from "react";
+
+/**
+ * The views of the main panel by view id. A view registers here with one line; an id that
+ * is not here (yet) shows the placeholder view.
+ */
+const VIEWS: Record<string, ComponentType> = {};
+
+/** Own keys only, so ids such as "constructor" never pick up something from the prototype. */
+export function viewFor(viewId: string): ComponentType | null {
+  return Object.hasOwn(VIEWS, viewId) ? VIEWS[viewId] : null;
+}
