@@ -1,0 +1,89 @@
+import { describe, expect, it } from "vitest";
+import { buildPaletteEntries, emptyResultText, isPaletteToggle, type PaletteInputs } from "./paletteEntries";
+
+const none: PaletteInputs = { deployments: [], renderServices: [], emails: [], koyebApps: [] };
+
+const inputs: PaletteInputs = {
+  deployments: [
+    { uid: "d1", name: "server-api", url: "server-api.vercel.app", meta: { githubCommitMessage: "Fix login" } },
+    { uid: "d2", name: "docs", url: "docs.vercel.app", meta: { githubCommitMessage: "Cover new pages" } },
+    { uid: "d3", name: "landing", url: "landing.vercel.app" },
+  ],
+  renderServices: [
+    { id: "s1", name: "observer", type: "background_worker" },
+    { id: "s2", name: "db" },
+  ],
+  emails: [
+    { id: "e1", to: ["Vera@x.io", "b@x.io"], subject: "" },
+    { id: "e2", to: "ops@x.io", subject: "Server down" },
+  ],
+  koyebApps: [{ id: "a1", name: "reverb" }],
+};
+
+describe("buildPaletteEntries", () => {
+  it("lists the matching view first, then objects in provider order", () => {
+    expect(buildPaletteEntries("VER", inputs)).toEqual([
+      { id: "nav-vercel", title: "Vercel", subtitle: "Vista", provider: "nav", view: "vercel" },
+      { id: "v-d1", title: "server-api", subtitle: "Fix login", provider: "vercel", view: "vercel" },
+      { id: "v-d2", title: "docs", subtitle: "Cover new pages", provider: "vercel", view: "vercel" },
+      { id: "r-s1", title: "observer", subtitle: "background_worker", provider: "render", view: "render" },
+      { id: "m-e1", title: "Vera@x.io", subtitle: "email", provider: "resend", view: "resend" },
+      { id: "m-e2", title: "ops@x.io", subtitle: "Server down", provider: "resend", view: "resend" },
+      { id: "k-a1", title: "reverb", subtitle: "Koyeb app", provider: "koyeb", view: "koyeb" },
+    ]);
+  });
+
+  it.each([
+    ["notif", ["nav-notifications"]],
+    ["landing", ["v-d3"]],
+    ["db", ["r-s2"]],
+    ["   ", []],
+    ["", []],
+    // The query is not trimmed: a trailing space must match a trailing space.
+    ["docs ", []],
+  ])("%j gives %j", (query, ids) => {
+    expect(buildPaletteEntries(query, inputs).map((e) => e.id)).toEqual(ids);
+  });
+
+  it("falls back to the URL and the generic subtitles", () => {
+    const [deployment] = buildPaletteEntries("landing", inputs);
+    expect(deployment.subtitle).toBe("landing.vercel.app");
+    expect(buildPaletteEntries("db", inputs)[0].subtitle).toBe("service");
+  });
+
+  it("keeps five per provider and twelve in all", () => {
+    const many = (prefix: string) => Array.from({ length: 6 }, (_, i) => `${prefix}${i}`);
+    const entries = buildPaletteEntries("zz", {
+      deployments: many("d").map((uid) => ({ uid, name: `zz-${uid}` })),
+      renderServices: many("s").map((id) => ({ id, name: `zz-${id}` })),
+      emails: many("e").map((id) => ({ id, to: [`zz-${id}@x.io`] })),
+      koyebApps: many("a").map((id) => ({ id, name: `zz-${id}` })),
+    });
+    expect(entries.map((e) => e.id)).toEqual([
+      ...["v-d0", "v-d1", "v-d2", "v-d3", "v-d4"],
+      ...["r-s0", "r-s1", "r-s2", "r-s3", "r-s4"],
+      ...["m-e0", "m-e1"],
+    ]);
+  });
+
+  it("has nothing to offer with empty inputs and no matching view", () => {
+    expect(buildPaletteEntries("zzz", none)).toEqual([]);
+  });
+});
+
+it.each([
+  ["", "Empieza a escribir para buscar..."],
+  ["  ", "Sin resultados para “  ”"],
+  ["abc", "Sin resultados para “abc”"],
+])("empty result text for %j", (query, text) => {
+  expect(emptyResultText(query)).toBe(text);
+});
+
+it.each([
+  [{ key: "k", ctrlKey: true, metaKey: false }, true],
+  [{ key: "k", ctrlKey: false, metaKey: true }, true],
+  [{ key: "K", ctrlKey: true, metaKey: false }, false],
+  [{ key: "k", ctrlKey: false, metaKey: false }, false],
+])("toggle key %j → %s", (event, toggles) => {
+  expect(isPaletteToggle(event)).toBe(toggles);
+});

@@ -1,0 +1,136 @@
+/**
+ * Entries of the command palette: views and provider objects whose names match the query.
+ * Selecting any entry only switches views; provider entries open their console.
+ */
+
+export type EntryProvider = "nav" | "vercel" | "render" | "resend" | "koyeb";
+
+export interface PaletteEntry {
+  id: string;
+  title: string;
+  subtitle: string;
+  provider: EntryProvider;
+  /** The view to switch to. */
+  view: string;
+}
+
+export interface PaletteDeployment {
+  uid: string;
+  name: string;
+  url?: string;
+  meta?: { githubCommitMessage?: string } | null;
+}
+export interface PaletteRenderService {
+  id: string;
+  name: string;
+  type?: string;
+}
+export interface PaletteEmail {
+  id: string;
+  to?: string[] | string;
+  subject?: string;
+}
+export interface PaletteKoyebApp {
+  id: string;
+  name: string;
+}
+
+export interface PaletteInputs {
+  deployments: readonly PaletteDeployment[];
+  renderServices: readonly PaletteRenderService[];
+  emails: readonly PaletteEmail[];
+  koyebApps: readonly PaletteKoyebApp[];
+}
+
+export const PALETTE_VIEWS = [
+  "dashboard",
+  "vercel",
+  "render",
+  "resend",
+  "koyeb",
+  "topology",
+  "notifications",
+  "settings",
+] as const;
+
+export const MAX_ENTRIES = 12;
+const PER_PROVIDER = 5;
+
+export const ENTRY_COLORS: Record<EntryProvider, string> = {
+  vercel: "#e2e8f0",
+  render: "#46e3b7",
+  resend: "#bdc2ff",
+  koyeb: "#13c683",
+  nav: "#818cf8",
+};
+
+function contains(text: string | undefined | null, q: string): boolean {
+  return (text ?? "").toLowerCase().includes(q);
+}
+
+function firstRecipient(to: PaletteEmail["to"]): string {
+  return (Array.isArray(to) ? to[0] : to) ?? "";
+}
+
+function matching<T>(items: readonly T[], matches: (item: T) => boolean, toEntry: (item: T) => PaletteEntry) {
+  return items.filter(matches).slice(0, PER_PROVIDER).map(toEntry);
+}
+
+export function buildPaletteEntries(query: string, inputs: PaletteInputs): PaletteEntry[] {
+  if (query.trim() === "") return [];
+  // Only emptiness looks at the trimmed text: "ver " must not match "vercel".
+  const q = query.toLowerCase();
+
+  const views = PALETTE_VIEWS.filter((view) => view.includes(q)).map(
+    (view): PaletteEntry => ({
+      id: `nav-${view}`,
+      title: view.charAt(0).toUpperCase() + view.slice(1),
+      subtitle: "Vista",
+      provider: "nav",
+      view,
+    }),
+  );
+  const deployments = matching(
+    inputs.deployments,
+    (d) => contains(d.name, q) || contains(d.meta?.githubCommitMessage, q),
+    (d) => ({
+      id: `v-${d.uid}`,
+      title: d.name,
+      subtitle: d.meta?.githubCommitMessage || d.url || "",
+      provider: "vercel",
+      view: "vercel",
+    }),
+  );
+  const services = matching(
+    inputs.renderServices,
+    (s) => contains(s.name, q),
+    (s) => ({ id: `r-${s.id}`, title: s.name, subtitle: s.type || "service", provider: "render", view: "render" }),
+  );
+  const emails = matching(
+    inputs.emails,
+    (e) => contains(firstRecipient(e.to), q) || contains(e.subject, q),
+    (e) => ({
+      id: `m-${e.id}`,
+      title: firstRecipient(e.to),
+      subtitle: e.subject || "email",
+      provider: "resend",
+      view: "resend",
+    }),
+  );
+  const apps = matching(
+    inputs.koyebApps,
+    (a) => contains(a.name, q),
+    (a) => ({ id: `k-${a.id}`, title: a.name, subtitle: "Koyeb app", provider: "koyeb", view: "koyeb" }),
+  );
+  return [...views, ...deployments, ...services, ...emails, ...apps].slice(0, MAX_ENTRIES);
+}
+
+/** The text of the result area when there is no row to show. */
+export function emptyResultText(query: string): string {
+  return query === "" ? "Empieza a escribir para buscar..." : `Sin resultados para “${query}”`;
+}
+
+/** Ctrl or Meta with "k"; Shift turns the key value into "K", which does not count. */
+export function isPaletteToggle(event: { key: string; ctrlKey: boolean; metaKey: boolean }): boolean {
+  return (event.ctrlKey || event.metaKey) && event.key === "k";
+}
