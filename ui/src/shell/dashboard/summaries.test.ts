@@ -1,0 +1,174 @@
+import { describe, expect, it } from "vitest";
+import { koyebCard, renderBarPercent, renderCard, resendCard, vercelBarColor, vercelCard } from "./cards";
+import {
+  DAY_MS,
+  alertBanner,
+  summarizeKoyeb,
+  summarizeRender,
+  summarizeResend,
+  summarizeVercel,
+  trafficHistogram,
+} from "./summaries";
+
+// Mid-afternoon local time, so "today" has room on both sides.
+const NOW = new Date(2024, 4, 10, 15, 0, 0).getTime();
+const HOUR = 3_600_000;
+const dep = (hoursAgo: number, readyState = "READY", name = "web") => ({
+  name,
+  createdAt: NOW - hoursAgo * HOUR,
+  readyState,
+});
+const email = (hoursAgo: number, last_event = "delivered") => ({
+  created_at: new Date(NOW - hoursAgo * HOUR).toISOString(),
+  last_event,
+});
+
+describe("Vercel summary", () => {
+  it.each([
+    ["all ready", [dep(1), dep(2)], "ok", 2],
+    ["a recent failure", [dep(1), dep(3, "ERROR")], "error", 2],
+    ["a recent build", [dep(1, "BUILDING"), dep(2)], "warn", 2],
+    ["a failure 25 hours ago", [dep(1), dep(25, "ERROR")], "ok", 1],
+    ["nothing fetched", [], "ok", 0],
+  ])("%s", (_label, deployments, status, count) => {
+    const s = summarizeVercel(deployments, true, NOW);
+    expect(s.status).toBe(status);
+    expect(s.count).toBe(count);
+  });
+
+  it("counts an old failure in the bars but raises no banner for it", () => {
+    const s = summarizeVercel([dep(1), dep(2), dep(25, "ERROR")], true, NOW);
+    expect(s.heights).toEqual([0, 0, 0, 0, 0, 0, 50, 100]);
+    expect(alertBanner(summarizeRender([], true), s, summarizeResend([], true, NOW))).toBeNull();
+  });
+
+  it("skips future and eight-day-old deployments in the bars", () => {
+    const s = summarizeVercel([dep(-1), dep(8 * 24), dep(7 * 24 + 1)], true, NOW);
+    expect(s.heights).toEqual([100, 0, 0, 0, 0, 0, 0, 0]);
+  });
+
+  it("reads the latest as the first of the list and names it on the card", () => {
+    const s = summarizeVercel([dep(0.5, "READY", "shop"), dep(0.1, "READY", "blog")], true, NOW);
+    expect(vercelCard(s, true, NOW)).toEqual({
+      statusLabel: "Healthy",
+      headline: "2 deployments hoy",
+      line: "Último: shop · hace 30m",
+      inError: false,
+    });
+    expect(vercelCard(summarizeVercel([], true, NOW), true, NOW).line).toBe("Sin deployments recientes");
+  });
+});
+
+describe("Render summary", () => {
+  it("one of two services suspended: banner, card and red half bar", () => {
+    const s = summarizeRender([{ suspended: "suspended" }, { suspended: "not_suspended" }], true);
+    expect(s).toEqual({ active: 1, suspended: 1, total: 2, status: "error" });
+    expect(renderCard(s, true)).toEqual({
+      statusLabel: "Suspended",
+      headline: "1 / 2 activos",
+      line: "1 servicio(s) suspendido(s) por cuota",
+      inError: true,
+    });
+    expect(renderBarPercent(s)).toBe(50);
+    expect(alertBanner(s, summarizeVercel([], true, NOW), summarizeResend([], true, NOW))?.message).toBe(
+      "Render: 1 servicio(s) suspendido(s)",
+    );
+  });
+
+  it.each([
+    [[], "idle", "Live", null],
+    [[{ suspended: "not_suspended" }, {}], "ok", "Live", 100],
+  ])("%j gives %s", (services, status, label, bar) => {
+    const s = summarizeRender(services, true);
+    expect(s.status).toBe(status);
+    expect(renderCard(s, true).statusLabel).toBe(label);
+    expect(renderBarPercent(s)).toBe(bar);
+  });
+});
+
+describe("Resend summary", () => {
+  it("10 e-mails today with 1 bounce: warning, 90 credits and the Resend banner", () => {
+    const emails = [email(1, "bounced"), ...Array.from({ length: 9 }, () => email(2))];
+    const s = summarizeResend(emails, true, NOW);
+    expect(s).toEqual({ sent: 10, bounceRate: 10, status: "warn" });
+    expect(resendCard(s, true)).toEqual({
+      statusLabel: "Warning",
+      headline: "10 emails enviados",
+      line: "Bounce rate: 10.0% · 90 créditos restantes",
+      inError: false,
+    });
+    const none = summarizeRender([], true);
+    expect(alertBanner(none, summarizeVercel([], true, NOW), s)).toEqual({
+      message: "Resend: Bounce rate elevado (10.0%)",
+      detail: "El límite de Resend es 4%. Actúa antes de que suspendan el servicio.",
+      target: "resend",
+    });
+    const suspended = summarizeRender([{ suspended: "suspended" }], true);
+    expect(alertBanner(suspended, summarizeVercel([dep(1, "ERROR")], true, NOW), s)?.target).toBe("render");
+  });
+
+  it("never reports negative credits", () => {
+    const emails = [email(1, "bounced"), ...Array.from({ length: 119 }, () => email(1))];
+    expect(resendCard(summarizeResend(emails, true, NOW), true).line).toBe(
+      "Bounce rate: 0.8% · 0 créditos restantes",
+    );
+  });
+
+  it("counts only e-mails since local midnight", () => {
+    const s = summarizeResend([email(1), email(16, "bounced"), email(-1)], true, NOW);
+    expect(s.sent).toBe(2);
+    expect(s.bounceRate).toBe(0);
+    expect(resendCard(s, true).line).toBe("Sin rebotes detectados hoy");
+  });
+});
+
+describe("Koyeb summary", () => {
+  it.each([
+    [["HEALTHY", "HEALTHY"], { healthy: 2, degraded: 0, total: 2, status: "ok" }, "Healthy"],
+    [["HEALTHY", "DEGRADED", "UNHEALTHY"], { healthy: 1, degraded: 2, total: 3, status: "warn" }, "Warning"],
+    [["ERROR", "ERROR"], { healthy: 0, degraded: 0, total: 2, status: "idle" }, "Unknown"],
+  ])("%j", (statuses, summary, label) => {
+    const s = summarizeKoyeb(
+      statuses.map((status) => ({ status })),
+      true,
+    );
+    expect(s).toEqual(summary);
+    expect(koyebCard(s, true).statusLabel).toBe(label);
+  });
+});
+
+describe("not configured", () => {
+  it("every card asks for its token and is in error", () => {
+    const cards = [
+      vercelCard(summarizeVercel([dep(1)], false, NOW), false, NOW),
+      renderCard(summarizeRender([{}], false), false),
+      resendCard(summarizeResend([email(1)], false, NOW), false),
+      koyebCard(summarizeKoyeb([{ status: "HEALTHY" }], false), false),
+    ];
+    expect(cards.map((c) => [c.statusLabel, c.headline, c.inError])).toEqual(
+      new Array(4).fill(["Not configured", "Connect in Settings", true]),
+    );
+    expect(cards.map((c) => c.line)).toEqual([
+      "Add your Vercel API token to get started.",
+      "Add your Render API key to get started.",
+      "Add your Resend API key to get started.",
+      "Add your Koyeb API token to get started.",
+    ]);
+    expect(summarizeVercel([dep(1)], false, NOW).heights).toEqual(new Array(8).fill(0));
+  });
+});
+
+describe("traffic histogram", () => {
+  it("is six zeros with nothing fetched", () => {
+    expect(trafficHistogram([], [], NOW)).toEqual([0, 0, 0, 0, 0, 0]);
+  });
+
+  it("buckets deployments and e-mails together by day, skipping the future", () => {
+    const bars = trafficHistogram([dep(1), dep(-2), dep(6 * 24)], [email(2), email(DAY_MS / HOUR + 1)], NOW);
+    expect(bars).toEqual([0, 0, 0, 0, 50, 100]);
+  });
+});
+
+it("fades older Vercel bars and draws the newest in the accent", () => {
+  expect([0, 4, 7].map((i) => vercelBarColor("#4ae176", i, 8))).toEqual(["#4ae17614", "#4ae17632", "#4ae176"]);
+});

@@ -1,0 +1,162 @@
+/**
+ * Figures of the dashboard, computed from the shared provider lists. Every function takes the
+ * current time so that the day windows are testable.
+ */
+
+export type SummaryStatus = "ok" | "warn" | "error" | "idle";
+
+export interface SummaryDeployment {
+  name: string;
+  createdAt: number;
+  readyState?: string;
+}
+export interface SummaryRenderService {
+  suspended?: string;
+}
+export interface SummaryEmail {
+  created_at?: string;
+  last_event?: string;
+}
+export interface SummaryKoyebService {
+  status?: string;
+}
+
+export interface VercelSummary {
+  count: number;
+  latest: SummaryDeployment | null;
+  status: SummaryStatus;
+  heights: number[];
+}
+export interface RenderSummary {
+  active: number;
+  suspended: number;
+  total: number;
+  status: SummaryStatus;
+}
+export interface ResendSummary {
+  sent: number;
+  bounceRate: number;
+  status: SummaryStatus;
+}
+export interface KoyebSummary {
+  healthy: number;
+  degraded: number;
+  total: number;
+  status: SummaryStatus;
+}
+
+export const DAY_MS = 86_400_000;
+
+/**
+ * Daily buckets, the newest last: an age below 0 (a date in the future) or of `days` days or
+ * more is skipped; heights are percentages of the fullest bucket.
+ */
+export function dailyHistogram(times: readonly number[], days: number, now: number): number[] {
+  const counts = new Array<number>(days).fill(0);
+  for (const time of times) {
+    const age = now - time;
+    if (!(age >= 0) || age >= days * DAY_MS) continue;
+    counts[days - 1 - Math.floor(age / DAY_MS)] += 1;
+  }
+  const largest = Math.max(1, ...counts);
+  return counts.map((count) => Math.round((count * 100) / largest));
+}
+
+export function summarizeVercel(
+  deployments: readonly SummaryDeployment[],
+  configured: boolean,
+  now: number,
+): VercelSummary {
+  if (!configured) return { count: 0, latest: null, status: "idle", heights: new Array(8).fill(0) };
+  const recent = deployments.filter((d) => d.createdAt >= now - DAY_MS);
+  const status: SummaryStatus = recent.some((d) => d.readyState === "ERROR")
+    ? "error"
+    : recent.some((d) => d.readyState === "BUILDING")
+      ? "warn"
+      : "ok";
+  return {
+    count: recent.length,
+    latest: deployments[0] ?? null,
+    status,
+    heights: dailyHistogram(
+      deployments.map((d) => d.createdAt),
+      8,
+      now,
+    ),
+  };
+}
+
+export function summarizeRender(services: readonly SummaryRenderService[], configured: boolean): RenderSummary {
+  if (!configured) return { active: 0, suspended: 0, total: 0, status: "idle" };
+  const total = services.length;
+  const active = services.filter((s) => s.suspended !== "suspended").length;
+  const suspended = total - active;
+  const status: SummaryStatus = suspended > 0 ? "error" : total === 0 ? "idle" : "ok";
+  return { active, suspended, total, status };
+}
+
+function localMidnight(now: number): number {
+  const day = new Date(now);
+  day.setHours(0, 0, 0, 0);
+  return day.getTime();
+}
+
+export function summarizeResend(emails: readonly SummaryEmail[], configured: boolean, now: number): ResendSummary {
+  if (!configured) return { sent: 0, bounceRate: 0, status: "idle" };
+  const midnight = localMidnight(now);
+  const today = emails.filter((e) => Date.parse(e.created_at ?? "") >= midnight);
+  const bounced = today.filter((e) => e.last_event === "bounced").length;
+  const sent = today.length;
+  const bounceRate = sent === 0 ? 0 : (bounced * 100) / sent;
+  return { sent, bounceRate, status: bounceRate > 2 ? "warn" : "ok" };
+}
+
+export function summarizeKoyeb(services: readonly SummaryKoyebService[], configured: boolean): KoyebSummary {
+  if (!configured) return { healthy: 0, degraded: 0, total: 0, status: "idle" };
+  const healthy = services.filter((s) => s.status === "HEALTHY").length;
+  // A service in ERROR is neither healthy nor degraded: it only shows up in the event feed.
+  const degraded = services.filter((s) => s.status === "DEGRADED" || s.status === "UNHEALTHY").length;
+  const status: SummaryStatus = degraded > 0 ? "warn" : healthy === 0 ? "idle" : "ok";
+  return { healthy, degraded, total: services.length, status };
+}
+
+export interface AlertBanner {
+  message: string;
+  detail: string;
+  target: "render" | "vercel" | "resend";
+}
+
+/** The most urgent condition wins; at most one banner is shown. */
+export function alertBanner(render: RenderSummary, vercel: VercelSummary, resend: ResendSummary): AlertBanner | null {
+  if (render.suspended > 0) {
+    return {
+      message: `Render: ${render.suspended} servicio(s) suspendido(s)`,
+      detail: "La cuota de horas del free tier puede estar agotada.",
+      target: "render",
+    };
+  }
+  if (vercel.status === "error") {
+    return {
+      message: "Vercel: Deployment fallido detectado",
+      detail: "Revisa los logs del último deployment.",
+      target: "vercel",
+    };
+  }
+  if (resend.bounceRate > 2) {
+    return {
+      message: `Resend: Bounce rate elevado (${resend.bounceRate.toFixed(1)}%)`,
+      detail: "El límite de Resend es 4%. Actúa antes de que suspendan el servicio.",
+      target: "resend",
+    };
+  }
+  return null;
+}
+
+export function trafficHistogram(
+  deployments: readonly SummaryDeployment[],
+  emails: readonly SummaryEmail[],
+  now: number,
+): number[] {
+  const times = [...deployments.map((d) => d.createdAt), ...emails.map((e) => Date.parse(e.created_at ?? ""))];
+  return dailyHistogram(times, 6, now);
+}
