@@ -10,3 +10,6 @@ const VIEWS: Record<string, ComponentType> = {};
 export function viewFor(viewId: string): ComponentType | null {
   return Object.hasOwn(VIEWS, viewId) ? VIEWS[viewId] : null;
 }
+
+/** The update offer shown between the sidebar's navigation and its footer, once it exists. */
+export const SIDEBAR_BANNER: ComponentType | null = null;

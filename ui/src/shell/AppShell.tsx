@@ -1,0 +1,20 @@
+import { useEffect } from "react";
+import { runShellStartup } from "./rootGate";
+import { Sidebar } from "./Sidebar";
+import { Toaster } from "./Toaster";
+import { ViewSwitcher } from "./ViewSwitcher";
+
+export function AppShell() {
+  useEffect(() => {
+    runShellStartup().catch((error) => console.error("Token load of the shell failed", error));
+  }, []);
+  return (
+    <div className="app-shell">
+      <Toaster />
+      <Sidebar />
+      <main className="main-panel">
+        <ViewSwitcher />
+      </main>
+    </div>
+  );
+}

@@ -1,0 +1,32 @@
+import { useEffect, useState } from "react";
+import { useAppStore } from "../core/appStore";
+import { AppShell } from "./AppShell";
+import { Onboarding } from "./onboarding/Onboarding";
+import { runGateStartup } from "./rootGate";
+
+export function LoadingScreen() {
+  return (
+    <div className="loading-screen" role="status" aria-label="Cargando">
+      <div className="loading-screen__spinner" />
+    </div>
+  );
+}
+
+/** Spinner until the flag and the tokens are in, then the shell for a known user, else the onboarding. */
+export function RootGate() {
+  const [loading, setLoading] = useState(true);
+  const user = useAppStore((state) => state.user);
+
+  useEffect(() => {
+    let live = true;
+    void runGateStartup().finally(() => {
+      if (live) setLoading(false);
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  if (loading) return <LoadingScreen />;
+  return user ? <AppShell /> : <Onboarding initialSlide={0} />;
+}

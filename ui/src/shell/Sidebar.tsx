@@ -1,0 +1,89 @@
+import { Bell, ShieldCheck } from "lucide-react";
+import { motion } from "motion/react";
+import { unreadCount, useAppStore } from "../core/appStore";
+import { dotProvider, itemsOfSection, NAV_SECTIONS, type NavItem } from "./navigation";
+import { SIDEBAR_BANNER as UpdateBanner } from "./views";
+
+export const VERSION_TEXT = "v0.1.0-dev";
+
+function ServiceDot({ configured }: { configured: boolean }) {
+  return <span className={`service-dot service-dot--${configured ? "ok" : "idle"}`} aria-hidden="true" />;
+}
+
+function NavRow({ item, active }: { item: NavItem; active: boolean }) {
+  const setActiveView = useAppStore((state) => state.setActiveView);
+  const provider = dotProvider(item);
+  const configured = useAppStore((state) => (provider ? state.tokens[provider] !== "" : false));
+  const Icon = item.icon;
+  return (
+    <motion.button
+      type="button"
+      className={`nav-row${active ? " nav-row--active" : ""}`}
+      data-view={item.id}
+      aria-current={active ? "page" : undefined}
+      onClick={() => setActiveView(item.id)}
+      whileHover={{ x: 2 }}
+      whileTap={{ scale: 0.98 }}
+    >
+      {active && (
+        <motion.span
+          layoutId="nav-row-pill"
+          className="nav-row__pill"
+          initial={{ opacity: 0 }}
+          animate={{ opacity: 1 }}
+          transition={{ duration: 0.2 }}
+        />
+      )}
+      <Icon className="nav-row__icon" size={16} />
+      <span className="nav-row__label">{item.label}</span>
+      {provider && <ServiceDot configured={configured} />}
+    </motion.button>
+  );
+}
+
+function UnreadBadge() {
+  const unread = useAppStore((state) => unreadCount(state.notifications));
+  if (unread === 0) return null;
+  return (
+    <motion.div className="sidebar__unread" initial={{ opacity: 0, y: 4 }} animate={{ opacity: 1, y: 0 }}>
+      <Bell size={12} />
+      <span>
+        <span className="mono">{unread}</span> sin leer
+      </span>
+    </motion.div>
+  );
+}
+
+export function Sidebar() {
+  const activeView = useAppStore((state) => state.activeView);
+  const isLocal = useAppStore((state) => state.user?.type === "local");
+  return (
+    <aside className="sidebar">
+      <div className="sidebar__brand">
+        <span className="sidebar__mark">●</span>
+        <span className="sidebar__name">Torvane</span>
+      </div>
+      {isLocal && (
+        <div className="sidebar__badge">
+          <ShieldCheck size={12} />
+          Local
+        </div>
+      )}
+      <nav className="sidebar__nav">
+        {NAV_SECTIONS.map((section) => (
+          <div key={section.key} className="sidebar__section">
+            <div className="sidebar__section-label">{section.label}</div>
+            {itemsOfSection(section.key).map((item) => (
+              <NavRow key={item.id} item={item} active={item.id === activeView} />
+            ))}
+          </div>
+        ))}
+      </nav>
+      {UpdateBanner && <UpdateBanner />}
+      <footer className="sidebar__footer">
+        <UnreadBadge />
+        <div className="sidebar__version mono">{VERSION_TEXT}</div>
+      </footer>
+    </aside>
+  );
+}

@@ -1,0 +1,10 @@
+import { useEffect } from "react";
+import { useAppStore } from "../core/appStore";
+import { showToast } from "./dialogs/toast";
+import { watchNewNotifications } from "./toaster";
+
+/** Turns each new notification record into a toast; draws nothing itself. */
+export function Toaster() {
+  useEffect(() => watchNewNotifications(useAppStore, (record) => showToast(record.severity, record.title, record.body)), []);
+  return null;
+}

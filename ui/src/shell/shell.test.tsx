@@ -1,0 +1,163 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { MotionGlobalConfig } from "motion/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetAppStore, useAppStore } from "../core/appStore";
+import { RootGate } from "./RootGate";
+import { ViewSwitcher } from "./ViewSwitcher";
+import { ONBOARDING_FLAG_KEY } from "./rootGate";
+
+const showToast = vi.hoisted(() => vi.fn());
+vi.mock("./dialogs/toast", () => ({ showToast }));
+
+type Keychain = Partial<Record<string, string>>;
+
+function fakeHost(keychain: Keychain) {
+  const invoke = vi.fn(async (cmd: string, args: Record<string, unknown> = {}) => {
+    if (cmd !== "get_token") throw `Command ${cmd} not found`;
+    const token = keychain[String(args.service)];
+    if (token === undefined) throw "No matching entry found in secure storage";
+    return token;
+  });
+  Object.defineProperty(window, "__TORVANE__", { value: { invoke }, configurable: true });
+  return invoke;
+}
+
+beforeAll(() => {
+  MotionGlobalConfig.skipAnimations = true;
+});
+
+beforeEach(() => {
+  resetAppStore();
+  localStorage.clear();
+  showToast.mockClear();
+});
+
+afterEach(cleanup);
+
+describe("root gate", () => {
+  it.each([
+    ["absent", null],
+    ["not exactly true", "false"],
+    ["a near miss", "True"],
+  ])("shows the spinner, then the onboarding when the flag is %s", async (_name, flag) => {
+    if (flag !== null) localStorage.setItem(ONBOARDING_FLAG_KEY, flag);
+    fakeHost({ vercel: "v_tok" });
+    const { container } = render(<RootGate />);
+    expect(container.querySelector(".loading-screen__spinner")).not.toBeNull();
+    expect(await screen.findByText("Comenzar →")).toBeTruthy();
+    expect(useAppStore.getState().tokens.vercel).toBe("v_tok");
+    expect(useAppStore.getState().user).toBeNull();
+    expect(container.querySelector(".app-shell")).toBeNull();
+  });
+
+  it("goes straight to the shell with the Local badge when the flag is stored", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    const host = fakeHost({ render: "rnd_1" });
+    const { container } = render(<RootGate />);
+    expect(await screen.findByText("Local")).toBeTruthy();
+    expect(container.querySelector(".app-shell .sidebar")).not.toBeNull();
+    // The gate's load and the shell's own load, five keys each.
+    await waitFor(() => expect(host).toHaveBeenCalledTimes(10));
+    await waitFor(() => expect(useAppStore.getState().serviceStatus.render).toBe("ok"));
+    expect(useAppStore.getState().serviceStatus).toEqual({
+      vercel: "idle",
+      render: "ok",
+      resend: "idle",
+      koyeb: "idle",
+      github: "idle",
+    });
+    const dots = container.querySelectorAll('[data-view="render"] .service-dot--ok');
+    expect(dots).toHaveLength(1);
+    expect(container.querySelectorAll(".service-dot--ok")).toHaveLength(1);
+  });
+
+  it("switches from the onboarding to the shell once local mode is entered, without a reload", async () => {
+    fakeHost({});
+    const { container } = render(<RootGate />);
+    fireEvent.click(await screen.findByText("Saltar"));
+    expect(localStorage.getItem(ONBOARDING_FLAG_KEY)).toBe("true");
+    expect(useAppStore.getState().hasSeenOnboarding).toBe(true);
+    const enter = await screen.findByText("Entrar en modo local");
+    expect(screen.queryByText("Saltar")).toBeNull();
+    expect(screen.queryByLabelText("Siguiente")).toBeNull();
+    fireEvent.click(enter);
+    await waitFor(() => expect(container.querySelector(".app-shell")).not.toBeNull());
+    expect(useAppStore.getState().user).toEqual({ type: "local", name: "Local" });
+  });
+});
+
+describe("onboarding", () => {
+  it("moves with the arrows and dots and leaves the arrows off the first slide", async () => {
+    fakeHost({});
+    const { container } = render(<RootGate />);
+    fireEvent.click(await screen.findByText("Comenzar →"));
+    expect(await screen.findByText("¿Qué es Torvane?")).toBeTruthy();
+    fireEvent.click(screen.getByLabelText("Siguiente"));
+    expect(await screen.findByText("Conecta los servicios que ya usas")).toBeTruthy();
+    fireEvent.click(screen.getByLabelText("Diapositiva 1"));
+    expect(await screen.findByText("Comenzar →")).toBeTruthy();
+    expect(screen.queryByLabelText("Anterior")).toBeNull();
+    expect(container.querySelector(".onboarding")?.getAttribute("data-slide")).toBe("0");
+    expect(localStorage.getItem(ONBOARDING_FLAG_KEY)).toBeNull();
+  });
+
+  it("ignores a second press of the local-mode button while starting", async () => {
+    fakeHost({});
+    // Spied before the first render, since the onboarding takes its actions from the store then.
+    const setUser = vi.spyOn(useAppStore.getState(), "setUser");
+    render(<RootGate />);
+    fireEvent.click(await screen.findByText("Saltar"));
+    const button = (await screen.findByText("Entrar en modo local")).closest("button")!;
+    act(() => {
+      fireEvent.click(button);
+      fireEvent.click(button);
+    });
+    expect(button.disabled).toBe(true);
+    expect(button.textContent).toBe("Iniciando...");
+    await waitFor(() => expect(useAppStore.getState().user).not.toBeNull());
+    expect(setUser).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("notification toaster", () => {
+  const alert = (title: string) => ({ service: "external", severity: "error" as const, title, body: "caído" });
+
+  it("shows one toast per new record, in order, and none on view changes", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    fakeHost({});
+    const { container } = render(<RootGate />);
+    await screen.findByText("Local");
+    const { addNotification, setActiveView } = useAppStore.getState();
+    act(() => {
+      addNotification(alert("api caída"));
+      addNotification({ ...alert("db lenta"), severity: "warning" });
+    });
+    expect(showToast.mock.calls).toEqual([
+      ["error", "api caída", "caído"],
+      ["warning", "db lenta", "caído"],
+    ]);
+    expect(container.querySelector(".sidebar__unread")?.textContent).toBe("2 sin leer");
+    act(() => setActiveView("vercel"));
+    act(() => setActiveView("settings"));
+    fireEvent.click(container.querySelector('[data-view="topology"]')!);
+    expect(useAppStore.getState().activeView).toBe("topology");
+    expect(showToast).toHaveBeenCalledTimes(2);
+  });
+
+  it("hides the unread line when nothing is unread", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    fakeHost({});
+    const { container } = render(<RootGate />);
+    await screen.findByText("v0.1.0-dev");
+    expect(container.querySelector(".sidebar__unread")).toBeNull();
+  });
+});
+
+describe("view switcher", () => {
+  it.each(["foo", "constructor", "topology"])("shows the placeholder with the id for %s", async (viewId) => {
+    useAppStore.getState().setActiveView(viewId);
+    render(<ViewSwitcher />);
+    expect(screen.getByText(viewId)).toBeTruthy();
+    expect(screen.getByText("Vista pendiente de implementar")).toBeTruthy();
+  });
+});
