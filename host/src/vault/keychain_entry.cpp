@@ -1,0 +1,195 @@
+#include "vault/keychain_entry.hpp"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+#include <utility>
+
+namespace torvane::vault {
+namespace {
+
+using bridge::Outcome;
+
+constexpr const char* kNoEntry = "No matching entry found in secure storage";
+constexpr const char* kNotUtf8 = "Password cannot be UTF-8 encoded";
+
+std::string unreachable(const GError* error) {
+  return std::string("Couldn't access platform secure storage: ") + error->message;
+}
+
+std::string failure(const GError* error) {
+  return std::string("Platform secure storage failure: ") + error->message;
+}
+
+std::string failure(const std::string& detail) {
+  return "Platform secure storage failure: " + detail;
+}
+
+// D-Bus texts may hold any character but NUL; the secret itself is bytes and may hold anything.
+bool is_utf8(std::string_view text) {
+  while (true) {
+    size_t nul = text.find('\0');
+    std::string_view part = text.substr(0, nul);
+    if (!g_utf8_validate_len(part.data(), part.size(), nullptr)) return false;
+    if (nul == std::string_view::npos) return true;
+    text.remove_prefix(nul + 1);
+  }
+}
+
+// The request in flight, with the objects its steps have obtained so far. Handed to libsecret as
+// callback data and taken back by the next step, so exactly one owner exists at any time.
+struct Job {
+  KeychainRequest request;
+  bridge::Respond answer;
+  SecretService* service = nullptr;
+  GList* items = nullptr;
+
+  ~Job() {
+    g_list_free_full(items, g_object_unref);
+    g_clear_object(&service);
+  }
+
+  void finish(Outcome outcome) { answer(std::move(outcome)); }
+  SecretItem* only_item() const { return SECRET_ITEM(items->data); }
+};
+
+using JobPtr = std::unique_ptr<Job>;
+
+gpointer hand_over(JobPtr job) { return job.release(); }
+JobPtr take_back(gpointer data) { return JobPtr(static_cast<Job*>(data)); }
+
+GHashTable* new_attributes(const std::string& user, bool with_application) {
+  GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+  g_hash_table_insert(attributes, g_strdup("service"), g_strdup(kServiceName));
+  g_hash_table_insert(attributes, g_strdup("username"), g_strdup(user.c_str()));
+  g_hash_table_insert(attributes, g_strdup("target"), g_strdup(kTarget));
+  if (with_application) {
+    g_hash_table_insert(attributes, g_strdup("application"), g_strdup(kApplication));
+  }
+  return attributes;
+}
+
+SecretValue* new_secret_value(const std::string& secret) {
+  return secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+}
+
+std::string several_matches(const GList* items) {
+  std::string text = "Entry is matched by " +
+                     std::to_string(g_list_length(const_cast<GList*>(items))) + " credendials: ";
+  for (const GList* it = items; it != nullptr; it = it->next) {
+    if (it != items) text += ", ";
+    text += g_dbus_proxy_get_object_path(G_DBUS_PROXY(it->data));
+  }
+  return text;
+}
+
+void on_written(GObject* source, GAsyncResult* result, gpointer data) {
+  JobPtr job = take_back(data);
+  g_autoptr(GError) error = nullptr;
+  gboolean ok = SECRET_IS_ITEM(source)
+                    ? secret_item_set_secret_finish(SECRET_ITEM(source), result, &error)
+                    : secret_service_store_finish(SECRET_SERVICE(source), result, &error);
+  job->finish(ok ? Outcome::success() : Outcome::failure(failure(error)));
+}
+
+void on_removed(GObject* source, GAsyncResult* result, gpointer data) {
+  JobPtr job = take_back(data);
+  g_autoptr(GError) error = nullptr;
+  gboolean ok = secret_item_delete_finish(SECRET_ITEM(source), result, &error);
+  job->finish(ok ? Outcome::success() : Outcome::failure(failure(error)));
+}
+
+void read_secret(JobPtr job) {
+  g_autoptr(SecretValue) value = secret_item_get_secret(job->only_item());
+  if (value == nullptr) {
+    job->finish(Outcome::failure(failure("the item is locked")));
+    return;
+  }
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value, &length);
+  std::string secret(bytes, length);
+  if (!is_utf8(secret)) {
+    job->finish(Outcome::failure(kNotUtf8));
+    return;
+  }
+  job->finish(Outcome::success(std::move(secret)));
+}
+
+void write_secret(JobPtr job) {
+  g_autoptr(SecretValue) value = new_secret_value(job->request.secret);
+  if (job->items != nullptr) {
+    SecretItem* item = job->only_item();
+    secret_item_set_secret(item, value, nullptr, on_written, hand_over(std::move(job)));
+    return;
+  }
+  g_autoptr(GHashTable) attributes = new_attributes(job->request.user, true);
+  std::string label = entry_label(job->request.user);
+  SecretService* service = job->service;
+  secret_service_store(service, nullptr, attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                       value, nullptr, on_written, hand_over(std::move(job)));
+}
+
+void on_found(GObject*, GAsyncResult* result, gpointer data) {
+  JobPtr job = take_back(data);
+  g_autoptr(GError) error = nullptr;
+  job->items = secret_service_search_finish(job->service, result, &error);
+  if (error != nullptr) {
+    job->finish(Outcome::failure(failure(error)));
+    return;
+  }
+  guint count = g_list_length(job->items);
+  if (count > 1) {
+    job->finish(Outcome::failure(several_matches(job->items)));
+    return;
+  }
+  KeychainOperation operation = job->request.operation;
+  if (operation == KeychainOperation::write) {
+    write_secret(std::move(job));
+  } else if (count == 0) {
+    job->finish(Outcome::failure(kNoEntry));
+  } else if (operation == KeychainOperation::read) {
+    read_secret(std::move(job));
+  } else {
+    SecretItem* item = job->only_item();
+    secret_item_delete(item, nullptr, on_removed, hand_over(std::move(job)));
+  }
+}
+
+void on_service(GObject*, GAsyncResult* result, gpointer data) {
+  JobPtr job = take_back(data);
+  g_autoptr(GError) error = nullptr;
+  job->service = secret_service_get_finish(result, &error);
+  if (job->service == nullptr) {
+    job->finish(Outcome::failure(unreachable(error)));
+    return;
+  }
+  auto flags = static_cast<SecretSearchFlags>(
+      SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
+      (job->request.operation == KeychainOperation::read ? SECRET_SEARCH_LOAD_SECRETS : 0));
+  g_autoptr(GHashTable) attributes = new_attributes(job->request.user, false);
+  SecretService* service = job->service;
+  secret_service_search(service, nullptr, attributes, flags, nullptr, on_found,
+                        hand_over(std::move(job)));
+}
+
+}  // namespace
+
+std::string entry_label(const std::string& user) {
+  return std::string(kApplication) + " v" TORVANE_VERSION " for target '" + kTarget +
+         "', service '" + kServiceName + "', user '" + user + "'";
+}
+
+void run_keychain_request(KeychainRequest request, bridge::Respond answer) {
+  // Attribute values travel as C strings: a NUL would silently cut the user name short and
+  // address another provider's entry.
+  if (request.user.find('\0') != std::string::npos) {
+    answer(Outcome::failure("Attribute username is invalid: it contains a NUL character"));
+    return;
+  }
+  auto job = std::make_unique<Job>();
+  job->request = std::move(request);
+  job->answer = std::move(answer);
+  secret_service_get(SECRET_SERVICE_OPEN_SESSION, nullptr, on_service, hand_over(std::move(job)));
+}
+
+}  // namespace torvane::vault

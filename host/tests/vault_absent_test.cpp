@@ -1,0 +1,34 @@
+// Token commands on a session bus where no Secret Service runs and none can be activated: a
+// private bus from GTestDBus has no service directories. Its own binary, because the process's
+// session bus connection is fixed once made.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include "vault_driver.hpp"
+
+namespace torvane::vault::testing {
+namespace {
+
+TEST(VaultWithoutKeychain, EveryCommandReportsTheMissingService) {
+  g_autoptr(GTestDBus) bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(bus);
+  {
+    VaultDriver driver;
+    for (const Call& call :
+         std::vector<Call>{{"get_token", {{"service", "vercel"}}},
+                           {"set_token", {{"service", "vercel"}, {"token", "secret-token"}}},
+                           {"delete_token", {{"service", "vercel"}}}}) {
+      Outcome outcome = driver.call(call.command, call.args);
+      ASSERT_FALSE(outcome.ok()) << call.command;
+      const std::string& text = outcome.error();
+      EXPECT_TRUE(text.starts_with("Couldn't access platform secure storage: ") ||
+                  text.starts_with("Platform secure storage failure: "))
+          << call.command << ": " << text;
+      EXPECT_EQ(text.find("secret-token"), std::string::npos);
+    }
+  }
+  g_test_dbus_down(bus);
+}
+
+}  // namespace
+}  // namespace torvane::vault::testing

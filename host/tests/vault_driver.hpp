@@ -1,0 +1,51 @@
+// Drives the token commands the way the bridge does: dispatch through a CommandRegistry, then
+// spin the GLib main loop until every call has been answered.
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/command_registry.hpp"
+#include "vault/token_vault.hpp"
+
+namespace torvane::vault::testing {
+
+using bridge::Json;
+using bridge::Outcome;
+
+struct Call {
+  std::string command;
+  Json args;
+};
+
+class VaultDriver {
+ public:
+  VaultDriver() { vault_.register_commands(registry_); }
+
+  // Sends all calls at once, like the document's start-up reads, and returns the answers in the
+  // order they arrived.
+  std::vector<Outcome> call_all(const std::vector<Call>& calls) {
+    std::vector<Outcome> answers;
+    answers.reserve(calls.size());
+    for (const Call& call : calls) {
+      registry_.dispatch({}, call.command, call.args,
+                         [&answers](Outcome outcome) { answers.push_back(std::move(outcome)); });
+    }
+    GMainContext* context = g_main_context_default();
+    while (answers.size() < calls.size()) g_main_context_iteration(context, TRUE);
+    return answers;
+  }
+
+  Outcome call(std::string command, Json args) {
+    return std::move(call_all({{std::move(command), std::move(args)}}).front());
+  }
+
+ private:
+  bridge::CommandRegistry registry_;
+  TokenVault vault_;
+};
+
+}  // namespace torvane::vault::testing

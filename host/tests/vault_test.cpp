@@ -1,0 +1,232 @@
+// Token commands against a real Secret Service: run inside headless-session.sh --keyring, which
+// starts an unlocked gnome-keyring on a private session bus. secret-tool stands in for the other
+// keychain clients a user may have.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vault/keychain_entry.hpp"
+#include "vault_driver.hpp"
+
+namespace torvane::vault::testing {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+// Runs secret-tool with `input` on its standard input (bytes, not necessarily UTF-8). Its search
+// prints the attributes on standard error, hence `with_stderr`.
+ToolRun secret_tool(const std::vector<std::string>& args, const std::string& input = {},
+                    bool with_stderr = false) {
+  std::vector<const char*> argv{"secret-tool"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) process = g_subprocess_newv(
+      argv.data(),
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                    (with_stderr ? G_SUBPROCESS_FLAGS_STDERR_MERGE : 0)),
+      &error);
+  if (process == nullptr) return {-1, error->message};
+  g_autoptr(GBytes) stdin_bytes = g_bytes_new(input.data(), input.size());
+  g_autoptr(GBytes) stdout_bytes = nullptr;
+  if (!g_subprocess_communicate(process, stdin_bytes, nullptr, &stdout_bytes, nullptr, &error)) {
+    return {-1, error->message};
+  }
+  gsize size = 0;
+  auto* data = static_cast<const char*>(g_bytes_get_data(stdout_bytes, &size));
+  return {g_subprocess_get_exit_status(process), std::string(data, size)};
+}
+
+std::vector<std::string> entry_attributes(const std::string& user) {
+  return {"service", kServiceName, "username", user, "target", kTarget};
+}
+
+ToolRun lookup(const std::string& user) {
+  std::vector<std::string> args{"lookup"};
+  for (const std::string& a : entry_attributes(user)) args.push_back(a);
+  return secret_tool(args);
+}
+
+// `secret-tool search --all` prints one "[/object/path]" header per item, then its fields.
+std::vector<std::string> search_lines(const std::string& user) {
+  std::vector<std::string> args{"search", "--all"};
+  for (const std::string& a : entry_attributes(user)) args.push_back(a);
+  std::istringstream out(secret_tool(args, {}, true).out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  return lines;
+}
+
+int item_count(const std::vector<std::string>& lines) {
+  int count = 0;
+  for (const std::string& line : lines) count += line.starts_with("[/") ? 1 : 0;
+  return count;
+}
+
+void store_with_tool(const std::string& user, const std::string& secret,
+                     const std::vector<std::string>& extra_attributes = {}) {
+  std::vector<std::string> args{"store", "--label=stored by another client"};
+  for (const std::string& a : entry_attributes(user)) args.push_back(a);
+  for (const std::string& a : extra_attributes) args.push_back(a);
+  ASSERT_EQ(secret_tool(args, secret).status, 0);
+}
+
+constexpr const char* kNoEntry = "No matching entry found in secure storage";
+
+class VaultTest : public ::testing::Test {
+ protected:
+  // Every test owns its keychain entries: the keyring lives for the whole test binary.
+  std::string user_ =
+      std::string("test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  VaultDriver driver_;
+
+  Outcome get() { return driver_.call("get_token", {{"service", user_}}); }
+  Outcome set(const std::string& token) {
+    return driver_.call("set_token", {{"service", user_}, {"token", token}});
+  }
+  Outcome remove() { return driver_.call("delete_token", {{"service", user_}}); }
+};
+
+TEST_F(VaultTest, StoresReadsReplacesAndRemovesOneItemByteForByte) {
+  const std::string padded = "  tok\ten with blanks \n";
+  ASSERT_TRUE(set(padded).ok());
+  EXPECT_EQ(get().value(), padded);
+
+  Outcome replaced = set("second");
+  ASSERT_TRUE(replaced.ok());
+  EXPECT_TRUE(replaced.value().is_null());
+  EXPECT_EQ(get().value(), "second");
+
+  std::vector<std::string> lines = search_lines(user_);
+  EXPECT_EQ(item_count(lines), 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "label = " + entry_label(user_)), lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), std::string("attribute.application = ") + kApplication),
+      lines.end());
+
+  Outcome removed = remove();
+  ASSERT_TRUE(removed.ok()) << removed.error();
+  EXPECT_TRUE(removed.value().is_null());
+  EXPECT_EQ(item_count(search_lines(user_)), 0);
+}
+
+TEST_F(VaultTest, MissingEntryIsReportedForReadAndRemove) {
+  for (const char* command : {"get_token", "delete_token"}) {
+    Outcome outcome = driver_.call(command, {{"service", user_}});
+    EXPECT_FALSE(outcome.ok()) << command;
+    EXPECT_EQ(outcome.error(), kNoEntry) << command;
+  }
+  EXPECT_EQ(item_count(search_lines(user_)), 0);
+}
+
+TEST_F(VaultTest, LabelNamesTheEntry) {
+  EXPECT_EQ(entry_label("vercel"), "torvane-vault v" TORVANE_VERSION
+                                   " for target 'default', service 'Torvane', user 'vercel'");
+}
+
+TEST_F(VaultTest, SharesEntriesWithOtherSecretServiceClients) {
+  store_with_tool(user_, "from tool ");
+  EXPECT_EQ(get().value(), "from tool ");
+
+  ASSERT_TRUE(set("from vault").ok());
+  ToolRun seen = lookup(user_);
+  EXPECT_EQ(seen.status, 0);
+  EXPECT_EQ(seen.out, "from vault");
+  EXPECT_EQ(item_count(search_lines(user_)), 1);
+
+  ASSERT_TRUE(remove().ok());
+  EXPECT_NE(lookup(user_).status, 0);
+}
+
+TEST_F(VaultTest, SeveralMatchingItemsAreRefusedAndLeftAlone) {
+  ASSERT_TRUE(set("ours").ok());
+  store_with_tool(user_, "theirs", {"application", "another-client"});
+
+  for (const Call& call : std::vector<Call>{{"get_token", {{"service", user_}}},
+                                            {"set_token", {{"service", user_}, {"token", "new"}}},
+                                            {"delete_token", {{"service", user_}}}}) {
+    Outcome outcome = driver_.call(call.command, call.args);
+    EXPECT_FALSE(outcome.ok()) << call.command;
+    EXPECT_TRUE(outcome.error().starts_with("Entry is matched by 2 credendials: /"))
+        << call.command << ": " << outcome.error();
+    EXPECT_EQ(outcome.error().find("ours"), std::string::npos);
+  }
+
+  std::vector<std::string> mine{"lookup", "application", kApplication};
+  std::vector<std::string> theirs{"lookup", "application", "another-client"};
+  for (const std::string& a : entry_attributes(user_)) {
+    mine.push_back(a);
+    theirs.push_back(a);
+  }
+  EXPECT_EQ(secret_tool(mine).out, "ours");
+  EXPECT_EQ(secret_tool(theirs).out, "theirs");
+}
+
+TEST_F(VaultTest, SecretThatIsNotUtf8IsRefused) {
+  store_with_tool(user_, "\xff\xfe token");
+  Outcome outcome = get();
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "Password cannot be UTF-8 encoded");
+}
+
+TEST_F(VaultTest, BadArgumentsAreRefusedBeforeTheKeychainIsTouched) {
+  ASSERT_TRUE(set("kept").ok());
+  std::string cut_short = user_ + std::string("\0other", 6);
+  struct Case {
+    Call call;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {{"get_token", Json::object()},
+       "invalid args `service` for command `get_token`: command get_token missing required key "
+       "service"},
+      {{"delete_token", {{"service", 7}}},
+       "invalid args `service` for command `delete_token`: invalid type: number, expected a "
+       "string"},
+      {{"set_token", {{"service", user_}}},
+       "invalid args `token` for command `set_token`: command set_token missing required key "
+       "token"},
+      {{"set_token", {{"service", user_}, {"token", nullptr}}},
+       "invalid args `token` for command `set_token`: command set_token missing required key "
+       "token"},
+      {{"set_token", {{"service", cut_short}, {"token", "lost"}}},
+       "Attribute username is invalid: it contains a NUL character"},
+      {{"delete_token", {{"service", cut_short}}},
+       "Attribute username is invalid: it contains a NUL character"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = driver_.call(c.call.command, c.call.args);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), c.error);
+  }
+  EXPECT_EQ(get().value(), "kept");
+}
+
+TEST_F(VaultTest, AnswersInArrivalOrder) {
+  std::vector<Outcome> answers = driver_.call_all({
+      {"set_token", {{"service", user_}, {"token", "one"}}},
+      {"get_token", {{"service", user_}}},
+      {"set_token", {{"service", user_}}},
+      {"set_token", {{"service", user_}, {"token", "two"}}},
+      {"get_token", {{"service", user_}}},
+      {"delete_token", {{"service", user_}}},
+      {"get_token", {{"service", user_}}},
+  });
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_TRUE(answers[0].ok());
+  EXPECT_EQ(answers[1].value(), "one");
+  EXPECT_TRUE(answers[2].error().starts_with("invalid args `token`"));
+  EXPECT_TRUE(answers[3].ok());
+  EXPECT_EQ(answers[4].value(), "two");
+  EXPECT_TRUE(answers[5].ok());
+  EXPECT_EQ(answers[6].error(), kNoEntry);
+}
+
+}  // namespace
+}  // namespace torvane::vault::testing
