@@ -1,0 +1,44 @@
+import type { HttpResponse } from "./rateLimitedFetch";
+
+/** Shared pieces of the provider clients' request and decoding steps. */
+
+export type JsonObject = Record<string, unknown>;
+
+export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
+
+export const JSON_CONTENT = { "Content-Type": "application/json" } as const;
+
+export function isObject(value: unknown): value is JsonObject {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** A body that cannot be read counts as empty: the error text must still be built. */
+export async function bodyText(response: HttpResponse): Promise<string> {
+  try {
+    return await response.text();
+  } catch {
+    return "";
+  }
+}
+
+/** The first 200 characters of the body, for error texts. */
+export async function bodyStart(response: HttpResponse): Promise<string> {
+  return (await bodyText(response)).slice(0, 200);
+}
+
+/** A top-level list field of a document; a missing field is an empty list. */
+export function listField<T>(doc: unknown, field: string): T[] {
+  const value = isObject(doc) ? doc[field] : undefined;
+  return value == null ? [] : (value as T[]);
+}
+
+/** A list field, or the document itself where the provider answers a bare array. */
+export function listOrBare<T>(doc: unknown, field: string): T[] {
+  return Array.isArray(doc) ? (doc as T[]) : listField<T>(doc, field);
+}
+
+/** Reads a successful body as a JSON list, failing like the decoder does when it is not one. */
+export function expectList(doc: unknown, what: string): unknown[] {
+  if (!Array.isArray(doc)) throw new TypeError(`${what}: expected a JSON list`);
+  return doc;
+}
