@@ -1,0 +1,149 @@
+// The host side of the fake bridge: keychain, HTTP proxy, probe and URL opener, held in node
+// so a test can look at (and change) what the document asked for.
+import { readFileSync } from "node:fs";
+
+const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
+const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
+const NO_ENTRY = "No matching entry found in secure storage";
+
+/** Where a provider URL goes in tests: the mock providers when running, else a fixture answer. */
+function providerOf(url) {
+  const origin = new URL(url).origin;
+  return PROVIDERS.find((id) => origins[id] === origin) ?? null;
+}
+
+function fixtureAnswer(url) {
+  // Empty collections in the shapes the clients unwrap; enough for views to render "empty".
+  const body = providerOf(url) === "github" ? "[]" : "{}";
+  return { status: 200, statusText: "OK", url, headers: [["content-type", "application/json"]], body, bodyEncoding: "utf8" };
+}
+
+function headerPairs(headers) {
+  if (!headers) return [];
+  return Array.isArray(headers) ? headers : Object.entries(headers);
+}
+
+function requestBody(args) {
+  if (args.bodyBase64) return Buffer.from(args.bodyBase64, "base64");
+  if (args.bodyEncoding === "base64" && typeof args.body === "string") return Buffer.from(args.body, "base64");
+  return args.body ?? undefined;
+}
+
+async function responseOf(response) {
+  const bytes = Buffer.from(await response.arrayBuffer());
+  const text = bytes.toString("utf8");
+  const utf8 = Buffer.from(text, "utf8").equals(bytes);
+  return {
+    status: response.status,
+    statusText: response.statusText,
+    url: response.url,
+    headers: [...response.headers.entries()],
+    body: utf8 ? text : bytes.toString("base64"),
+    bodyEncoding: utf8 ? "utf8" : "base64",
+  };
+}
+
+function isLoopback(url) {
+  const host = new URL(url).hostname;
+  return host === "127.0.0.1" || host === "localhost" || host === "[::1]";
+}
+
+/**
+ * @param {{ tokens?: Record<string,string>, mockOrigins?: Record<string,string> | null }} options
+ */
+export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
+  const keychain = new Map(Object.entries(tokens).filter(([, token]) => token !== ""));
+  const calls = [];
+  const openedUrls = [];
+  const inFlight = new Map();
+
+  /** The mock providers' address for a provider URL, same path and query. */
+  function toMock(url) {
+    const provider = providerOf(url);
+    const parsed = new URL(url);
+    return new URL(parsed.pathname + parsed.search, mockOrigins[provider]).toString();
+  }
+
+  const commands = {
+    get_token({ service }) {
+      if (!keychain.has(service)) throw NO_ENTRY;
+      return keychain.get(service);
+    },
+    set_token({ service, token }) {
+      keychain.set(service, token);
+      return null;
+    },
+    delete_token({ service }) {
+      if (!keychain.delete(service)) throw NO_ENTRY;
+      return null;
+    },
+    async "http.fetch"(args) {
+      if (!providerOf(args.url)) throw `url not allowed on the configured scope: ${args.url}`;
+      if (!mockOrigins) return fixtureAnswer(args.url);
+      const controller = new AbortController();
+      if (args.id !== undefined) inFlight.set(args.id, controller);
+      try {
+        const response = await fetch(toMock(args.url), {
+          method: args.method ?? "GET",
+          headers: headerPairs(args.headers),
+          body: requestBody(args),
+          signal: controller.signal,
+        });
+        return { ...(await responseOf(response)), url: args.url };
+      } catch (error) {
+        throw controller.signal.aborted ? "Request canceled" : String(error?.cause?.message ?? error);
+      } finally {
+        inFlight.delete(args.id);
+      }
+    },
+    "http.cancel"({ id }) {
+      inFlight.get(id)?.abort();
+      return null;
+    },
+    async "http.probe"({ url }) {
+      // Tests never leave this machine: provider URLs go to the mocks, others only to loopback.
+      const target = providerOf(url) && mockOrigins ? toMock(url) : url;
+      if (!isLoopback(target)) throw "error sending request: network unreachable";
+      const started = performance.now();
+      const response = await fetch(target, { redirect: "follow" });
+      await response.body?.cancel();
+      return { status: response.status, ok: response.ok, latencyMs: Math.round(performance.now() - started) };
+    },
+    "opener.open_url"({ url }) {
+      if (!/^(https?:|mailto:|tel:)/.test(url)) throw `Not allowed to open url ${url}`;
+      openedUrls.push(url);
+      return null;
+    },
+  };
+
+  async function handle(cmd, args) {
+    calls.push({ cmd, args });
+    const command = Object.hasOwn(commands, cmd) ? commands[cmd] : null;
+    if (!command) return { ok: false, error: `Command ${cmd} not found` };
+    try {
+      return { ok: true, value: (await command(args ?? {})) ?? null };
+    } catch (error) {
+      return { ok: false, error: typeof error === "string" ? error : String(error?.message ?? error) };
+    }
+  }
+
+  return { handle, keychain, calls, openedUrls, commands };
+}
+
+/**
+ * Runs in the page before the document, in place of the bridge script the host injects: a
+ * frozen window.__TORVANE__ whose rejections are Errors carrying exactly the host's text.
+ */
+export function fakeHostPageScript({ seenOnboarding }) {
+  if (seenOnboarding) localStorage.setItem("torvane-has-seen-onboarding", "true");
+  const call = window.__torvaneFakeHostCall;
+  const host = {
+    invoke(cmd, args = {}) {
+      return call(cmd, args).then((answer) => {
+        if (answer.ok) return answer.value;
+        throw new Error(answer.error);
+      });
+    },
+  };
+  Object.defineProperty(window, "__TORVANE__", { value: Object.freeze(host) });
+}

@@ -1,0 +1,212 @@
+// End-to-end harness: builds the document once, serves it on loopback, starts the mock
+// providers when they are in the tree, and drives Debian's chromium with a fake host.
+import { spawn, spawnSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { connect } from "node:net";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { createFakeHost, fakeHostPageScript } from "./fakeHost.mjs";
+
+const uiDir = fileURLToPath(new URL("..", import.meta.url));
+const repoDir = resolve(uiDir, "..");
+export const artifactsDir = join(uiDir, "e2e", "artifacts");
+
+const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+function filesUnder(dir) {
+  return readdirSync(dir, { withFileTypes: true, recursive: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => join(entry.parentPath, entry.name))
+    .sort();
+}
+
+/** Names, sizes and times of every input of the build: a changed source means a new build. */
+function sourceFingerprint() {
+  const inputs = [
+    ...filesUnder(join(uiDir, "src")),
+    ...filesUnder(join(uiDir, "public")),
+    join(uiDir, "index.html"),
+    join(uiDir, "vite.config.ts"),
+    join(uiDir, "package-lock.json"),
+    join(repoDir, "config", "origins.json"),
+  ];
+  const hash = createHash("sha256");
+  for (const file of inputs) {
+    const { size, mtimeMs } = statSync(file);
+    hash.update(`${file}\0${size}\0${mtimeMs}\n`);
+  }
+  return hash.digest("hex").slice(0, 16);
+}
+
+/**
+ * The built document. TORVANE_E2E_DIST names a ready build; otherwise one build per source
+ * state is kept in the temp dir, so the test files of one run share it.
+ */
+export function ensureDocument() {
+  if (process.env.TORVANE_E2E_DIST) return process.env.TORVANE_E2E_DIST;
+  const dist = join(tmpdir(), `torvane-e2e-dist-${sourceFingerprint()}`);
+  if (existsSync(join(dist, "index.html"))) return dist;
+  const staging = `${dist}.${process.pid}`;
+  const build = spawnSync("npx", ["vite", "build", "--logLevel", "warn", "--outDir", staging, "--emptyOutDir"], {
+    cwd: uiDir,
+    encoding: "utf8",
+  });
+  if (build.status !== 0) throw new Error(`document build failed:\n${build.stdout}\n${build.stderr}`);
+  try {
+    renameSync(staging, dist);
+  } catch {
+    rmSync(staging, { recursive: true, force: true }); // another run finished the same build first
+  }
+  return dist;
+}
+
+const CONTENT_TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".woff": "font/woff",
+  ".woff2": "font/woff2",
+  ".json": "application/json",
+};
+
+/** A static server for one folder on 127.0.0.1; unknown paths get the entry document. */
+export async function serveDocument(dir) {
+  const root = resolve(dir);
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    let file = normalize(join(root, path));
+    if (!file.startsWith(root + sep) || !existsSync(file) || statSync(file).isDirectory()) file = join(root, "index.html");
+    res.writeHead(200, { "content-type": CONTENT_TYPES[extname(file)] ?? "application/octet-stream" });
+    res.end(readFileSync(file));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+}
+
+function portAnswers(port) {
+  return new Promise((done) => {
+    const socket = connect(port, "127.0.0.1");
+    socket.once("connect", () => done(socket.end() && true));
+    socket.once("error", () => done(false));
+  });
+}
+
+async function waitForPorts(ports, child, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`mock providers exited with ${child.exitCode}`);
+    if ((await Promise.all(ports.map(portAnswers))).every(Boolean)) return;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error("mock providers did not start listening in time");
+}
+
+const mockServerScript = join(repoDir, "tools", "mock-providers", "server.mjs");
+const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
+
+/**
+ * Starts the mock providers on a free-looking port range when they exist in the tree.
+ * Returns null without them; the fake host then answers from small fixtures.
+ */
+export async function startMockProviders() {
+  if (!existsSync(mockServerScript)) return null;
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const base = 20000 + Math.floor(Math.random() * 2000) * 10;
+    const ports = PROVIDERS.map((_, i) => base + 1 + i);
+    if ((await Promise.all(ports.map(portAnswers))).some(Boolean)) continue;
+    const child = spawn(process.execPath, [mockServerScript, "--port-base", String(base)], {
+      stdio: ["ignore", "ignore", "inherit"],
+    });
+    try {
+      await waitForPorts(ports, child);
+    } catch (error) {
+      child.kill();
+      if (attempt === 4) throw error;
+      continue;
+    }
+    const origins = Object.fromEntries(PROVIDERS.map((id, i) => [id, `http://127.0.0.1:${ports[i]}`]));
+    return { origins, controlUrl: origins.vercel, close: () => stopChild(child) };
+  }
+  throw new Error("no free port range for the mock providers");
+}
+
+function stopChild(child) {
+  if (child.exitCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    child.once("exit", done);
+    child.kill("SIGTERM");
+  });
+}
+
+/**
+ * Opens the document in a fresh chromium profile with a fake host.
+ * @param {{ tokens?: Record<string,string>, seenOnboarding?: boolean, mockProviders?: boolean, viewport?: {width:number,height:number} }} options
+ */
+export async function startApp({ tokens = {}, seenOnboarding = false, mockProviders = true, viewport } = {}) {
+  const dist = ensureDocument();
+  const server = await serveDocument(dist);
+  const mocks = mockProviders ? await startMockProviders() : null;
+  const host = createFakeHost({ tokens, mockOrigins: mocks?.origins ?? null });
+  const profileDir = mkdtempSync(join(tmpdir(), "torvane-e2e-profile-"));
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: CHROMIUM_ARGS,
+    viewport: viewport ?? { width: 1200, height: 800 },
+  });
+  const errors = [];
+  try {
+    await context.exposeFunction("__torvaneFakeHostCall", (cmd, args) => host.handle(cmd, args));
+    await context.addInitScript(fakeHostPageScript, { seenOnboarding });
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(server.url);
+  } catch (error) {
+    await context.close();
+    throw error;
+  }
+  const page = context.pages()[0];
+
+  return {
+    page,
+    context,
+    host,
+    mocks,
+    /** Uncaught errors of the page so far. */
+    errors,
+    baseUrl: server.url,
+    /** Saves a full-window picture as artifacts/{name}.png for a person to look at. */
+    async screenshot(name) {
+      mkdirSync(artifactsDir, { recursive: true });
+      const path = join(artifactsDir, `${name}.png`);
+      await page.screenshot({ path });
+      return path;
+    },
+    /** Presses a sidebar row, waits for its view to settle and saves a picture of it. */
+    async openView(viewId, shotName = `view-${viewId}`) {
+      await page.click(`.sidebar [data-view="${viewId}"]`);
+      await page.waitForSelector(`.sidebar [data-view="${viewId}"].nav-row--active`);
+      await page.waitForTimeout(450); // the fade out and in of the view switcher
+      return this.screenshot(shotName);
+    },
+    async close() {
+      await context.close().catch(() => {});
+      await Promise.all([server.close(), mocks?.close()]);
+      rmSync(profileDir, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,84 @@
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+const NAV_VIEWS = ["dashboard", "vercel", "render", "resend", "koyeb", "github", "topology", "notifications", "settings"];
+
+describe("first start", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ tokens: { render: "rnd_token" } });
+  });
+  after(() => app?.close());
+
+  test("shows the onboarding, walks its slides and enters local mode into the shell", async () => {
+    const { page } = app;
+    await page.getByText("Comenzar →").waitFor();
+    await app.screenshot("onboarding-0-welcome");
+    await page.getByText("Comenzar →").click();
+    for (const [slide, marker] of [
+      [1, "¿Qué es Torvane?"],
+      [2, "Conecta los servicios que ya usas"],
+      [3, "Listo en 3 pasos"],
+    ]) {
+      await page.getByText(marker).waitFor();
+      await page.waitForTimeout(700); // let the staggered entries finish before the picture
+      await app.screenshot(`onboarding-${slide}`);
+      await page.getByLabel("Siguiente").click();
+    }
+    await page.getByText("Entrar en modo local").waitFor();
+    assert.equal(await page.getByText("Saltar").count(), 0);
+    await page.waitForTimeout(400);
+    await app.screenshot("onboarding-4-local-mode");
+    assert.equal(await page.evaluate(() => localStorage.getItem("torvane-has-seen-onboarding")), null);
+
+    await page.getByText("Entrar en modo local").click();
+    await page.locator(".app-shell .sidebar__badge", { hasText: "Local" }).waitFor();
+    assert.equal(await page.evaluate(() => localStorage.getItem("torvane-has-seen-onboarding")), "true");
+    await page.locator('[data-view="render"] .service-dot--ok').waitFor();
+    assert.equal(await page.locator(".service-dot--ok").count(), 1);
+    assert.equal(await page.locator(".service-dot--idle").count(), 4);
+    await app.screenshot("shell-dashboard");
+    assert.deepEqual(app.errors, []);
+  });
+
+  test("a reload with the flag stored goes straight to the shell", async () => {
+    const { page } = app;
+    await page.reload();
+    await page.locator(".app-shell .sidebar__badge", { hasText: "Local" }).waitFor();
+    assert.equal(await page.locator(".onboarding").count(), 0);
+    const tokenLoads = app.host.calls.filter((c) => c.cmd === "get_token").map((c) => c.args.service);
+    // Gate and shell on the first start, gate and shell again after the reload.
+    assert.equal(tokenLoads.length, 20);
+    assert.deepEqual(tokenLoads.slice(0, 5), ["vercel", "render", "resend", "koyeb", "github"]);
+  });
+
+  test("every nav row activates its view without a page error", async () => {
+    const { page } = app;
+    for (const view of NAV_VIEWS) {
+      await app.openView(view);
+      assert.equal(await page.locator(".nav-row--active").getAttribute("data-view"), view);
+    }
+    assert.deepEqual(app.errors, []);
+  });
+});
+
+describe("skip", () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(() => app?.close());
+
+  test("stores the flag at once, so a reload before local mode skips the onboarding", async () => {
+    const { page } = app;
+    await page.getByText("Comenzar →").click();
+    await page.getByText("Saltar").click();
+    await page.getByText("Entrar en modo local").waitFor();
+    assert.equal(await page.getByLabel("Siguiente").count(), 0);
+    assert.equal(await page.evaluate(() => localStorage.getItem("torvane-has-seen-onboarding")), "true");
+    await page.reload();
+    await page.locator(".app-shell").waitFor();
+    assert.equal(await page.locator(".service-dot--ok").count(), 0);
+  });
+});
