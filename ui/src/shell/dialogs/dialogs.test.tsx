@@ -1,0 +1,99 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import Swal from "sweetalert2";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { confirmDialog } from "./confirmDialog";
+import { ExternalLink } from "./ExternalLink";
+import { severityIcon, showToast } from "./toast";
+
+beforeAll(() => {
+  // jsdom has no media queries; the dialog kit asks about reduced motion.
+  window.matchMedia ??= ((query: string) =>
+    ({ matches: false, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList);
+});
+
+afterEach(() => {
+  Swal.close();
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+/** Opens the dialog and waits until it is on screen; the answer stays pending. */
+async function openConfirm(options: Parameters<typeof confirmDialog>[0]) {
+  const answer = confirmDialog(options);
+  await waitFor(() => expect(Swal.getPopup()).not.toBeNull());
+  return { answer };
+}
+
+describe("confirm dialog", () => {
+  it("uses the defaults, puts cancel first and keeps focus off confirm", async () => {
+    const { answer } = await openConfirm({ title: "¿Seguro?" });
+    const confirm = Swal.getConfirmButton()!;
+    const cancel = Swal.getCancelButton()!;
+    expect(confirm.textContent).toBe("Confirmar");
+    expect(cancel.textContent).toBe("Cancelar");
+    expect(cancel.compareDocumentPosition(confirm) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    expect(document.activeElement).not.toBe(confirm);
+    confirm.click();
+    await expect(answer).resolves.toEqual({ confirmed: true });
+  });
+
+  it.each([
+    ["the cancel button", () => Swal.getCancelButton()!.click()],
+    ["Escape", () => fireEvent.keyDown(Swal.getPopup()!, { key: "Escape" })],
+    ["a click outside", () => Swal.getContainer()!.click()],
+  ])("answers not confirmed for %s", async (_name, dismiss) => {
+    const { answer } = await openConfirm({ title: "Eliminar", icon: "warning", confirmText: "Eliminar" });
+    expect(Swal.getConfirmButton()!.textContent).toBe("Eliminar");
+    dismiss();
+    await expect(answer).resolves.toEqual({ confirmed: false });
+  });
+});
+
+describe("toast preset", () => {
+  it.each([
+    ["success", "success", "#4ae176"],
+    ["error", "error", "#ffb4ab"],
+    ["warning", "warning", "#f59e0b"],
+    ["info", "info", "#818cf8"],
+    ["something else", "info", "#818cf8"],
+    ["constructor", "info", "#818cf8"],
+  ])("severity %s shows the %s icon in %s", (severity, icon, iconColor) => {
+    expect(severityIcon(severity)).toEqual({ icon, iconColor });
+  });
+
+  it("shows a buttonless toast with the record's title and text", async () => {
+    showToast("warning", "api caída", "sin respuesta");
+    await waitFor(() => expect(Swal.getPopup()).not.toBeNull());
+    expect(Swal.getTitle()?.textContent).toBe("api caída");
+    expect(Swal.getHtmlContainer()?.textContent).toBe("sin respuesta");
+    expect(Swal.getConfirmButton()?.style.display).toBe("none");
+    expect(Swal.getPopup()?.classList.contains("toast")).toBe(true);
+  });
+});
+
+describe("external link", () => {
+  it("opens the address outside without navigating, then runs its own handler", async () => {
+    const invoke = vi.fn(async () => null);
+    Object.defineProperty(window, "__TORVANE__", { value: { invoke }, configurable: true });
+    const open = vi.spyOn(window, "open").mockReturnValue(null);
+    const onClick = vi.fn((event: React.MouseEvent) => event.defaultPrevented);
+    render(
+      <ExternalLink href="https://vercel.com/docs" onClick={onClick}>
+        docs
+      </ExternalLink>,
+    );
+    const notPrevented = fireEvent.click(screen.getByText("docs"));
+    expect(notPrevented).toBe(false);
+    expect(onClick).toHaveReturnedWith(true);
+    // Through the host's opener when its module is there, else a fresh context with no opener.
+    await waitFor(() => {
+      const viaHost = invoke.mock.calls.some(
+        (call: unknown[]) => call[0] === "opener.open_url" && (call[1] as { url?: string })?.url === "https://vercel.com/docs",
+      );
+      const viaWindow = open.mock.calls.some(
+        (call) => call[0] === "https://vercel.com/docs" && call[2] === "noopener,noreferrer",
+      );
+      expect(viaHost || viaWindow).toBe(true);
+    });
+  });
+});
