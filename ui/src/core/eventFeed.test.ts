@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { deriveEventFeed, type FeedInputs } from "./eventFeed";
+import { deriveEventFeed, eventTimeOfDay, type FeedInputs } from "./eventFeed";
 
 const empty: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };
 const T0 = Date.parse("2024-05-01T12:00:00.000Z");
@@ -154,5 +154,13 @@ describe("deriveEventFeed", () => {
     });
     expect(events.map((e) => e.id)).toEqual(["vercel-ok-b", "vercel-err-a"]);
     expect(stats).toEqual({ total: 2, info: 1, warning: 0, error: 1 });
+  });
+});
+
+describe("eventTimeOfDay", () => {
+  it("reads the local time of day with two-digit fields, or a dash", () => {
+    const local = new Date(2024, 0, 2, 7, 5, 9).toISOString();
+    expect(eventTimeOfDay(local)).toBe("07:05:09");
+    expect(eventTimeOfDay("soon")).toBe("—");
   });
 });

@@ -188,3 +188,10 @@ export function deriveEventFeed(inputs: FeedInputs): EventFeed {
     .slice(0, FEED_LIMIT);
   return { events, stats: countBySeverity(events) };
 }
+
+/** The event's local time of day, "14:05:09"; a time that cannot be read shows a dash. */
+export function eventTimeOfDay(timestamp: string): string {
+  const date = new Date(timestamp);
+  if (Number.isNaN(date.getTime())) return "—";
+  return date.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false });
+}

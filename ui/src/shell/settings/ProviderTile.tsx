@@ -1,0 +1,42 @@
+import { CircleExclamationPoint, Link, Plus } from "lucide-react";
+import { useAppStore } from "../../core/appStore";
+import { ProviderLogo } from "./ProviderLogo";
+import type { ProviderSetting } from "./providerSettings";
+import { TILE_LOOKS } from "./tokenCardState";
+
+const LINE_ICONS = { ok: Link, error: CircleExclamationPoint, idle: Plus } as const;
+
+/** One provider of the Settings list, drawn from its service status. */
+export function ProviderTile({
+  row,
+  selected,
+  onSelect,
+}: {
+  row: ProviderSetting;
+  selected: boolean;
+  onSelect: () => void;
+}) {
+  const status = useAppStore((state) => state.serviceStatus[row.key]);
+  const look = TILE_LOOKS[status];
+  const LineIcon = LINE_ICONS[status];
+  return (
+    <button
+      type="button"
+      className={`provider-tile provider-tile--${status}${selected ? " provider-tile--selected" : ""}`}
+      data-provider={row.key}
+      aria-pressed={selected}
+      onClick={onSelect}
+    >
+      <span className="provider-tile__content">
+        <ProviderLogo provider={row.key} size={32} />
+        <span className="provider-tile__text">
+          <span className="provider-tile__name">{row.name}</span>
+          <span className="provider-tile__status" style={{ color: look.lineColor }}>
+            <LineIcon size={12} /> {look.line}
+          </span>
+        </span>
+        <span className="provider-tile__dot" style={{ background: look.dot }} />
+      </span>
+    </button>
+  );
+}

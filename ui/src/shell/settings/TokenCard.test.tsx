@@ -1,0 +1,162 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetAppStore, useAppStore } from "../../core/appStore";
+import type { HttpResponse } from "../../providers/rateLimitedFetch";
+import { fakeResponse } from "../../providers/testing/fakeResponse";
+import { providerSetting } from "./providerSettings";
+import { TokenCard } from "./TokenCard";
+
+const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: unknown) => Promise<HttpResponse>>());
+vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
+
+const hostCalls: [string, Record<string, unknown>][] = [];
+let hostAnswer: (cmd: string) => Promise<unknown> = async () => null;
+
+beforeEach(() => {
+  resetAppStore();
+  fetchMock.mockReset();
+  hostCalls.length = 0;
+  hostAnswer = async () => null;
+  Object.defineProperty(window, "__TORVANE__", {
+    configurable: true,
+    value: {
+      invoke: (cmd: string, args: Record<string, unknown>) => {
+        hostCalls.push([cmd, args]);
+        return hostAnswer(cmd);
+      },
+    },
+  });
+});
+afterEach(cleanup);
+
+const tokenInput = () => screen.getByPlaceholderText(providerSetting("vercel").placeholder) as HTMLInputElement;
+const mainButton = () => screen.getByRole("button", { name: /Probar conexión|Guardar y probar|Probando|Guardando|Reintentar/ });
+const type = (text: string) => fireEvent.change(tokenInput(), { target: { value: text } });
+
+function showVercel(stored = "", status: "idle" | "ok" | "error" = "idle") {
+  useAppStore.getState().setToken("vercel", stored);
+  useAppStore.getState().setServiceStatus("vercel", status);
+  render(<TokenCard row={providerSetting("vercel")} />);
+}
+
+describe("token card", () => {
+  it("tests a token with a trailing space and stores it exactly as typed", async () => {
+    fetchMock.mockResolvedValue(fakeResponse(200, {}));
+    showVercel();
+    expect(screen.getByText("Not configured")).toBeTruthy();
+    type("vcp_secret ");
+    expect(mainButton().textContent).toBe("Guardar y probar");
+    fireEvent.click(mainButton());
+    await waitFor(() => expect(screen.getByText("Connected")).toBeTruthy());
+
+    expect(fetchMock.mock.calls[0][1]).toEqual({ method: "GET", headers: { Authorization: "Bearer vcp_secret " } });
+    expect(hostCalls).toEqual([["set_token", { service: "vercel", token: "vcp_secret " }]]);
+    const state = useAppStore.getState();
+    expect(state.tokens.vercel).toBe("vcp_secret ");
+    expect(state.serviceStatus.vercel).toBe("ok");
+    expect(mainButton().textContent).toBe("Probar conexión");
+    expect(mainButton().className).toContain("token-card__main--ok");
+  });
+
+  it.each([
+    ["a 401 with a message", fakeResponse(401, { message: "Invalid token" }), "Invalid token"],
+    ["a 403 with an empty body", fakeResponse(403, ""), "HTTP 403"],
+  ])("shows the provider's reason for %s and keeps the stored token", async (_label, response, reason) => {
+    fetchMock.mockResolvedValue(response);
+    showVercel("vcp_old", "ok");
+    type("vcp_new");
+    fireEvent.click(mainButton());
+    await screen.findByText("Authentication Failed");
+    expect(screen.getByRole("alert").textContent).toContain(
+      `${reason}. Verifica que el token no haya expirado y tenga los scopes necesarios.`,
+    );
+    expect(screen.getByText("Connection Error")).toBeTruthy();
+    expect(mainButton().textContent).toBe("Reintentar conexión");
+    expect(tokenInput().parentElement!.className).toContain("token-field__box--error");
+    expect(hostCalls).toEqual([]);
+    expect(useAppStore.getState().tokens.vercel).toBe("vcp_old");
+    expect(useAppStore.getState().serviceStatus.vercel).toBe("error");
+
+    // Typing after a failure starts over.
+    type("vcp_newer");
+    expect(screen.queryByText("Authentication Failed")).toBeNull();
+    expect(screen.getByText("Not configured")).toBeTruthy();
+    expect(mainButton().textContent).toBe("Guardar y probar");
+  });
+
+  it("reports a keychain that refuses the token as a failed connection", async () => {
+    fetchMock.mockResolvedValue(fakeResponse(200, {}));
+    hostAnswer = () => Promise.reject("Keychain is locked");
+    showVercel();
+    type("vcp_x");
+    fireEvent.click(mainButton());
+    await screen.findByText(/Sin conexión o token inválido/);
+    expect(useAppStore.getState().tokens.vercel).toBe("");
+    expect(useAppStore.getState().serviceStatus.vercel).toBe("error");
+  });
+
+  it("disables the main button while testing and for blank input", async () => {
+    let answer!: (response: HttpResponse) => void;
+    fetchMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    showVercel();
+    type("   ");
+    expect((mainButton() as HTMLButtonElement).disabled).toBe(true);
+    type("vcp_x");
+    expect((mainButton() as HTMLButtonElement).disabled).toBe(false);
+    fireEvent.click(mainButton());
+    expect(mainButton().textContent).toBe("Probando...");
+    expect((mainButton() as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByText("Testing...")).toBeTruthy();
+    // Typing meanwhile does not unlock a second test.
+    type("vcp_y");
+    expect((mainButton() as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => answer(fakeResponse(401, {})));
+    expect(mainButton().textContent).toBe("Reintentar conexión");
+  });
+
+  it("opens in the stored status: a failed provider shows the error without a message", () => {
+    showVercel("vcp_old", "error");
+    expect(screen.getByText("Connection Error")).toBeTruthy();
+    expect(screen.queryByText("Authentication Failed")).toBeNull();
+    expect(tokenInput().value).toBe("vcp_old");
+    expect(mainButton().textContent).toBe("Reintentar conexión");
+  });
+
+  it.each([
+    ["the keychain deletes it", async () => null],
+    ["the keychain fails", () => Promise.reject("No such token")],
+  ])("deletes the stored token when %s", async (_label, answer) => {
+    hostAnswer = answer;
+    showVercel("vcp_old", "ok");
+    const remove = screen.getByRole("button", { name: /Delete Configuration/ }) as HTMLButtonElement;
+    expect(remove.disabled).toBe(false);
+    fireEvent.click(remove);
+    await waitFor(() => expect(useAppStore.getState().tokens.vercel).toBe(""));
+    expect(hostCalls).toEqual([["delete_token", { service: "vercel" }]]);
+    expect(useAppStore.getState().serviceStatus.vercel).toBe("idle");
+    expect(tokenInput().value).toBe("");
+    expect(remove.disabled).toBe(true);
+    expect(screen.getByText("Not configured")).toBeTruthy();
+  });
+
+  it("resets the input without touching the store", () => {
+    showVercel("vcp_old", "ok");
+    fireEvent.click(screen.getByRole("button", { name: "Reset Token" }));
+    expect(tokenInput().value).toBe("");
+    expect(screen.getByText("Not configured")).toBeTruthy();
+    expect(useAppStore.getState().tokens.vercel).toBe("vcp_old");
+    expect(hostCalls).toEqual([]);
+  });
+
+  it("shows the GitHub login after a passing test and has no Workspace ID", async () => {
+    fetchMock.mockResolvedValue(fakeResponse(200, { login: "octocat" }));
+    render(<TokenCard row={providerSetting("github")} />);
+    expect(screen.queryByText("Workspace ID")).toBeNull();
+    fireEvent.change(screen.getByPlaceholderText(providerSetting("github").placeholder), {
+      target: { value: "ghp_x" },
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Guardar y probar" }));
+    await screen.findByText("@octocat");
+    expect(useAppStore.getState().githubUser).toBe("octocat");
+  });
+});

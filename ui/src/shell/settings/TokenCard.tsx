@@ -1,0 +1,242 @@
+import {
+  Check,
+  ChevronDown,
+  CircleExclamationPoint,
+  CircleQuestionMark,
+  ExternalLink as ExternalLinkIcon,
+  Eye,
+  EyeOff,
+  Info,
+  Key,
+  LoaderCircle,
+  RefreshCw,
+  Trash,
+} from "lucide-react";
+import { useState } from "react";
+import { useAppStore } from "../../core/appStore";
+import { deleteToken, saveToken } from "../../core/tokens";
+import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
+import { ExternalLink } from "../dialogs/ExternalLink";
+import { runConnectionTest } from "./connectionTest";
+import { ProviderLogo } from "./ProviderLogo";
+import type { ProviderSetting } from "./providerSettings";
+import {
+  ERROR_SUFFIX,
+  initialTestState,
+  isBusy,
+  mainButtonDisabled,
+  mainButtonLabel,
+  type TestState,
+} from "./tokenCardState";
+
+function StatusChip({ testState, login }: { testState: TestState; login: string | null }) {
+  switch (testState) {
+    case "ok":
+      return (
+        <span className="token-chip token-chip--ok">
+          Connected{login && <span className="token-chip__login">@{login}</span>}
+        </span>
+      );
+    case "error":
+      return <span className="token-chip token-chip--error">Connection Error</span>;
+    case "testing":
+      return (
+        <span className="token-chip token-chip--testing">
+          <LoaderCircle size={12} className="spin" /> Testing...
+        </span>
+      );
+    case "idle":
+      return <span className="token-chip token-chip--idle">Not configured</span>;
+  }
+}
+
+function MainButtonIcon({ busy, testState }: { busy: boolean; testState: TestState }) {
+  if (busy) return <LoaderCircle size={16} className="spin" />;
+  if (testState === "error") return <RefreshCw size={16} />;
+  if (testState === "ok") return <Check size={16} />;
+  return null;
+}
+
+/**
+ * Entering, testing, storing and removing one provider's token. Its state is local and starts
+ * from the store each time the card is shown; a test keeps running if the card is left, and
+ * its outcome still reaches the store.
+ */
+export function TokenCard({ row }: { row: ProviderSetting }) {
+  const storedToken = useAppStore((state) => state.tokens[row.key]);
+  const serviceStatus = useAppStore((state) => state.serviceStatus[row.key]);
+  const githubUser = useAppStore((state) => (row.key === "github" ? state.githubUser : null));
+
+  const [input, setInput] = useState(storedToken);
+  const [revealed, setRevealed] = useState(false);
+  const [testState, setTestState] = useState<TestState>(() => initialTestState(serviceStatus, storedToken));
+  const [message, setMessage] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [deleting, setDeleting] = useState(false);
+  const [helpOpen, setHelpOpen] = useState(false);
+
+  const buttonState = { testState, saving, input, storedToken };
+  const busy = isBusy(buttonState);
+
+  const onType = (value: string) => {
+    setInput(value);
+    // A test in flight keeps its state so the main button stays disabled until it ends.
+    if (testState === "ok" || testState === "error") setTestState("idle");
+  };
+
+  const test = async () => {
+    if (input.trim() === "") return;
+    setTestState("testing");
+    setMessage(null);
+    const store = useAppStore.getState();
+    const outcome = await runConnectionTest(
+      row,
+      input,
+      {
+        fetch: rateLimitedFetch,
+        saveToken,
+        setToken: store.setToken,
+        setServiceStatus: store.setServiceStatus,
+        setGithubUser: store.setGithubUser,
+      },
+      () => {
+        setTestState("ok");
+        setSaving(true);
+      },
+    );
+    setSaving(false);
+    setTestState(outcome.state);
+    if (outcome.state === "error") setMessage(outcome.message);
+  };
+
+  const remove = async () => {
+    setDeleting(true);
+    try {
+      await deleteToken(row.key);
+    } catch {
+      // The card and the store forget the token anyway; a stale keychain entry is only
+      // loaded again at the next start, where a test can replace or delete it.
+    }
+    const store = useAppStore.getState();
+    setInput("");
+    store.setToken(row.key, "");
+    setTestState("idle");
+    setMessage(null);
+    store.setServiceStatus(row.key, "idle");
+    setDeleting(false);
+  };
+
+  const reset = () => {
+    setInput("");
+    setTestState("idle");
+    setMessage(null);
+  };
+
+  return (
+    <section className="token-card" data-provider={row.key} aria-label={`${row.name} Integration`}>
+      <header className="token-card__header">
+        <ProviderLogo provider={row.key} size={48} />
+        <h2 className="token-card__title">{row.name} Integration</h2>
+        <StatusChip testState={testState} login={githubUser} />
+      </header>
+
+      {testState === "error" && message && (
+        <div className="token-card__error" role="alert">
+          <CircleExclamationPoint size={18} />
+          <div>
+            <strong>Authentication Failed</strong>
+            <p>
+              {message}
+              {ERROR_SUFFIX}
+            </p>
+          </div>
+        </div>
+      )}
+
+      <label className="token-field">
+        <span className="token-field__label">{row.fieldLabel}</span>
+        <span className={`token-field__box${testState === "error" ? " token-field__box--error" : ""}`}>
+          <Key size={16} className="token-field__icon" />
+          <input
+            className="token-field__input mono"
+            type={revealed ? "text" : "password"}
+            value={input}
+            placeholder={row.placeholder}
+            autoComplete="off"
+            spellCheck={false}
+            onChange={(event) => onType(event.target.value)}
+          />
+          <button
+            type="button"
+            className="token-field__reveal"
+            aria-label={revealed ? "Ocultar token" : "Mostrar token"}
+            onClick={() => setRevealed(!revealed)}
+          >
+            {revealed ? <EyeOff size={16} /> : <Eye size={16} />}
+          </button>
+        </span>
+      </label>
+      <p className="token-card__note">
+        <Info size={12} /> Tokens almacenados de forma segura en el keychain del sistema.
+        <ExternalLink href={row.docsUrl} className="token-card__docs">
+          Ver docs <ExternalLinkIcon size={12} />
+        </ExternalLink>
+      </p>
+
+      {!row.hideWorkspaceId && (
+        <label className="token-field">
+          <span className="token-field__label">
+            Workspace ID <span className="token-field__optional">(opcional)</span>
+          </span>
+          <span className="token-field__box">
+            <input className="token-field__input mono" type="text" placeholder="e.g. wrk_1234567890" />
+          </span>
+        </label>
+      )}
+
+      <div className="token-help">
+        <button type="button" className="token-help__toggle" aria-expanded={helpOpen} onClick={() => setHelpOpen(!helpOpen)}>
+          <CircleQuestionMark size={16} />
+          <span>How to get your {row.name} token</span>
+          <ChevronDown size={16} className={`token-help__chevron${helpOpen ? " token-help__chevron--open" : ""}`} />
+        </button>
+        {helpOpen && (
+          <div className="token-help__body">
+            <ol>
+              {row.helpInstructions.map((step) => (
+                <li key={step}>{step}</li>
+              ))}
+            </ol>
+            <ExternalLink href={row.docsUrl} className="token-help__link">
+              Open {row.name} tokens page <ExternalLinkIcon size={12} />
+            </ExternalLink>
+          </div>
+        )}
+      </div>
+
+      <div className="token-card__actions">
+        <button
+          type="button"
+          className="token-card__delete"
+          disabled={storedToken === "" || deleting}
+          onClick={remove}
+        >
+          {deleting ? <LoaderCircle size={14} className="spin" /> : <Trash size={14} />} Delete Configuration
+        </button>
+        <button type="button" className="token-card__reset" onClick={reset}>
+          Reset Token
+        </button>
+      </div>
+
+      <button
+        type="button"
+        className={`token-card__main${testState === "ok" ? " token-card__main--ok" : ""}`}
+        disabled={mainButtonDisabled(buttonState)}
+        onClick={test}
+      >
+        <MainButtonIcon busy={busy} testState={testState} />
+        {mainButtonLabel(buttonState)}
+      </button>
+    </section>
+  );
+}

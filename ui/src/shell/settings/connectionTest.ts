@@ -1,0 +1,110 @@
+import type { ServiceStatus } from "../../core/appStore";
+import type { ProviderId } from "../../core/providers";
+import type { HttpResponse, RequestOptions } from "../../providers/rateLimitedFetch";
+import type { ProviderSetting } from "./providerSettings";
+
+export type Fetch = (url: string, options?: RequestOptions) => Promise<HttpResponse>;
+
+/** What a connection test may change outside its card. */
+export interface TestEffects {
+  fetch: Fetch;
+  saveToken(provider: ProviderId, token: string): Promise<void>;
+  setToken(provider: ProviderId, token: string): void;
+  setServiceStatus(provider: ProviderId, status: ServiceStatus): void;
+  setGithubUser(login: string | null): void;
+}
+
+export type TestOutcome = { state: "ok" } | { state: "error"; message: string };
+
+export const OFFLINE_MESSAGE = "Sin conexión o token inválido";
+
+function present(value: unknown): boolean {
+  return value !== undefined && value !== null && value !== "";
+}
+
+/** Providers sometimes answer with an object where a text is expected; keep it readable. */
+function asText(value: unknown): string {
+  if (typeof value === "string") return value;
+  const inner = (value as { message?: unknown } | null)?.message;
+  if (typeof inner === "string" && inner !== "") return inner;
+  try {
+    return JSON.stringify(value);
+  } catch {
+    return String(value);
+  }
+}
+
+/** The text shown for a refused token: the body's `message`, else `error`, else the status. */
+export async function failureMessage(response: HttpResponse): Promise<string> {
+  let body: unknown = {};
+  try {
+    body = await response.json();
+  } catch {
+    // An empty or unreadable body says nothing beyond the status.
+  }
+  const fields = (typeof body === "object" && body !== null ? body : {}) as { message?: unknown; error?: unknown };
+  if (present(fields.message)) return asText(fields.message);
+  if (present(fields.error)) return asText(fields.error);
+  return `HTTP ${response.status}`;
+}
+
+/**
+ * Sends the token exactly as typed (a trailing space is part of it) and stores it only once the
+ * provider has accepted it, so every stored token has worked at least once.
+ * `onAccepted` lets the card show "ok" and its saving state while the keychain is written.
+ */
+export async function runConnectionTest(
+  row: ProviderSetting,
+  input: string,
+  effects: TestEffects,
+  onAccepted: () => void = () => {},
+): Promise<TestOutcome> {
+  try {
+    const response = await effects.fetch(row.testUrl, {
+      method: "GET",
+      headers: { Authorization: `Bearer ${input}`, ...row.extraTestHeaders },
+    });
+    if (!response.ok) {
+      const message = await failureMessage(response);
+      effects.setServiceStatus(row.key, "error");
+      return { state: "error", message };
+    }
+    onAccepted();
+    await effects.saveToken(row.key, input);
+    effects.setToken(row.key, input);
+    effects.setServiceStatus(row.key, "ok");
+    await row.onTestSuccess?.(response, effects.setGithubUser);
+    return { state: "ok" };
+  } catch {
+    effects.setServiceStatus(row.key, "error");
+    return { state: "error", message: OFFLINE_MESSAGE };
+  }
+}
+
+export type HealthResult = "idle" | "ok" | "error";
+
+/**
+ * Tries every stored token, one provider after another. The results only feed the footer:
+ * tiles, cards and the store keep what the last card test said.
+ */
+export async function runGlobalHealthTest(
+  rows: readonly ProviderSetting[],
+  tokens: Readonly<Record<ProviderId, string>>,
+  fetch: Fetch,
+): Promise<Partial<Record<ProviderId, HealthResult>>> {
+  const results: Partial<Record<ProviderId, HealthResult>> = {};
+  for (const row of rows) {
+    const token = tokens[row.key];
+    if (!token) {
+      results[row.key] = "idle";
+      continue;
+    }
+    try {
+      const response = await fetch(row.testUrl, { method: "GET", headers: { Authorization: `Bearer ${token}` } });
+      results[row.key] = response.ok ? "ok" : "error";
+    } catch {
+      results[row.key] = "error";
+    }
+  }
+  return results;
+}
