@@ -15,24 +15,23 @@ export interface RecordedRequest {
  */
 export function createRecorder() {
   const requests: RecordedRequest[] = [];
-  let next: () => HttpResponse = () => fakeResponse(200, {});
+  let next: (request: RecordedRequest) => HttpResponse = () => fakeResponse(200, {});
   return {
     requests,
     fetch: async (url: string, options: RequestOptions = {}): Promise<HttpResponse> => {
-      requests.push({
-        url,
-        method: options.method ?? "GET",
-        headers: options.headers ?? {},
-        body: options.body,
-        signal: options.signal,
-      });
-      return next();
+      const request = { url, method: options.method ?? "GET", headers: options.headers ?? {}, body: options.body, signal: options.signal };
+      requests.push(request);
+      return next(request);
     },
     answer(status: number, body: unknown = "", headers: Record<string, string> = {}) {
       next = () => fakeResponse(status, body, headers);
     },
     answerWith(response: HttpResponse) {
       next = () => response;
+    },
+    /** Answers each request by what it asks for. */
+    route(answer: (request: RecordedRequest) => HttpResponse) {
+      next = answer;
     },
     reset() {
       requests.length = 0;

@@ -1,0 +1,7 @@
+/** Every piece of provider data the views show, by definition name, and the provider writes. */
+export * from "./vercel";
+export * from "./render";
+export * from "./resend";
+export * from "./koyeb";
+export * from "./github";
+export { useInvalidate } from "./shared";

@@ -1,0 +1,75 @@
+import { useQuery } from "@tanstack/react-query";
+import { KoyebClient, type NewKoyebApp, type NewKoyebSecret } from "../koyebClient";
+import { definition, present, useAction, useTaggedToken, type TaggedToken } from "./shared";
+
+export const koyebQueries = {
+  apps: ({ token, tag }: TaggedToken) =>
+    definition(["koyeb", "apps", tag], () => KoyebClient.listApps(token), token !== "", { poll: 60 }),
+  services: ({ token, tag }: TaggedToken) =>
+    definition(["koyeb", "services", tag], () => KoyebClient.listServices(token), token !== "", { poll: 60 }),
+  service: ({ token, tag }: TaggedToken, id?: string) =>
+    definition(["koyeb", "service", id, tag], () => KoyebClient.getService(token, id!), token !== "" && present(id), {
+      stale: 30,
+    }),
+  serviceDeployments: ({ token, tag }: TaggedToken, serviceId?: string) =>
+    definition(
+      ["koyeb", "deployments", serviceId, tag],
+      () => KoyebClient.listServiceDeployments(token, serviceId!, 10),
+      token !== "" && present(serviceId),
+      { poll: 120 },
+    ),
+  allDeployments: ({ token, tag }: TaggedToken) =>
+    definition(["koyeb", "allDeployments", tag], () => KoyebClient.listDeployments(token, 50), token !== "", { poll: 60 }),
+  instances: ({ token, tag }: TaggedToken, serviceId?: string) =>
+    definition(
+      ["koyeb", "instances", serviceId, tag],
+      () => KoyebClient.listInstances(token, serviceId!),
+      token !== "" && present(serviceId),
+      { poll: 60 },
+    ),
+  domains: ({ token, tag }: TaggedToken, appId?: string) =>
+    definition(["koyeb", "domains", appId, tag], () => KoyebClient.listDomains(token, appId), token !== "", { stale: 120 }),
+  secrets: ({ token, tag }: TaggedToken) =>
+    definition(["koyeb", "secrets", tag], () => KoyebClient.listSecrets(token), token !== "", { poll: 120 }),
+  regions: ({ token, tag }: TaggedToken) =>
+    definition(["koyeb", "regions", tag], () => KoyebClient.listRegions(token), token !== "", { stale: 300 }),
+};
+
+export const useKoyebApps = () => useQuery(koyebQueries.apps(useTaggedToken("koyeb")));
+export const useKoyebServices = () => useQuery(koyebQueries.services(useTaggedToken("koyeb")));
+export const useKoyebService = (id?: string) => useQuery(koyebQueries.service(useTaggedToken("koyeb"), id));
+export const useKoyebServiceDeployments = (serviceId?: string) =>
+  useQuery(koyebQueries.serviceDeployments(useTaggedToken("koyeb"), serviceId));
+export const useKoyebAllDeployments = () => useQuery(koyebQueries.allDeployments(useTaggedToken("koyeb")));
+export const useKoyebInstances = (serviceId?: string) => useQuery(koyebQueries.instances(useTaggedToken("koyeb"), serviceId));
+export const useKoyebDomains = (appId?: string) => useQuery(koyebQueries.domains(useTaggedToken("koyeb"), appId));
+export const useKoyebSecrets = () => useQuery(koyebQueries.secrets(useTaggedToken("koyeb")));
+export const useKoyebRegions = () => useQuery(koyebQueries.regions(useTaggedToken("koyeb")));
+
+export const useKoyebCreateSecret = () =>
+  useAction("koyeb", (token, secret: NewKoyebSecret) => KoyebClient.createSecret(token, secret), (tag) => [["koyeb", "secrets", tag]]);
+
+export const useKoyebDeleteSecret = () =>
+  useAction("koyeb", (token, id: string) => KoyebClient.deleteSecret(token, id), (tag) => [["koyeb", "secrets", tag]]);
+
+export const useKoyebRedeploy = () =>
+  useAction("koyeb", (token, serviceId: string) => KoyebClient.redeployService(token, serviceId), () => [["koyeb", "deployments"]]);
+
+export const useKoyebPause = () =>
+  useAction("koyeb", (token, serviceId: string) => KoyebClient.pauseService(token, serviceId), () => [["koyeb", "services"]]);
+
+export const useKoyebResume = () =>
+  useAction("koyeb", (token, serviceId: string) => KoyebClient.resumeService(token, serviceId), () => [["koyeb", "services"]]);
+
+export const useKoyebCancelDeployment = () =>
+  useAction(
+    "koyeb",
+    (token, id: string) => KoyebClient.cancelDeployment(token, id),
+    () => [
+      ["koyeb", "deployments"],
+      ["koyeb", "allDeployments"],
+    ],
+  );
+
+export const useKoyebCreateApp = () =>
+  useAction("koyeb", (token, app: NewKoyebApp) => KoyebClient.createApp(token, app), (tag) => [["koyeb", "apps", tag]]);

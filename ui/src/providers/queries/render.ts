@@ -1,0 +1,63 @@
+import { useQuery } from "@tanstack/react-query";
+import { RenderClient, type NewRenderService } from "../renderClient";
+import { definition, present, useAction, useTaggedToken, type TaggedToken } from "./shared";
+
+export const renderQueries = {
+  services: ({ token, tag }: TaggedToken) =>
+    definition(["render", "services", tag], () => RenderClient.listServices(token), token !== "", { poll: 60 }),
+  service: ({ token, tag }: TaggedToken, id?: string) =>
+    definition(["render", "service", id, tag], () => RenderClient.getService(token, id!), token !== "" && present(id), {
+      stale: 30,
+    }),
+  deploys: ({ token, tag }: TaggedToken, serviceId?: string, limit = 5) =>
+    definition(
+      ["render", "deployments", serviceId, limit, tag],
+      () => RenderClient.listDeploys(token, serviceId!, limit),
+      token !== "" && present(serviceId),
+      { poll: 120 },
+    ),
+  owner: ({ token, tag }: TaggedToken) =>
+    definition(["render", "owner", tag], () => RenderClient.getOwner(token), token !== "", { poll: 300 }),
+  envVars: ({ token, tag }: TaggedToken, id?: string) =>
+    definition(["render", "envvars", id, tag], () => RenderClient.listEnvVars(token, id!), token !== "" && present(id), {
+      stale: 60,
+    }),
+  customDomains: ({ token, tag }: TaggedToken, id?: string) =>
+    definition(
+      ["render", "customdomains", id, tag],
+      () => RenderClient.listCustomDomains(token, id!),
+      token !== "" && present(id),
+      { stale: 60 },
+    ),
+};
+
+export const useRenderServices = () => useQuery(renderQueries.services(useTaggedToken("render")));
+export const useRenderService = (id?: string) => useQuery(renderQueries.service(useTaggedToken("render"), id));
+export const useRenderDeploys = (serviceId?: string, limit = 5) =>
+  useQuery(renderQueries.deploys(useTaggedToken("render"), serviceId, limit));
+export const useRenderOwner = () => useQuery(renderQueries.owner(useTaggedToken("render")));
+export const useRenderEnvVars = (id?: string) => useQuery(renderQueries.envVars(useTaggedToken("render"), id));
+export const useRenderCustomDomains = (id?: string) => useQuery(renderQueries.customDomains(useTaggedToken("render"), id));
+
+export const useRenderDeploy = () =>
+  useAction("render", (token, serviceId: string) => RenderClient.triggerDeploy(token, serviceId), () => [["render", "deployments"]]);
+
+export const useRenderSuspend = () =>
+  useAction("render", (token, serviceId: string) => RenderClient.suspendService(token, serviceId), () => [["render", "services"]]);
+
+export const useRenderResume = () =>
+  useAction("render", (token, serviceId: string) => RenderClient.resumeService(token, serviceId), () => [["render", "services"]]);
+
+export const useRenderCancelDeploy = () =>
+  useAction(
+    "render",
+    (token, { serviceId, deployId }: { serviceId: string; deployId: string }) => RenderClient.cancelDeploy(token, serviceId, deployId),
+    () => [["render", "deployments"]],
+  );
+
+export const useRenderCreateService = () =>
+  useAction(
+    "render",
+    (token, service: NewRenderService) => RenderClient.createService(token, service),
+    (tag) => [["render", "services", tag]],
+  );

@@ -1,0 +1,19 @@
+import { useQuery } from "@tanstack/react-query";
+import { ResendClient } from "../resendClient";
+import { definition, useTaggedToken, type TaggedToken } from "./shared";
+
+export const resendQueries = {
+  emails: ({ token, tag }: TaggedToken, limit = 20) =>
+    definition(["resend", "emails", limit, tag], () => ResendClient.listEmails(token, limit), token !== "", { poll: 60 }),
+  domains: ({ token, tag }: TaggedToken) =>
+    definition(["resend", "domains", tag], () => ResendClient.listDomains(token), token !== "", { poll: 300 }),
+  apiKeys: ({ token, tag }: TaggedToken) =>
+    definition(["resend", "apikeys", tag], () => ResendClient.listApiKeys(token), token !== "", { stale: 120 }),
+  audiences: ({ token, tag }: TaggedToken) =>
+    definition(["resend", "audiences", tag], () => ResendClient.listAudiences(token), token !== "", { stale: 120 }),
+};
+
+export const useResendEmails = (limit = 20) => useQuery(resendQueries.emails(useTaggedToken("resend"), limit));
+export const useResendDomains = () => useQuery(resendQueries.domains(useTaggedToken("resend")));
+export const useResendApiKeys = () => useQuery(resendQueries.apiKeys(useTaggedToken("resend")));
+export const useResendAudiences = () => useQuery(resendQueries.audiences(useTaggedToken("resend")));

@@ -1,0 +1,79 @@
+import { queryOptions, useMutation, useQueryClient, type QueryKey } from "@tanstack/react-query";
+import { useMemo } from "react";
+import { useAppStore, type ProviderId } from "../../core/appStore";
+import { tokenTag } from "../tokenTag";
+
+/** Stale and poll times of one definition, in seconds; absent ones keep the cache defaults. */
+export interface Timing {
+  stale?: number;
+  poll?: number;
+}
+
+/** An argument a definition needs before it may fetch. */
+export const present = (value: unknown): boolean => value !== undefined && value !== null && value !== "";
+
+/**
+ * One query definition: its key, fetcher, enabling condition and timings. Keys are whole values
+ * so two subscribers with equal arguments share one entry.
+ */
+export function definition<T>(
+  queryKey: QueryKey,
+  fetch: (signal: AbortSignal) => Promise<T>,
+  enabled: boolean,
+  { stale, poll }: Timing = {},
+) {
+  return queryOptions({
+    queryKey,
+    queryFn: ({ signal }) => fetch(signal),
+    enabled,
+    ...(stale === undefined ? {} : { staleTime: stale * 1000 }),
+    ...(poll === undefined ? {} : { refetchInterval: poll * 1000 }),
+  });
+}
+
+/** The provider's token as the app store holds it now; views redraw when it changes. */
+export function useProviderToken(provider: ProviderId): string {
+  return useAppStore((state) => state.tokens[provider]);
+}
+
+/** A provider token with its tag, the pair every query definition is built from. */
+export interface TaggedToken {
+  token: string;
+  tag: string;
+}
+
+/** The token and its tag together, the tag computed once per token. */
+export function useTaggedToken(provider: ProviderId): TaggedToken {
+  const token = useProviderToken(provider);
+  return useMemo(() => ({ token, tag: tokenTag(token) }), [token]);
+}
+
+/**
+ * A provider write: runs once with the token of the moment it starts, then refreshes the listed
+ * keys and completes only after that refresh, so the caller sees the new state when it goes on.
+ * A failed write refreshes nothing.
+ */
+export function useAction<A, R = unknown>(
+  provider: ProviderId,
+  run: (token: string, arg: A) => Promise<R>,
+  invalidates: (tag: string, arg: A) => QueryKey[],
+) {
+  const client = useQueryClient();
+  return useMutation({
+    mutationFn: async (arg: A) => {
+      const token = useAppStore.getState().tokens[provider];
+      const result = await run(token, arg);
+      await Promise.all(invalidates(tokenTag(token), arg).map((queryKey) => client.invalidateQueries({ queryKey })));
+      return result;
+    },
+  });
+}
+
+/**
+ * Refresh buttons: every entry whose key begins with `prefix` (whole elements compared), or
+ * every entry at all without one. Completes when the shown entries have been fetched again.
+ */
+export function useInvalidate() {
+  const client = useQueryClient();
+  return (prefix?: QueryKey) => client.invalidateQueries(prefix ? { queryKey: prefix } : {});
+}
