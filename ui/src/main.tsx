@@ -8,10 +8,13 @@ import "./styles/shell.css";
 import "./styles/onboarding.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { QueryProvider } from "./providers/queryClient";
 import { RootGate } from "./shell/RootGate";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <RootGate />
+    <QueryProvider>
+      <RootGate />
+    </QueryProvider>
   </StrictMode>,
 );
