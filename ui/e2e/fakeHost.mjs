@@ -100,14 +100,22 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
       inFlight.get(id)?.abort();
       return null;
     },
-    async "http.probe"({ url }) {
+    async "http.probe"({ id, url, timeoutMs = 5000 }) {
       // Tests never leave this machine: provider URLs go to the mocks, others only to loopback.
       const target = providerOf(url) && mockOrigins ? toMock(url) : url;
       if (!isLoopback(target)) throw "error sending request: network unreachable";
+      const controller = new AbortController();
+      if (id !== undefined) inFlight.set(id, controller);
       const started = performance.now();
-      const response = await fetch(target, { redirect: "follow" });
-      await response.body?.cancel();
-      return { status: response.status, ok: response.ok, latencyMs: Math.round(performance.now() - started) };
+      try {
+        const response = await fetch(target, { signal: AbortSignal.any([controller.signal, AbortSignal.timeout(timeoutMs)]) });
+        await response.body?.cancel();
+        return { status: response.status, ok: response.ok, latencyMs: Math.round(performance.now() - started) };
+      } catch (error) {
+        throw controller.signal.aborted ? "Request canceled" : String(error?.cause?.message ?? error?.message ?? error);
+      } finally {
+        inFlight.delete(id);
+      }
     },
     "opener.open_url"({ url }) {
       if (!/^(https?:|mailto:|tel:)/.test(url)) throw `Not allowed to open url ${url}`;
