@@ -1,0 +1,113 @@
+import { dehydrate, type QueryClient } from "@tanstack/react-query";
+import { act, cleanup, render, renderHook, waitFor } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetAppStore, useAppStore } from "../core/appStore";
+import { useRenderEnvVars, useVercelDeployments, useVercelProjectEnv } from "./queries";
+import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "./queryClient";
+import { fakeResponse } from "./testing/fakeResponse";
+import { recorder } from "./testing/recordingTransport";
+import type { HttpResponse } from "./rateLimitedFetch";
+import { tokenTag } from "./tokenTag";
+
+vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
+
+const HOUR = 3_600_000;
+const VERCEL_TOKEN = "vercel-token-abc";
+const RENDER_TOKEN = "render-token-xyz";
+const stored = () => localStorage.getItem(QUERY_CACHE_STORAGE_KEY);
+const neverAnswers = () => new Promise<never>(() => {}) as unknown as HttpResponse;
+
+let client: QueryClient;
+const wrapper = ({ children }: { children: ReactNode }) => <QueryProvider client={client}>{children}</QueryProvider>;
+
+beforeEach(() => {
+  localStorage.clear();
+  recorder.reset();
+  resetAppStore();
+  useAppStore.getState().setTokens({ vercel: VERCEL_TOKEN, render: RENDER_TOKEN, resend: "", koyeb: "", github: "" });
+  client = createQueryClient();
+});
+afterEach(() => {
+  cleanup();
+  client.clear();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+/** A snapshot as the document writes it, taken `ageMs` ago, holding one Vercel deployments list. */
+function snapshotOf(ageMs: number, buster = "") {
+  const source = createQueryClient();
+  source.setQueryData(["vercel", "deployments", tokenTag(VERCEL_TOKEN), 20], [{ uid: "dpl_saved", createdAt: 1 }], {
+    updatedAt: Date.now() - ageMs,
+  });
+  return JSON.stringify({ buster, timestamp: Date.now() - ageMs, clientState: dehydrate(source) });
+}
+
+describe("persisted snapshot", () => {
+  it("never holds a token or an environment value", async () => {
+    recorder.route((r) => {
+      if (r.url.includes("/env")) return fakeResponse(200, { envs: [{ id: "e1", key: "DB_URL", value: "s3cret-vercel", type: "plain", target: ["production"] }] });
+      if (r.url.includes("/env-vars")) return fakeResponse(200, [{ envVar: { key: "API_KEY", value: "s3cret-render" } }]);
+      return fakeResponse(200, { deployments: [{ uid: "dpl_1", createdAt: 5 }] });
+    });
+    const { result } = renderHook(
+      () => [useVercelDeployments(), useVercelProjectEnv("prj_1"), useRenderEnvVars("srv-1")].map((q) => q.isSuccess),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current).toEqual([true, true, true]));
+    await waitFor(() => expect(stored()).toContain("dpl_1"), { timeout: 3000 });
+    const text = stored()!;
+    for (const secret of [VERCEL_TOKEN, RENDER_TOKEN, "s3cret-vercel", "s3cret-render", "project-env", "envvars"]) {
+      expect(text).not.toContain(secret);
+    }
+  });
+
+  it.each([
+    { name: "23 hours old is shown at once", snapshot: () => snapshotOf(23 * HOUR), restored: true },
+    { name: "25 hours old is discarded", snapshot: () => snapshotOf(25 * HOUR), restored: false },
+    { name: "of another version is discarded", snapshot: () => snapshotOf(HOUR, "v2"), restored: false },
+    { name: "that is no JSON is discarded", snapshot: () => "{not json", restored: false },
+    { name: "that is JSON but no snapshot is discarded", snapshot: () => "42", restored: false },
+  ])("a snapshot $name", async ({ snapshot, restored }) => {
+    const errors = vi.spyOn(console, "error");
+    localStorage.setItem(QUERY_CACHE_STORAGE_KEY, snapshot());
+    recorder.route(neverAnswers);
+    const { result } = renderHook(() => useVercelDeployments(), { wrapper });
+    await waitFor(() => expect(result.current.fetchStatus).toBe("fetching"));
+    expect(result.current.data?.[0].uid).toBe(restored ? "dpl_saved" : undefined);
+    if (!restored) expect(stored()).toBeNull();
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  it("writes twenty changes within a second once, a second after the first", async () => {
+    vi.useFakeTimers();
+    const writes = vi.spyOn(Storage.prototype, "setItem");
+    render(<QueryProvider client={client}>{null}</QueryProvider>);
+    await act(() => vi.advanceTimersByTimeAsync(10));
+    writes.mockClear();
+    for (let i = 0; i < 20; i++) {
+      client.setQueryData(["resend", "emails", 20, "tag"], [{ id: `e${i}` }]);
+      await act(() => vi.advanceTimersByTimeAsync(45));
+    }
+    expect(writes).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(1000 - 20 * 45));
+    expect(writes).toHaveBeenCalledTimes(1);
+    expect(stored()).toContain('"e19"');
+  });
+
+  it("drops a snapshot that storage refuses and writes the next one", async () => {
+    vi.useFakeTimers();
+    render(<QueryProvider client={client}>{null}</QueryProvider>);
+    await act(() => vi.advanceTimersByTimeAsync(10));
+    const full = vi.spyOn(Storage.prototype, "setItem").mockImplementationOnce(() => {
+      throw new DOMException("full", "QuotaExceededError");
+    });
+    client.setQueryData(["resend", "emails", 20, "tag"], [{ id: "first" }]);
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(full).toHaveBeenCalledTimes(1);
+    client.setQueryData(["resend", "emails", 20, "tag"], [{ id: "second" }]);
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(stored()).toContain('"second"');
+  });
+});
