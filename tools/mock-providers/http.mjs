@@ -1,0 +1,62 @@
+// Small helpers the provider modules share: a path router and answer builders.
+
+/** A route: method, a path with `:name` parameters (one path segment each) and its handler. */
+export function route(method, pattern, handler) {
+  const names = [];
+  const source = pattern.replace(/:(\w+)/g, (_, name) => {
+    names.push(name);
+    return "([^/]+)";
+  });
+  return { method, regex: new RegExp(`^${source}$`), names, handler };
+}
+
+/** Finds the route for a request; `params` holds the decoded path parameters. */
+export function match(routes, method, path) {
+  for (const r of routes) {
+    if (r.method !== method) continue;
+    const found = r.regex.exec(path);
+    if (found) return { handler: r.handler, params: Object.fromEntries(r.names.map((n, i) => [n, decodeURIComponent(found[i + 1])])) };
+  }
+  return null;
+}
+
+export const json = (body, status = 200, headers = {}) => ({ status, body: JSON.stringify(body), headers: { "content-type": "application/json", ...headers } });
+
+/** One JSON object per line, as streamed log endpoints answer. */
+export const ndjson = (lines) => ({
+  status: 200,
+  body: lines.map((line) => JSON.stringify(line)).join("\n") + "\n",
+  headers: { "content-type": "application/stream+json" },
+});
+
+export const empty = (status = 202) => ({ status, body: "", headers: {} });
+
+/** Reads the `limit` query parameter within bounds. */
+export function limitOf(query, fallback, max = 100) {
+  const n = Number.parseInt(query.get("limit") ?? "", 10);
+  return Number.isNaN(n) || n < 1 ? fallback : Math.min(n, max);
+}
+
+/** Short deterministic ids so fixtures look real and stay stable between runs. */
+export function idFrom(prefix, seed, length = 20) {
+  const alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  let x = 2166136261 ^ seed;
+  let out = "";
+  for (let i = 0; i < length; i++) {
+    x = Math.imul(x ^ (x >>> 13), 16777619) >>> 0;
+    out += alphabet[x % alphabet.length];
+  }
+  return prefix + out;
+}
+
+/** A version-4-looking UUID derived from a seed. */
+export function uuid(seed) {
+  const h = idFrom("", seed, 32).replace(/[g-z]/g, (c) => "0123456789abcdef"[c.charCodeAt(0) % 16]);
+  return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-8${h.slice(17, 20)}-${h.slice(20, 32)}`;
+}
+
+export const iso = (ms) => new Date(ms).toISOString();
+
+export const MINUTE = 60_000;
+export const HOUR = 60 * MINUTE;
+export const DAY = 24 * HOUR;

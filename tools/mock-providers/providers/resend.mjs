@@ -1,0 +1,52 @@
+// Resend: sent e-mails (some bounced or complained), domains, API keys, audiences.
+import { DAY, HOUR, MINUTE, json, limitOf, route, uuid } from "../http.mjs";
+
+const EVENTS = ["delivered", "delivered", "opened", "clicked", "delivered", "bounced", "sent", "delivered", "complained", "opened"];
+const SUBJECTS = ["Your receipt", "Welcome to Acme", "Reset your password", "Weekly digest", "Your order has shipped", "Invoice available"];
+
+/** Resend writes times with microseconds and a +00:00 offset. */
+const resendTime = (ms) => new Date(ms).toISOString().replace("Z", "000+00:00");
+
+export function createResend({ now }) {
+  const emails = Array.from({ length: 36 }, (_, i) => ({
+    id: uuid(i + 1),
+    to: [`customer${i + 1}@example.com`],
+    from: "Acme <hello@mail.acme.dev>",
+    created_at: resendTime(now - i * 95 * MINUTE - 3 * MINUTE),
+    subject: i === 7 ? "" : SUBJECTS[i % SUBJECTS.length],
+    bcc: null,
+    cc: null,
+    reply_to: null,
+    last_event: EVENTS[i % EVENTS.length],
+    scheduled_at: null,
+  }));
+  const domains = [
+    { id: "d91cd9bd-1176-453e-8fc1-35364d380206", name: "mail.acme.dev", status: "verified", created_at: resendTime(now - 120 * DAY), region: "eu-west-1", capabilities: { sending: "enabled", receiving: "disabled" } },
+    { id: "ac7503ac-e027-4aea-94b3-b0acd46f65f9", name: "news.acme.dev", status: "pending", created_at: resendTime(now - 2 * DAY), region: "us-east-1", capabilities: { sending: "enabled", receiving: "disabled" } },
+    { id: "0c5c4c0e-4c1a-4d6f-9b6b-1d6f5a7e2b11", name: "acme.io", status: "not_started", created_at: resendTime(now - 5 * HOUR), region: "us-east-1", capabilities: { sending: "disabled", receiving: "disabled" } },
+  ];
+  const apiKeys = [
+    { id: "91f3200a-df72-4654-b0cd-f202395f5354", name: "Production", created_at: resendTime(now - 200 * DAY) },
+    { id: "5f3e8b1c-7a2d-4c9e-8f6b-0d1a2b3c4d5e", name: "Desktop monitor (read)", created_at: resendTime(now - 3 * DAY) },
+  ];
+  // Audiences are written with milliseconds and a Z, unlike the other lists.
+  const audiences = [
+    { id: "78261eea-8f8b-4381-83c6-79fa7120f1cf", name: "Registered Users", created_at: new Date(now - 90 * DAY).toISOString() },
+    { id: "c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e5f", name: "Newsletter", created_at: new Date(now - 20 * DAY).toISOString() },
+  ];
+  return {
+    state: { emails, domains, apiKeys, audiences },
+    routes,
+    emptied: () => ({ emails: [], domains: [], apiKeys: [], audiences: [] }),
+    errorBody: (status) => ({ statusCode: status, message: status === 401 ? "Missing API key in the authorization header." : "Something went wrong", name: status === 401 ? "missing_api_key" : "application_error" }),
+  };
+}
+
+const list = (data, extra = { has_more: false }) => json({ object: "list", ...extra, data });
+
+const routes = [
+  route("GET", "/emails", ({ state, query }) => list(state.emails.slice(0, limitOf(query, 20)), { has_more: state.emails.length > limitOf(query, 20) })),
+  route("GET", "/domains", ({ state }) => list(state.domains)),
+  route("GET", "/api-keys", ({ state }) => list(state.apiKeys)),
+  route("GET", "/audiences", ({ state }) => list(state.audiences, {})),
+];

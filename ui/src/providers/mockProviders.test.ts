@@ -1,0 +1,122 @@
+// @vitest-environment node
+// The mock providers answered through the real clients and a real rate limiter over node's fetch.
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
+import { resetAppStore, useAppStore } from "../core/appStore";
+import { GithubClient } from "./githubClient";
+import { KoyebClient } from "./koyebClient";
+import { RenderClient } from "./renderClient";
+import { ResendClient } from "./resendClient";
+import { VercelClient } from "./vercelClient";
+
+const live = vi.hoisted(() => ({ origins: {} as Record<string, string> }));
+
+vi.mock("./origins", () => ({
+  get VERCEL_API() {
+    return live.origins.vercel;
+  },
+  get RENDER_API() {
+    return `${live.origins.render}/v1`;
+  },
+  get RESEND_API() {
+    return live.origins.resend;
+  },
+  get KOYEB_API() {
+    return `${live.origins.koyeb}/v1`;
+  },
+  get GITHUB_API() {
+    return live.origins.github;
+  },
+}));
+
+vi.mock("./rateLimitedFetch", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./rateLimitedFetch")>();
+  const noProxy = () => Promise.reject(new Error("no host bridge in this test"));
+  return { ...real, rateLimitedFetch: real.createRateLimitedFetch(noProxy, (url, options) => fetch(url, options)) };
+});
+
+let mocks: MockProviders;
+const T = "demo-token";
+
+async function scenario(provider: keyof MockProviders["origins"], body: object) {
+  const response = await fetch(`${mocks.origins[provider]}/__mock/scenario`, { method: "POST", body: JSON.stringify(body) });
+  expect(response.status).toBe(200);
+}
+
+beforeAll(async () => {
+  mocks = await startMockProviders({ ports: { vercel: 0, render: 0, resend: 0, koyeb: 0, github: 0 } });
+  live.origins = mocks.origins;
+});
+afterAll(() => mocks.close());
+beforeEach(async () => {
+  await Promise.all(Object.values(mocks.origins).map((origin) => fetch(`${origin}/__mock/reset`, { method: "POST" })));
+});
+
+describe("mock providers through the real clients", () => {
+  it("Vercel: pages of deployments, detail, logs, and a redeploy that shows up in the list", async () => {
+    const first = await VercelClient.listDeploymentsPage(T);
+    expect(first.deployments).toHaveLength(20);
+    const second = await VercelClient.listDeploymentsPage(T, first.deployments[19].createdAt);
+    expect(second.deployments.length).toBeGreaterThan(0);
+    expect(second.deployments.length).toBeLessThan(20);
+    expect(new Set(first.deployments.map((d) => d.readyState))).toEqual(new Set(["READY", "ERROR", "BUILDING", "QUEUED", "CANCELED"]));
+
+    const ready = first.deployments.find((d) => d.readyState === "READY")!;
+    expect(await VercelClient.getDeployment(T, ready.uid)).toMatchObject({ uid: ready.uid, readyAt: ready.readyAt });
+    expect((await VercelClient.listDeploymentLogs(T, ready.uid)).some((l) => l.statusCode === 500)).toBe(true);
+
+    await VercelClient.redeployDeployment(T, ready.uid);
+    expect((await VercelClient.listDeployments(T))[0]).toMatchObject({ name: ready.name, readyState: "BUILDING" });
+
+    await scenario("vercel", { scenario: "unauthorized", times: 1 });
+    await expect(VercelClient.listProjects(T)).rejects.toThrow(/^Vercel 401: Unauthorized — \{"error"/);
+  });
+
+  it("Render: services with a suspended one, suspend takes effect, env vars unwrap", async () => {
+    const services = await RenderClient.listServices(T);
+    expect(services.some((s) => s.suspended === "suspended")).toBe(true);
+    const running = services.find((s) => s.suspended !== "suspended" && s.type === "web_service")!;
+    await RenderClient.suspendService(T, running.id);
+    expect((await RenderClient.getService(T, running.id)).suspended).toBe("suspended");
+    expect((await RenderClient.listEnvVars(T, running.id)).map((e) => e.key)).toContain("DATABASE_URL");
+    expect((await RenderClient.listDeploys(T, running.id)).every((d) => d.serviceId === running.id)).toBe(true);
+    expect(await RenderClient.triggerDeploy(T, running.id)).toMatchObject({ status: "build_in_progress" });
+  });
+
+  it("Resend: both e-mail limits, bounced mail, and an empty account", async () => {
+    expect(await ResendClient.listEmails(T)).toHaveLength(20);
+    const fifty = await ResendClient.listEmails(T, 50);
+    expect(fifty.length).toBeGreaterThan(20);
+    expect(fifty.some((e) => e.last_event === "bounced")).toBe(true);
+    await scenario("resend", { scenario: "empty" });
+    expect(await ResendClient.listDomains(T)).toEqual([]);
+  });
+
+  it("Koyeb: degraded services, regions from the catalogue, cancel and secrets change state", async () => {
+    const services = await KoyebClient.listServices(T);
+    expect(services.map((s) => s.status)).toEqual(expect.arrayContaining(["HEALTHY", "DEGRADED", "UNHEALTHY"]));
+    expect((await KoyebClient.listRegions(T)).map((r) => r.slug)).toContain("fra");
+
+    const [latest] = await KoyebClient.listDeployments(T);
+    expect(latest.metadata?.git?.sha).toMatch(/^[0-9a-z]{40}$/);
+    await KoyebClient.cancelDeployment(T, latest.id);
+    expect((await KoyebClient.listDeployments(T)).find((d) => d.id === latest.id)?.status).toBe("CANCELED");
+
+    const secret = await KoyebClient.createSecret(T, { name: "NEW_ONE", value: "v", type: "simple" });
+    await KoyebClient.deleteSecret(T, secret.id!);
+    expect((await KoyebClient.listSecrets(T)).map((s) => s.name)).not.toContain("NEW_ONE");
+    await expect(KoyebClient.createApp(T, { name: "X" })).rejects.toThrow(/^Koyeb create app 400: \{"status":400/);
+  });
+
+  it("GitHub: user, repositories and branches; a 429 with Retry-After 0 is resent once", async () => {
+    resetAppStore();
+    useAppStore.getState().setToken("github", "ghp_demo");
+    const user = await GithubClient.getUser();
+    const repos = await GithubClient.listRepos();
+    expect(user.public_repos + (user.total_private_repos ?? 0)).toBe(repos.length);
+    await scenario("github", { scenario: "rate-limited-retry-after", retryAfter: 0, times: 1 });
+    expect((await GithubClient.listBranches(repos[0].full_name)).map((b) => b.name)).toContain("main");
+    await scenario("github", { scenario: "malformed", times: 1 });
+    await expect(GithubClient.getUser()).rejects.toThrow(SyntaxError);
+  });
+});
