@@ -1,0 +1,55 @@
+#include "services/http_context.hpp"
+
+#include <vector>
+
+namespace torvane::services {
+
+bool RequestsInFlight::add(const std::string& id, GCancellable* cancellable) {
+  return requests_.try_emplace(id, share(cancellable)).second;
+}
+
+void RequestsInFlight::remove(const std::string& id) { requests_.erase(id); }
+
+void RequestsInFlight::cancel(const std::string& id) {
+  auto it = requests_.find(id);
+  if (it != requests_.end()) g_cancellable_cancel(it->second.get());
+}
+
+void RequestsInFlight::cancel_all() {
+  // Cancelling may end a request and remove it from the map: walk a copy.
+  std::vector<GObjectHandle<GCancellable>> running;
+  for (auto& [id, cancellable] : requests_) running.push_back(share(cancellable.get()));
+  for (auto& cancellable : running) g_cancellable_cancel(cancellable.get());
+}
+
+void CancelTimer::start(unsigned milliseconds, GCancellable* cancellable) {
+  stop();
+  cancellable_ = cancellable;
+  source_ = g_timeout_add(milliseconds, on_timeout, this);
+}
+
+void CancelTimer::stop() {
+  if (source_) g_source_remove(source_);
+  source_ = 0;
+}
+
+gboolean CancelTimer::on_timeout(gpointer self) {
+  auto* timer = static_cast<CancelTimer*>(self);
+  timer->source_ = 0;
+  timer->fired_ = true;
+  g_cancellable_cancel(timer->cancellable_);
+  return G_SOURCE_REMOVE;
+}
+
+GObjectHandle<SoupSession> make_http_session(GTlsDatabase* tls_database,
+                                             const std::string& proxy_url) {
+  auto session = adopt(soup_session_new());
+  if (tls_database) soup_session_set_tls_database(session.get(), tls_database);
+  if (!proxy_url.empty()) {
+    g_autoptr(GProxyResolver) resolver = g_simple_proxy_resolver_new(proxy_url.c_str(), nullptr);
+    soup_session_set_proxy_resolver(session.get(), resolver);
+  }
+  return session;
+}
+
+}  // namespace torvane::services

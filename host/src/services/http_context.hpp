@@ -1,0 +1,61 @@
+// What the proxy's requests share: the allow-list, the session, and the ids of the requests in
+// flight so that http.cancel can reach them.
+#pragma once
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+#include <map>
+#include <string>
+
+#include "services/http_allow_list.hpp"
+#include "services/http_glib.hpp"
+
+namespace torvane::services {
+
+class RequestsInFlight {
+ public:
+  // False when the id already names a running request.
+  bool add(const std::string& id, GCancellable* cancellable);
+  void remove(const std::string& id);
+  void cancel(const std::string& id);
+  void cancel_all();
+
+ private:
+  std::map<std::string, GObjectHandle<GCancellable>> requests_;
+};
+
+// Cancels a request when its time runs out. Lives inside the request's state, so the timer
+// never outlives what it points at.
+class CancelTimer {
+ public:
+  CancelTimer() = default;
+  CancelTimer(const CancelTimer&) = delete;
+  CancelTimer& operator=(const CancelTimer&) = delete;
+  ~CancelTimer() { stop(); }
+
+  void start(unsigned milliseconds, GCancellable* cancellable);
+  void stop();
+  bool fired() const { return fired_; }
+
+ private:
+  static gboolean on_timeout(gpointer self);
+  guint source_ = 0;
+  GCancellable* cancellable_ = nullptr;  // owned by the request that owns this timer
+  bool fired_ = false;
+};
+
+struct HttpContext {
+  HttpAllowList allow_list;
+  std::string document_origin;
+  GObjectHandle<GTlsDatabase> tls_database;  // none: the system's
+  GObjectHandle<SoupSession> session;
+  RequestsInFlight in_flight;
+};
+
+// A session without cookie jar or cache: every request carries only what the page gave it.
+// An empty proxy URL leaves proxy choice to the system's settings.
+GObjectHandle<SoupSession> make_http_session(GTlsDatabase* tls_database,
+                                             const std::string& proxy_url);
+
+}  // namespace torvane::services

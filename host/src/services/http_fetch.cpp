@@ -1,0 +1,177 @@
+#include "services/http_fetch.hpp"
+
+namespace torvane::services {
+namespace {
+
+constexpr std::string_view kCanceled = "Request canceled";
+
+struct Exchange {
+  std::shared_ptr<HttpContext> context;
+  FetchRequest request;  // method, headers and body as the next hop sends them
+  CheckedUrl url;
+  bridge::Respond respond;
+  GObjectHandle<SoupSession> session;
+  GObjectHandle<GCancellable> cancellable;
+  GObjectHandle<SoupMessage> message;
+  int redirects = 0;
+  CancelTimer connect_timer;
+  gulong connected_handler = 0;
+
+  ~Exchange() {
+    stop_connect_timer();
+    context->in_flight.remove(request.id);
+  }
+
+  void stop_connect_timer() {
+    connect_timer.stop();
+    if (connected_handler) g_signal_handler_disconnect(message.get(), connected_handler);
+    connected_handler = 0;
+  }
+};
+
+void send_hop(std::unique_ptr<Exchange> exchange);
+
+bool is_redirect(unsigned status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string transport_error_text(const Exchange& exchange, const GError* error) {
+  if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return error->message;
+  if (!exchange.connect_timer.fired()) return std::string(kCanceled);
+  return "Could not connect within " + std::to_string(*exchange.request.connect_timeout_ms) + " ms";
+}
+
+// Where a 3xx points, when that is somewhere this proxy may go.
+std::optional<CheckedUrl> allowed_redirect_target(const Exchange& exchange) {
+  SoupMessageHeaders* headers = soup_message_get_response_headers(exchange.message.get());
+  const char* location = soup_message_headers_get_one(headers, "Location");
+  if (!location) return std::nullopt;
+  g_autofree char* absolute = g_uri_resolve_relative(exchange.url.to_string().c_str(), location,
+                                                     G_URI_FLAGS_ENCODED, nullptr);
+  if (!absolute) return std::nullopt;
+  auto target = check_url(absolute);
+  if (!target || !exchange.context->allow_list.admits(*target)) return std::nullopt;
+  return target;
+}
+
+// What a browser does on a redirect: 303 (and 301/302 after a POST) continue as a GET without
+// body, and credentials meant for one origin are not handed to another.
+void prepare_redirect(Exchange& exchange, unsigned status, CheckedUrl target) {
+  auto& request = exchange.request;
+  bool post = request.method == "POST";
+  if ((status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && post)) {
+    request.method = "GET";
+    request.body.reset();
+    for (auto name : {"Content-Type", "Content-Length", "Content-Encoding", "Content-Language"})
+      request.headers = without_header(std::move(request.headers), name);
+  }
+  if (!(target.origin == exchange.url.origin))
+    request.headers = without_credentials(std::move(request.headers));
+  exchange.url = std::move(target);
+  ++exchange.redirects;
+}
+
+FetchResponse read_response(SoupMessage* message, GBytes* body) {
+  FetchResponse response;
+  response.status = soup_message_get_status(message);
+  g_autofree char* url = g_uri_to_string(soup_message_get_uri(message));
+  response.url = url;
+  soup_message_headers_foreach(
+      soup_message_get_response_headers(message),
+      [](const char* name, const char* value, gpointer headers) {
+        static_cast<HeaderList*>(headers)->emplace_back(name, value);
+      },
+      &response.headers);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  response.body.assign(data ? data : "", size);
+  return response;
+}
+
+void on_hop_done(GObject* source, GAsyncResult* result, gpointer user_data) {
+  auto exchange = take_from_callback<Exchange>(user_data);
+  exchange->stop_connect_timer();
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GBytes) body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
+  if (!body) {
+    exchange->respond(bridge::Outcome::failure(transport_error_text(*exchange, error)));
+    return;
+  }
+  unsigned status = soup_message_get_status(exchange->message.get());
+  if (is_redirect(status) && exchange->redirects < exchange->request.max_redirections) {
+    if (auto target = allowed_redirect_target(*exchange)) {
+      prepare_redirect(*exchange, status, std::move(*target));
+      send_hop(std::move(exchange));
+      return;
+    }
+  }
+  exchange->respond(bridge::Outcome::success(
+      encode_fetch_response(read_response(exchange->message.get(), body))));
+}
+
+void on_connected(Exchange* exchange) { exchange->stop_connect_timer(); }
+
+SoupMessage* build_message(const Exchange& exchange) {
+  const auto& request = exchange.request;
+  g_autoptr(GUri) uri = g_uri_parse(exchange.url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  SoupMessage* message = soup_message_new_from_uri(request.method.c_str(), uri);
+  soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+  SoupMessageHeaders* headers = soup_message_get_request_headers(message);
+  for (const auto& [name, value] :
+       complete_request_headers(request.method, request.headers, request.body.has_value(),
+                                exchange.context->document_origin))
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  if (request.body) {
+    g_autoptr(GBytes) bytes = g_bytes_new(request.body->data(), request.body->size());
+    soup_message_set_request_body_from_bytes(message, nullptr, bytes);
+  }
+  return message;
+}
+
+void send_hop(std::unique_ptr<Exchange> exchange) {
+  Exchange& hop = *exchange;
+  hop.message = adopt(build_message(hop));
+  if (hop.request.connect_timeout_ms) {
+    // Request headers go out only once the connection (and its TLS) stands.
+    hop.connected_handler = g_signal_connect_swapped(hop.message.get(), "wrote-headers",
+                                                     G_CALLBACK(on_connected), &hop);
+    hop.connect_timer.start(*hop.request.connect_timeout_ms, hop.cancellable.get());
+  }
+  soup_session_send_and_read_async(hop.session.get(), hop.message.get(), G_PRIORITY_DEFAULT,
+                                   hop.cancellable.get(), on_hop_done,
+                                   hand_to_callback(std::move(exchange)));
+}
+
+}  // namespace
+
+void start_fetch(std::shared_ptr<HttpContext> context, FetchRequest request,
+                 bridge::Respond respond) {
+  auto url = check_url(request.url);
+  if (!url || !context->allow_list.admits(*url)) {
+    respond(bridge::Outcome::failure(url_not_allowed_text(request.url)));
+    return;
+  }
+  if (request.relax_certificate_checks) {
+    // Tokens travel in these requests; a peer whose certificate is not checked could read them.
+    respond(bridge::Outcome::failure("certificate and host name checks cannot be relaxed"));
+    return;
+  }
+  auto cancellable = adopt(g_cancellable_new());
+  if (!context->in_flight.add(request.id, cancellable.get())) {
+    respond(bridge::Outcome::failure(
+        bridge::invalid_args("http.fetch", "id", "a request with this id is still running")));
+    return;
+  }
+  auto exchange = std::make_unique<Exchange>();
+  exchange->session = request.proxy_url.empty()
+                          ? share(context->session.get())
+                          : make_http_session(context->tls_database.get(), request.proxy_url);
+  exchange->context = std::move(context);
+  exchange->request = std::move(request);
+  exchange->url = std::move(*url);
+  exchange->respond = std::move(respond);
+  exchange->cancellable = std::move(cancellable);
+  send_hop(std::move(exchange));
+}
+
+}  // namespace torvane::services

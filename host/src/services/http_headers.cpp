@@ -1,0 +1,56 @@
+#include "services/http_headers.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+
+namespace torvane::services {
+
+const std::string_view kDefaultUserAgent = "torvane-http-proxy/" TORVANE_VERSION;
+
+bool header_name_equals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && g_ascii_strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& header) { return header_name_equals(header.first, name); });
+}
+
+HeaderList without_header(HeaderList headers, std::string_view name) {
+  std::erase_if(headers,
+                [&](const auto& header) { return header_name_equals(header.first, name); });
+  return headers;
+}
+
+bool is_valid_header(std::string_view name, std::string_view value) {
+  static constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
+  bool name_ok = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return g_ascii_isalnum(c) || kTokenSymbols.find(c) != std::string_view::npos;
+  });
+  return name_ok && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+HeaderList complete_request_headers(std::string_view method, HeaderList headers, bool has_body,
+                                    std::string_view document_origin) {
+  bool sends_content = header_name_equals(method, "POST") || header_name_equals(method, "PUT");
+  if (sends_content && !has_body && !has_header(headers, "Content-Length"))
+    headers.emplace_back("Content-Length", "0");
+  if (has_header(headers, "Range")) {
+    headers = without_header(std::move(headers), "Accept-Encoding");
+    headers.emplace_back("Accept-Encoding", "identity");
+  }
+  if (!has_header(headers, "User-Agent"))
+    headers.emplace_back("User-Agent", std::string(kDefaultUserAgent));
+  headers = without_header(std::move(headers), "Origin");
+  headers.emplace_back("Origin", std::string(document_origin));
+  return headers;
+}
+
+HeaderList without_credentials(HeaderList headers) {
+  for (auto name : {"Authorization", "Proxy-Authorization", "Cookie"})
+    headers = without_header(std::move(headers), name);
+  return headers;
+}
+
+}  // namespace torvane::services

@@ -1,0 +1,34 @@
+// Request headers as the proxy sends them: ordered [name, value] pairs exactly as the page gave
+// them, plus the few the proxy adds itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace torvane::services {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// Names this component and its version, for requests that bring no User-Agent of their own.
+extern const std::string_view kDefaultUserAgent;
+
+bool header_name_equals(std::string_view a, std::string_view b);
+bool has_header(const HeaderList& headers, std::string_view name);
+HeaderList without_header(HeaderList headers, std::string_view name);
+
+// A name must be an HTTP token and a value may not break the header block (CR, LF, NUL).
+bool is_valid_header(std::string_view name, std::string_view value);
+
+// Adds what every proxied request carries: Content-Length "0" for a POST or PUT without body,
+// Accept-Encoding "identity" next to a Range (byte ranges of a compressed body are useless),
+// the default User-Agent when none is given, and the document origin as Origin.
+HeaderList complete_request_headers(std::string_view method, HeaderList headers, bool has_body,
+                                    std::string_view document_origin);
+
+// Drops what identifies the user (Authorization, Proxy-Authorization, Cookie), for requests that
+// leave the providers' origins.
+HeaderList without_credentials(HeaderList headers);
+
+}  // namespace torvane::services

@@ -1,0 +1,17 @@
+// Health probes: how long an endpoint takes to answer a GET with its status line and headers.
+// Any http(s) endpoint may be probed (users watch their own services), so the body is never
+// read and credentials only go to the allowed origins.
+#pragma once
+
+#include <memory>
+
+#include "bridge/command_registry.hpp"
+#include "services/http_context.hpp"
+#include "services/http_wire.hpp"
+
+namespace torvane::services {
+
+void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
+                 bridge::Respond respond);
+
+}  // namespace torvane::services

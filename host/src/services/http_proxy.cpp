@@ -1,0 +1,50 @@
+#include "services/http_proxy.hpp"
+
+#include "services/http_context.hpp"
+#include "services/http_fetch.hpp"
+#include "services/http_probe.hpp"
+#include "services/http_wire.hpp"
+
+namespace torvane::services {
+
+HttpProxy::HttpProxy(HttpProxyConfig config)
+    : context_(std::make_shared<HttpContext>(
+          HttpContext{.allow_list = HttpAllowList(config.allowed_origins),
+                      .document_origin = std::move(config.document_origin),
+                      .tls_database = share(config.tls_database),
+                      .session = make_http_session(config.tls_database, {}),
+                      .in_flight = {}})) {}
+
+HttpProxy::~HttpProxy() { context_->in_flight.cancel_all(); }
+
+void HttpProxy::register_operations(bridge::CommandRegistry& registry) {
+  registry.add_service_operation("http", "fetch",
+                                 [context = context_](const Json& args, bridge::Respond respond) {
+                                   std::string error;
+                                   if (auto request = decode_fetch_request(args, error))
+                                     start_fetch(context, std::move(*request), std::move(respond));
+                                   else
+                                     respond(bridge::Outcome::failure(error));
+                                 });
+  registry.add_service_operation("http", "probe",
+                                 [context = context_](const Json& args, bridge::Respond respond) {
+                                   std::string error;
+                                   if (auto request = decode_probe_request(args, error))
+                                     start_probe(context, std::move(*request), std::move(respond));
+                                   else
+                                     respond(bridge::Outcome::failure(error));
+                                 });
+  registry.add_service_operation("http", "cancel",
+                                 [context = context_](const Json& args, bridge::Respond respond) {
+                                   std::string error;
+                                   auto id = decode_cancel_id(args, error);
+                                   if (!id) {
+                                     respond(bridge::Outcome::failure(error));
+                                     return;
+                                   }
+                                   context->in_flight.cancel(*id);
+                                   respond(bridge::Outcome::success());
+                                 });
+}
+
+}  // namespace torvane::services

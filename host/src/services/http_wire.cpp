@@ -1,0 +1,206 @@
+#include "services/http_wire.hpp"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+
+#include "services/http_status.hpp"
+
+namespace torvane::services {
+namespace {
+
+constexpr std::string_view kFetch = "http.fetch";
+constexpr std::string_view kProbe = "http.probe";
+constexpr std::string_view kCancel = "http.cancel";
+
+const Json* find_arg(const Json& args, std::string_view key) {
+  auto it = args.find(key);
+  return it == args.end() || it->is_null() ? nullptr : &*it;
+}
+
+bool fail(std::string& error, std::string_view command, std::string_view key,
+          std::string_view reason) {
+  error = bridge::invalid_args(command, key, reason);
+  return false;
+}
+
+bool read_id(const Json& args, std::string_view command, bool required, std::string& out,
+             std::string& error) {
+  const Json* id = find_arg(args, "id");
+  if (!id) {
+    return !required || fail(error, command, "id",
+                             "command " + std::string(command) + " missing required key id");
+  }
+  if (!id->is_string() && !id->is_number_integer())
+    return fail(error, command, "id", "expected an integer or a string");
+  out = id->dump();
+  return true;
+}
+
+bool read_text(const Json& args, std::string_view command, std::string_view key, std::string& out,
+               std::string& error) {
+  return bridge::read_string_arg(args, command, key, out, error);
+}
+
+bool read_headers(const Json& args, std::string_view command, HeaderList& out, std::string& error) {
+  const Json* headers = find_arg(args, "headers");
+  if (!headers) return true;
+  if (!headers->is_array()) return fail(error, command, "headers", "expected a list of pairs");
+  for (const auto& pair : *headers) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+      return fail(error, command, "headers", "expected [name, value] text pairs");
+    auto name = pair[0].get<std::string>();
+    auto value = pair[1].get<std::string>();
+    if (!is_valid_header(name, value))
+      return fail(error, command, "headers", "invalid header " + name);
+    out.emplace_back(std::move(name), std::move(value));
+  }
+  return true;
+}
+
+bool read_count(const Json& args, std::string_view command, std::string_view key, unsigned minimum,
+                std::optional<unsigned>& out, std::string& error) {
+  const Json* value = find_arg(args, key);
+  if (!value) return true;
+  if (!value->is_number_integer() || value->get<long long>() < minimum ||
+      value->get<long long>() > 0x7fffffffLL)
+    return fail(error, command, key,
+                "expected a whole number of at least " + std::to_string(minimum));
+  out = value->get<unsigned>();
+  return true;
+}
+
+bool is_method_token(std::string_view method) {
+  return !method.empty() && is_valid_header(method, "");
+}
+
+bool is_base64(std::string_view text) {
+  return text.size() % 4 == 0 && std::all_of(text.begin(), text.end(), [](char c) {
+           return g_ascii_isalnum(c) || c == '+' || c == '/' || c == '=';
+         });
+}
+
+bool read_body(const Json& args, FetchRequest& request, std::string& error) {
+  const Json* text = find_arg(args, "body");
+  const Json* base64 = find_arg(args, "bodyBase64");
+  if (text && base64) return fail(error, kFetch, "body", "give either body or bodyBase64");
+  if (text) {
+    if (!text->is_string()) return fail(error, kFetch, "body", "expected a text or null");
+    request.body = text->get<std::string>();
+  }
+  if (base64) {
+    if (!base64->is_string() || !is_base64(base64->get_ref<const std::string&>()))
+      return fail(error, kFetch, "bodyBase64", "expected base64 text");
+    gsize size = 0;
+    g_autofree guchar* bytes =
+        g_base64_decode(base64->get_ref<const std::string&>().c_str(), &size);
+    request.body = std::string(reinterpret_cast<const char*>(bytes), size);
+  }
+  return true;
+}
+
+bool read_proxy(const Json& args, FetchRequest& request, std::string& error) {
+  const Json* proxy = find_arg(args, "proxy");
+  if (!proxy) return true;
+  static constexpr std::string_view kReason = "expected the URL of an http, https or socks proxy";
+  if (!proxy->is_string()) return fail(error, kFetch, "proxy", kReason);
+  const auto& url = proxy->get_ref<const std::string&>();
+  g_autofree char* scheme = g_uri_parse_scheme(url.c_str());
+  bool known = scheme && (g_str_equal(scheme, "http") || g_str_equal(scheme, "https") ||
+                          g_str_has_prefix(scheme, "socks"));
+  if (!known || !g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr))
+    return fail(error, kFetch, "proxy", kReason);
+  request.proxy_url = url;
+  return true;
+}
+
+bool read_danger(const Json& args, FetchRequest& request, std::string& error) {
+  const Json* danger = find_arg(args, "danger");
+  if (!danger) return true;
+  if (!danger->is_object()) return fail(error, kFetch, "danger", "expected an object");
+  for (const auto& [key, value] : danger->items()) {
+    if (!value.is_boolean()) return fail(error, kFetch, "danger", key + " must be true or false");
+    request.relax_certificate_checks = request.relax_certificate_checks || value.get<bool>();
+  }
+  return true;
+}
+
+// Servers may send Latin-1 in header values; JSON text must be UTF-8.
+std::string valid_utf8(const std::string& text) {
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return text;
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  return valid;
+}
+
+}  // namespace
+
+std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& error) {
+  if (!args.is_object()) {
+    error = bridge::invalid_args(kFetch, "args", "expected an object");
+    return std::nullopt;
+  }
+  FetchRequest request;
+  std::optional<unsigned> max_redirections;
+  bool ok =
+      read_id(args, kFetch, true, request.id, error) &&
+      read_text(args, kFetch, "method", request.method, error) &&
+      (is_method_token(request.method) || fail(error, kFetch, "method", "not an HTTP method")) &&
+      read_text(args, kFetch, "url", request.url, error) &&
+      read_headers(args, kFetch, request.headers, error) && read_body(args, request, error) &&
+      read_count(args, kFetch, "maxRedirections", 0, max_redirections, error) &&
+      read_count(args, kFetch, "connectTimeout", 1, request.connect_timeout_ms, error) &&
+      read_proxy(args, request, error) && read_danger(args, request, error);
+  if (!ok) return std::nullopt;
+  if (max_redirections) request.max_redirections = static_cast<int>(*max_redirections);
+  return request;
+}
+
+std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& error) {
+  if (!args.is_object()) {
+    error = bridge::invalid_args(kProbe, "args", "expected an object");
+    return std::nullopt;
+  }
+  ProbeRequest request;
+  std::optional<unsigned> timeout_ms;
+  bool ok = read_id(args, kProbe, false, request.id, error) &&
+            read_text(args, kProbe, "url", request.url, error) &&
+            read_headers(args, kProbe, request.headers, error) &&
+            read_count(args, kProbe, "timeoutMs", 1, timeout_ms, error);
+  if (!ok) return std::nullopt;
+  if (timeout_ms) request.timeout_ms = *timeout_ms;
+  return request;
+}
+
+std::optional<std::string> decode_cancel_id(const Json& args, std::string& error) {
+  std::string id;
+  if (!args.is_object()) {
+    error = bridge::invalid_args(kCancel, "args", "expected an object");
+    return std::nullopt;
+  }
+  if (!read_id(args, kCancel, true, id, error)) return std::nullopt;
+  return id;
+}
+
+Json encode_fetch_response(const FetchResponse& response) {
+  Json headers = Json::array();
+  for (const auto& [name, value] : response.headers)
+    headers.push_back({valid_utf8(name), valid_utf8(value)});
+  bool utf8 = g_utf8_validate_len(response.body.data(), response.body.size(), nullptr);
+  Json body;
+  if (utf8) {
+    body = response.body;
+  } else {
+    g_autofree char* encoded = g_base64_encode(
+        reinterpret_cast<const guchar*>(response.body.data()), response.body.size());
+    body = encoded;
+  }
+  return {{"status", response.status}, {"statusText", status_text(response.status)},
+          {"url", response.url},       {"headers", std::move(headers)},
+          {"body", std::move(body)},   {"bodyEncoding", utf8 ? "utf8" : "base64"}};
+}
+
+Json encode_probe_result(unsigned status, long latency_ms) {
+  return {{"status", status}, {"ok", status >= 200 && status <= 299}, {"latencyMs", latency_ms}};
+}
+
+}  // namespace torvane::services

@@ -1,0 +1,54 @@
+// The JSON shapes of the proxy's bridge operations (documented in http_proxy.hpp): arguments are
+// decoded strictly into plain records, answers are built from plain records.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/command_registry.hpp"
+#include "services/http_headers.hpp"
+
+namespace torvane::services {
+
+using bridge::Json;
+
+inline constexpr int kDefaultMaxRedirections = 20;
+inline constexpr unsigned kDefaultProbeTimeoutMs = 5000;
+
+struct FetchRequest {
+  std::string id;  // the page's id in its JSON form; opaque to the host
+  std::string method;
+  std::string url;
+  HeaderList headers;
+  std::optional<std::string> body;  // bytes; none when the page sent no body
+  int max_redirections = kDefaultMaxRedirections;
+  std::optional<unsigned> connect_timeout_ms;
+  std::string proxy_url;  // empty: connect directly
+  bool relax_certificate_checks = false;
+};
+
+struct ProbeRequest {
+  std::string id;  // empty when the page does not need to cancel it
+  std::string url;
+  HeaderList headers;
+  unsigned timeout_ms = kDefaultProbeTimeoutMs;
+};
+
+struct FetchResponse {
+  unsigned status = 0;
+  std::string url;
+  HeaderList headers;
+  std::string body;  // bytes
+};
+
+// On failure these return nothing and set `error` to the bridge's "invalid args" text.
+std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& error);
+std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& error);
+std::optional<std::string> decode_cancel_id(const Json& args, std::string& error);
+
+// The body travels as text when it is valid UTF-8, otherwise as base64.
+Json encode_fetch_response(const FetchResponse& response);
+Json encode_probe_result(unsigned status, long latency_ms);
+
+}  // namespace torvane::services

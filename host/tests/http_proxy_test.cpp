@@ -1,0 +1,253 @@
+// The proxy against a real libsoup server on loopback over TLS, trusted through a throw-away CA.
+#include "services/http_proxy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "support/http_test_ca.hpp"
+#include "support/http_test_server.hpp"
+
+namespace torvane::services {
+namespace {
+
+using bridge::Json;
+using bridge::Outcome;
+using testing::TestServer;
+
+const bridge::CapabilitySet kGranted = {"http.fetch", "http.cancel", "http.probe"};
+
+class HttpProxyTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    certificates_ = torvane::testing::TestCertificates::create(error);
+    ASSERT_NE(certificates_, nullptr) << error;
+  }
+  static void TearDownTestSuite() { certificates_.reset(); }
+
+  void SetUp() override {
+    g_autoptr(GError) error = nullptr;
+    database_ = g_tls_file_database_new(certificates_->ca_file().c_str(), &error);
+    ASSERT_NE(database_, nullptr) << error->message;
+    server_.emplace(certificates_.get());
+    proxy_.emplace(HttpProxyConfig{{server_->origin()}, "torvane://localhost", database_});
+    proxy_->register_operations(registry_);
+  }
+  void TearDown() override {
+    proxy_.reset();
+    server_.reset();
+    g_clear_object(&database_);
+  }
+
+  // Dispatches like the bridge does and runs the main loop until the answer.
+  Outcome call(std::string_view name, const Json& args) {
+    std::optional<Outcome> outcome;
+    g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
+    registry_.dispatch(kGranted, name, args, [&](Outcome answer) {
+      outcome = std::move(answer);
+      g_main_loop_quit(loop);
+    });
+    guint guard = g_timeout_add_seconds(
+        20,
+        [](gpointer l) {
+          g_main_loop_quit(static_cast<GMainLoop*>(l));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
+    if (!outcome) g_main_loop_run(loop);
+    if (outcome) g_source_remove(guard);
+    return outcome ? *outcome : Outcome::failure("test: no answer within 20 s");
+  }
+
+  Json fetch_args(std::string method, std::string path, Json body = nullptr) {
+    return {{"id", ++last_id_},
+            {"method", std::move(method)},
+            {"url", server_->origin() + path},
+            {"headers", Json::array()},
+            {"body", std::move(body)}};
+  }
+
+  static std::unique_ptr<torvane::testing::TestCertificates> certificates_;
+  GTlsDatabase* database_ = nullptr;
+  std::optional<TestServer> server_;
+  bridge::CommandRegistry registry_;
+  std::optional<HttpProxy> proxy_;
+  int last_id_ = 0;
+};
+
+std::unique_ptr<torvane::testing::TestCertificates> HttpProxyTest::certificates_;
+
+TEST_F(HttpProxyTest, SendsTheRequestTheServerExpects) {
+  server_->route("/echo", [](SoupServerMessage* m) {
+    TestServer::answer(m, 200, "{\"ok\":true}", "application/json");
+  });
+  struct Case {
+    const char* method;
+    Json body;
+    const char* content_length;  // nullptr: the request leaves without one
+  };
+  for (const auto& c : {Case{"GET", nullptr, nullptr}, Case{"POST", nullptr, "0"},
+                        Case{"PUT", nullptr, "0"}, Case{"POST", "{\"name\":\"x\"}", "12"}}) {
+    Outcome outcome = call("http.fetch", fetch_args(c.method, "/echo", c.body));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value()["status"], 200);
+    EXPECT_EQ(outcome.value()["body"], "{\"ok\":true}");
+    EXPECT_EQ(outcome.value()["url"], server_->origin() + "/echo");
+
+    const auto& seen = server_->requests().back();
+    EXPECT_EQ(seen.method, c.method);
+    const std::string* length = seen.header("Content-Length");
+    if (c.content_length)
+      EXPECT_TRUE(length && *length == c.content_length) << c.method;
+    else
+      EXPECT_EQ(length, nullptr) << c.method;
+    EXPECT_EQ(seen.body, c.body.is_null() ? "" : c.body.get<std::string>());
+    EXPECT_EQ(*seen.header("Origin"), "torvane://localhost");
+    EXPECT_EQ(*seen.header("User-Agent"), "torvane-http-proxy/" TORVANE_VERSION);
+  }
+}
+
+TEST_F(HttpProxyTest, AnswersStatusHeadersAndBodyAsTheServerSentThem) {
+  server_->route("/empty", [](SoupServerMessage* m) { TestServer::answer(m, 204); });
+  server_->route("/missing", [](SoupServerMessage* m) { TestServer::answer(m, 404, "nope"); });
+  server_->route("/bytes", [](SoupServerMessage* m) {
+    TestServer::answer(m, 200, std::string_view("\x89PNG\x00\xff", 6), "image/png");
+  });
+
+  Json empty = call("http.fetch", fetch_args("DELETE", "/empty")).value();
+  EXPECT_EQ(empty["status"], 204);
+  EXPECT_EQ(empty["statusText"], "No Content");
+  EXPECT_EQ(empty["body"], "");
+
+  Outcome missing = call("http.fetch", fetch_args("GET", "/missing"));
+  ASSERT_TRUE(missing.ok()) << "a 404 is an answer, not a failure";
+  EXPECT_EQ(missing.value()["status"], 404);
+  EXPECT_EQ(missing.value()["body"], "nope");
+
+  Json bytes = call("http.fetch", fetch_args("GET", "/bytes")).value();
+  EXPECT_EQ(bytes["bodyEncoding"], "base64");
+  EXPECT_EQ(bytes["body"], "iVBORwD/");
+  EXPECT_NE(std::find(bytes["headers"].begin(), bytes["headers"].end(),
+                      Json::array({"Content-Type", "image/png"})),
+            bytes["headers"].end());
+}
+
+TEST_F(HttpProxyTest, RefusesUrlsOffTheListWithoutSendingAnything) {
+  std::string port = std::to_string(server_->port());
+  for (const std::string& url : std::vector<std::string>{
+           "https://localhost:" + port + "/x", "http://127.0.0.1:" + port + "/x",
+           std::string("https://127.0.0.1:1/x"), "https://user@127.0.0.1:" + port + "/x",
+           "https://0x7f.1:" + port + "/x", "https://127.0.0.1.:" + port + "/x"}) {
+    Json args = fetch_args("GET", "/x");
+    args["url"] = url;
+    Outcome outcome = call("http.fetch", args);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), "url not allowed on the configured scope: " + url);
+  }
+  EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(HttpProxyTest, FollowsRedirectsOnlyWithinTheList) {
+  std::string off_list = "https://localhost:" + std::to_string(server_->port()) + "/final";
+  server_->route("/final", [](SoupServerMessage* m) { TestServer::answer(m, 200, "arrived"); });
+  server_->route("/inside",
+                 [](SoupServerMessage* m) { soup_server_message_set_redirect(m, 303, "/final"); });
+  server_->route("/outside", [off_list](SoupServerMessage* m) {
+    soup_server_message_set_redirect(m, 302, off_list.c_str());
+  });
+
+  Outcome outcome = call("http.fetch", fetch_args("POST", "/inside", "{}"));
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  Json followed = outcome.value();
+  EXPECT_EQ(followed["status"], 200);
+  EXPECT_EQ(followed["body"], "arrived");
+  EXPECT_EQ(followed["url"], server_->origin() + "/final");
+  ASSERT_EQ(server_->requests().size(), 2u);
+  EXPECT_EQ(server_->requests()[1].method, "GET") << "303 continues as GET";
+  EXPECT_EQ(server_->requests()[1].body, "");
+
+  Json kept = call("http.fetch", fetch_args("GET", "/outside")).value();
+  EXPECT_EQ(kept["status"], 302);
+  EXPECT_EQ(kept["url"], server_->origin() + "/outside");
+  EXPECT_EQ(server_->requests().size(), 3u) << "the off-list target was never asked";
+
+  Json limited = fetch_args("GET", "/inside");
+  limited["maxRedirections"] = 0;
+  EXPECT_EQ(call("http.fetch", limited).value()["status"], 303);
+}
+
+TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
+  int id = last_id_ + 1;
+  server_->route("/hang", [this, id](SoupServerMessage* m) {
+    soup_server_message_pause(m);
+    // The request has reached the server: now the page gives up on it.
+    registry_.dispatch(kGranted, "http.cancel", {{"id", id}},
+                       [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
+  });
+  Outcome outcome = call("http.fetch", fetch_args("GET", "/hang"));
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "Request canceled");
+  EXPECT_TRUE(call("http.cancel", {{"id", id}}).ok())
+      << "cancelling a finished request is harmless";
+}
+
+TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
+  HttpProxy untrusting({{server_->origin()}, "torvane://localhost", nullptr});
+  bridge::CommandRegistry registry;
+  untrusting.register_operations(registry);
+  std::optional<Outcome> outcome;
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
+  registry.dispatch(kGranted, "http.fetch", fetch_args("GET", "/x"), [&](Outcome answer) {
+    outcome = std::move(answer);
+    g_main_loop_quit(loop);
+  });
+  if (!outcome) g_main_loop_run(loop);
+  ASSERT_FALSE(outcome->ok());
+  EXPECT_FALSE(outcome->error().empty());
+  EXPECT_NE(outcome->error(), "Request canceled");
+  EXPECT_TRUE(server_->requests().empty()) << "the certificate was refused before any request";
+}
+
+TEST_F(HttpProxyTest, RefusesToRelaxCertificateChecks) {
+  Json args = fetch_args("GET", "/x");
+  args["danger"] = {{"acceptInvalidCerts", true}, {"acceptInvalidHostnames", false}};
+  Outcome outcome = call("http.fetch", args);
+  EXPECT_EQ(outcome.error(), "certificate and host name checks cannot be relaxed");
+  EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(HttpProxyTest, ProbeAnswersStatusAndLatencyWithoutBody) {
+  server_->route("/health", [](SoupServerMessage* m) {
+    TestServer::answer(m, 503, std::string(256 * 1024, 'x'));
+  });
+  std::string on_list = server_->origin() + "/health";
+  std::string off_list = "https://localhost:" + std::to_string(server_->port()) + "/health";
+  Json headers = Json::array({Json::array({"Authorization", "Bearer secret"})});
+
+  Outcome outcome = call("http.probe", {{"url", on_list}, {"headers", headers}});
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(outcome.value()["status"], 503);
+  EXPECT_EQ(outcome.value()["ok"], false);
+  EXPECT_GE(outcome.value()["latencyMs"].get<int>(), 0);
+  EXPECT_EQ(outcome.value().size(), 3u) << outcome.value().dump();
+  EXPECT_EQ(*server_->requests().back().header("Authorization"), "Bearer secret");
+
+  outcome = call("http.probe", {{"url", off_list}, {"headers", headers}});
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(outcome.value()["status"], 503);
+  EXPECT_EQ(server_->requests().back().header("Authorization"), nullptr)
+      << "credentials stay with the providers";
+
+  EXPECT_EQ(call("http.probe", {{"url", "https://user@localhost/"}}).error(),
+            "url not allowed on the configured scope: https://user@localhost/");
+}
+
+TEST_F(HttpProxyTest, ProbeGivesUpAfterItsTimeLimit) {
+  server_->route("/stuck", [](SoupServerMessage* m) { soup_server_message_pause(m); });
+  Outcome outcome = call("http.probe", {{"url", server_->origin() + "/stuck"}, {"timeoutMs", 200}});
+  EXPECT_EQ(outcome.error(), "No answer within 200 ms");
+}
+
+}  // namespace
+}  // namespace torvane::services

@@ -1,0 +1,25 @@
+// A throw-away certificate authority and a server certificate for 127.0.0.1 and localhost,
+// made with the openssl command line in a temporary folder that goes away with this object.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace torvane::testing {
+
+class TestCertificates {
+ public:
+  // Null when openssl failed; `error` then says why.
+  static std::unique_ptr<TestCertificates> create(std::string& error);
+  explicit TestCertificates(std::string dir) : dir_(std::move(dir)) {}
+  ~TestCertificates();
+
+  std::string ca_file() const { return dir_ + "/ca.pem"; }
+  std::string certificate_file() const { return dir_ + "/server.pem"; }
+  std::string key_file() const { return dir_ + "/server.key"; }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace torvane::testing
