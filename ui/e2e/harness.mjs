@@ -1,13 +1,12 @@
 // End-to-end harness: builds the document once, serves it on loopback, starts the mock
 // providers when they are in the tree, and drives Debian's chromium with a fake host.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve, sep } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { createFakeHost, fakeHostPageScript } from "./fakeHost.mjs";
 
@@ -97,59 +96,16 @@ export async function serveDocument(dir) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
 }
 
-function portAnswers(port) {
-  return new Promise((done) => {
-    const socket = connect(port, "127.0.0.1");
-    socket.once("connect", () => done(socket.end() && true));
-    socket.once("error", () => done(false));
-  });
-}
-
-async function waitForPorts(ports, child, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) throw new Error(`mock providers exited with ${child.exitCode}`);
-    if ((await Promise.all(ports.map(portAnswers))).every(Boolean)) return;
-    await new Promise((done) => setTimeout(done, 100));
-  }
-  throw new Error("mock providers did not start listening in time");
-}
-
 const mockServerScript = join(repoDir, "tools", "mock-providers", "server.mjs");
-const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
 
 /**
- * Starts the mock providers on a free-looking port range when they exist in the tree.
+ * Starts the mock providers in this process on free loopback ports when they are in the tree.
  * Returns null without them; the fake host then answers from small fixtures.
  */
 export async function startMockProviders() {
   if (!existsSync(mockServerScript)) return null;
-  for (let attempt = 0; attempt < 5; attempt++) {
-    const base = 20000 + Math.floor(Math.random() * 2000) * 10;
-    const ports = PROVIDERS.map((_, i) => base + 1 + i);
-    if ((await Promise.all(ports.map(portAnswers))).some(Boolean)) continue;
-    const child = spawn(process.execPath, [mockServerScript, "--port-base", String(base)], {
-      stdio: ["ignore", "ignore", "inherit"],
-    });
-    try {
-      await waitForPorts(ports, child);
-    } catch (error) {
-      child.kill();
-      if (attempt === 4) throw error;
-      continue;
-    }
-    const origins = Object.fromEntries(PROVIDERS.map((id, i) => [id, `http://127.0.0.1:${ports[i]}`]));
-    return { origins, controlUrl: origins.vercel, close: () => stopChild(child) };
-  }
-  throw new Error("no free port range for the mock providers");
-}
-
-function stopChild(child) {
-  if (child.exitCode !== null) return Promise.resolve();
-  return new Promise((done) => {
-    child.once("exit", done);
-    child.kill("SIGTERM");
-  });
+  const { startMockProviders: start, PROVIDERS } = await import(pathToFileURL(mockServerScript).href);
+  return start({ ports: Object.fromEntries(PROVIDERS.map((id) => [id, 0])) });
 }
 
 /**
