@@ -1,0 +1,47 @@
+#include "app/app_config.hpp"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr std::string_view kDevServerOrigin = "http://localhost:1420";
+
+}  // namespace
+
+bridge::CapabilitySet main_window_capabilities() {
+  return {
+      "http.fetch",
+      "http.cancel",
+      "http.probe",
+      "opener.open_url",
+      "opener.reveal_item_in_dir",
+      "notification.notify",
+      "notification.request_permission",
+      "notification.is_permission_granted",
+      "updater.check",
+      "updater.download_and_install",
+      "process.restart",
+  };
+}
+
+ConfigResult build_config(const ConfigInputs& inputs) {
+  if (!inputs.dev_server && !inputs.asset_table_has_entry_document) {
+    return {std::nullopt, "the asset table holds no index.html"};
+  }
+  if (inputs.user_data_dir.empty() || inputs.user_cache_dir.empty()) {
+    return {std::nullopt, "no user data or cache directory is known"};
+  }
+
+  AppConfig config;
+  config.version = TORVANE_VERSION;
+  config.identifier = "dev.torvane.Torvane";
+  config.document_origin = std::string(inputs.dev_server ? kDevServerOrigin : kAssetOrigin);
+  config.start_url = config.document_origin + "/" + config.window.document;
+  config.updater = {TORVANE_UPDATE_MANIFEST_URL, TORVANE_UPDATE_PUBLIC_KEY};
+  config.capabilities = main_window_capabilities();
+  config.data_dir = inputs.user_data_dir / "torvane";
+  config.cache_dir = inputs.user_cache_dir / "torvane";
+  return {std::move(config), {}};
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,66 @@
+// The application configuration: one immutable record built once at start and read by the rest
+// of the host. Built on its own thread (see startup.cpp), so it holds plain data only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "bridge/command_registry.hpp"
+
+namespace torvane::app {
+
+struct WindowRecord {
+  std::string label = "main";
+  std::string title = "Torvane";
+  std::string document = "index.html";
+  int width = 1200;
+  int height = 800;
+  int min_width = 900;
+  int min_height = 600;
+  int max_width = 1600;
+  int max_height = 1200;
+};
+
+struct UpdaterSettings {
+  std::string manifest_url;
+  std::string public_key;  // Base64 of a minisign public key file
+};
+
+struct AppConfig {
+  std::string product_name = "Torvane";
+  std::string version;
+  std::string identifier;
+  WindowRecord window;
+  // Where the document is served from: the asset table's origin, or the dev server's.
+  std::string document_origin;
+  std::string start_url;
+  UpdaterSettings updater;
+  bridge::CapabilitySet capabilities;
+  // Persistent web data (local storage) and the web view's cache.
+  std::filesystem::path data_dir;
+  std::filesystem::path cache_dir;
+};
+
+// Scheme and host under which the asset table is served; the HTTP proxy sends this as Origin.
+inline constexpr std::string_view kAssetOrigin = "torvane://localhost";
+
+// Service operations the main window may call.
+bridge::CapabilitySet main_window_capabilities();
+
+struct ConfigInputs {
+  bool asset_table_has_entry_document = true;
+  bool dev_server = false;
+  std::filesystem::path user_data_dir;
+  std::filesystem::path user_cache_dir;
+};
+
+// The configuration, or the reason it cannot be built.
+struct ConfigResult {
+  std::optional<AppConfig> config;
+  std::string error;
+};
+
+ConfigResult build_config(const ConfigInputs& inputs);
+
+}  // namespace torvane::app

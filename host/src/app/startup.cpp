@@ -1,0 +1,188 @@
+#include "app/startup.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "app/app_config.hpp"
+#include "app/event_loop.hpp"
+#include "app/fatal.hpp"
+#include "app/main_window.hpp"
+#include "assets/asset_table.hpp"
+#include "bridge/command_registry.hpp"
+#include "bridge/page_scripts.hpp"
+#include "bridge/web_bridge.hpp"
+#include "origins.hpp"
+#include "services/http_proxy.hpp"
+#include "services/notification_service.hpp"
+#include "services/opener.hpp"
+#include "services/process_restart.hpp"
+#include "updater/update_service.hpp"
+#include "vault/token_vault.hpp"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
+
+#ifdef TORVANE_DEV_SERVER
+constexpr bool kDevServer = true;
+#else
+constexpr bool kDevServer = false;
+#endif
+
+// What the application builder collects before the configuration exists: the command
+// registry, the page scripts in injection order, the services and the setup hook.
+struct Host {
+  explicit Host(const assets::AssetTable& assets) : assets(assets) {}
+
+  const assets::AssetTable& assets;
+  bridge::CommandRegistry registry;
+  std::vector<std::string_view> page_scripts{page::bridge_script()};
+  std::shared_ptr<bridge::PageTarget> page = std::make_shared<bridge::PageTarget>();
+  EventLoop loop;
+
+  std::unique_ptr<services::HttpProxy> http;
+  services::NotificationService notification{"Torvane"};
+  services::Opener opener;
+  updater::UpdateService updater;
+  services::ProcessRestart process{[this] { loop.request_restart(); }};
+  vault::TokenVault vault;
+  SetupHook setup_hook = [](GtkWindow*, std::function<void(int)>) -> std::optional<std::string> {
+    return std::nullopt;
+  };
+};
+
+services::HttpProxyConfig http_proxy_config() {
+  services::HttpProxyConfig config;
+  for (const auto& provider : kProviderOrigins)
+    config.allowed_origins.emplace_back(provider.origin);
+  config.document_origin = std::string(kAssetOrigin);
+  return config;
+}
+
+void register_services(Host& host) {
+  try {
+    host.http = std::make_unique<services::HttpProxy>(http_proxy_config());
+  } catch (const std::exception& error) {
+    fatal(std::string("error while running Torvane: failed to initialize plugin `http`: ") +
+          error.what());
+  }
+  host.http->register_operations(host.registry);
+  host.notification.register_operations(host.registry);
+  host.page_scripts.push_back(host.notification.page_script());
+  host.opener.register_operations(host.registry);
+  host.page_scripts.push_back(host.opener.page_script());
+  host.updater.register_operations(host.registry);
+  host.process.register_operations(host.registry);
+}
+
+// The configuration is built on a thread of its own with a large stack; the caller waits.
+ConfigResult build_config_on_large_stack(const ConfigInputs& inputs) {
+  struct Job {
+    const ConfigInputs& inputs;
+    ConfigResult result;
+  } job{inputs, {}};
+
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kConfigThreadStack);
+  pthread_t thread;
+  const int failed = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        auto& job = *static_cast<Job*>(data);
+        try {
+          job.result = build_config(job.inputs);
+        } catch (const std::exception& error) {
+          job.result = {std::nullopt, error.what()};
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (failed)
+    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(failed));
+  pthread_join(thread, nullptr);
+  return std::move(job.result);
+}
+
+void open_externally(const std::string& url) {
+  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+// Replaces this process with a fresh start of the same program and arguments.
+[[noreturn]] void restart(char** argv) {
+  execv("/proc/self/exe", argv);
+  fatal(std::string("restart failed: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
+  // 1. The builder.
+  const assets::AssetTable assets(document);
+  Host host(assets);
+
+  // 2. Host services, in their fixed order.
+  register_services(host);
+
+  // 3. Setup hook and token commands.
+  host.vault.register_commands(host.registry);
+
+  // 4. The configuration.
+  ConfigResult built = build_config_on_large_stack({
+      .asset_table_has_entry_document = assets.has_entry_document(),
+      .dev_server = kDevServer,
+      .user_data_dir = g_get_user_data_dir(),
+      .user_cache_dir = g_get_user_cache_dir(),
+  });
+  if (!built.config) fatal("failed to build the application configuration: " + built.error);
+  const AppConfig& config = *built.config;
+
+  // 5. The application: toolkit, bridge, then the window and the setup hook once the loop runs.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    fatal("error while running Torvane: cannot open the display");
+  }
+  g_set_prgname(config.identifier.c_str());
+  g_set_application_name(config.product_name.c_str());
+  bridge::WebBridge bridge(host.registry, config.capabilities, config.document_origin, host.page);
+
+  std::unique_ptr<MainWindow> main_window;
+  struct ReadyStep {
+    std::function<void()> run;
+  } ready{[&] {
+    auto made = MainWindow::create({config, assets, host.page_scripts, bridge, open_externally});
+    if (auto* error = std::get_if<std::string>(&made)) fatal("Failed to setup app: " + *error);
+    main_window = std::move(std::get<std::unique_ptr<MainWindow>>(made));
+    g_signal_connect_swapped(main_window->window(), "destroy",
+                             G_CALLBACK(+[](EventLoop* loop) { loop->request_exit(0); }),
+                             &host.loop);
+    if (auto error = host.setup_hook(main_window->window(), [&loop = host.loop](int status) {
+          loop.request_exit(status);
+        })) {
+      main_window.reset();
+      fatal("Failed to setup app: error encountered during setup hook: " + *error);
+    }
+  }};
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        static_cast<ReadyStep*>(data)->run();
+        return G_SOURCE_REMOVE;
+      },
+      &ready, nullptr);
+
+  // 6. Events until an exit or restart is requested.
+  const int status = host.loop.run();
+  main_window.reset();
+  if (host.loop.restart_requested()) restart(argv);
+  return status;
+}
+
+}  // namespace torvane::app

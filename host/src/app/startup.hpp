@@ -1,0 +1,25 @@
+// Start-up of the host, in a fixed order: services, token commands and setup hook registered,
+// configuration built, window created, setup hook run, event loop entered.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "assets/embedded_assets.hpp"
+
+namespace torvane::app {
+
+// Runs once, right after the main window exists; an error text stops start-up.
+// `request_exit` ends the event loop with the given status.
+using SetupHook = std::function<std::optional<std::string>(
+    GtkWindow* main_window, std::function<void(int status)> request_exit)>;
+
+// Runs the program until an exit is requested and returns its exit status. Fatal start-up
+// errors end the process with status 101 from in here. `document` is the asset table.
+int run(char** argv, std::span<const assets::EmbeddedAsset> document);
+
+}  // namespace torvane::app

@@ -1,0 +1,29 @@
+#include "bridge/call_message.hpp"
+
+namespace torvane::bridge {
+
+namespace {
+
+std::string refused(std::string_view reason) {
+  return "invalid call message: " + std::string(reason);
+}
+
+}  // namespace
+
+std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text) {
+  Json message = Json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+  if (message.is_discarded()) return refused("not JSON");
+  if (!message.is_object()) return refused("expected an object");
+  for (const auto& [key, value] : message.items()) {
+    if (key != "cmd" && key != "args") return refused("unknown key `" + key + "`");
+  }
+  auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+    return refused("`cmd` must be a non-empty string");
+  }
+  auto args = message.find("args");
+  if (args == message.end() || !args->is_object()) return refused("`args` must be an object");
+  return CallMessage{cmd->get<std::string>(), std::move(*args)};
+}
+
+}  // namespace torvane::bridge

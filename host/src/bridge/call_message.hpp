@@ -1,0 +1,21 @@
+// Decoding of what the page posts on the call channel. Strict: an object with exactly the keys
+// "cmd" (a non-empty text) and "args" (an object); anything else is refused before dispatch.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "bridge/command_registry.hpp"
+
+namespace torvane::bridge {
+
+struct CallMessage {
+  std::string cmd;
+  Json args;
+};
+
+// The decoded call, or the text the caller's promise rejects with.
+std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text);
+
+}  // namespace torvane::bridge

@@ -1,0 +1,23 @@
+// Which addresses belong to the document and what happens to a navigation elsewhere.
+// Pure, so the rules are tested from tables without a web view.
+#pragma once
+
+#include <string_view>
+
+namespace torvane::bridge {
+
+// True when `uri` is on `origin` ("scheme://host[:port]"): same scheme, host and port, and
+// nothing but a path, query or fragment after it.
+bool is_on_origin(std::string_view uri, std::string_view origin);
+
+enum class NavigationVerdict {
+  kAllow,          // the document's own addresses
+  kRefuse,         // stays where it is
+  kRefuseAndOpen,  // stays where it is; the address goes to the desktop's browser
+};
+
+// `uri` is the navigation's target; blob URLs made by the document itself (downloads) and
+// about:blank stay inside the view, http(s) addresses go to the URL opener.
+NavigationVerdict classify_navigation(std::string_view uri, std::string_view document_origin);
+
+}  // namespace torvane::bridge

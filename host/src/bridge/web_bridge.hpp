@@ -1,0 +1,80 @@
+// The call channel between the document in the main view and the command registry, and the
+// event channels the host uses to send messages back to the page.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/command_registry.hpp"
+
+namespace torvane::bridge {
+
+// The script-message handler name the injected bridge script posts to.
+inline constexpr const char* kMessageHandlerName = "torvane";
+
+// The view messages go back to; forgets the view when it is destroyed.
+class PageTarget {
+ public:
+  PageTarget() = default;
+  PageTarget(const PageTarget&) = delete;
+  PageTarget& operator=(const PageTarget&) = delete;
+  ~PageTarget();
+
+  void attach(WebKitWebView* view);
+  void evaluate(const std::string& script) const;
+  WebKitWebView* view() const { return view_; }
+
+ private:
+  WebKitWebView* view_ = nullptr;  // weak
+};
+
+// Messages to one channel the page created; sent in order, each with its index. Copies share
+// the index counter, so a channel can be handed to several callbacks of one operation.
+class EventChannel {
+ public:
+  EventChannel(std::shared_ptr<const PageTarget> page, std::uint64_t id);
+  void send(const Json& message);
+  // Closes the channel on the page after every message sent before it.
+  void close();
+
+ private:
+  struct State {
+    std::shared_ptr<const PageTarget> page;
+    std::uint64_t id;
+    std::uint64_t next_index = 0;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// Reads a channel argument (the page passes a channel as {"__channel__": id}).
+// On failure returns nothing and sets `error` to the channel's argument error text.
+std::optional<std::uint64_t> read_channel_arg(const Json& args, std::string_view command,
+                                              std::string_view key, std::string& error);
+
+class WebBridge {
+ public:
+  // `page` is where event channels of the services write; the bridge points it at the view.
+  WebBridge(const CommandRegistry& registry, CapabilitySet granted, std::string document_origin,
+            std::shared_ptr<PageTarget> page);
+  WebBridge(const WebBridge&) = delete;
+  WebBridge& operator=(const WebBridge&) = delete;
+
+  // Serves calls posted by the document in `view`, whose content manager is `manager`.
+  void attach(WebKitWebView* view, WebKitUserContentManager* manager);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  void serve(JSCValue* value, WebKitScriptMessageReply* reply) const;
+
+  const CommandRegistry& registry_;
+  CapabilitySet granted_;
+  std::string document_origin_;
+  std::shared_ptr<PageTarget> page_;
+};
+
+}  // namespace torvane::bridge

@@ -1,0 +1,79 @@
+#include "services/notification_service.hpp"
+
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "bridge/page_scripts.hpp"
+
+namespace torvane::services {
+
+namespace {
+
+using bridge::Json;
+using bridge::Outcome;
+using bridge::Respond;
+
+struct PendingNotify {
+  Respond respond;
+};
+
+void on_notified(GObject* source, GAsyncResult* result, gpointer user_data) {
+  std::unique_ptr<PendingNotify> pending(static_cast<PendingNotify*>(user_data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (!reply) {
+    g_dbus_error_strip_remote_error(error);
+    pending->respond(Outcome::failure(error->message));
+    return;
+  }
+  pending->respond(Outcome::success());
+}
+
+}  // namespace
+
+NotificationService::NotificationService(std::string app_name) : app_name_(std::move(app_name)) {}
+
+void NotificationService::register_operations(bridge::CommandRegistry& registry) {
+  registry.add_service_operation(
+      "notification", "notify", [this](const Json& args, Respond respond) {
+        static constexpr std::string_view kCommand = "notification.notify";
+        std::string title, body, error;
+        if (!bridge::read_string_arg(args, kCommand, "title", title, error)) {
+          respond(Outcome::failure(error));
+          return;
+        }
+        if (args.contains("body") && !args["body"].is_null() &&
+            !bridge::read_string_arg(args, kCommand, "body", body, error)) {
+          respond(Outcome::failure(error));
+          return;
+        }
+        g_autoptr(GError) bus_error = nullptr;
+        g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &bus_error);
+        if (!bus) {
+          respond(Outcome::failure(bus_error->message));
+          return;
+        }
+        const char* no_actions[] = {nullptr};
+        GVariantBuilder hints;
+        g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+        g_dbus_connection_call(
+            bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+            "org.freedesktop.Notifications", "Notify",
+            g_variant_new("(susss^asa{sv}i)", app_name_.c_str(), 0u, "", title.c_str(),
+                          body.c_str(), no_actions, &hints, -1),
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified,
+            std::make_unique<PendingNotify>(PendingNotify{std::move(respond)}).release());
+      });
+  registry.add_service_operation(
+      "notification", "request_permission",
+      [](const Json&, Respond respond) { respond(Outcome::success("granted")); });
+  registry.add_service_operation(
+      "notification", "is_permission_granted",
+      [](const Json&, Respond respond) { respond(Outcome::success(true)); });
+}
+
+std::string_view NotificationService::page_script() const { return page::notification_script(); }
+
+}  // namespace torvane::services

@@ -1,0 +1,236 @@
+// The bridge's pure parts, and the page's bridge script run in a real JavaScriptCore context.
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+
+#include <string>
+#include <variant>
+
+#include "bridge/call_message.hpp"
+#include "bridge/command_registry.hpp"
+#include "bridge/navigation_rules.hpp"
+#include "bridge/page_script_text.hpp"
+#include "bridge/page_scripts.hpp"
+#include "bridge/web_bridge.hpp"
+
+namespace torvane::bridge {
+namespace {
+
+TEST(CallMessage, DecodesOnlyTheExactShape) {
+  struct Case {
+    const char* json;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {R"({"cmd":"http.fetch","args":{"url":"x"}})", nullptr},
+      {R"({"args":{},"cmd":"get_token"})", nullptr},
+      {R"({"cmd":"get_token"})", "invalid call message: `args` must be an object"},
+      {R"({"cmd":"get_token","args":[]})", "invalid call message: `args` must be an object"},
+      {R"({"cmd":"get_token","args":null})", "invalid call message: `args` must be an object"},
+      {R"({"cmd":"","args":{}})", "invalid call message: `cmd` must be a non-empty string"},
+      {R"({"cmd":7,"args":{}})", "invalid call message: `cmd` must be a non-empty string"},
+      {R"({"args":{}})", "invalid call message: `cmd` must be a non-empty string"},
+      {R"({"cmd":"x","args":{},"id":1})", "invalid call message: unknown key `id`"},
+      {R"(["x",{}])", "invalid call message: expected an object"},
+      {R"("x")", "invalid call message: expected an object"},
+      {"{\"cmd\":", "invalid call message: not JSON"},
+      {"", "invalid call message: not JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto decoded = decode_call_message(c.json);
+    if (c.error) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
+      EXPECT_EQ(std::get<std::string>(decoded), c.error);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<CallMessage>(decoded));
+    }
+  }
+  auto call = std::get<CallMessage>(decode_call_message(R"({"cmd":"a.b","args":{"k":[1]}})"));
+  EXPECT_EQ(call.cmd, "a.b");
+  EXPECT_EQ(call.args, Json::parse(R"({"k":[1]})"));
+}
+
+TEST(CommandRegistry, AnswersUnknownAndUngrantedCommandsWithTheirTexts) {
+  CommandRegistry registry;
+  int ran = 0;
+  auto handler = [&](const Json&, Respond respond) {
+    ++ran;
+    respond(Outcome::success("ran"));
+  };
+  registry.add_command("get_token", handler);
+  registry.add_service_operation("opener", "open_url", handler);
+  registry.add_service_operation("process", "restart", handler);
+  const CapabilitySet granted{"opener.open_url"};
+
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"get_token", true, ""},
+      {"opener.open_url", true, ""},
+      {"process.restart", false, "Command process.restart not allowed by ACL"},
+      {"opener.open", false, "Command opener.open not found"},
+      {"no_such_command", false, "Command no_such_command not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Outcome> answer;
+    registry.dispatch(granted, c.name, Json::object(), [&](Outcome o) { answer = std::move(o); });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->ok(), c.ok);
+    EXPECT_EQ(answer->error(), c.text);
+  }
+  EXPECT_EQ(ran, 2);
+}
+
+TEST(NavigationRules, KeepsTheViewOnTheDocumentOrigin) {
+  constexpr std::string_view origin = "torvane://localhost";
+  using enum NavigationVerdict;
+  struct Case {
+    const char* uri;
+    NavigationVerdict verdict;
+  };
+  const Case cases[] = {
+      {"torvane://localhost", kAllow},
+      {"torvane://localhost/", kAllow},
+      {"torvane://localhost/settings?x=1#y", kAllow},
+      {"torvane://localhost?x", kAllow},
+      {"about:blank", kAllow},
+      {"blob:torvane://localhost/6f1c1a57-1b7e-4c4e-9d55-000000000000", kAllow},
+      {"torvane://localhost.evil.test/", kRefuse},
+      {"torvane://localhost:8080/", kRefuse},
+      {"torvane://localhost@evil.test/", kRefuse},
+      {"torvane://other/", kRefuse},
+      {"blob:https://evil.test/1", kRefuse},
+      {"https://example.org/", kRefuseAndOpen},
+      {"HTTP://example.org/", kRefuseAndOpen},
+      {"http://localhost:1420/", kRefuseAndOpen},
+      {"file:///etc/passwd", kRefuse},
+      {"javascript:alert(1)", kRefuse},
+      {"data:text/html,<p>x</p>", kRefuse},
+      {"mailto:a@b.c", kRefuse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    EXPECT_EQ(classify_navigation(c.uri, origin), c.verdict);
+  }
+  // A development build serves from the dev server's origin instead.
+  EXPECT_EQ(classify_navigation("http://localhost:1420/index.html", "http://localhost:1420"),
+            kAllow);
+  EXPECT_EQ(classify_navigation("http://localhost:14200/", "http://localhost:1420"),
+            kRefuseAndOpen);
+}
+
+TEST(ChannelArgument, ReadsOnlyTheChannelShape) {
+  std::string error;
+  EXPECT_EQ(
+      read_channel_arg(Json::parse(R"({"onEvent":{"__channel__":3}})"), "c", "onEvent", error), 3u);
+  for (const char* bad :
+       {R"({})", R"({"onEvent":3})", R"({"onEvent":{"__channel__":-1}})",
+        R"({"onEvent":{"__channel__":"3"}})", R"({"onEvent":{"__channel__":3,"x":1}})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(read_channel_arg(Json::parse(bad), "c", "onEvent", error).has_value());
+    EXPECT_TRUE(error.starts_with("invalid args `onEvent` for command `c`: ")) << error;
+  }
+}
+
+// A JavaScriptCore context with just enough of a window for the page scripts.
+class Page {
+ public:
+  Page() { run("globalThis.window = globalThis; globalThis.console = {error() {}};"); }
+  ~Page() { g_object_unref(context_); }
+
+  std::string run(const std::string& script) {
+    g_autoptr(JSCValue) value = jsc_context_evaluate(context_, script.c_str(), -1);
+    if (JSCException* exception = jsc_context_get_exception(context_)) {
+      std::string text = jsc_exception_get_message(exception);
+      jsc_context_clear_exception(context_);
+      return "exception: " + text;
+    }
+    g_autofree char* text = jsc_value_to_string(value);
+    return text ? text : "";
+  }
+
+ private:
+  JSCContext* context_ = jsc_context_new();
+};
+
+TEST(PageScriptText, HostileTextsSurviveTheRoundTripIntact) {
+  const std::string hostile[] = {
+      "plain",
+      "quote \" and 'single' and \\ backslash",
+      "</script><script>alert(1)</script>",
+      "line\nbreak\rreturn\ttab",
+      "separators \xE2\x80\xA8 and \xE2\x80\xA9",
+      std::string("nul \0 inside", 12),
+      "emoji \xF0\x9F\x9A\x80 and accents áéí",
+      "${template} `backtick`",
+      "\");alert(1);(\"",
+  };
+  Page page;
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text);
+    const std::string literal = js_string_literal(text);
+    EXPECT_EQ(literal.find("</"), std::string::npos);
+    EXPECT_EQ(literal.find('\n'), std::string::npos);
+    EXPECT_EQ(literal.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(page.run("(" + literal + ") === " + Json(text).dump()), "true");
+  }
+  // Bytes that are not UTF-8 cannot reach the page as they are; they become U+FFFD.
+  EXPECT_EQ(page.run(js_string_literal("bad \xFF byte")), "bad \xEF\xBF\xBD byte");
+}
+
+TEST(PageBridgeScript, DeliversChannelMessagesInIndexOrderAndCloses) {
+  Page page;
+  ASSERT_EQ(page.run(std::string(page::bridge_script())), "undefined");
+  page.run(R"(
+    globalThis.seen = [];
+    const channel = new window.__TORVANE__.Channel(
+        (m) => seen.push(JSON.stringify(m)), () => seen.push("closed"));
+    globalThis.channelId = channel.id;
+    globalThis.asArgument = JSON.stringify({ onEvent: channel });
+  )");
+  EXPECT_EQ(page.run("asArgument"), R"({"onEvent":{"__channel__":1}})");
+
+  const Json hostile = {{"event", "Progress"}, {"data", {{"note", "</script>\u2028\"'"}}}};
+  // Sent out of order: 2, the end (3), 0, 1.
+  for (const auto& script :
+       {channel_delivery_script(1, 2, {{"n", 2}}, false),
+        channel_delivery_script(1, 3, nullptr, true), channel_delivery_script(1, 0, hostile, false),
+        channel_delivery_script(1, 1, {{"n", 1}}, false)}) {
+    EXPECT_EQ(page.run(script), "undefined");
+  }
+  EXPECT_EQ(page.run("JSON.stringify(seen)"),
+            Json::array({hostile.dump(), R"({"n":1})", R"({"n":2})", "closed"}).dump());
+  // After the end message the channel is gone: late messages are dropped.
+  page.run(channel_delivery_script(1, 4, {{"n", 4}}, false));
+  EXPECT_EQ(page.run("seen.length"), "4");
+}
+
+TEST(PageBridgeScript, IsFrozenAndRejectsWithPlainText) {
+  Page page;
+  page.run(R"(
+    window.webkit = { messageHandlers: { torvane: { postMessage: async (m) => {
+      if (m.cmd === "fails") throw new Error("Command fails not found");
+      return m;
+    } } } };
+  )");
+  page.run(std::string(page::bridge_script()));
+  EXPECT_EQ(page.run("Object.isFrozen(window.__TORVANE__)"), "true");
+  EXPECT_EQ(page.run("window.__TORVANE__ = 1; typeof window.__TORVANE__.invoke"), "function");
+  page.run(R"(
+    globalThis.results = {};
+    window.__TORVANE__.invoke("echo", { a: 1 }).then((v) => { results.echo = v; });
+    window.__TORVANE__.invoke("fails").catch((e) => { results.fails = typeof e + ":" + e; });
+    const cyclic = {}; cyclic.self = cyclic;
+    window.__TORVANE__.invoke("echo", cyclic).catch((e) => { results.cyclic = typeof e; });
+  )");
+  EXPECT_EQ(page.run("JSON.stringify(results.echo)"), R"({"cmd":"echo","args":{"a":1}})");
+  EXPECT_EQ(page.run("results.fails"), "string:Command fails not found");
+  EXPECT_EQ(page.run("results.cyclic"), "string");
+}
+
+}  // namespace
+}  // namespace torvane::bridge
