@@ -17,7 +17,7 @@ void RequestsInFlight::cancel(const std::string& id) {
 
 void RequestsInFlight::cancel_all() {
   // Cancelling may end a request and remove it from the map: walk a copy.
-  std::vector<GObjectHandle<GCancellable>> running;
+  std::vector<app::GObjectPtr<GCancellable>> running;
   for (auto& [id, cancellable] : requests_) running.push_back(share(cancellable.get()));
   for (auto& cancellable : running) g_cancellable_cancel(cancellable.get());
 }
@@ -41,8 +41,8 @@ gboolean CancelTimer::on_timeout(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-GObjectHandle<SoupSession> make_http_session(GTlsDatabase* tls_database,
-                                             const std::string& proxy_url) {
+app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
+                                               const std::string& proxy_url) {
   auto session = adopt(soup_session_new());
   if (tls_database) soup_session_set_tls_database(session.get(), tls_database);
   if (!proxy_url.empty()) {

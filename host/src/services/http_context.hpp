@@ -22,7 +22,7 @@ class RequestsInFlight {
   void cancel_all();
 
  private:
-  std::map<std::string, GObjectHandle<GCancellable>> requests_;
+  std::map<std::string, app::GObjectPtr<GCancellable>> requests_;
 };
 
 // Cancels a request when its time runs out. Lives inside the request's state, so the timer
@@ -48,14 +48,14 @@ class CancelTimer {
 struct HttpContext {
   HttpAllowList allow_list;
   std::string document_origin;
-  GObjectHandle<GTlsDatabase> tls_database;  // none: the system's
-  GObjectHandle<SoupSession> session;
+  app::GObjectPtr<GTlsDatabase> tls_database;  // none: the system's
+  app::GObjectPtr<SoupSession> session;
   RequestsInFlight in_flight;
 };
 
 // A session without cookie jar or cache: every request carries only what the page gave it.
 // An empty proxy URL leaves proxy choice to the system's settings.
-GObjectHandle<SoupSession> make_http_session(GTlsDatabase* tls_database,
-                                             const std::string& proxy_url);
+app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
+                                               const std::string& proxy_url);
 
 }  // namespace torvane::services

@@ -10,9 +10,9 @@ struct Exchange {
   FetchRequest request;  // method, headers and body as the next hop sends them
   CheckedUrl url;
   bridge::Respond respond;
-  GObjectHandle<SoupSession> session;
-  GObjectHandle<GCancellable> cancellable;
-  GObjectHandle<SoupMessage> message;
+  app::GObjectPtr<SoupSession> session;
+  app::GObjectPtr<GCancellable> cancellable;
+  app::GObjectPtr<SoupMessage> message;
   int redirects = 0;
   CancelTimer connect_timer;
   gulong connected_handler = 0;

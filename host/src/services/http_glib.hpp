@@ -5,25 +5,20 @@
 
 #include <memory>
 
+#include "app/gobject_ptr.hpp"
+
 namespace torvane::services {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-template <class T>
-using GObjectHandle = std::unique_ptr<T, GObjectUnref>;
 
 // Takes over a reference the caller already owns (from a _new or _finish call).
 template <class T>
-GObjectHandle<T> adopt(T* object) {
-  return GObjectHandle<T>(object);
+app::GObjectPtr<T> adopt(T* object) {
+  return app::GObjectPtr<T>(object);
 }
 
 // Adds a reference of our own.
 template <class T>
-GObjectHandle<T> share(T* object) {
-  return GObjectHandle<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
+app::GObjectPtr<T> share(T* object) {
+  return app::GObjectPtr<T>::share(object);
 }
 
 // An async step's state rides in the callback's user_data: handed over when the _async call

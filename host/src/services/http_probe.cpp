@@ -7,8 +7,8 @@ struct Probe {
   std::shared_ptr<HttpContext> context;
   ProbeRequest request;
   bridge::Respond respond;
-  GObjectHandle<GCancellable> cancellable;
-  GObjectHandle<SoupMessage> message;
+  app::GObjectPtr<GCancellable> cancellable;
+  app::GObjectPtr<SoupMessage> message;
   CancelTimer deadline;
   gint64 started_us = 0;
 
