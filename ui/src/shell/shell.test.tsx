@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { MotionGlobalConfig } from "motion/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
@@ -22,6 +23,16 @@ function fakeHost(keychain: Keychain) {
   return invoke;
 }
 
+// Views registered in the shell read the query cache, as they do under the real root.
+function renderGate() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  return render(
+    <QueryClientProvider client={client}>
+      <RootGate />
+    </QueryClientProvider>,
+  );
+}
+
 beforeAll(() => {
   MotionGlobalConfig.skipAnimations = true;
 });
@@ -42,7 +53,7 @@ describe("root gate", () => {
   ])("shows the spinner, then the onboarding when the flag is %s", async (_name, flag) => {
     if (flag !== null) localStorage.setItem(ONBOARDING_FLAG_KEY, flag);
     fakeHost({ vercel: "v_tok" });
-    const { container } = render(<RootGate />);
+    const { container } = renderGate();
     expect(container.querySelector(".loading-screen__spinner")).not.toBeNull();
     expect(await screen.findByText("Comenzar →")).toBeTruthy();
     expect(useAppStore.getState().tokens.vercel).toBe("v_tok");
@@ -53,7 +64,7 @@ describe("root gate", () => {
   it("goes straight to the shell with the Local badge when the flag is stored", async () => {
     localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
     const host = fakeHost({ render: "rnd_1" });
-    const { container } = render(<RootGate />);
+    const { container } = renderGate();
     expect(await screen.findByText("Local")).toBeTruthy();
     expect(container.querySelector(".app-shell .sidebar")).not.toBeNull();
     // The gate's load and the shell's own load, five keys each.
@@ -73,7 +84,7 @@ describe("root gate", () => {
 
   it("switches from the onboarding to the shell once local mode is entered, without a reload", async () => {
     fakeHost({});
-    const { container } = render(<RootGate />);
+    const { container } = renderGate();
     fireEvent.click(await screen.findByText("Saltar"));
     expect(localStorage.getItem(ONBOARDING_FLAG_KEY)).toBe("true");
     expect(useAppStore.getState().hasSeenOnboarding).toBe(true);
@@ -89,7 +100,7 @@ describe("root gate", () => {
 describe("onboarding", () => {
   it("moves with the arrows and dots and leaves the arrows off the first slide", async () => {
     fakeHost({});
-    const { container } = render(<RootGate />);
+    const { container } = renderGate();
     fireEvent.click(await screen.findByText("Comenzar →"));
     expect(await screen.findByText("¿Qué es Torvane?")).toBeTruthy();
     fireEvent.click(screen.getByLabelText("Siguiente"));
@@ -105,7 +116,7 @@ describe("onboarding", () => {
     fakeHost({});
     // Spied before the first render, since the onboarding takes its actions from the store then.
     const setUser = vi.spyOn(useAppStore.getState(), "setUser");
-    render(<RootGate />);
+    renderGate();
     fireEvent.click(await screen.findByText("Saltar"));
     const button = (await screen.findByText("Entrar en modo local")).closest("button")!;
     act(() => {
@@ -125,7 +136,7 @@ describe("notification toaster", () => {
   it("shows one toast per new record, in order, and none on view changes", async () => {
     localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
     fakeHost({});
-    const { container } = render(<RootGate />);
+    const { container } = renderGate();
     await screen.findByText("Local");
     const { addNotification, setActiveView } = useAppStore.getState();
     act(() => {
@@ -147,14 +158,14 @@ describe("notification toaster", () => {
   it("hides the unread line when nothing is unread", async () => {
     localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
     fakeHost({});
-    const { container } = render(<RootGate />);
+    const { container } = renderGate();
     await screen.findByText("v0.1.0-dev");
     expect(container.querySelector(".sidebar__unread")).toBeNull();
   });
 });
 
 describe("view switcher", () => {
-  it.each(["foo", "constructor", "topology"])("shows the placeholder with the id for %s", async (viewId) => {
+  it.each(["foo", "constructor", "__proto__"])("shows the placeholder with the id for %s", async (viewId) => {
     useAppStore.getState().setActiveView(viewId);
     render(<ViewSwitcher />);
     expect(screen.getByText(viewId)).toBeTruthy();

@@ -1,36 +1,44 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
 
 interface OpenerModule {
-  openUrl(url: string): Promise<unknown>;
+  openUrl?: (url: string) => Promise<unknown>;
 }
+
+type OpenUrl = (url: string) => Promise<unknown>;
 
 // The opener module is its own chunk so the main bundle does not carry it; a glob rather than
 // a bare import() keeps the build working in a tree where that module is not there.
 const openerLoaders = import.meta.glob<OpenerModule>("../../bridge/opener.ts");
 
-let opener: Promise<OpenerModule | null> | null = null;
+let opener: Promise<OpenUrl | null> | null = null;
 
-function loadOpener(): Promise<OpenerModule | null> {
+/** Loaded once and remembered; null when the module is missing or does not offer openUrl. */
+function loadOpener(): Promise<OpenUrl | null> {
   if (!opener) {
     const load = Object.values(openerLoaders)[0];
-    opener = load ? load().catch(() => null) : Promise.resolve(null);
+    opener = load
+      ? load().then(
+          (module) => (typeof module.openUrl === "function" ? module.openUrl : null),
+          () => null,
+        )
+      : Promise.resolve(null);
   }
   return opener;
 }
 
 /** Opens an address in the system browser; a new context with no opener if the host can't. */
 export async function openExternal(url: string): Promise<void> {
-  const module = await loadOpener();
-  if (module) {
-    try {
-      await module.openUrl(url);
-      return;
-    } catch (error) {
-      console.warn("URL opener failed", error);
-      return;
-    }
+  const openUrl = await loadOpener();
+  if (!openUrl) {
+    window.open(url, "_blank", "noopener,noreferrer");
+    return;
   }
-  window.open(url, "_blank", "noopener,noreferrer");
+  try {
+    await openUrl(url);
+  } catch (error) {
+    // The host refused or its handler failed; the click has nothing else to fall back on.
+    console.warn("URL opener failed", error);
+  }
 }
 
 type ExternalLinkProps = AnchorHTMLAttributes<HTMLAnchorElement> & { href: string };

@@ -1,4 +1,5 @@
 import Swal, { type SweetAlertIcon } from "sweetalert2";
+import { holdToastsDuring } from "./toast";
 
 export interface ConfirmOptions {
   title: string;
@@ -31,6 +32,6 @@ export function confirmDialogOptions(options: ConfirmOptions) {
 
 /** Resolves `confirmed: true` only for the confirm button; Cancel, Escape and the backdrop give false. */
 export async function confirmDialog(options: ConfirmOptions): Promise<{ confirmed: boolean }> {
-  const result = await Swal.fire(confirmDialogOptions(options));
+  const result = await holdToastsDuring(() => Swal.fire(confirmDialogOptions(options)));
   return { confirmed: result.isConfirmed };
 }

@@ -50,6 +50,16 @@ describe("confirm dialog", () => {
 });
 
 describe("toast preset", () => {
+  it("waits for an open confirm dialog instead of closing it", async () => {
+    const { answer } = await openConfirm({ title: "¿Seguro?" });
+    showToast("error", "api caída", "sin respuesta");
+    await new Promise((done) => setTimeout(done, 50));
+    expect(Swal.getTitle()?.textContent).toBe("¿Seguro?");
+    Swal.getConfirmButton()!.click();
+    await expect(answer).resolves.toEqual({ confirmed: true });
+    await waitFor(() => expect(Swal.getTitle()?.textContent).toBe("api caída"));
+  });
+
   it.each([
     ["success", "success", "#4ae176"],
     ["error", "error", "#ffb4ab"],

@@ -30,6 +30,24 @@ export const toast = Swal.mixin({
   },
 });
 
+// The dialog kit shows one popup at a time: a toast fired while a confirm dialog is open would
+// close that dialog as if it had been cancelled. Toasts wait for the dialog instead.
+let openDialogs = 0;
+const heldToasts: (() => void)[] = [];
+
 export function showToast(severity: string, title: string, text?: string): void {
-  void toast.fire({ ...severityIcon(severity), title, text });
+  const fire = () => void toast.fire({ ...severityIcon(severity), title, text });
+  if (openDialogs > 0) heldToasts.push(fire);
+  else fire();
+}
+
+/** Keeps toasts back while a modal dialog is open, then shows them in order. */
+export async function holdToastsDuring<T>(dialog: () => Promise<T>): Promise<T> {
+  openDialogs++;
+  try {
+    return await dialog();
+  } finally {
+    openDialogs--;
+    if (openDialogs === 0) heldToasts.splice(0).forEach((fire) => fire());
+  }
 }
