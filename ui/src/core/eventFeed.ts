@@ -1,3 +1,6 @@
+import { useMemo } from "react";
+import { useKoyebServices, useRenderServices, useResendEmails, useVercelDeployments } from "../providers/queries";
+
 /**
  * The provider event feed: a short, uniform list of noteworthy events derived afresh from the
  * latest provider lists. It is not a history; an event lives exactly as long as its condition
@@ -194,4 +197,19 @@ export function eventTimeOfDay(timestamp: string): string {
   const date = new Date(timestamp);
   if (Number.isNaN(date.getTime())) return "—";
   return date.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false });
+}
+
+/** An absent list (no token, still loading) reads as empty; one constant keeps the memo stable. */
+const NO_ITEMS: never[] = [];
+
+/** The feed of the current query data, derived again only when one of its four lists changes. */
+export function useProviderEventFeed(): EventFeed {
+  const deployments = useVercelDeployments(20).data ?? NO_ITEMS;
+  const renderServices = useRenderServices().data ?? NO_ITEMS;
+  const emails = useResendEmails(20).data ?? NO_ITEMS;
+  const koyebServices = useKoyebServices().data ?? NO_ITEMS;
+  return useMemo(
+    () => deriveEventFeed({ deployments, renderServices, emails, koyebServices }),
+    [deployments, renderServices, emails, koyebServices],
+  );
 }

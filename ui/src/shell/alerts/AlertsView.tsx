@@ -1,0 +1,158 @@
+import { ChevronRight, Cloud, Cpu, Mail, Search, SquareTerminal, Trash } from "lucide-react";
+import { motion } from "motion/react";
+import { useMemo, useState } from "react";
+import {
+  eventTimeOfDay,
+  useProviderEventFeed,
+  type EventSeverity,
+  type EventSource,
+  type ProviderEvent,
+} from "../../core/eventFeed";
+import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";
+import "./alerts.css";
+
+const SOURCE_ICONS: Record<EventSource, { Icon: typeof Cloud; color: string }> = {
+  vercel: { Icon: Cloud, color: "#bec6e0" },
+  render: { Icon: Cpu, color: "#f59e0b" },
+  resend: { Icon: Mail, color: "#bdc2ff" },
+  koyeb: { Icon: SquareTerminal, color: "#ffb4ab" },
+};
+
+const SEVERITY_BADGES: Record<EventSeverity, { text: string; color: string }> = {
+  info: { text: "INFO", color: "#4ae176" },
+  warning: { text: "WARNING", color: "#f59e0b" },
+  error: { text: "ERROR", color: "#ffb4ab" },
+};
+
+const COUNT_PILLS: { severity: EventSeverity; word: string; color: string }[] = [
+  { severity: "info", word: "Info", color: "#4ae176" },
+  { severity: "warning", word: "Warning", color: "#f59e0b" },
+  { severity: "error", word: "Critical", color: "#ffb4ab" },
+];
+
+function SeverityBadge({ severity }: { severity: EventSeverity }) {
+  const { text, color } = SEVERITY_BADGES[severity];
+  return (
+    <span className="severity-badge" style={{ color, background: `${color}15`, borderColor: `${color}30` }}>
+      {text}
+    </span>
+  );
+}
+
+function EventRow({ event, index }: { event: ProviderEvent; index: number }) {
+  const { Icon, color } = SOURCE_ICONS[event.source];
+  return (
+    <motion.li
+      className={`alert-row${event.severity === "error" ? " alert-row--error" : ""}`}
+      data-event={event.id}
+      initial={{ opacity: 0, x: -8 }}
+      animate={{ opacity: 1, x: 0 }}
+      transition={{ delay: index * 0.025 }}
+    >
+      <span className="alert-row__time mono">{eventTimeOfDay(event.timestamp)}</span>
+      <span className="alert-row__icon">
+        <Icon size={18} color={color} />
+      </span>
+      <span className="alert-row__texts">
+        <span className="alert-row__title">
+          <strong>{SOURCE_LABELS[event.source]}</strong> — {titleSubject(event.title)}
+        </span>
+        <span className="alert-row__description">{event.description}</span>
+      </span>
+      <SeverityBadge severity={event.severity} />
+    </motion.li>
+  );
+}
+
+export function AlertsView() {
+  const { events, stats } = useProviderEventFeed();
+  const [search, setSearch] = useState("");
+  const [provider, setProvider] = useState<EventSource | "all">("all");
+  const [severity, setSeverity] = useState<EventSeverity | "all">("all");
+  const [cleared, setCleared] = useState<ReadonlySet<string> | null>(null);
+
+  const visible = useMemo(
+    () => visibleEvents(events, { search, provider, severity, cleared: cleared ?? new Set() }),
+    [events, search, provider, severity, cleared],
+  );
+  const clearAll = () => setCleared(new Set(events.map((event) => event.id)));
+
+  return (
+    <div className="alerts">
+      <header className="alerts__header">
+        <div className="alerts__crumbs">
+          Infrastructure Monitoring <ChevronRight size={12} /> <span>Notifications</span>
+        </div>
+        <label className="alerts__search">
+          <Search size={14} />
+          <input
+            value={search}
+            placeholder="Filter events..."
+            onChange={(event) => setSearch(event.target.value)}
+          />
+        </label>
+        <button type="button" className="alerts__clear" onClick={clearAll}>
+          <Trash size={14} /> Clear history
+        </button>
+      </header>
+
+      <div className="alerts__intro">
+        <div>
+          <h1>Notifications History</h1>
+          <p>Real-time log of cross-platform deployment and infrastructure events.</p>
+        </div>
+        <div className="alerts__counts">
+          {COUNT_PILLS.map(({ severity: key, word, color }) => (
+            <span key={key} className="count-pill" data-severity={key}>
+              <span className="count-pill__dot" style={{ background: color }} />
+              <span className="mono">{stats[key]}</span> {word}
+            </span>
+          ))}
+        </div>
+      </div>
+
+      <section className="alerts-feed">
+        <header className="alerts-feed__header">
+          <span>Chronological Feed</span>
+          <span className="alerts-feed__filters">
+            <select
+              aria-label="Provider"
+              value={provider}
+              onChange={(event) => setProvider(event.target.value as EventSource | "all")}
+            >
+              <option value="all">All Services</option>
+              <option value="vercel">Vercel</option>
+              <option value="render">Render</option>
+              <option value="resend">Resend</option>
+              <option value="koyeb">Koyeb</option>
+            </select>
+            <select
+              aria-label="Severity"
+              value={severity}
+              onChange={(event) => setSeverity(event.target.value as EventSeverity | "all")}
+            >
+              <option value="all">All Severities</option>
+              <option value="error">Error</option>
+              <option value="warning">Warning</option>
+              <option value="info">Info</option>
+            </select>
+          </span>
+        </header>
+        {visible.length === 0 ? (
+          <p className="alerts-feed__empty">{emptyListText(cleared !== null)}</p>
+        ) : (
+          <ul className="alerts-feed__list">
+            {visible.map((event, index) => (
+              <EventRow key={event.id} event={event} index={index} />
+            ))}
+          </ul>
+        )}
+        {visible.length > 0 && cleared === null && (
+          <button type="button" className="alerts-feed__clear-all" onClick={clearAll}>
+            Clear all events
+          </button>
+        )}
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,238 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { ChartColumn, ChevronRight, Clock, List, RefreshCw, TriangleExclamationPoint } from "lucide-react";
+import { AnimatePresence, motion } from "motion/react";
+import { useAppStore } from "../../core/appStore";
+import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
+import { relativeTimeEs } from "../../core/timeTexts";
+import {
+  useKoyebServices,
+  useRenderServices,
+  useResendEmails,
+  useVercelDeployments,
+} from "../../providers/queries";
+import { koyebCard, renderBarPercent, renderCard, resendCard, trafficBarColor, vercelCard } from "./cards";
+import { FillBar, VercelBars } from "./pictures";
+import { StatusCard } from "./StatusCard";
+import {
+  alertBanner,
+  summarizeKoyeb,
+  summarizeRender,
+  summarizeResend,
+  summarizeVercel,
+  trafficHistogram,
+} from "./summaries";
+import "./dashboard.css";
+
+type BadgeSeverity = EventSeverity | "success";
+
+const BADGES: Record<BadgeSeverity, { text: string; color: string }> = {
+  success: { text: "Success", color: "#4ae176" },
+  error: { text: "Alert", color: "#ffb4ab" },
+  warning: { text: "Warning", color: "#fcd34d" },
+  info: { text: "Info", color: "#bdc2ff" },
+};
+
+interface EventRow {
+  key: string;
+  time: string;
+  severity: BadgeSeverity;
+  title: string;
+}
+
+const RESTING_ROWS: EventRow[] = [
+  { key: "start", time: "—", severity: "success", title: "Sistema iniciado correctamente" },
+  { key: "watch", time: "—", severity: "info", title: "Todos los servicios en monitoreo activo" },
+];
+
+function recentRows(events: readonly ProviderEvent[]): EventRow[] {
+  if (events.length === 0) return RESTING_ROWS;
+  return events.slice(0, 5).map((event) => ({
+    key: event.id,
+    time: eventTimeOfDay(event.timestamp),
+    severity: event.severity,
+    title: event.title,
+  }));
+}
+
+export function DashboardView() {
+  const tokens = useAppStore((state) => state.tokens);
+  const setActiveView = useAppStore((state) => state.setActiveView);
+  const queryClient = useQueryClient();
+  const deployments = useVercelDeployments(20);
+  const renderServices = useRenderServices();
+  const emails = useResendEmails(20);
+  const koyebServices = useKoyebServices();
+  const { events } = useProviderEventFeed();
+
+  const now = Date.now();
+  const configured = {
+    vercel: tokens.vercel !== "",
+    render: tokens.render !== "",
+    resend: tokens.resend !== "",
+    koyeb: tokens.koyeb !== "",
+  };
+  const deploymentList = deployments.data ?? [];
+  const emailList = emails.data ?? [];
+  const vercel = summarizeVercel(deploymentList, configured.vercel, now);
+  const render = summarizeRender(renderServices.data ?? [], configured.render);
+  const resend = summarizeResend(emailList, configured.resend, now);
+  const koyeb = summarizeKoyeb(koyebServices.data ?? [], configured.koyeb);
+  const banner = alertBanner(render, vercel, resend);
+  const traffic = trafficHistogram(deploymentList, emailList, now);
+  const renderPercent = renderBarPercent(render);
+
+  const refreshAll = () => void queryClient.invalidateQueries();
+  const openSettings = () => setActiveView("settings");
+
+  return (
+    <div className="dashboard">
+      <header className="dashboard__header">
+        <div>
+          <div className="dashboard__crumbs">
+            Admin <ChevronRight size={12} /> <span className="dashboard__crumb-current">Dashboard</span>
+          </div>
+          <h1 className="dashboard__title">System Overview</h1>
+        </div>
+        <div className="dashboard__header-end">
+          <span className="dashboard__updated">
+            <Clock size={14} /> Actualizado{" "}
+            {deployments.dataUpdatedAt ? relativeTimeEs(deployments.dataUpdatedAt, now) : "—"}
+          </span>
+          <button type="button" className="dashboard__refresh" onClick={refreshAll}>
+            <RefreshCw size={14} className={deployments.isFetching ? "dashboard__spinning" : undefined} /> Refresh
+          </button>
+        </div>
+      </header>
+
+      <AnimatePresence initial={false}>
+        {banner && (
+          <motion.div
+            key="banner"
+            className="dashboard__banner-wrap"
+            initial={{ height: 0, opacity: 0 }}
+            animate={{ height: "auto", opacity: 1 }}
+            exit={{ height: 0, opacity: 0 }}
+          >
+            <div className="dashboard__banner" role="alert">
+              <TriangleExclamationPoint size={20} />
+              <div className="dashboard__banner-text">
+                <strong>{banner.message}</strong>
+                <span>{banner.detail}</span>
+              </div>
+              <button type="button" onClick={() => setActiveView(banner.target)}>
+                Ver ahora
+              </button>
+            </div>
+          </motion.div>
+        )}
+      </AnimatePresence>
+
+      <div className="dashboard__cards">
+        <StatusCard
+          provider="vercel"
+          name="Vercel"
+          accent="#4ae176"
+          status={vercel.status}
+          loading={deployments.isLoading}
+          texts={vercelCard(vercel, configured.vercel, now)}
+          corner={configured.vercel && vercel.latest ? relativeTimeEs(vercel.latest.createdAt, now) : undefined}
+          picture={configured.vercel && <VercelBars heights={vercel.heights} accent="#4ae176" />}
+          onOpen={openSettings}
+        />
+        <StatusCard
+          provider="render"
+          name="Render"
+          accent="#46e3b7"
+          status={render.status}
+          loading={renderServices.isLoading}
+          texts={renderCard(render, configured.render)}
+          picture={
+            configured.render &&
+            renderPercent !== null && (
+              <FillBar percent={renderPercent} color={render.status === "error" ? "#ffb4ab" : "#46e3b7"} />
+            )
+          }
+          onOpen={openSettings}
+        />
+        <StatusCard
+          provider="resend"
+          name="Resend"
+          accent="#bdc2ff"
+          status={resend.status}
+          loading={emails.isLoading}
+          texts={resendCard(resend, configured.resend)}
+          onOpen={openSettings}
+        />
+        <StatusCard
+          provider="koyeb"
+          name="Koyeb"
+          accent="#13c683"
+          status={koyeb.status}
+          loading={koyebServices.isLoading}
+          texts={koyebCard(koyeb, configured.koyeb)}
+          onOpen={openSettings}
+        />
+      </div>
+
+      <div className="dashboard__bottom">
+        <section className="dashboard-panel dashboard-panel--events">
+          <header className="dashboard-panel__header">
+            <span>
+              <List size={16} /> Eventos recientes
+            </span>
+            <button type="button" className="dashboard-panel__link" onClick={() => setActiveView("notifications")}>
+              Ver todos los logs
+            </button>
+          </header>
+          <ul className="recent-events">
+            {recentRows(events).map((row) => (
+              <li key={row.key} className="recent-events__row">
+                <span className="recent-events__time mono">{row.time}</span>
+                <span
+                  className="recent-events__badge"
+                  style={{ color: BADGES[row.severity].color, borderColor: `${BADGES[row.severity].color}55` }}
+                >
+                  {BADGES[row.severity].text}
+                </span>
+                <span className="recent-events__title">{row.title}</span>
+              </li>
+            ))}
+          </ul>
+        </section>
+        <section className="dashboard-panel dashboard-panel--traffic">
+          <header className="dashboard-panel__header">
+            <span>
+              <ChartColumn size={16} /> Traffic Insights
+            </span>
+          </header>
+          <div className="traffic-bars" aria-hidden="true">
+            {traffic.map((height, i) => (
+              <span
+                key={i}
+                className="traffic-bars__bar"
+                style={{ height: `${height}%`, background: trafficBarColor(i, traffic.length) }}
+              />
+            ))}
+          </div>
+          <dl className="traffic-lines">
+            <div>
+              <dt>Deployments activos</dt>
+              <dd className="mono">{vercel.count + render.active}</dd>
+            </div>
+            <div>
+              <dt>Servicios totales</dt>
+              <dd className="mono">{render.total + koyeb.total}</dd>
+            </div>
+            <div>
+              <dt>Emails hoy</dt>
+              <dd className="mono">{resend.sent}</dd>
+            </div>
+          </dl>
+          <button type="button" className="dashboard-panel__refresh" onClick={refreshAll}>
+            <RefreshCw size={14} /> Actualizar todo
+          </button>
+        </section>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+import { motion } from "motion/react";
+import type { ReactNode } from "react";
+import type { ProviderId } from "../../core/providers";
+import { ProviderLogo } from "../settings/ProviderLogo";
+import type { CardTexts } from "./cards";
+import type { SummaryStatus } from "./summaries";
+
+const STATUS_COLORS: Record<SummaryStatus, string> = {
+  ok: "#4ae176",
+  warn: "#fcd34d",
+  error: "#ffb4ab",
+  idle: "#bec6e0",
+};
+
+interface StatusCardProps {
+  provider: ProviderId;
+  name: string;
+  accent: string;
+  status: SummaryStatus;
+  loading: boolean;
+  texts: CardTexts;
+  corner?: string;
+  picture?: ReactNode;
+  onOpen: () => void;
+}
+
+export function StatusCard({ provider, name, accent, status, loading, texts, corner, picture, onOpen }: StatusCardProps) {
+  const color = loading ? "#909097" : STATUS_COLORS[status];
+  const ringing = !loading && (status === "error" || status === "idle");
+  return (
+    <motion.button
+      type="button"
+      className={`status-card${texts.inError ? " status-card--error" : ""}`}
+      data-provider={provider}
+      style={{ "--card-accent": accent } as React.CSSProperties}
+      whileHover={{ y: -2 }}
+      onClick={onOpen}
+    >
+      <div className="status-card__top">
+        <ProviderLogo provider={provider} size={44} />
+        <div className="status-card__who">
+          <span className="status-card__name">{name}</span>
+          <span className="status-card__status" style={{ color }}>
+            <span className="status-card__dot" style={{ background: color, boxShadow: `0 0 8px ${color}` }}>
+              {ringing && <span className="status-card__ring" style={{ borderColor: color }} />}
+            </span>
+            {loading ? "Cargando..." : texts.statusLabel}
+          </span>
+        </div>
+        {corner && <span className="status-card__corner mono">{corner}</span>}
+      </div>
+      {loading ? (
+        <div className="status-card__placeholder">
+          <span className="shimmer shimmer--wide" />
+          <span className="shimmer" />
+        </div>
+      ) : (
+        <>
+          <div className="status-card__headline">{texts.headline}</div>
+          <div className="status-card__line">{texts.line}</div>
+          {picture}
+        </>
+      )}
+    </motion.button>
+  );
+}

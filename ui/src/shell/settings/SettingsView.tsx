@@ -1,0 +1,58 @@
+import { ShieldCheck } from "lucide-react";
+import { AnimatePresence, motion } from "motion/react";
+import { useState } from "react";
+import { useAppStore } from "../../core/appStore";
+import type { ProviderId } from "../../core/providers";
+import { ProviderTile } from "./ProviderTile";
+import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
+import { SettingsFooter } from "./SettingsFooter";
+import { TokenCard } from "./TokenCard";
+import { TopBar } from "./TopBar";
+import "./settings.css";
+
+export function SettingsView() {
+  const local = useAppStore((state) => state.user?.type === "local");
+  const [selected, setSelected] = useState<ProviderId>("vercel");
+  return (
+    <div className="settings">
+      <TopBar />
+      <div className="settings__body">
+        {local && (
+          <div className="settings__local-banner">
+            <ShieldCheck size={16} /> Modo local activo — todo en tu PC, nada sale de aquí.
+          </div>
+        )}
+        <header className="settings__heading">
+          <h1>Service Configuration</h1>
+          <p>Manage API integrations and connection settings across your infrastructure providers.</p>
+        </header>
+        <div className="settings__columns">
+          <nav className="settings__providers" aria-label="Providers">
+            {PROVIDER_SETTINGS.map((row) => (
+              <ProviderTile
+                key={row.key}
+                row={row}
+                selected={row.key === selected}
+                onSelect={() => setSelected(row.key)}
+              />
+            ))}
+          </nav>
+          <div className="settings__card">
+            <AnimatePresence mode="wait" initial={false}>
+              <motion.div
+                key={selected}
+                initial={{ opacity: 0, x: 12 }}
+                animate={{ opacity: 1, x: 0 }}
+                exit={{ opacity: 0, x: -12 }}
+                transition={{ duration: 0.15 }}
+              >
+                <TokenCard row={providerSetting(selected)} />
+              </motion.div>
+            </AnimatePresence>
+          </div>
+        </div>
+        <SettingsFooter />
+      </div>
+    </div>
+  );
+}
