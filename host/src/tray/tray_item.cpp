@@ -1,0 +1,112 @@
+#include "tray/tray_item.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "tray/app_icon.hpp"
+
+namespace torvane::tray {
+namespace {
+
+constexpr const char* kTooltip = "Torvane — monitoring activo";
+constexpr int kIconSizes[] = {32, 128, 256};
+
+struct AppIconSet {
+  std::vector<IconPixmap> pixmaps;
+  GList* pixbufs = nullptr;  // for gtk_window_set_icon_list; owns one reference per entry
+  ~AppIconSet() { g_list_free_full(pixbufs, g_object_unref); }
+};
+
+// Every size the tray host or window manager may want, scaled down from the built-in icon.
+std::variant<std::unique_ptr<AppIconSet>, std::string> load_icon_set() {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GdkPixbuf) full = load_app_icon(&error);
+  if (full == nullptr) return std::string("the application icon cannot be read: ") + error->message;
+  auto set = std::make_unique<AppIconSet>();
+  for (int size : kIconSizes) {
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_HYPER);
+    set->pixmaps.push_back(to_icon_pixmap(gdk_pixbuf_read_pixels(scaled), size, size,
+                                          gdk_pixbuf_get_rowstride(scaled),
+                                          gdk_pixbuf_get_has_alpha(scaled)));
+    set->pixbufs = g_list_append(set->pixbufs, scaled);
+  }
+  return set;
+}
+
+}  // namespace
+
+TrayItem::TrayItem(GtkWindow* window, RequestExit request_exit)
+    : window_(window), request_exit_(std::move(request_exit)) {
+  g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+}
+
+TrayItem::~TrayItem() {
+  if (window_ == nullptr) return;
+  g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+  g_signal_handlers_disconnect_by_func(
+      window_, reinterpret_cast<gpointer>(gtk_widget_hide_on_delete), nullptr);
+}
+
+std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConnection* bus,
+                                                                      GtkWindow* window,
+                                                                      RequestExit request_exit) {
+  auto icons = load_icon_set();
+  if (auto* error = std::get_if<std::string>(&icons)) return *error;
+  const AppIconSet& icon_set = *std::get<std::unique_ptr<AppIconSet>>(icons);
+
+  auto tray = std::make_unique<TrayItem>(window, std::move(request_exit));
+  TrayItem* self = tray.get();
+  tray->menu_ = std::make_unique<TrayMenu>([self](std::string_view id) { self->on_menu_item(id); });
+  auto item =
+      StatusNotifierItem::create(bus,
+                                 {.id = "torvane",
+                                  .title = "Torvane",
+                                  .tooltip = kTooltip,
+                                  .icon = icon_set.pixmaps,
+                                  .menu_path = TrayMenu::kObjectPath},
+                                 [self](TrayRequest request) { self->on_tray_request(request); });
+  if (auto* error = std::get_if<std::string>(&item)) return *error;
+  tray->item_ = std::move(std::get<std::unique_ptr<StatusNotifierItem>>(item));
+
+  gtk_window_set_icon_list(window, icon_set.pixbufs);
+  // Closing only hides: the document, its stores and its polling stay alive until quit.
+  g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+  return tray;
+}
+
+void TrayItem::on_menu_item(std::string_view id) {
+  if (id == "quit") {
+    request_exit_(0);
+  } else if (id == "show") {
+    show_and_focus();
+  }
+}
+
+void TrayItem::on_tray_request(TrayRequest request) {
+  if (request != TrayRequest::activate || window_ == nullptr) return;
+  if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    gtk_widget_hide(GTK_WIDGET(window_));
+  } else {
+    show_and_focus();
+  }
+}
+
+void TrayItem::show_and_focus() {
+  if (window_ == nullptr) return;
+  // present() maps, deiconifies, raises and asks for the focus in one go.
+  gtk_window_present(window_);
+}
+
+std::optional<std::string> setup_tray(GtkWindow* window,
+                                      std::function<void(int status)> request_exit) {
+  static std::unique_ptr<TrayItem> tray;
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) return std::string("no session bus for the tray icon: ") + error->message;
+  auto made = TrayItem::create(bus, window, std::move(request_exit));
+  if (auto* failure = std::get_if<std::string>(&made)) return *failure;
+  tray = std::move(std::get<std::unique_ptr<TrayItem>>(made));
+  return std::nullopt;
+}
+
+}  // namespace torvane::tray

@@ -1,0 +1,52 @@
+// The program's life in the system tray: the tray icon with its menu, and the main window that
+// hides on close instead of going away. The tray (or the menu's quit) is how the user ends it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tray/status_notifier_item.hpp"
+#include "tray/tray_menu.hpp"
+
+namespace torvane::tray {
+
+class TrayItem {
+ public:
+  using RequestExit = std::function<void(int status)>;
+
+  // The tray on `bus` for `window`, or why it cannot be made (icon unreadable, not exportable).
+  static std::variant<std::unique_ptr<TrayItem>, std::string> create(GDBusConnection* bus,
+                                                                     GtkWindow* window,
+                                                                     RequestExit request_exit);
+
+  TrayItem(GtkWindow* window, RequestExit request_exit);
+  TrayItem(const TrayItem&) = delete;
+  TrayItem& operator=(const TrayItem&) = delete;
+  ~TrayItem();
+
+  const std::string& bus_name() const { return item_->bus_name(); }
+
+ private:
+  void on_menu_item(std::string_view id);
+  void on_tray_request(TrayRequest request);
+  void show_and_focus();
+
+  // Weak: cleared by GTK should the window ever be destroyed, and then the handlers do nothing.
+  GtkWindow* window_ = nullptr;
+  RequestExit request_exit_;
+  std::unique_ptr<TrayMenu> menu_;
+  std::unique_ptr<StatusNotifierItem> item_;
+};
+
+// The setup hook: builds the tray for the main window on the session bus and keeps it for the
+// rest of the run. Returns the error text that stops start-up, if any.
+std::optional<std::string> setup_tray(GtkWindow* window,
+                                      std::function<void(int status)> request_exit);
+
+}  // namespace torvane::tray

@@ -1,0 +1,13 @@
+# Tray: the real program under Xvfb + openbox, driven over D-Bus as a tray host would; and the
+# item's watcher registration and icon encoding in-process.
+add_test(NAME tray_desktop
+  COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --wm --
+          "${CMAKE_SOURCE_DIR}/host/tests/tray_test.sh" $<TARGET_FILE:torvane>)
+set_tests_properties(tray_desktop PROPERTIES TIMEOUT 180)
+
+add_executable(tray_item_test host/tests/tray_item_test.cpp)
+target_link_libraries(tray_item_test PRIVATE torvane_core GTest::gtest_main)
+add_test(NAME tray_item
+  COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --
+          $<TARGET_FILE:tray_item_test>)
+set_tests_properties(tray_item PROPERTIES TIMEOUT 120)
