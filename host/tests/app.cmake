@@ -1,0 +1,17 @@
+# The real host binary under a private X display: the same main() and core as `torvane`, with a
+# small probing document in its asset table instead of the dashboard. Built for tests only.
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/generated/e2e_asset_table_data.cpp"
+  COMMAND embed_assets "${CMAKE_SOURCE_DIR}/host/tests/e2e_document"
+          "${CMAKE_BINARY_DIR}/generated/e2e_asset_table_data.cpp"
+  DEPENDS embed_assets "${CMAKE_SOURCE_DIR}/host/tests/e2e_document/index.html"
+          "${CMAKE_SOURCE_DIR}/host/tests/e2e_document/probe.js"
+  COMMENT "Packing the end-to-end probe document"
+  VERBATIM)
+add_executable(torvane_e2e_host host/src/main.cpp "${CMAKE_BINARY_DIR}/generated/e2e_asset_table_data.cpp")
+target_link_libraries(torvane_e2e_host PRIVATE torvane_core)
+
+add_test(NAME app_end_to_end
+  COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --wm --keyring --
+          "${CMAKE_SOURCE_DIR}/host/tests/app_e2e.sh" "$<TARGET_FILE:torvane_e2e_host>")
+set_tests_properties(app_end_to_end PROPERTIES TIMEOUT 120)

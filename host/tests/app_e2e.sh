@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# End to end through the real host: start-up, window hints, asset table, bridge texts, the view
+# kept on the document, link interception, restart and local storage across it.
+# Runs inside headless-session.sh --wm (private display, bus and XDG dirs).
+#   app_e2e.sh <host binary embedding host/tests/e2e_document>
+set -euo pipefail
+app=$1
+reports="$XDG_RUNTIME_DIR/opened-urls"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The desktop's default handler for web addresses records them instead of opening a browser.
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+cat >"$XDG_RUNTIME_DIR/record-url" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$1" >>"$reports"
+SCRIPT
+chmod +x "$XDG_RUNTIME_DIR/record-url"
+cat >"$XDG_DATA_HOME/applications/record-url.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Record URL
+Exec=$XDG_RUNTIME_DIR/record-url %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+DESKTOP
+printf '[Default Applications]\nx-scheme-handler/http=record-url.desktop\nx-scheme-handler/https=record-url.desktop\n' \
+  >"$XDG_CONFIG_HOME/mimeapps.list"
+touch "$reports"
+
+"$app" >"$XDG_RUNTIME_DIR/app.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+# Waits for the n-th report of the test document and prints it as JSON.
+report() {
+  local n=$1
+  for _ in $(seq 300); do
+    local line
+    line=$(grep '^https://report.invalid/?' "$reports" | sed -n "${n}p")
+    if [ -n "$line" ]; then
+      node -e 'console.log(decodeURIComponent(process.argv[1].split("?")[1]))' "$line"
+      return
+    fi
+    kill -0 $pid 2>/dev/null || { cat "$XDG_RUNTIME_DIR/app.log" >&2; fail "host exited early"; }
+    sleep 0.1
+  done
+  cat "$XDG_RUNTIME_DIR/app.log" >&2
+  fail "no report $n from the document"
+}
+field() { node -e 'const v = JSON.parse(process.argv[1])[process.argv[2]]; console.log(typeof v === "string" ? v : JSON.stringify(v))' "$1" "$2"; }
+expect() { [ "$(field "$1" "$2")" = "$3" ] || fail "$2: expected '$3', got '$(field "$1" "$2")'"; }
+
+# The window: 1200 x 800 wherever the window manager put it, with the size limits as hints.
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n1)
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'program specified minimum size: 900 by 600' <<<"$hints" || fail "minimum size hint: $hints"
+grep -q 'program specified maximum size: 1600 by 1200' <<<"$hints" || fail "maximum size hint: $hints"
+geometry=$(xwininfo -id "$window")
+grep -q 'Width: 1200' <<<"$geometry" && grep -q 'Height: 800' <<<"$geometry" || fail "size: $geometry"
+
+first=$(report 1)
+expect "$first" href "torvane://localhost/index.html"
+expect "$first" origin "torvane://localhost"
+expect "$first" stored null
+expect "$first" inlineScriptRan false
+expect "$first" bridgeFrozen true
+expect "$first" unknownCommand "Command no_such_command not found"
+expect "$first" notAllowedUrl "url not allowed on the configured scope: https://example.org/data"
+expect "$first" openerScope "Not allowed to open url file:///etc/passwd"
+[ "$(field "$first" directFetch)" != resolved ] || fail "the document reached the network directly"
+expect "$first" popup denied
+expect "$first" afterNavigation "torvane://localhost/index.html"
+# The refused navigation and the _blank link went to the desktop's browser. (A script's own
+# window.open without a click is blocked by the view before the host is asked.)
+for url in https://example.org/elsewhere https://example.org/linked; do
+  grep -qxF "$url" "$reports" || fail "$url was not handed to the opener"
+done
+
+# The document asked for a restart: the same process image starts again and finds its storage.
+second=$(report 2)
+expect "$second" stored survives-restart
+expect "$second" href "torvane://localhost/index.html"
+kill -0 $pid || fail "host gone after restart"
+echo "PASS"
