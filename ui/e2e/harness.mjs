@@ -68,7 +68,18 @@ export function ensureDocument() {
   } catch {
     rmSync(staging, { recursive: true, force: true }); // another run finished the same build first
   }
+  pruneOldDocuments(dist);
   return dist;
+}
+
+/** Drops builds of earlier source states; an hour's grace leaves a parallel run's build alone. */
+function pruneOldDocuments(keep) {
+  const hourAgo = Date.now() - 3600_000;
+  for (const entry of readdirSync(tmpdir(), { withFileTypes: true })) {
+    const path = join(tmpdir(), entry.name);
+    if (!entry.isDirectory() || !entry.name.startsWith("torvane-e2e-dist-") || path === keep) continue;
+    if (statSync(path).mtimeMs < hourAgo) rmSync(path, { recursive: true, force: true });
+  }
 }
 
 const CONTENT_TYPES = {
