@@ -21,6 +21,7 @@
 #include "services/notification_service.hpp"
 #include "services/opener.hpp"
 #include "services/process_restart.hpp"
+#include "tray/tray_item.hpp"
 #include "updater/update_service.hpp"
 #include "vault/token_vault.hpp"
 
@@ -53,9 +54,7 @@ struct Host {
   updater::UpdateService updater;
   services::ProcessRestart process{[this] { loop.request_restart(); }};
   vault::TokenVault vault;
-  SetupHook setup_hook = [](GtkWindow*, std::function<void(int)>) -> std::optional<std::string> {
-    return std::nullopt;
-  };
+  SetupHook setup_hook;
 };
 
 services::HttpProxyConfig http_proxy_config() {
@@ -133,6 +132,7 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
   register_services(host);
 
   // 3. Setup hook and token commands.
+  host.setup_hook = tray::setup_tray;
   host.vault.register_commands(host.registry);
 
   // 4. The configuration.
