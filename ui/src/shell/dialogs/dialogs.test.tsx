@@ -95,15 +95,7 @@ describe("external link", () => {
     const notPrevented = fireEvent.click(screen.getByText("docs"));
     expect(notPrevented).toBe(false);
     expect(onClick).toHaveReturnedWith(true);
-    // Through the host's opener when its module is there, else a fresh context with no opener.
-    await waitFor(() => {
-      const viaHost = invoke.mock.calls.some(
-        (call: unknown[]) => call[0] === "opener.open_url" && (call[1] as { url?: string })?.url === "https://vercel.com/docs",
-      );
-      const viaWindow = open.mock.calls.some(
-        (call) => call[0] === "https://vercel.com/docs" && call[2] === "noopener,noreferrer",
-      );
-      expect(viaHost || viaWindow).toBe(true);
-    });
+    await waitFor(() => expect(invoke).toHaveBeenCalledWith("opener.open_url", { url: "https://vercel.com/docs" }));
+    expect(open).not.toHaveBeenCalled();
   });
 });
