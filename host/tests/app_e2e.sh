@@ -26,6 +26,14 @@ printf '[Default Applications]\nx-scheme-handler/http=record-url.desktop\nx-sche
   >"$XDG_CONFIG_HOME/mimeapps.list"
 touch "$reports"
 
+# A setup hook that fails stops start-up: its text on standard error, status 101.
+# Without a session bus the tray cannot be made.
+status=0
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$app" 2>"$XDG_RUNTIME_DIR/setup.log" || status=$?
+[ $status = 101 ] || fail "setup failure ended with status $status"
+grep -q '^Failed to setup app: error encountered during setup hook: ' "$XDG_RUNTIME_DIR/setup.log" ||
+  fail "setup failure text: $(cat "$XDG_RUNTIME_DIR/setup.log")"
+
 "$app" >"$XDG_RUNTIME_DIR/app.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
