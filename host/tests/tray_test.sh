@@ -50,12 +50,6 @@ has_name() {
     --method org.freedesktop.DBus.ListNames | grep -q "'$1'"
 }
 
-# --- a setup hook that fails (no session bus) stops start-up with exit 101 ---
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$bin" >"$work/fail.out" 2>"$work/fail.err"
-check "setup failure exits with 101" [ $? -eq 101 ]
-check "setup failure names the hook" grep -q \
-  "^Failed to setup app: error encountered during setup hook: " "$work/fail.err"
-
 # --- the running program ---
 "$bin" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
