@@ -1,10 +1,17 @@
 import type { ComponentType } from "react";
+import { AlertsView } from "./alerts/AlertsView";
+import { DashboardView } from "./dashboard/DashboardView";
+import { SettingsView } from "./settings/SettingsView";
 
 /**
  * The views of the main panel by view id. A view registers here with one line; an id that
  * is not here (yet) shows the placeholder view.
  */
-const VIEWS: Record<string, ComponentType> = {};
+const VIEWS: Record<string, ComponentType> = {
+  dashboard: DashboardView,
+  notifications: AlertsView,
+  settings: SettingsView,
+};
 
 /** Own keys only, so ids such as "constructor" never pick up something from the prototype. */
 export function viewFor(viewId: string): ComponentType | null {

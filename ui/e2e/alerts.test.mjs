@@ -1,0 +1,66 @@
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+const rowSources = (page) =>
+  page.locator(".alert-row__title strong").allInnerTexts().then((names) => [...new Set(names)].sort());
+
+describe("alerts view", () => {
+  let app;
+  before(async () => {
+    app = await startApp({
+      seenOnboarding: true,
+      tokens: { vercel: "vcp_t", render: "rnd_t", resend: "re_t", koyeb: "koyeb_t" },
+    });
+    await app.page.locator(".app-shell").waitFor();
+    await app.page.locator(".sidebar").waitFor();
+  });
+  after(() => app?.close());
+
+  test("lists the feed with counts from all of it", async () => {
+    const { page } = app;
+    await app.openView("notifications", "alerts-0-feed");
+    await page.locator(".alert-row").first().waitFor();
+    const counts = await page.locator(".count-pill").allInnerTexts();
+    assert.equal(counts.length, 3);
+    const total = counts.reduce((sum, text) => sum + Number(text.match(/\d+/)[0]), 0);
+    assert.equal(await page.locator(".alert-row").count(), total);
+    assert.match(await page.locator(".alert-row").first().innerText(), /^\d\d:\d\d:\d\d/);
+    // The row names its provider once, in bold, before the dash.
+    const title = await page.locator(".alert-row__title").first().innerText();
+    assert.match(title, /^(Vercel|Render|Resend|Koyeb) — /);
+    assert.doesNotMatch(title, /— .*—/);
+    await page.waitForTimeout(600);
+    await app.screenshot("alerts-0-feed");
+  });
+
+  test("filters by provider, severity and search text", async () => {
+    const { page } = app;
+    await page.getByLabel("Provider").selectOption("render");
+    assert.deepEqual(await rowSources(page), ["Render"]);
+    await page.getByLabel("Severity").selectOption("error");
+    assert.equal(await page.locator(".alert-row").count(), 0);
+    assert.equal(await page.locator(".alerts-feed__empty").innerText(), "No events match the current filters.");
+    await page.getByLabel("Provider").selectOption("all");
+    await page.getByLabel("Severity").selectOption("all");
+    await page.getByPlaceholder("Filter events...").fill("koyeb");
+    assert.deepEqual(await rowSources(page), ["Koyeb"]);
+    await app.screenshot("alerts-1-filtered");
+  });
+
+  test("clearing empties the list but keeps the counts, until the view is entered again", async () => {
+    const { page } = app;
+    await page.getByPlaceholder("Filter events...").fill("");
+    const counts = await page.locator(".count-pill").allInnerTexts();
+    await page.getByRole("button", { name: "Clear history" }).click();
+    assert.equal(await page.locator(".alerts-feed__empty").innerText(), "History cleared. New events will appear here.");
+    assert.deepEqual(await page.locator(".count-pill").allInnerTexts(), counts);
+    assert.equal(await page.getByRole("button", { name: "Clear all events" }).count(), 0);
+    await app.screenshot("alerts-2-cleared");
+
+    await app.openView("dashboard");
+    await app.openView("notifications");
+    assert.ok((await page.locator(".alert-row").count()) > 0);
+    assert.deepEqual(app.errors, []);
+  });
+});

@@ -1,0 +1,82 @@
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+const cardText = (page, provider) => page.locator(`.status-card[data-provider="${provider}"]`).innerText();
+
+describe("dashboard without tokens", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, mockProviders: false });
+    await app.page.locator(".dashboard").waitFor();
+  });
+  after(() => app?.close());
+
+  test("shows four cards asking for tokens, the resting events and empty traffic", async () => {
+    const { page } = app;
+    assert.equal(await page.locator(".status-card").count(), 4);
+    assert.equal(await page.locator(".status-card--error").count(), 4);
+    for (const provider of ["vercel", "render", "resend", "koyeb"]) {
+      const text = await cardText(page, provider);
+      assert.match(text, /Not configured/);
+      assert.match(text, /Connect in Settings/);
+    }
+    assert.equal(await page.locator(".dashboard__banner").count(), 0);
+    assert.deepEqual(await page.locator(".recent-events__title").allInnerTexts(), [
+      "Sistema iniciado correctamente",
+      "Todos los servicios en monitoreo activo",
+    ]);
+    assert.match(await page.locator(".dashboard__updated").innerText(), /Actualizado —/);
+    await app.screenshot("dashboard-0-no-tokens");
+
+    await page.locator('.status-card[data-provider="koyeb"]').click();
+    await page.locator(".settings").waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+});
+
+describe("dashboard with the mock providers", () => {
+  let app;
+  before(async () => {
+    app = await startApp({
+      seenOnboarding: true,
+      tokens: { vercel: "vcp_t", render: "rnd_t", resend: "re_t", koyeb: "koyeb_t" },
+    });
+    await app.page.locator(".dashboard").waitFor();
+  });
+  after(() => app?.close());
+
+  test("sums up every provider and raises the most urgent banner", async () => {
+    const { page } = app;
+    await page.locator(".status-card", { hasText: "activos" }).waitFor();
+    await page.locator(".recent-events__row").nth(4).waitFor();
+    assert.match(await cardText(page, "render"), /Suspended[\s\S]*4 \/ 5 activos[\s\S]*1 servicio\(s\) suspendido\(s\) por cuota/);
+    assert.match(await cardText(page, "vercel"), /deployments hoy/);
+    assert.match(await cardText(page, "resend"), /emails enviados/);
+    assert.match(await cardText(page, "koyeb"), /servicios healthy/);
+    assert.equal(await page.locator(".dashboard__banner strong").innerText(), "Render: 1 servicio(s) suspendido(s)");
+    assert.equal(await page.locator(".recent-events__row").count(), 5);
+    assert.match(await page.locator(".dashboard__updated").innerText(), /Actualizado hace un momento/);
+    await page.waitForTimeout(800); // bars grow in
+    await app.screenshot("dashboard-1-populated");
+  });
+
+  test("Refresh fetches every query in use again", async () => {
+    const { page } = app;
+    const before = app.host.calls.length;
+    await page.getByRole("button", { name: "Refresh" }).click();
+    await page.waitForFunction(() => !document.querySelector(".dashboard__spinning"));
+    const paths = app.host.calls
+      .slice(before)
+      .filter((c) => c.cmd === "http.fetch")
+      .map((c) => new URL(c.args.url).pathname);
+    for (const path of ["/v6/deployments", "/v1/services", "/emails", "/v1/services"]) assert.ok(paths.includes(path), path);
+  });
+
+  test("the banner leads to the Render console", async () => {
+    const { page } = app;
+    await page.getByRole("button", { name: "Ver ahora" }).click();
+    await page.locator('.sidebar [data-view="render"].nav-row--active').waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+});
