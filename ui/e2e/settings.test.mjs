@@ -73,13 +73,15 @@ describe("settings", () => {
     }
   });
 
-  test("the GitHub card unfolds its help steps and has no Workspace ID", async () => {
+  test("the GitHub card unfolds its help steps and its link goes to the system browser", async () => {
     const { page } = app;
     await page.locator('.provider-tile[data-provider="github"]').click();
     await page.getByText("How to get your GitHub token").click();
     assert.equal(await page.locator(".token-help__body li").count(), 6);
-    // Clicking would hand the address to the system browser; the link itself is what this card owns.
-    assert.equal(await page.getByText("Open GitHub tokens page").getAttribute("href"), "https://github.com/settings/tokens");
+    await page.getByText("Open GitHub tokens page").click();
+    for (let i = 0; i < 50 && app.host.openedUrls.length === 0; i++) await page.waitForTimeout(50);
+    assert.deepEqual(app.host.openedUrls, ["https://github.com/settings/tokens"]);
+    assert.equal(app.context.pages().length, 1);
     assert.equal(await page.getByText("Workspace ID").count(), 0);
     await app.screenshot("settings-3-github-help");
   });
