@@ -1,0 +1,128 @@
+// Cost of one call over the host bridge, as the document sees it: invoke() of a command that
+// answers its arguments, from page script to resolved promise, against the baseline of an
+// in-page message round trip (MessageChannel) measured in the same page in the same run.
+// Uses the host's own window, asset scheme, bridge and page script. Needs an X display.
+//   bridge_roundtrip_bench [calls]   → prints µs per call and the ratio to the baseline
+#include <brotli/encode.h>
+#include <gtk/gtk.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app_config.hpp"
+#include "app/main_window.hpp"
+#include "bridge/page_scripts.hpp"
+#include "bridge/web_bridge.hpp"
+
+namespace {
+
+using namespace torvane;
+
+constexpr std::string_view kDocument =
+    "<!doctype html><html><head><title>Torvane</title></head><body></body></html>";
+
+std::vector<std::uint8_t> compress(std::string_view text) {
+  std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
+  std::size_t size = out.size();
+  BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                        text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                        out.data());
+  out.resize(size);
+  return out;
+}
+
+std::string measurement_script(int calls) {
+  return R"js(
+    const calls = )js" +
+         std::to_string(calls) + R"js(;
+    const invoke = window.__TORVANE__.invoke;
+    const channel = new MessageChannel();
+    const hop = (value) => new Promise((resolve) => {
+      channel.port1.onmessage = (event) => resolve(event.data);
+      channel.port2.postMessage(value);
+    });
+    const perCall = async (call) => {
+      const start = performance.now();
+      for (let i = 0; i < calls; i++) await call(i);
+      return ((performance.now() - start) / calls) * 1000;
+    };
+    const large = { payload: "x".repeat(64 * 1024) };
+    await perCall((i) => invoke("bench.echo", { i }));  // warm-up
+    return JSON.stringify({
+      bridge_us: await perCall((i) => invoke("bench.echo", { i })),
+      baseline_us: await perCall((i) => hop({ i })),
+      bridge_64k_us: await perCall(() => invoke("bench.echo", large)),
+      baseline_64k_us: await perCall(() => hop(large)),
+    });
+  )js";
+}
+
+struct Run {
+  int calls;
+  WebKitWebView* view;
+  int status = 1;
+};
+
+void on_measured(GObject* view, GAsyncResult* result, gpointer data) {
+  auto& run = *static_cast<Run*>(data);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    std::fprintf(stderr, "bridge_roundtrip_bench: %s\n", error->message);
+  } else {
+    g_autofree char* text = jsc_value_to_string(value);
+    auto json = bridge::Json::parse(text);
+    const double bridge_us = json["bridge_us"], baseline_us = json["baseline_us"];
+    const double large_us = json["bridge_64k_us"], large_baseline_us = json["baseline_64k_us"];
+    std::printf("bridge round trip: %.1f us/call, in-page baseline %.1f us, ratio %.1f\n",
+                bridge_us, baseline_us, bridge_us / baseline_us);
+    std::printf("bridge round trip, 64 KiB: %.1f us/call, in-page baseline %.1f us, ratio %.1f\n",
+                large_us, large_baseline_us, large_us / large_baseline_us);
+    run.status = 0;
+  }
+  gtk_main_quit();
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  auto& run = *static_cast<Run*>(data);
+  const std::string script = measurement_script(run.calls);
+  webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr,
+                                                 nullptr, nullptr, on_measured, &run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int calls = argc > 1 ? std::atoi(argv[1]) : 2000;
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "bridge_roundtrip_bench: no display\n");
+    return 2;
+  }
+  auto built = app::build_config(
+      {.user_data_dir = g_get_user_data_dir(), .user_cache_dir = g_get_user_cache_dir()});
+  const app::AppConfig& config = *built.config;
+
+  const auto packed = compress(kDocument);
+  const std::array<assets::EmbeddedAsset, 1> entries{{{"/index.html", packed, kDocument.size()}}};
+  const assets::AssetTable table(entries);
+
+  bridge::CommandRegistry registry;
+  registry.add_command("bench.echo", [](const bridge::Json& args, bridge::Respond respond) {
+    respond(bridge::Outcome::success(args));
+  });
+  bridge::WebBridge web_bridge(registry, config.capabilities, config.document_origin,
+                               std::make_shared<bridge::PageTarget>());
+  auto made = app::MainWindow::create(
+      {config, table, {page::bridge_script()}, web_bridge, [](const std::string&) {}});
+  auto& window = std::get<std::unique_ptr<app::MainWindow>>(made);
+
+  Run run{calls, window->view()};
+  g_signal_connect(window->view(), "load-changed", G_CALLBACK(on_load_changed), &run);
+  gtk_main();
+  return run.status;
+}
