@@ -1,5 +1,5 @@
 import { motion } from "motion/react";
-import type { ReactNode } from "react";
+import type { CSSProperties, ReactNode } from "react";
 import type { ProviderId } from "../../core/providers";
 import { ProviderLogo } from "../settings/ProviderLogo";
 import type { CardTexts } from "./cards";
@@ -32,7 +32,7 @@ export function StatusCard({ provider, name, accent, status, loading, texts, cor
       type="button"
       className={`status-card${texts.inError ? " status-card--error" : ""}`}
       data-provider={provider}
-      style={{ "--card-accent": accent } as React.CSSProperties}
+      style={{ "--card-accent": accent } as CSSProperties}
       whileHover={{ y: -2 }}
       onClick={onOpen}
     >
