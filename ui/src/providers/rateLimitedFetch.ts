@@ -95,14 +95,7 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
 }
 
 // The proxy fetch is its own module so the document loads it only when the first request leaves.
-// Vite resolves the glob at build time; an empty match means no proxy module, hence the fallback.
-const proxyModules = import.meta.glob<{ proxyFetch: Transport }>("../bridge/proxyFetch.ts");
-
-async function loadProxyFetch(): Promise<Transport> {
-  const load = proxyModules["../bridge/proxyFetch.ts"];
-  if (!load) throw new Error("proxy fetch module missing");
-  return (await load()).proxyFetch;
-}
+const loadProxyFetch = async (): Promise<Transport> => (await import("../bridge/proxyFetch")).proxyFetch;
 
 /** The one rate-limited fetch of the document; the web view's own fetch stands in when the proxy cannot load. */
 export const rateLimitedFetch = createRateLimitedFetch(loadProxyFetch, (url, options) => fetch(url, options));
