@@ -103,6 +103,10 @@ TEST_F(OpenerWithRecorder, HandsAdmittedAddressesToTheDefaultHandler) {
             "invalid args `url` for command `opener.open_url`: command opener.open_url missing "
             "required key url");
 
+  Outcome other_program = open({{"url", "https://vercel.com"}, {"with", "sh"}});
+  EXPECT_EQ(other_program.error(),
+            "invalid args `with` for command `opener.open_url`: unknown program sh");
+
   Outcome opened = open({{"url", "https://vercel.com/docs?a=1&b=$(id)"}});
   EXPECT_TRUE(opened.ok()) << opened.error();
   EXPECT_EQ(recorded(), "https://vercel.com/docs?a=1&b=$(id)");

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -30,8 +32,17 @@ void on_default_launched(GObject*, GAsyncResult* result, gpointer user_data) {
   }
 }
 
+// The page may name a browser instead of the default handler, but not any program: a name
+// from the page must not decide what runs on the desktop.
+constexpr std::array<std::string_view, 6> kBrowsers{"firefox",       "chromium", "chromium-browser",
+                                                    "google-chrome", "epiphany", "xdg-open"};
+
 // The program is started directly with the address as its one argument: no shell sees either.
 Outcome launch_with(const std::string& program, const std::string& url) {
+  if (std::find(kBrowsers.begin(), kBrowsers.end(), program) == kBrowsers.end()) {
+    return Outcome::failure(
+        bridge::invalid_args("opener.open_url", "with", "unknown program " + program));
+  }
   g_autofree char* path = g_find_program_in_path(program.c_str());
   if (!path) return Outcome::failure("program not found: " + program);
   const char* argv[] = {path, url.c_str(), nullptr};

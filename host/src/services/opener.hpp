@@ -1,6 +1,6 @@
 // The "opener" service: opens addresses with the desktop's default handler and reveals files
 // in their folder.
-//   opener.open_url           {url, with?: program on PATH}          → null once started
+//   opener.open_url           {url, with?: a known browser}          → null once started
 //   opener.reveal_item_in_dir {path: absolute path of an existing item} → null
 #pragma once
 

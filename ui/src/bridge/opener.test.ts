@@ -15,11 +15,11 @@ describe("opener", () => {
   it("sends the address, and the program only when one is chosen", async () => {
     const invoke = fakeHost(async () => null);
     await expect(openUrl("https://vercel.com/docs")).resolves.toBeUndefined();
-    await openUrl("mailto:ops@example.com", "thunderbird");
+    await openUrl("mailto:ops@example.com", "firefox");
     await revealItemInDir("/tmp/report.json");
     expect(invoke.mock.calls).toEqual([
       ["opener.open_url", { url: "https://vercel.com/docs" }],
-      ["opener.open_url", { url: "mailto:ops@example.com", with: "thunderbird" }],
+      ["opener.open_url", { url: "mailto:ops@example.com", with: "firefox" }],
       ["opener.reveal_item_in_dir", { path: "/tmp/report.json" }],
     ]);
   });

@@ -5,7 +5,8 @@
 import { invoke } from "./invoke";
 
 /** Opens `url` ("http:", "https:", "mailto:" or "tel:") with the desktop's default handler,
- * or with `openWith`, a program on the PATH. Resolves once the handler has been started. */
+ * or with `openWith`, one of the browsers the host knows ("firefox", "chromium", …).
+ * Resolves once the handler has been started. */
 export function openUrl(url: string, openWith?: string): Promise<void> {
   const args: Record<string, unknown> = { url };
   if (openWith !== undefined) args.with = openWith;
