@@ -105,7 +105,10 @@ TEST_F(VaultTest, StoresReadsReplacesAndRemovesOneItemByteForByte) {
 
   std::vector<std::string> lines = search_lines(user_);
   EXPECT_EQ(item_count(lines), 1);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "label = " + entry_label(user_)), lines.end());
+  const std::string label = "label = torvane-vault v" TORVANE_VERSION
+                            " for target 'default', service 'Torvane', user '" +
+                            user_ + "'";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), label), lines.end());
   EXPECT_NE(
       std::find(lines.begin(), lines.end(), std::string("attribute.application = ") + kApplication),
       lines.end());
@@ -123,11 +126,6 @@ TEST_F(VaultTest, MissingEntryIsReportedForReadAndRemove) {
     EXPECT_EQ(outcome.error(), kNoEntry) << command;
   }
   EXPECT_EQ(item_count(search_lines(user_)), 0);
-}
-
-TEST_F(VaultTest, LabelNamesTheEntry) {
-  EXPECT_EQ(entry_label("vercel"), "torvane-vault v" TORVANE_VERSION
-                                   " for target 'default', service 'Torvane', user 'vercel'");
 }
 
 TEST_F(VaultTest, SharesEntriesWithOtherSecretServiceClients) {

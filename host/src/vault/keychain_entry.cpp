@@ -69,6 +69,12 @@ GHashTable* new_attributes(const std::string& user, bool with_application) {
   return attributes;
 }
 
+// What a keychain manager lists: the client and its version, then target, service and user.
+std::string entry_label(const std::string& user) {
+  return std::string(kApplication) + " v" TORVANE_VERSION " for target '" + kTarget +
+         "', service '" + kServiceName + "', user '" + user + "'";
+}
+
 SecretValue* new_secret_value(const std::string& secret) {
   return secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
 }
@@ -173,11 +179,6 @@ void on_service(GObject*, GAsyncResult* result, gpointer data) {
 }
 
 }  // namespace
-
-std::string entry_label(const std::string& user) {
-  return std::string(kApplication) + " v" TORVANE_VERSION " for target '" + kTarget +
-         "', service '" + kServiceName + "', user '" + user + "'";
-}
 
 void run_keychain_request(KeychainRequest request, bridge::Respond answer) {
   // Attribute values travel as C strings: a NUL would silently cut the user name short and

@@ -21,11 +21,9 @@ struct KeychainRequest {
 // Starts the request on the GLib main loop; `answer` is called exactly once, on the main thread.
 void run_keychain_request(KeychainRequest request, bridge::Respond answer);
 
-// The attribute values that identify an entry, as a keychain manager shows them.
+// The fixed attribute values of every entry, as a keychain manager shows them.
 inline constexpr const char* kServiceName = "Torvane";
 inline constexpr const char* kTarget = "default";
 inline constexpr const char* kApplication = "torvane-vault";
-
-std::string entry_label(const std::string& user);
 
 }  // namespace torvane::vault
