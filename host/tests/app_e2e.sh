@@ -77,10 +77,16 @@ expect "$first" openerScope "Not allowed to open url file:///etc/passwd"
 [ "$(field "$first" directFetch)" != resolved ] || fail "the document reached the network directly"
 expect "$first" popup denied
 expect "$first" afterNavigation "torvane://localhost/index.html"
+expect "$first" intercepted \
+  '{"blank":true,"mailto":true,"ctrl":true,"shift":true,"plain":false,"alt":false,"meta":false,"middle":false,"ftp":false}'
 # The refused navigation and the _blank link went to the desktop's browser. (A script's own
 # window.open without a click is blocked by the view before the host is asked.)
-for url in https://example.org/elsewhere https://example.org/linked; do
+for url in https://example.org/elsewhere https://example.org/linked https://example.org/blank \
+  https://example.org/ctrl https://example.org/shift; do
   grep -qxF "$url" "$reports" || fail "$url was not handed to the opener"
+done
+for url in https://example.org/plain https://example.org/alt https://example.org/meta https://example.org/middle; do
+  grep -qxF "$url" "$reports" && fail "$url was handed to the opener"
 done
 
 # The document asked for a restart: the same process image starts again and finds its storage.

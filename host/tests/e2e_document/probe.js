@@ -10,6 +10,36 @@ const report = (findings) =>
     url: "https://report.invalid/?" + encodeURIComponent(JSON.stringify(findings)),
   });
 
+// Which clicks the host's link interception takes over. A listener of ours runs after the
+// host's, notes whether the click was taken and stops the rest so the document stays put.
+function clicksIntercepted() {
+  let taken = null;
+  window.addEventListener("click", (event) => {
+    taken = event.defaultPrevented;
+    event.preventDefault();
+  });
+  const cases = {
+    blank: [{ href: "https://example.org/blank", target: "_blank" }, {}],
+    mailto: [{ href: "mailto:ops@example.org", target: "_blank" }, {}],
+    ctrl: [{ href: "https://example.org/ctrl" }, { ctrlKey: true }],
+    shift: [{ href: "https://example.org/shift" }, { shiftKey: true }],
+    plain: [{ href: "https://example.org/plain" }, {}],
+    alt: [{ href: "https://example.org/alt", target: "_blank" }, { altKey: true }],
+    meta: [{ href: "https://example.org/meta", target: "_blank" }, { metaKey: true }],
+    middle: [{ href: "https://example.org/middle", target: "_blank" }, { button: 1 }],
+    ftp: [{ href: "ftp://example.org/file", target: "_blank" }, {}],
+  };
+  const seen = {};
+  for (const [name, [attributes, modifiers]] of Object.entries(cases)) {
+    const anchor = Object.assign(document.createElement("a"), attributes);
+    anchor.append(document.createElement("span"));  // the click lands on a child of the link
+    document.body.append(anchor);
+    anchor.firstChild.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ...modifiers }));
+    seen[name] = taken;
+  }
+  return seen;
+}
+
 async function probe() {
   const findings = {
     href: location.href,
@@ -29,6 +59,7 @@ async function probe() {
   const link = Object.assign(document.createElement("a"), { href: "https://example.org/linked", target: "_blank" });
   document.body.append(link);
   link.click();
+  findings.intercepted = clicksIntercepted();
 
   location.href = "https://example.org/elsewhere";
   await sleep(1000);
