@@ -6,13 +6,13 @@ import { definition, present, useTaggedToken, type TaggedToken } from "./shared"
 // the tag for their keys and the token to know whether they may run.
 export const githubQueries = {
   user: ({ token, tag }: TaggedToken) =>
-    definition(["github", "user", tag], (signal) => GithubClient.getUser(signal), token !== "", { stale: 300 }),
+    definition(["github", "user", tag], ({ signal }) => GithubClient.getUser(signal), token !== "", { stale: 300 }),
   repos: ({ token, tag }: TaggedToken) =>
-    definition(["github", "repos", tag], (signal) => GithubClient.listRepos(signal), token !== "", { stale: 300 }),
+    definition(["github", "repos", tag], ({ signal }) => GithubClient.listRepos(signal), token !== "", { stale: 300 }),
   branches: (repoFullName?: string) =>
     definition(
       ["github", "branches", repoFullName],
-      (signal) => GithubClient.listBranches(repoFullName!, signal),
+      ({ signal }) => GithubClient.listBranches(repoFullName!, signal),
       present(repoFullName),
       { stale: 120 },
     ),

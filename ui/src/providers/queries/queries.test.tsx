@@ -4,10 +4,13 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { createQueryClient } from "../queryClient";
+import type { HttpResponse } from "../rateLimitedFetch";
 import { fakeResponse } from "../testing/fakeResponse";
 import { recorder, type RecordedRequest } from "../testing/recordingTransport";
+import { tokenTag } from "../tokenTag";
 import {
   useGithubBranches,
+  useGithubUser,
   useInvalidate,
   useKoyebAllDeployments,
   useKoyebCancelDeployment,
@@ -65,6 +68,15 @@ describe("query definitions", () => {
     expect(client.getQueryCache().getAll().map((q) => q.queryKey)).toEqual([["github", "branches", "octo/site"]]);
   });
 
+  it("aborts a GitHub request whose fetch the cache drops", async () => {
+    useAppStore.getState().setToken("github", "ghp");
+    recorder.route(() => new Promise<never>(() => {}) as unknown as HttpResponse);
+    const { unmount } = renderHook(() => useGithubUser(), { wrapper });
+    await waitFor(() => expect(recorder.requests).toHaveLength(1));
+    unmount();
+    await waitFor(() => expect(recorder.last.signal?.aborted).toBe(true));
+  });
+
   it("retries a failing fetch after 1 s and 2 s, then shows the error", async () => {
     vi.useFakeTimers();
     useAppStore.getState().setToken("vercel", "t");
@@ -120,8 +132,11 @@ describe("actions and invalidation", () => {
     });
     const { result } = renderHook(() => ({ list: useKoyebAllDeployments(), cancel: useKoyebCancelDeployment() }), { wrapper });
     await waitFor(() => expect(result.current.list.data?.[0].status).toBe("HEALTHY"));
-    await act(() => result.current.cancel.mutateAsync("d1"));
-    expect(result.current.list.data?.[0].status).toBe("CANCELED");
+    const listKey = ["koyeb", "allDeployments", tokenTag("k")];
+    const seenOnCompletion = await act(() =>
+      result.current.cancel.mutateAsync("d1").then(() => client.getQueryData<Array<{ status: string }>>(listKey)),
+    );
+    expect(seenOnCompletion?.[0].status).toBe("CANCELED");
   });
 
   it("a failed action refreshes nothing and passes its error on, without retrying", async () => {

@@ -14,17 +14,18 @@ export const present = (value: unknown): boolean => value !== undefined && value
 
 /**
  * One query definition: its key, fetcher, enabling condition and timings. Keys are whole values
- * so two subscribers with equal arguments share one entry.
+ * so two subscribers with equal arguments share one entry. Only fetchers that read the context's
+ * `signal` get their request aborted when the cache drops the fetch; the others run to the end.
  */
 export function definition<T>(
   queryKey: QueryKey,
-  fetch: (signal: AbortSignal) => Promise<T>,
+  fetch: (context: { signal: AbortSignal }) => Promise<T>,
   enabled: boolean,
   { stale, poll }: Timing = {},
 ) {
   return queryOptions({
     queryKey,
-    queryFn: ({ signal }) => fetch(signal),
+    queryFn: (context) => fetch(context),
     enabled,
     ...(stale === undefined ? {} : { staleTime: stale * 1000 }),
     ...(poll === undefined ? {} : { refetchInterval: poll * 1000 }),
