@@ -11,37 +11,118 @@ const APPS = [
 
 const DEPLOY_STATES = { HEALTHY: ["HEALTHY", "STOPPED"], DEGRADED: ["DEGRADED", "STOPPED"], UNHEALTHY: ["ERROR", "HEALTHY", "STOPPED"], PAUSED: ["STOPPED"] };
 
+const COMMIT_MESSAGES = ["Speed up cold start", "Add metrics endpoint", "Fix queue retry"];
+
+function appRecord(now, spec, a) {
+  const healthy = spec.services.every(([, , status]) => status === "HEALTHY");
+  return {
+    id: uuid(a + 1),
+    name: spec.name,
+    organization_id: ORG,
+    created_at: iso(now - (40 + a) * DAY),
+    updated_at: iso(now - (a + 1) * 5 * HOUR),
+    status: healthy ? "HEALTHY" : "DEGRADED",
+    messages: [],
+  };
+}
+
+function domainRecord(app, a) {
+  return {
+    id: uuid(100 + a),
+    organization_id: ORG,
+    name: `${app.name}-acme.koyeb.app`,
+    created_at: app.created_at,
+    updated_at: app.updated_at,
+    status: "ACTIVE",
+    type: "AUTOASSIGNED",
+    app_id: app.id,
+    deployment_group: "prod",
+    version: "3",
+  };
+}
+
+/** A deployment as the provider lists it, commit details under `metadata.trigger.git`. */
+function deploymentRecord(now, { id, service, app, status, version, hoursAgo, seed }) {
+  const created = now - hoursAgo * HOUR - 10 * MINUTE;
+  const ended = status === "STOPPED" || status === "ERROR";
+  return {
+    id,
+    service_id: service.id,
+    app_id: app.id,
+    organization_id: ORG,
+    status,
+    version: String(version),
+    created_at: iso(created),
+    updated_at: iso(created + 3 * MINUTE),
+    ...(ended ? { terminated_at: iso(created + 30 * HOUR) } : {}),
+    metadata: {
+      trigger: {
+        type: "GIT",
+        actor: "USER",
+        git: {
+          provider: "GITHUB",
+          repository: `github.com/acme/${service.name}`,
+          branch: "main",
+          sha: idFrom("", seed, 40).replace(/[g-z]/g, "c"),
+          message: COMMIT_MESSAGES[seed % COMMIT_MESSAGES.length],
+          sender_username: "jdoe",
+        },
+      },
+    },
+    definition: { name: service.name, type: service.type, regions: ["fra"], scalings: [{ min: 1, max: 2 }], ports: [{ port: 8000, protocol: "http" }] },
+    deployment_group: "prod",
+  };
+}
+
+function instanceRecord(now, service, region, n) {
+  const unhealthy = service.status !== "HEALTHY" && n === 0;
+  return {
+    id: uuid(800 + service.seed * 2 + n),
+    service_id: service.id,
+    app_id: service.app_id,
+    organization_id: ORG,
+    region,
+    datacenter: `${region}1`,
+    type: "nano",
+    status: unhealthy ? "UNHEALTHY" : "HEALTHY",
+    created_at: iso(now - DAY),
+    updated_at: iso(now - HOUR),
+    messages: [],
+  };
+}
+
 export function createKoyeb({ now }) {
-  const apps = [];
+  const apps = APPS.map((spec, a) => appRecord(now, spec, a));
+  const domains = apps.map(domainRecord);
   const services = [];
   const deployments = [];
   const instances = [];
-  const domains = [];
   APPS.forEach((spec, a) => {
-    const app = { id: uuid(a + 1), name: spec.name, organization_id: ORG, created_at: iso(now - (40 + a) * DAY), updated_at: iso(now - (a + 1) * 5 * HOUR), status: spec.services.some(([, , s]) => s !== "HEALTHY") ? "DEGRADED" : "HEALTHY", messages: [] };
-    apps.push(app);
-    domains.push({ id: uuid(100 + a), organization_id: ORG, name: `${spec.name}-acme.koyeb.app`, created_at: app.created_at, updated_at: app.updated_at, status: "ACTIVE", type: "AUTOASSIGNED", app_id: app.id, deployment_group: "prod", version: "3" });
     spec.services.forEach(([name, type, status], s) => {
-      const sid = uuid(200 + a * 10 + s);
+      const seed = a * 10 + s;
       const history = DEPLOY_STATES[status];
-      const ids = history.map((_, n) => uuid(300 + a * 100 + s * 10 + n));
-      services.push({ id: sid, name, type, organization_id: ORG, app_id: app.id, created_at: iso(now - 30 * DAY), updated_at: iso(now - (a * 2 + s + 1) * HOUR), status, messages: status === "HEALTHY" ? [] : ["Instance is unhealthy"], version: String(12 - s), active_deployment_id: ids[0], latest_deployment_id: ids[0] });
-      history.forEach((dstatus, n) => {
-        const created = now - (a * 2 + s) * HOUR - n * 30 * HOUR - 10 * MINUTE;
-        deployments.push({
-          id: ids[n], service_id: sid, app_id: app.id, organization_id: ORG, status: dstatus, version: String(history.length - n),
-          created_at: iso(created), updated_at: iso(created + 3 * MINUTE),
-          ...(dstatus === "STOPPED" || dstatus === "ERROR" ? { terminated_at: iso(created + 30 * HOUR) } : {}),
-          metadata: { trigger: { type: "GIT", actor: "USER", git: { provider: "GITHUB", repository: `github.com/acme/${name}`, branch: "main", sha: idFrom("", 700 + a * 10 + s + n, 40).replace(/[g-z]/g, "c"), message: ["Speed up cold start", "Add metrics endpoint", "Fix queue retry"][n % 3], sender_username: "jdoe" } } },
-          definition: { name, type, regions: ["fra"], scalings: [{ min: 1, max: 2 }], ports: [{ port: 8000, protocol: "http" }] },
-          deployment_group: "prod",
-        });
-      });
-      if (status !== "PAUSED") {
-        ["fra", "was"].slice(0, s + 1).forEach((region, n) =>
-          instances.push({ id: uuid(800 + a * 10 + s * 2 + n), service_id: sid, app_id: app.id, organization_id: ORG, region, datacenter: `${region}1`, type: "nano", status: status === "HEALTHY" ? "HEALTHY" : n === 0 ? "UNHEALTHY" : "HEALTHY", created_at: iso(now - DAY), updated_at: iso(now - HOUR), messages: [] }),
-        );
-      }
+      const ids = history.map((_, n) => uuid(300 + seed * 10 + n));
+      const service = {
+        id: uuid(200 + seed),
+        name,
+        type,
+        organization_id: ORG,
+        app_id: apps[a].id,
+        created_at: iso(now - 30 * DAY),
+        updated_at: iso(now - (a * 2 + s + 1) * HOUR),
+        status,
+        messages: status === "HEALTHY" ? [] : ["Instance is unhealthy"],
+        version: String(12 - s),
+        active_deployment_id: ids[0],
+        latest_deployment_id: ids[0],
+      };
+      services.push(service);
+      history.forEach((dstatus, n) =>
+        deployments.push(
+          deploymentRecord(now, { id: ids[n], service, app: apps[a], status: dstatus, version: history.length - n, hoursAgo: a * 2 + s + n * 30, seed: 700 + seed + n }),
+        ),
+      );
+      if (status !== "PAUSED") ["fra", "was"].slice(0, s + 1).forEach((region, n) => instances.push(instanceRecord(now, { ...service, seed }, region, n)));
     });
   });
   const secrets = [
