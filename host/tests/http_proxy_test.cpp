@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
+#include "app/gobject_ptr.hpp"
 #include "support/http_test_ca.hpp"
 #include "support/http_test_server.hpp"
 
@@ -16,6 +18,54 @@ using bridge::Outcome;
 using testing::TestServer;
 
 const bridge::CapabilitySet kGranted = {"http.fetch", "http.cancel", "http.probe"};
+
+// Dispatches like the bridge does and runs the main loop until the answer.
+Outcome call_on(const bridge::CommandRegistry& registry, std::string_view name, const Json& args) {
+  std::optional<Outcome> outcome;
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
+  registry.dispatch(kGranted, name, args, [&](Outcome answer) {
+    outcome = std::move(answer);
+    g_main_loop_quit(loop);
+  });
+  guint guard = g_timeout_add_seconds(
+      20,
+      [](gpointer l) {
+        g_main_loop_quit(static_cast<GMainLoop*>(l));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
+  if (!outcome) g_main_loop_run(loop);
+  if (outcome) g_source_remove(guard);
+  return outcome ? *outcome : Outcome::failure("test: no answer within 20 s");
+}
+
+// Accepts TCP connections on 127.0.0.1 and never says a word: a TLS handshake there never ends.
+class SilentServer {
+ public:
+  SilentServer() {
+    g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    g_autoptr(GSocketAddress) any_port = g_inet_socket_address_new(loopback, 0);
+    g_autoptr(GSocketAddress) bound = nullptr;
+    g_socket_listener_add_address(G_SOCKET_LISTENER(service_.get()), any_port, G_SOCKET_TYPE_STREAM,
+                                  G_SOCKET_PROTOCOL_TCP, nullptr, &bound, nullptr);
+    port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    g_signal_connect(
+        service_.get(), "incoming",
+        G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer held) {
+          static_cast<std::vector<app::GObjectPtr<GSocketConnection>>*>(held)->push_back(
+              app::GObjectPtr<GSocketConnection>::share(connection));
+          return TRUE;
+        }),
+        &held_);
+  }
+  ~SilentServer() { g_socket_service_stop(service_.get()); }
+  std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  app::GObjectPtr<GSocketService> service_{g_socket_service_new()};
+  std::vector<app::GObjectPtr<GSocketConnection>> held_;
+  guint16 port_ = 0;
+};
 
 class HttpProxyTest : public ::testing::Test {
  protected:
@@ -40,25 +90,7 @@ class HttpProxyTest : public ::testing::Test {
     g_clear_object(&database_);
   }
 
-  // Dispatches like the bridge does and runs the main loop until the answer.
-  Outcome call(std::string_view name, const Json& args) {
-    std::optional<Outcome> outcome;
-    g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
-    registry_.dispatch(kGranted, name, args, [&](Outcome answer) {
-      outcome = std::move(answer);
-      g_main_loop_quit(loop);
-    });
-    guint guard = g_timeout_add_seconds(
-        20,
-        [](gpointer l) {
-          g_main_loop_quit(static_cast<GMainLoop*>(l));
-          return G_SOURCE_REMOVE;
-        },
-        loop);
-    if (!outcome) g_main_loop_run(loop);
-    if (outcome) g_source_remove(guard);
-    return outcome ? *outcome : Outcome::failure("test: no answer within 20 s");
-  }
+  Outcome call(std::string_view name, const Json& args) { return call_on(registry_, name, args); }
 
   Json fetch_args(std::string method, std::string path, Json body = nullptr) {
     return {{"id", ++last_id_},
@@ -196,17 +228,41 @@ TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
   HttpProxy untrusting({{server_->origin()}, "torvane://localhost", nullptr});
   bridge::CommandRegistry registry;
   untrusting.register_operations(registry);
-  std::optional<Outcome> outcome;
-  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
-  registry.dispatch(kGranted, "http.fetch", fetch_args("GET", "/x"), [&](Outcome answer) {
-    outcome = std::move(answer);
-    g_main_loop_quit(loop);
-  });
-  if (!outcome) g_main_loop_run(loop);
-  ASSERT_FALSE(outcome->ok());
-  EXPECT_FALSE(outcome->error().empty());
-  EXPECT_NE(outcome->error(), "Request canceled");
+  Outcome outcome = call_on(registry, "http.fetch", fetch_args("GET", "/x"));
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_FALSE(outcome.error().empty());
+  EXPECT_NE(outcome.error(), "Request canceled");
   EXPECT_TRUE(server_->requests().empty()) << "the certificate was refused before any request";
+}
+
+TEST_F(HttpProxyTest, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
+  SilentServer silent;
+  HttpProxy proxy({{silent.origin()}, "torvane://localhost", database_});
+  bridge::CommandRegistry registry;
+  proxy.register_operations(registry);
+  Json args = {
+      {"id", 1}, {"method", "GET"}, {"url", silent.origin() + "/"}, {"connectTimeout", 300}};
+  EXPECT_EQ(call_on(registry, "http.fetch", args).error(), "Could not connect within 300 ms");
+}
+
+TEST_F(HttpProxyTest, ConnectTimeoutLeavesASlowAnswerAlone) {
+  server_->route("/slow", [](SoupServerMessage* m) {
+    soup_server_message_pause(m);
+    g_timeout_add(
+        500,
+        [](gpointer message) {
+          auto* paused = static_cast<SoupServerMessage*>(message);
+          TestServer::answer(paused, 200, "late");
+          soup_server_message_unpause(paused);
+          return G_SOURCE_REMOVE;
+        },
+        m);
+  });
+  Json args = fetch_args("GET", "/slow");
+  args["connectTimeout"] = 200;
+  Outcome outcome = call("http.fetch", args);
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(outcome.value()["body"], "late");
 }
 
 TEST_F(HttpProxyTest, RefusesToRelaxCertificateChecks) {

@@ -41,6 +41,23 @@ gboolean CancelTimer::on_timeout(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
+app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
+                                                 const HeaderList& headers) {
+  g_autoptr(GUri) uri = g_uri_parse(url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  auto message = adopt(soup_message_new_from_uri(method.c_str(), uri));
+  soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+  SoupMessageHeaders* request_headers = soup_message_get_request_headers(message.get());
+  for (const auto& [name, value] : headers)
+    soup_message_headers_append(request_headers, name.c_str(), value.c_str());
+  return message;
+}
+
+std::string request_failure_text(const GError* error, const CancelTimer& timer,
+                                 std::string_view timeout_text) {
+  if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return error->message;
+  return timer.fired() ? std::string(timeout_text) : "Request canceled";
+}
+
 app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
                                                const std::string& proxy_url) {
   auto session = adopt(soup_session_new());

@@ -10,6 +10,7 @@
 
 #include "services/http_allow_list.hpp"
 #include "services/http_glib.hpp"
+#include "services/http_headers.hpp"
 
 namespace torvane::services {
 
@@ -52,6 +53,16 @@ struct HttpContext {
   app::GObjectPtr<SoupSession> session;
   RequestsInFlight in_flight;
 };
+
+// A request message that does not follow redirects on its own (each hop is checked against the
+// allow-list first) and carries exactly `headers`.
+app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
+                                                 const HeaderList& headers);
+
+// The rejection text of a request that ended with `error`: the transport's own text, "Request
+// canceled" when the page cancelled it, `timeout_text` when `timer` cancelled it.
+std::string request_failure_text(const GError* error, const CancelTimer& timer,
+                                 std::string_view timeout_text);
 
 // A session without cookie jar or cache: every request carries only what the page gave it.
 // An empty proxy URL leaves proxy choice to the system's settings.

@@ -3,8 +3,6 @@
 namespace torvane::services {
 namespace {
 
-constexpr std::string_view kCanceled = "Request canceled";
-
 struct Exchange {
   std::shared_ptr<HttpContext> context;
   FetchRequest request;  // method, headers and body as the next hop sends them
@@ -33,12 +31,6 @@ void send_hop(std::unique_ptr<Exchange> exchange);
 
 bool is_redirect(unsigned status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::string transport_error_text(const Exchange& exchange, const GError* error) {
-  if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return error->message;
-  if (!exchange.connect_timer.fired()) return std::string(kCanceled);
-  return "Could not connect within " + std::to_string(*exchange.request.connect_timeout_ms) + " ms";
 }
 
 // Where a 3xx points, when that is somewhere this proxy may go.
@@ -94,7 +86,10 @@ void on_hop_done(GObject* source, GAsyncResult* result, gpointer user_data) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GBytes) body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
   if (!body) {
-    exchange->respond(bridge::Outcome::failure(transport_error_text(*exchange, error)));
+    std::string timeout = "Could not connect within " +
+                          std::to_string(exchange->request.connect_timeout_ms.value_or(0)) + " ms";
+    exchange->respond(
+        bridge::Outcome::failure(request_failure_text(error, exchange->connect_timer, timeout)));
     return;
   }
   unsigned status = soup_message_get_status(exchange->message.get());
@@ -111,26 +106,22 @@ void on_hop_done(GObject* source, GAsyncResult* result, gpointer user_data) {
 
 void on_connected(Exchange* exchange) { exchange->stop_connect_timer(); }
 
-SoupMessage* build_message(const Exchange& exchange) {
+app::GObjectPtr<SoupMessage> build_message(const Exchange& exchange) {
   const auto& request = exchange.request;
-  g_autoptr(GUri) uri = g_uri_parse(exchange.url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
-  SoupMessage* message = soup_message_new_from_uri(request.method.c_str(), uri);
-  soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-  SoupMessageHeaders* headers = soup_message_get_request_headers(message);
-  for (const auto& [name, value] :
-       complete_request_headers(request.method, request.headers, request.body.has_value(),
-                                exchange.context->document_origin))
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  auto message = new_request_message(
+      request.method, exchange.url,
+      complete_request_headers(request.method, request.headers, request.body.has_value(),
+                               exchange.context->document_origin));
   if (request.body) {
     g_autoptr(GBytes) bytes = g_bytes_new(request.body->data(), request.body->size());
-    soup_message_set_request_body_from_bytes(message, nullptr, bytes);
+    soup_message_set_request_body_from_bytes(message.get(), nullptr, bytes);
   }
   return message;
 }
 
 void send_hop(std::unique_ptr<Exchange> exchange) {
   Exchange& hop = *exchange;
-  hop.message = adopt(build_message(hop));
+  hop.message = build_message(hop);
   if (hop.request.connect_timeout_ms) {
     // Request headers go out only once the connection (and its TLS) stands.
     hop.connected_handler = g_signal_connect_swapped(hop.message.get(), "wrote-headers",

@@ -17,12 +17,6 @@ struct Probe {
   }
 };
 
-std::string failure_text(const Probe& probe, const GError* error) {
-  if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return error->message;
-  if (!probe.deadline.fired()) return "Request canceled";
-  return "No answer within " + std::to_string(probe.request.timeout_ms) + " ms";
-}
-
 void on_body_closed(GObject* stream, GAsyncResult* result, gpointer) {
   // The body was never wanted; a failure to close it only costs the connection.
   g_input_stream_close_finish(G_INPUT_STREAM(stream), result, nullptr);
@@ -35,7 +29,8 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GInputStream) body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
   if (!body) {
-    probe->respond(bridge::Outcome::failure(failure_text(*probe, error)));
+    std::string timeout = "No answer within " + std::to_string(probe->request.timeout_ms) + " ms";
+    probe->respond(bridge::Outcome::failure(request_failure_text(error, probe->deadline, timeout)));
     return;
   }
   g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, on_body_closed, nullptr);
@@ -43,19 +38,14 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
   probe->respond(bridge::Outcome::success(encode_probe_result(status, (elapsed_us + 500) / 1000)));
 }
 
-SoupMessage* build_message(const HttpContext& context, const CheckedUrl& url,
-                           const HeaderList& page_headers) {
-  g_autoptr(GUri) uri = g_uri_parse(url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
-  SoupMessage* message = soup_message_new_from_uri("GET", uri);
-  // A 3xx is an answer too; following it could lead anywhere.
-  soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+// A 3xx is an answer too, so the probe never follows one: it could lead anywhere.
+app::GObjectPtr<SoupMessage> build_message(const HttpContext& context, const CheckedUrl& url,
+                                           const HeaderList& page_headers) {
   HeaderList headers =
       context.allow_list.admits(url) ? page_headers : without_credentials(page_headers);
-  SoupMessageHeaders* request_headers = soup_message_get_request_headers(message);
-  for (const auto& [name, value] :
-       complete_request_headers("GET", std::move(headers), false, context.document_origin))
-    soup_message_headers_append(request_headers, name.c_str(), value.c_str());
-  return message;
+  return new_request_message(
+      "GET", url,
+      complete_request_headers("GET", std::move(headers), false, context.document_origin));
 }
 
 }  // namespace
@@ -74,7 +64,7 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
     return;
   }
   auto probe = std::make_unique<Probe>();
-  probe->message = adopt(build_message(*context, *url, request.headers));
+  probe->message = build_message(*context, *url, request.headers);
   probe->context = std::move(context);
   probe->request = std::move(request);
   probe->respond = std::move(respond);

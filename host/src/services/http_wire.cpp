@@ -181,22 +181,22 @@ std::optional<std::string> decode_cancel_id(const Json& args, std::string& error
   return id;
 }
 
-Json encode_fetch_response(const FetchResponse& response) {
+Json encode_fetch_response(FetchResponse response) {
   Json headers = Json::array();
   for (const auto& [name, value] : response.headers)
     headers.push_back({valid_utf8(name), valid_utf8(value)});
   bool utf8 = g_utf8_validate_len(response.body.data(), response.body.size(), nullptr);
   Json body;
   if (utf8) {
-    body = response.body;
+    body = std::move(response.body);  // bodies reach megabytes: no copy
   } else {
     g_autofree char* encoded = g_base64_encode(
         reinterpret_cast<const guchar*>(response.body.data()), response.body.size());
     body = encoded;
   }
-  return {{"status", response.status}, {"statusText", status_text(response.status)},
-          {"url", response.url},       {"headers", std::move(headers)},
-          {"body", std::move(body)},   {"bodyEncoding", utf8 ? "utf8" : "base64"}};
+  return {{"status", response.status},      {"statusText", status_text(response.status)},
+          {"url", std::move(response.url)}, {"headers", std::move(headers)},
+          {"body", std::move(body)},        {"bodyEncoding", utf8 ? "utf8" : "base64"}};
 }
 
 Json encode_probe_result(unsigned status, long latency_ms) {

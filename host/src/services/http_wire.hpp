@@ -48,7 +48,7 @@ std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& 
 std::optional<std::string> decode_cancel_id(const Json& args, std::string& error);
 
 // The body travels as text when it is valid UTF-8, otherwise as base64.
-Json encode_fetch_response(const FetchResponse& response);
+Json encode_fetch_response(FetchResponse response);
 Json encode_probe_result(unsigned status, long latency_ms);
 
 }  // namespace torvane::services

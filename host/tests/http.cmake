@@ -1,0 +1,15 @@
+# HTTP proxy tests: pure tables plus a real libsoup server on loopback over TLS.
+include(GoogleTest)
+add_executable(http_tests
+  host/tests/http_allow_list_test.cpp
+  host/tests/http_headers_test.cpp
+  host/tests/http_wire_test.cpp
+  host/tests/http_proxy_test.cpp
+  host/tests/support/http_test_ca.cpp
+  host/tests/support/http_test_server.cpp)
+target_include_directories(http_tests PRIVATE host/tests)
+target_link_libraries(http_tests PRIVATE torvane_core GTest::gtest_main)
+gtest_discover_tests(http_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+
+# The proxy's benchmark links the same code as its tests.
+include(${CMAKE_SOURCE_DIR}/bench/proxy_overhead.cmake)
