@@ -56,5 +56,7 @@ for port in $ports; do
   done
 done
 
-echo "demo: Torvane is running against the mock providers; quit it from its tray menu." >&2
+# The private bus keeps the demo keyring apart from the user's, but the desktop's tray lives on
+# the user's bus, so the tray icon may not show: Ctrl-C here ends the demo as well.
+echo "demo: Torvane is running against the mock providers; press Ctrl-C here to end it." >&2
 "$bin"
