@@ -1,4 +1,4 @@
-import { ChevronRight, Cloud, Cpu, Mail, Search, SquareTerminal, Trash } from "lucide-react";
+import { ChevronDown, ChevronRight, Cloud, Cpu, Mail, Search, SquareTerminal, Trash } from "lucide-react";
 import { motion } from "motion/react";
 import { useMemo, useState } from "react";
 import {
@@ -115,27 +115,33 @@ export function AlertsView() {
         <header className="alerts-feed__header">
           <span>Chronological Feed</span>
           <span className="alerts-feed__filters">
-            <select
-              aria-label="Provider"
-              value={provider}
-              onChange={(event) => setProvider(event.target.value as EventSource | "all")}
-            >
-              <option value="all">All Services</option>
-              <option value="vercel">Vercel</option>
-              <option value="render">Render</option>
-              <option value="resend">Resend</option>
-              <option value="koyeb">Koyeb</option>
-            </select>
-            <select
-              aria-label="Severity"
-              value={severity}
-              onChange={(event) => setSeverity(event.target.value as EventSeverity | "all")}
-            >
-              <option value="all">All Severities</option>
-              <option value="error">Error</option>
-              <option value="warning">Warning</option>
-              <option value="info">Info</option>
-            </select>
+            <span className="alerts-select">
+              <select
+                aria-label="Provider"
+                value={provider}
+                onChange={(event) => setProvider(event.target.value as EventSource | "all")}
+              >
+                <option value="all">All Services</option>
+                <option value="vercel">Vercel</option>
+                <option value="render">Render</option>
+                <option value="resend">Resend</option>
+                <option value="koyeb">Koyeb</option>
+              </select>
+              <ChevronDown size={12} />
+            </span>
+            <span className="alerts-select">
+              <select
+                aria-label="Severity"
+                value={severity}
+                onChange={(event) => setSeverity(event.target.value as EventSeverity | "all")}
+              >
+                <option value="all">All Severities</option>
+                <option value="error">Error</option>
+                <option value="warning">Warning</option>
+                <option value="info">Info</option>
+              </select>
+              <ChevronDown size={12} />
+            </span>
           </span>
         </header>
         {visible.length === 0 ? (
