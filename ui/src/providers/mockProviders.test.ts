@@ -119,4 +119,23 @@ describe("mock providers through the real clients", () => {
     await scenario("github", { scenario: "malformed", times: 1 });
     await expect(GithubClient.getUser()).rejects.toThrow(SyntaxError);
   });
+
+  it("control endpoint: validates scenarios, counts `times`, and sets health answers", async () => {
+    const post = (path: string, body: object) => fetch(`${mocks.origins.koyeb}${path}`, { method: "POST", body: JSON.stringify(body) });
+    expect((await post("/__mock/scenario", { scenario: "nonsense" })).status).toBe(400);
+    expect((await post("/__mock/scenario", { scenario: "server-error", times: 0 })).status).toBe(400);
+
+    await scenario("koyeb", { scenario: "server-error", times: 2 });
+    const outcomes = [];
+    for (let i = 0; i < 3; i++) outcomes.push(await KoyebClient.listApps(T).then(() => "ok", (e: Error) => e.message));
+    expect(outcomes).toEqual(["Koyeb apps error: 500", "Koyeb apps error: 500", "ok"]);
+
+    const bare = await fetch(`${mocks.origins.koyeb}/v1/apps`);
+    expect([bare.status, ((await bare.json()) as { code: string }).code]).toEqual([401, "authentication_error"]);
+
+    expect((await post("/__mock/health", { name: "api", status: 502, latencyMs: 5 })).status).toBe(200);
+    expect((await fetch(mocks.healthUrl("api"))).status).toBe(502);
+    expect((await fetch(mocks.healthUrl("checkout-api"))).status).toBe(503);
+    expect((await fetch(mocks.healthUrl("anything-else"))).status).toBe(200);
+  });
 });
