@@ -15,3 +15,8 @@ add_test(NAME app_end_to_end
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --wm --keyring --
           "${CMAKE_SOURCE_DIR}/host/tests/app_e2e.sh" "$<TARGET_FILE:torvane_e2e_host>")
 set_tests_properties(app_end_to_end PROPERTIES TIMEOUT 120)
+
+include(GoogleTest)
+add_executable(app_tests host/tests/app_downloads_test.cpp)
+target_link_libraries(app_tests PRIVATE torvane_core GTest::gtest_main)
+gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 30)

@@ -89,6 +89,10 @@ for url in https://example.org/plain https://example.org/alt https://example.org
   grep -qxF "$url" "$reports" && fail "$url was handed to the opener"
 done
 
+# The offered file was saved, in the download folder, with the document's name and bytes.
+for _ in $(seq 50); do [ -s "$HOME/Downloads/workflow-e2e.json" ] && break; sleep 0.1; done
+[ "$(cat "$HOME/Downloads/workflow-e2e.json" 2>/dev/null)" = '{"exported":true}' ] ||
+  fail "download not saved: $(ls -R "$HOME")"
 # The document asked for a restart: the same process image starts again and finds its storage.
 second=$(report 2)
 expect "$second" stored survives-restart

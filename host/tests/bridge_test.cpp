@@ -98,7 +98,9 @@ TEST(NavigationRules, KeepsTheViewOnTheDocumentOrigin) {
       {"torvane://localhost/settings?x=1#y", kAllow},
       {"torvane://localhost?x", kAllow},
       {"about:blank", kAllow},
-      {"blob:torvane://localhost/6f1c1a57-1b7e-4c4e-9d55-000000000000", kAllow},
+      {"blob:torvane://localhost/6f1c1a57-1b7e-4c4e-9d55-000000000000", kDownload},
+      {"data:image/png;base64,iVBORw0KGgo=", kDownload},
+      {"data:text/html,<p>x</p>", kDownload},
       {"torvane://localhost.evil.test/", kRefuse},
       {"torvane://localhost:8080/", kRefuse},
       {"torvane://localhost@evil.test/", kRefuse},
@@ -109,7 +111,6 @@ TEST(NavigationRules, KeepsTheViewOnTheDocumentOrigin) {
       {"http://localhost:1420/", kRefuseAndOpen},
       {"file:///etc/passwd", kRefuse},
       {"javascript:alert(1)", kRefuse},
-      {"data:text/html,<p>x</p>", kRefuse},
       {"mailto:a@b.c", kRefuse},
   };
   for (const auto& c : cases) {

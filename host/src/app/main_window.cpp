@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include "app/downloads.hpp"
 #include "assets/scheme_handler.hpp"
 
 namespace torvane::app {
@@ -54,6 +55,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
   auto self = std::make_unique<MainWindow>();
   self->context_ = std::move(std::get<GObjectPtr<WebKitWebContext>>(made));
   assets::serve_asset_table(self->context_.get(), parts.assets);
+  save_downloads(self->context_.get());
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   for (std::string_view script : parts.page_scripts) {

@@ -26,8 +26,9 @@ NavigationVerdict classify_navigation(std::string_view uri, std::string_view doc
   if (is_on_origin(uri, document_origin)) return NavigationVerdict::kAllow;
   if (uri == "about:blank") return NavigationVerdict::kAllow;
   if (uri.starts_with("blob:") && is_on_origin(uri.substr(5), document_origin)) {
-    return NavigationVerdict::kAllow;
+    return NavigationVerdict::kDownload;
   }
+  if (starts_with_ignoring_case(uri, "data:")) return NavigationVerdict::kDownload;
   if (starts_with_ignoring_case(uri, "http://") || starts_with_ignoring_case(uri, "https://")) {
     return NavigationVerdict::kRefuseAndOpen;
   }

@@ -14,10 +14,11 @@ enum class NavigationVerdict {
   kAllow,          // the document's own addresses
   kRefuse,         // stays where it is
   kRefuseAndOpen,  // stays where it is; the address goes to the desktop's browser
+  kDownload,       // a file the document made: saved, never shown in place of the document
 };
 
-// `uri` is the navigation's target; blob URLs made by the document itself (downloads) and
-// about:blank stay inside the view, http(s) addresses go to the URL opener.
+// `uri` is the navigation's target. The document's own blob URLs and data URLs are files it
+// offers for saving; http(s) addresses go to the URL opener.
 NavigationVerdict classify_navigation(std::string_view uri, std::string_view document_origin);
 
 }  // namespace torvane::bridge

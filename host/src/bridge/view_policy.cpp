@@ -29,9 +29,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       const std::string uri = request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const auto verdict = classify_navigation(uri, guard.document_origin);
-      if (verdict == NavigationVerdict::kAllow &&
-          type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      const bool in_view = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+      if (verdict == NavigationVerdict::kAllow && in_view) {
         webkit_policy_decision_use(decision);
+        return TRUE;
+      }
+      if (verdict == NavigationVerdict::kDownload) {
+        webkit_policy_decision_download(decision);
         return TRUE;
       }
       webkit_policy_decision_ignore(decision);

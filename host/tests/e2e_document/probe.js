@@ -14,10 +14,11 @@ const report = (findings) =>
 // host's, notes whether the click was taken and stops the rest so the document stays put.
 function clicksIntercepted() {
   let taken = null;
-  window.addEventListener("click", (event) => {
+  const note = (event) => {
     taken = event.defaultPrevented;
     event.preventDefault();
-  });
+  };
+  window.addEventListener("click", note);
   const cases = {
     blank: [{ href: "https://example.org/blank", target: "_blank" }, {}],
     mailto: [{ href: "mailto:ops@example.org", target: "_blank" }, {}],
@@ -37,6 +38,7 @@ function clicksIntercepted() {
     anchor.firstChild.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ...modifiers }));
     seen[name] = taken;
   }
+  window.removeEventListener("click", note);
   return seen;
 }
 
@@ -60,6 +62,13 @@ async function probe() {
   document.body.append(link);
   link.click();
   findings.intercepted = clicksIntercepted();
+
+  // A file the document offers is saved, the way workflow exports are.
+  const blob = new Blob(['{"exported":true}'], { type: "application/json" });
+  const save = Object.assign(document.createElement("a"), { href: URL.createObjectURL(blob), download: "workflow-e2e.json" });
+  document.body.append(save);
+  save.click();
+  await sleep(500);  // a navigation started now would cancel the download's
 
   location.href = "https://example.org/elsewhere";
   await sleep(1000);

@@ -1,0 +1,19 @@
+// Files the document offers (workflow exports, reports, canvas pictures) are saved in the
+// user's download folder under the name the document gave, never over an existing file.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace torvane::app {
+
+void save_downloads(WebKitWebContext* context);
+
+// Where a download named `suggested` goes in `folder`: only the last path element of the name
+// is kept, and " (n)" is added before the extension while the name is taken.
+std::filesystem::path download_destination(const std::filesystem::path& folder,
+                                           std::string_view suggested);
+
+}  // namespace torvane::app
