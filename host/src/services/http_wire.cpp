@@ -37,11 +37,6 @@ bool read_id(const Json& args, std::string_view command, bool required, std::str
   return true;
 }
 
-bool read_text(const Json& args, std::string_view command, std::string_view key, std::string& out,
-               std::string& error) {
-  return bridge::read_string_arg(args, command, key, out, error);
-}
-
 bool read_headers(const Json& args, std::string_view command, HeaderList& out, std::string& error) {
   const Json* headers = find_arg(args, "headers");
   if (!headers) return true;
@@ -143,9 +138,9 @@ std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& 
   std::optional<unsigned> max_redirections;
   bool ok =
       read_id(args, kFetch, true, request.id, error) &&
-      read_text(args, kFetch, "method", request.method, error) &&
+      bridge::read_string_arg(args, kFetch, "method", request.method, error) &&
       (is_method_token(request.method) || fail(error, kFetch, "method", "not an HTTP method")) &&
-      read_text(args, kFetch, "url", request.url, error) &&
+      bridge::read_string_arg(args, kFetch, "url", request.url, error) &&
       read_headers(args, kFetch, request.headers, error) && read_body(args, request, error) &&
       read_count(args, kFetch, "maxRedirections", 0, max_redirections, error) &&
       read_count(args, kFetch, "connectTimeout", 1, request.connect_timeout_ms, error) &&
@@ -163,7 +158,7 @@ std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& 
   ProbeRequest request;
   std::optional<unsigned> timeout_ms;
   bool ok = read_id(args, kProbe, false, request.id, error) &&
-            read_text(args, kProbe, "url", request.url, error) &&
+            bridge::read_string_arg(args, kProbe, "url", request.url, error) &&
             read_headers(args, kProbe, request.headers, error) &&
             read_count(args, kProbe, "timeoutMs", 1, timeout_ms, error);
   if (!ok) return std::nullopt;
