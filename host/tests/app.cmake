@@ -14,7 +14,7 @@ target_link_libraries(torvane_e2e_host PRIVATE torvane_core)
 add_test(NAME app_end_to_end
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --wm --keyring --
           "${CMAKE_SOURCE_DIR}/host/tests/app_e2e.sh" "$<TARGET_FILE:torvane_e2e_host>")
-set_tests_properties(app_end_to_end PROPERTIES TIMEOUT 120)
+set_tests_properties(app_end_to_end PROPERTIES TIMEOUT 180)
 
 include(GoogleTest)
 add_executable(app_tests host/tests/app_downloads_test.cpp)

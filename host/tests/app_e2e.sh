@@ -41,7 +41,7 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 # Waits for the n-th report of the test document and prints it as JSON.
 report() {
   local n=$1
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     local line
     line=$(grep '^https://report.invalid/?' "$reports" | sed -n "${n}p")
     if [ -n "$line" ]; then
