@@ -1,8 +1,20 @@
 import { CircleExclamationPoint, Link, Plus } from "lucide-react";
-import { useAppStore } from "../../core/appStore";
+import { useAppStore, type ServiceStatus } from "../../core/appStore";
 import { ProviderLogo } from "./ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
-import { TILE_LOOKS } from "./tokenCardState";
+
+interface StatusLook {
+  dot: string;
+  line: string;
+  lineColor: string;
+}
+
+/** How a provider tile reads its service status. */
+const TILE_LOOKS: Record<ServiceStatus, StatusLook> = {
+  ok: { dot: "#4ae176", line: "Connected", lineColor: "#94a3b8" },
+  error: { dot: "#ffb4ab", line: "Auth Failed", lineColor: "#ffb4ab" },
+  idle: { dot: "#45464d", line: "Not Configured", lineColor: "#64748b" },
+};
 
 const LINE_ICONS = { ok: Link, error: CircleExclamationPoint, idle: Plus } as const;
 

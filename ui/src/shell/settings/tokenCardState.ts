@@ -31,16 +31,3 @@ export function mainButtonDisabled(state: MainButtonInput): boolean {
 }
 
 export const ERROR_SUFFIX = ". Verifica que el token no haya expirado y tenga los scopes necesarios.";
-
-export interface StatusLook {
-  dot: string;
-  line: string;
-  lineColor: string;
-}
-
-/** How a provider tile reads its service status. */
-export const TILE_LOOKS: Record<ServiceStatus, StatusLook> = {
-  ok: { dot: "#4ae176", line: "Connected", lineColor: "#94a3b8" },
-  error: { dot: "#ffb4ab", line: "Auth Failed", lineColor: "#ffb4ab" },
-  idle: { dot: "#45464d", line: "Not Configured", lineColor: "#64748b" },
-};
