@@ -210,18 +210,22 @@ TEST_F(HttpProxyTest, FollowsRedirectsOnlyWithinTheList) {
 }
 
 TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
-  int id = last_id_ + 1;
-  server_->route("/hang", [this, id](SoupServerMessage* m) {
+  int id = 0;
+  server_->route("/hang", [this, &id](SoupServerMessage* m) {
     soup_server_message_pause(m);
     // The request has reached the server: now the page gives up on it.
     registry_.dispatch(kGranted, "http.cancel", {{"id", id}},
                        [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
   });
-  Outcome outcome = call("http.fetch", fetch_args("GET", "/hang"));
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "Request canceled");
-  EXPECT_TRUE(call("http.cancel", {{"id", id}}).ok())
-      << "cancelling a finished request is harmless";
+  for (std::string command : {"http.fetch", "http.probe"}) {
+    Json args = fetch_args("GET", "/hang");
+    id = args["id"];
+    if (command == "http.probe") args = {{"id", id}, {"url", args["url"]}};
+    Outcome outcome = call(command, args);
+    EXPECT_EQ(outcome.error(), "Request canceled") << command;
+    EXPECT_TRUE(call("http.cancel", {{"id", id}}).ok())
+        << "cancelling a finished request is harmless";
+  }
 }
 
 TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
