@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "app/gobject_ptr.hpp"
@@ -207,6 +208,31 @@ TEST_F(HttpProxyTest, FollowsRedirectsOnlyWithinTheList) {
   Json limited = fetch_args("GET", "/inside");
   limited["maxRedirections"] = 0;
   EXPECT_EQ(call("http.fetch", limited).value()["status"], 303);
+}
+
+TEST_F(HttpProxyTest, RedirectsKeepCredentialsOnTheirOwnOrigin) {
+  TestServer other(certificates_.get());
+  HttpProxy proxy({{server_->origin(), other.origin()}, "torvane://localhost", database_});
+  bridge::CommandRegistry registry;
+  proxy.register_operations(registry);
+  std::string elsewhere = other.origin() + "/final";
+  server_->route("/final", [](SoupServerMessage* m) { TestServer::answer(m, 200, "here"); });
+  other.route("/final", [](SoupServerMessage* m) { TestServer::answer(m, 200, "there"); });
+  server_->route("/same",
+                 [](SoupServerMessage* m) { soup_server_message_set_redirect(m, 307, "/final"); });
+  server_->route("/other", [elsewhere](SoupServerMessage* m) {
+    soup_server_message_set_redirect(m, 307, elsewhere.c_str());
+  });
+
+  for (auto [path, server, body, keeps_token] : {std::tuple{"/same", &*server_, "here", true},
+                                                 std::tuple{"/other", &other, "there", false}}) {
+    Json args = fetch_args("GET", path);
+    args["headers"] = Json::array({Json::array({"Authorization", "Bearer secret"})});
+    Outcome outcome = call_on(registry, "http.fetch", args);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value()["body"], body);
+    EXPECT_EQ(server->requests().back().header("Authorization") != nullptr, keeps_token) << path;
+  }
 }
 
 TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
