@@ -55,6 +55,7 @@ std::string measurement_script(int calls) {
       bridge_us: await perCall((i) => invoke("bench.echo", { i })),
       baseline_us: await perCall((i) => hop({ i })),
       bridge_64k_us: await perCall(() => invoke("bench.echo", large)),
+      bridge_64k_answer_us: await perCall(() => invoke("bench.large", {})),
       baseline_64k_us: await perCall(() => hop(large)),
     });
   )js";
@@ -82,6 +83,8 @@ void on_measured(GObject* view, GAsyncResult* result, gpointer data) {
                 bridge_us, baseline_us, bridge_us / baseline_us);
     std::printf("bridge round trip, 64 KiB: %.1f us/call, in-page baseline %.1f us, ratio %.1f\n",
                 large_us, large_baseline_us, large_us / large_baseline_us);
+    std::printf("bridge call with a 64 KiB answer only: %.1f us/call\n",
+                json["bridge_64k_answer_us"].get<double>());
     run.status = 0;
   }
   gtk_main_quit();
@@ -114,6 +117,9 @@ int main(int argc, char** argv) {
   bridge::CommandRegistry registry;
   registry.add_command("bench.echo", [](const bridge::Json& args, bridge::Respond respond) {
     respond(bridge::Outcome::success(args));
+  });
+  registry.add_command("bench.large", [](const bridge::Json&, bridge::Respond respond) {
+    respond(bridge::Outcome::success({{"payload", std::string(64 * 1024, 'x')}}));
   });
   bridge::WebBridge web_bridge(registry, config.capabilities, config.document_origin,
                                std::make_shared<bridge::PageTarget>());
