@@ -34,7 +34,9 @@ DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$app" 2>"$XDG_RUNTIME_DIR/setup
 grep -q '^Failed to setup app: error encountered during setup hook: ' "$XDG_RUNTIME_DIR/setup.log" ||
   fail "setup failure text: $(cat "$XDG_RUNTIME_DIR/setup.log")"
 
-"$app" >"$XDG_RUNTIME_DIR/app.log" 2>&1 &
+# Started with standard input closed: the host reopens it on /dev/null before anything else
+# can take the descriptor.
+"$app" <&- >"$XDG_RUNTIME_DIR/app.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
@@ -66,6 +68,7 @@ geometry=$(xwininfo -id "$window")
 grep -q 'Width: 1200' <<<"$geometry" && grep -q 'Height: 800' <<<"$geometry" || fail "size: $geometry"
 
 first=$(report 1)
+[ "$(readlink /proc/$pid/fd/0)" = /dev/null ] || fail "standard input is $(readlink /proc/$pid/fd/0)"
 expect "$first" href "torvane://localhost/index.html"
 expect "$first" origin "torvane://localhost"
 expect "$first" stored null
