@@ -154,9 +154,7 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
   bridge::WebBridge bridge(host.registry, config.capabilities, config.document_origin, host.page);
 
   std::unique_ptr<MainWindow> main_window;
-  struct ReadyStep {
-    std::function<void()> run;
-  } ready{[&] {
+  const std::function<void()> when_ready = [&] {
     auto made = MainWindow::create({config, assets, host.page_scripts, bridge, open_externally});
     if (auto* error = std::get_if<std::string>(&made)) fatal("Failed to setup app: " + *error);
     main_window = std::move(std::get<std::unique_ptr<MainWindow>>(made));
@@ -169,14 +167,15 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
       main_window.reset();
       fatal("Failed to setup app: error encountered during setup hook: " + *error);
     }
-  }};
+  };
+  // The first thing the loop does, before it dispatches any other event.
   g_idle_add_full(
       G_PRIORITY_HIGH,
-      [](gpointer data) -> gboolean {
-        static_cast<ReadyStep*>(data)->run();
+      [](gpointer step) -> gboolean {
+        (*static_cast<const std::function<void()>*>(step))();
         return G_SOURCE_REMOVE;
       },
-      &ready, nullptr);
+      const_cast<std::function<void()>*>(&when_ready), nullptr);
 
   // 6. Events until an exit or restart is requested.
   const int status = host.loop.run();
