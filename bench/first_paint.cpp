@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -49,8 +50,9 @@ bool shows_document(Display* display, Window window) {
   if (!image) return false;
   const unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
-  const unsigned red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
-  return red < 0x30 && green < 0x30 && blue < 0x30;
+  // Exactly the document's colour: an unpainted window shows black or garbage, not this.
+  const int red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
+  return std::abs(red - 0x0e) <= 4 && std::abs(green - 0x14) <= 4 && std::abs(blue - 0x1a) <= 4;
 }
 
 std::set<int> process_tree(int root) {
