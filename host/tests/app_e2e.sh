@@ -79,6 +79,7 @@ expect "$first" notAllowedUrl "url not allowed on the configured scope: https://
 expect "$first" openerScope "Not allowed to open url file:///etc/passwd"
 [ "$(field "$first" directFetch)" != resolved ] || fail "the document reached the network directly"
 expect "$first" popup denied
+expect "$first" geolocation denied
 expect "$first" afterNavigation "torvane://localhost/index.html"
 expect "$first" intercepted \
   '{"blank":true,"mailto":true,"ctrl":true,"shift":true,"plain":false,"alt":false,"meta":false,"middle":false,"ftp":false}'

@@ -56,6 +56,13 @@ async function probe() {
     openerScope: await rejectionOf(host.invoke("opener.open_url", { url: "file:///etc/passwd" })),
     directFetch: await rejectionOf(fetch("https://example.org/direct").then(() => undefined, (e) => Promise.reject(e.message))),
     popup: window.open("https://example.org/popup") === null ? "denied" : "opened",
+    geolocation: await new Promise((resolve) =>
+      navigator.geolocation.getCurrentPosition(
+        () => resolve("granted"),
+        (error) => resolve(error.code === error.PERMISSION_DENIED ? "denied" : `error ${error.code}`),
+        { timeout: 10000 },
+      ),
+    ),
   };
 
   const link = Object.assign(document.createElement("a"), { href: "https://example.org/linked", target: "_blank" });
