@@ -77,15 +77,17 @@ TEST(TrayItemTest, RegistersWithEveryWatcherThatAppears) {
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TrayItem>>(made));
   const TrayItem& tray = *std::get<std::unique_ptr<TrayItem>>(made);
 
+  EXPECT_FALSE(tray.in_tray());
   FakeWatcher watcher;
   watcher.appear();
-  spin_until([&] { return watcher.registered.size() == 1; });
+  spin_until([&] { return watcher.registered.size() == 1 && tray.in_tray(); });
   EXPECT_EQ(watcher.registered[0], tray.bus_name());
 
   // A tray host restarting: the watcher leaves the bus and a new one takes its name.
   watcher.vanish();
+  spin_until([&] { return !tray.in_tray(); });
   watcher.appear();
-  spin_until([&] { return watcher.registered.size() == 2; });
+  spin_until([&] { return watcher.registered.size() == 2 && tray.in_tray(); });
   EXPECT_EQ(watcher.registered[1], tray.bus_name());
   gtk_widget_destroy(window);
 }

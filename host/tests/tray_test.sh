@@ -43,6 +43,7 @@ menu_click() {  # menu_click LABEL
 map_state() { xwininfo -id "$window" | sed -n 's/.*Map State: //p'; }
 is_shown() { [ "$(map_state)" = IsViewable ]; }
 is_hidden() { [ "$(map_state)" = IsUnMapped ]; }
+is_minimized() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
 app_window() { wmctrl -lp | awk -v pid="$app_pid" '$3 == pid { print $1; exit }'; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 has_name() {
@@ -80,8 +81,9 @@ item_call Scroll 1 vertical
 sleep 0.3
 check "other pointer requests leave the window alone" is_shown
 
+# No tray host runs here, so a hidden window could never come back: closing minimizes it.
 wmctrl -i -c "$window"
-check "close request hides the window" eventually is_hidden
+check "close request without a tray host minimizes the window" eventually is_minimized
 check "process keeps running after close" alive
 menu_click "Abrir Torvane"
 check "show brings the same window back" eventually is_shown

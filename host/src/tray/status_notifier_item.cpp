@@ -147,7 +147,7 @@ void StatusNotifierItem::on_name_acquired(GDBusConnection* bus, const char*, gpo
   if (item->watcher_watch_id_ != 0) return;
   item->watcher_watch_id_ =
       g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                     on_watcher_appeared, nullptr, item, nullptr);
+                                     on_watcher_appeared, on_watcher_vanished, item, nullptr);
 }
 
 // Runs for the watcher present at start and again for every watcher that appears later (a
@@ -157,7 +157,19 @@ void StatusNotifierItem::on_watcher_appeared(GDBusConnection* bus, const char*, 
   auto* item = static_cast<StatusNotifierItem*>(self);
   g_dbus_connection_call(bus, owner, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", item->bus_name_.c_str()), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, -1, item->cancellable_, nullptr, nullptr);
+                         G_DBUS_CALL_FLAGS_NONE, -1, item->cancellable_, on_registered, item);
+}
+
+void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const char*, gpointer self) {
+  static_cast<StatusNotifierItem*>(self)->in_tray_ = false;
+}
+
+void StatusNotifierItem::on_registered(GObject* bus, GAsyncResult* result, gpointer self) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+  // A cancelled call means the item is already gone: `self` must not be touched.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  static_cast<StatusNotifierItem*>(self)->in_tray_ = reply != nullptr;
 }
 
 }  // namespace torvane::tray

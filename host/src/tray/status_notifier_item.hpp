@@ -43,6 +43,10 @@ class StatusNotifierItem {
   // The well-known name the item is registered under: org.kde.StatusNotifierItem-{pid}-{n}.
   const std::string& bus_name() const { return bus_name_; }
 
+  // True while a StatusNotifierWatcher is on the bus and has accepted this item, i.e. a tray
+  // host can show the icon.
+  bool in_tray() const { return in_tray_; }
+
  private:
   static void on_method_call(GDBusConnection*, const char* sender, const char* path,
                              const char* interface, const char* method, GVariant* parameters,
@@ -53,6 +57,8 @@ class StatusNotifierItem {
   static void on_name_acquired(GDBusConnection*, const char* name, gpointer self);
   static void on_watcher_appeared(GDBusConnection*, const char* name, const char* owner,
                                   gpointer self);
+  static void on_watcher_vanished(GDBusConnection*, const char* name, gpointer self);
+  static void on_registered(GObject* bus, GAsyncResult* result, gpointer self);
   GVariant* property(std::string_view name) const;
 
   GDBusConnection* bus_;
@@ -62,6 +68,7 @@ class StatusNotifierItem {
   guint registration_id_ = 0;
   guint name_owner_id_ = 0;
   guint watcher_watch_id_ = 0;
+  bool in_tray_ = false;
   GCancellable* cancellable_;
 };
 

@@ -43,8 +43,7 @@ TrayItem::TrayItem(GtkWindow* window, RequestExit request_exit)
 TrayItem::~TrayItem() {
   if (window_ == nullptr) return;
   g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-  g_signal_handlers_disconnect_by_func(
-      window_, reinterpret_cast<gpointer>(gtk_widget_hide_on_delete), nullptr);
+  g_signal_handlers_disconnect_by_data(window_, this);
 }
 
 std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConnection* bus,
@@ -69,9 +68,20 @@ std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConne
   tray->item_ = std::move(std::get<std::unique_ptr<StatusNotifierItem>>(item));
 
   gtk_window_set_icon_list(window, icon_set.pixbufs);
-  // Closing only hides: the document, its stores and its polling stay alive until quit.
-  g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), self);
   return tray;
+}
+
+// Closing never ends the program: the document, its stores and its polling stay alive until
+// quit. With a tray host showing the icon the window hides; without one a hidden window could
+// never be brought back (nor the program quit), so it is minimized to the taskbar instead.
+gboolean TrayItem::on_delete_event(GtkWidget* window, GdkEvent*, gpointer self) {
+  if (static_cast<TrayItem*>(self)->in_tray()) {
+    gtk_widget_hide(window);
+  } else {
+    gtk_window_iconify(GTK_WINDOW(window));
+  }
+  return TRUE;
 }
 
 void TrayItem::on_menu_item(std::string_view id) {

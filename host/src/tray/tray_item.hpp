@@ -31,11 +31,13 @@ class TrayItem {
   ~TrayItem();
 
   const std::string& bus_name() const { return item_->bus_name(); }
+  bool in_tray() const { return item_->in_tray(); }
 
  private:
   void on_menu_item(std::string_view id);
   void on_tray_request(TrayRequest request);
   void show_and_focus();
+  static gboolean on_delete_event(GtkWidget* window, GdkEvent*, gpointer self);
 
   // Weak: cleared by GTK should the window ever be destroyed, and then the handlers do nothing.
   GtkWindow* window_ = nullptr;

@@ -18,6 +18,9 @@ done
 
 if [ -z "${TORVANE_IN_SESSION:-}" ]; then
   export TORVANE_IN_SESSION=1
+  # No accessibility bus: activated by the first GTK client, it would outlive the session and
+  # hold the test runner's output pipe open.
+  export NO_AT_BRIDGE=1
   exec dbus-run-session -- "$0" $([ $keyring = 1 ] && echo --keyring) $([ $wm = 1 ] && echo --wm) -- "$@"
 fi
 
