@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
@@ -42,4 +42,28 @@ it("shows a loading card for each configured provider until its first answer", a
   await screen.findByText("1 servicio(s) suspendido(s) por cuota");
   expect(screen.getByText("Render: 1 servicio(s) suspendido(s)")).toBeTruthy();
   expect(screen.getAllByText("Cargando...")).toHaveLength(2);
+});
+
+it("reads its relative times again as the clock moves, without a new fetch", async () => {
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+  try {
+    const start = Date.parse("2024-05-01T12:00:00Z");
+    vi.setSystemTime(start);
+    fetchMock
+      .mockResolvedValueOnce(fakeResponse(200, { deployments: [{ uid: "d1", name: "web", createdAt: start - 300_000, readyState: "READY" }] }))
+      .mockImplementation(() => new Promise(() => {}));
+    useAppStore.getState().setTokens({ vercel: "v", render: "", resend: "", koyeb: "", github: "" });
+    const { container } = showDashboard();
+    const updated = () => container.querySelector(".dashboard__updated")!.textContent!.trim();
+    const vercelCard = () => container.querySelector('[data-provider="vercel"]')!.textContent;
+
+    await waitFor(() => expect(updated()).toBe("Actualizado hace un momento"));
+    expect(vercelCard()).toContain("Último: web · hace 5m");
+
+    act(() => vi.advanceTimersByTime(120_000));
+    expect(updated()).toBe("Actualizado hace 2m");
+    expect(vercelCard()).toContain("Último: web · hace 7m");
+  } finally {
+    vi.useRealTimers();
+  }
 });

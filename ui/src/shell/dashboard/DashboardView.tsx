@@ -1,6 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { ChartColumn, ChevronRight, Clock, List, RefreshCw, TriangleExclamationPoint } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
+import { useEffect, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
 import { relativeTimeEs } from "../../core/timeTexts";
@@ -54,6 +55,18 @@ function recentRows(events: readonly ProviderEvent[]): EventRow[] {
   }));
 }
 
+/** How often the relative times are read again when no fetch redraws the view. */
+const CLOCK_TICK_MS = 30_000;
+
+/** Redraws on a light timer so "hace …" texts stay true between data refreshes. */
+function useClockTick(periodMs: number): void {
+  const [, setTick] = useState(0);
+  useEffect(() => {
+    const timer = setInterval(() => setTick((tick) => tick + 1), periodMs);
+    return () => clearInterval(timer);
+  }, [periodMs]);
+}
+
 export function DashboardView() {
   const tokens = useAppStore((state) => state.tokens);
   const setActiveView = useAppStore((state) => state.setActiveView);
@@ -63,6 +76,7 @@ export function DashboardView() {
   const emails = useResendEmails(20);
   const koyebServices = useKoyebServices();
   const { events } = useProviderEventFeed();
+  useClockTick(CLOCK_TICK_MS);
 
   const now = Date.now();
   const configured = {
