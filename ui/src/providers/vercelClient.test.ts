@@ -172,6 +172,14 @@ describe("VercelClient decoding", () => {
     });
   });
 
+  it.each([
+    ["an empty body", ""],
+    ["a stream of no lines", "\n"],
+  ])("reads runtime logs sent as %s as no entries", async (_form, body) => {
+    recorder.answer(200, body);
+    expect(await V.listDeploymentLogs(T, "d")).toEqual([]);
+  });
+
   it("normalizes an env target given as one text to a list", async () => {
     recorder.answer(200, projectEnv);
     expect((await V.listProjectEnv(T, "p")).map((e) => [e.key, e.target])).toEqual([

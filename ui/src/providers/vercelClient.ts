@@ -170,14 +170,18 @@ function toLogEntry(raw: unknown): VercelLogEntry {
   };
 }
 
-/** Runtime logs arrive as one JSON document or as one JSON object per line. */
+/**
+ * Runtime logs arrive as one JSON document or as one JSON object per line; a stream without lines
+ * is a deployment that has logged nothing yet.
+ */
 function parseLogBody(text: string): unknown {
   try {
     return JSON.parse(text);
-  } catch (error) {
-    const lines = text.split("\n").filter((line) => line.trim() !== "");
-    if (lines.length === 0) throw error;
-    return lines.map((line) => JSON.parse(line));
+  } catch {
+    return text
+      .split("\n")
+      .filter((line) => line.trim() !== "")
+      .map((line) => JSON.parse(line));
   }
 }
 
