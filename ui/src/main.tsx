@@ -1,10 +1,4 @@
-import "@fontsource/geist-sans/latin-400.css";
-import "@fontsource/geist-sans/latin-500.css";
-import "@fontsource/geist-sans/latin-600.css";
-import "@fontsource/geist-sans/latin-700.css";
-import "@fontsource/geist-mono/latin-400.css";
-import "@fontsource/geist-mono/latin-700.css";
-import "@fontsource/mochiy-pop-one/latin-400.css";
+import "./styles/fonts.css";
 import "./styles/theme.css";
 import "./styles/shell.css";
 import "./styles/onboarding.css";
