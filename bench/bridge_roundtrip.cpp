@@ -3,7 +3,6 @@
 // in-page message round trip (MessageChannel) measured in the same page in the same run.
 // Uses the host's own window, asset scheme, bridge and page script. Needs an X display.
 //   bridge_roundtrip_bench [calls]   → prints µs per call and the ratio to the baseline
-#include <brotli/encode.h>
 #include <gtk/gtk.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../host/tests/support/brotli_text.hpp"
 #include "app/app_config.hpp"
 #include "app/main_window.hpp"
 #include "bridge/page_scripts.hpp"
@@ -23,16 +23,6 @@ using namespace torvane;
 
 constexpr std::string_view kDocument =
     "<!doctype html><html><head><title>Torvane</title></head><body></body></html>";
-
-std::vector<std::uint8_t> compress(std::string_view text) {
-  std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-  std::size_t size = out.size();
-  BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                        text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                        out.data());
-  out.resize(size);
-  return out;
-}
 
 std::string measurement_script(int calls) {
   return R"js(
@@ -110,7 +100,7 @@ int main(int argc, char** argv) {
       {.user_data_dir = g_get_user_data_dir(), .user_cache_dir = g_get_user_cache_dir()});
   const app::AppConfig& config = *built.config;
 
-  const auto packed = compress(kDocument);
+  const auto packed = testing_support::brotli_text(kDocument);
   const std::array<assets::EmbeddedAsset, 1> entries{{{"/index.html", packed, kDocument.size()}}};
   const assets::AssetTable table(entries);
 

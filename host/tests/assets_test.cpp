@@ -1,4 +1,3 @@
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,25 +5,16 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
+#include "support/brotli_text.hpp"
 
 namespace torvane::assets {
 namespace {
 
-std::vector<std::uint8_t> brotli(std::string_view text) {
-  std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-  std::size_t size = out.size();
-  BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                        text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                        out.data());
-  out.resize(size);
-  return out;
-}
-
 // The same shape as the built document: an entry document, hashed modules, a style sheet,
 // the page icon, plus a nested index to show the "/index.html" fallback.
 struct Fixture {
-  std::vector<std::uint8_t> page = brotli("<!doctype html>");
-  std::vector<std::uint8_t> script = brotli("export {}");
+  std::vector<std::uint8_t> page = testing_support::brotli_text("<!doctype html>");
+  std::vector<std::uint8_t> script = testing_support::brotli_text("export {}");
   std::array<EmbeddedAsset, 6> entries{{
       {"/index.html", page, 15},
       {"/assets/index-DPALEqoe.js", script, 9},
