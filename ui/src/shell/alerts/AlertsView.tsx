@@ -24,6 +24,39 @@ const SEVERITY_BADGES: Record<EventSeverity, { text: string; color: string }> = 
   error: { text: "ERROR", color: "#ffb4ab" },
 };
 
+const PROVIDER_OPTIONS: [string, string][] = [
+  ["all", "All Services"],
+  ...(Object.entries(SOURCE_LABELS) as [string, string][]),
+];
+
+const SEVERITY_OPTIONS: [string, string][] = [
+  ["all", "All Severities"],
+  ["error", "Error"],
+  ["warning", "Warning"],
+  ["info", "Info"],
+];
+
+/** One of the feed's filters: a native select with the theme's chevron. */
+function FilterSelect(props: {
+  label: string;
+  value: string;
+  options: [string, string][];
+  onChange: (value: string) => void;
+}) {
+  return (
+    <span className="alerts-select">
+      <select aria-label={props.label} value={props.value} onChange={(event) => props.onChange(event.target.value)}>
+        {props.options.map(([value, text]) => (
+          <option key={value} value={value}>
+            {text}
+          </option>
+        ))}
+      </select>
+      <ChevronDown size={12} />
+    </span>
+  );
+}
+
 const COUNT_PILLS: { severity: EventSeverity; word: string; color: string }[] = [
   { severity: "info", word: "Info", color: "#4ae176" },
   { severity: "warning", word: "Warning", color: "#f59e0b" },
@@ -115,33 +148,18 @@ export function AlertsView() {
         <header className="alerts-feed__header">
           <span>Chronological Feed</span>
           <span className="alerts-feed__filters">
-            <span className="alerts-select">
-              <select
-                aria-label="Provider"
-                value={provider}
-                onChange={(event) => setProvider(event.target.value as EventSource | "all")}
-              >
-                <option value="all">All Services</option>
-                <option value="vercel">Vercel</option>
-                <option value="render">Render</option>
-                <option value="resend">Resend</option>
-                <option value="koyeb">Koyeb</option>
-              </select>
-              <ChevronDown size={12} />
-            </span>
-            <span className="alerts-select">
-              <select
-                aria-label="Severity"
-                value={severity}
-                onChange={(event) => setSeverity(event.target.value as EventSeverity | "all")}
-              >
-                <option value="all">All Severities</option>
-                <option value="error">Error</option>
-                <option value="warning">Warning</option>
-                <option value="info">Info</option>
-              </select>
-              <ChevronDown size={12} />
-            </span>
+            <FilterSelect
+              label="Provider"
+              value={provider}
+              options={PROVIDER_OPTIONS}
+              onChange={(value) => setProvider(value as EventSource | "all")}
+            />
+            <FilterSelect
+              label="Severity"
+              value={severity}
+              options={SEVERITY_OPTIONS}
+              onChange={(value) => setSeverity(value as EventSeverity | "all")}
+            />
           </span>
         </header>
         {visible.length === 0 ? (
