@@ -42,3 +42,13 @@ export function expectList(doc: unknown, what: string): unknown[] {
   if (!Array.isArray(doc)) throw new TypeError(`${what}: expected a JSON list`);
   return doc;
 }
+
+/** Sends the documented request; where the provider answers 404 there, tries the older path once. */
+export async function fetchWithFallback(
+  send: (path: string) => Promise<HttpResponse>,
+  documentedPath: string,
+  fallbackPath: string,
+): Promise<HttpResponse> {
+  const response = await send(documentedPath);
+  return response.status === 404 ? send(fallbackPath) : response;
+}
