@@ -10,19 +10,26 @@ export interface ProviderInfo {
   navColor: string;
   /** Marks the provider in the command palette and the onboarding; GitHub has none. */
   accentColor: string | null;
+  /** The tile behind the provider's mark in its logo. */
+  logoBackground: string;
 }
 
 export const PROVIDERS: readonly ProviderInfo[] = [
-  { id: "vercel", label: "Vercel", navColor: "#e2e8f0", accentColor: "#e2e8f0" },
-  { id: "render", label: "Render", navColor: "#22c55e", accentColor: "#46e3b7" },
-  { id: "resend", label: "Resend", navColor: "#818cf8", accentColor: "#bdc2ff" },
-  { id: "koyeb", label: "Koyeb", navColor: "#f97316", accentColor: "#13c683" },
-  { id: "github", label: "GitHub", navColor: "#e2e8f0", accentColor: null },
+  { id: "vercel", label: "Vercel", navColor: "#e2e8f0", accentColor: "#e2e8f0", logoBackground: "#ffffff" },
+  { id: "render", label: "Render", navColor: "#22c55e", accentColor: "#46e3b7", logoBackground: "#000000" },
+  { id: "resend", label: "Resend", navColor: "#818cf8", accentColor: "#bdc2ff", logoBackground: "#1a2026" },
+  { id: "koyeb", label: "Koyeb", navColor: "#f97316", accentColor: "#13c683", logoBackground: "#1a2026" },
+  { id: "github", label: "GitHub", navColor: "#e2e8f0", accentColor: null, logoBackground: "#24292e" },
 ];
 
 export const PROVIDER_BY_ID: Readonly<Record<ProviderId, ProviderInfo>> = Object.fromEntries(
   PROVIDERS.map((provider) => [provider.id, provider]),
 ) as Record<ProviderId, ProviderInfo>;
+
+/** The accent of a provider that has one; the palette and the onboarding mark providers with it. */
+export function accentOf(id: Exclude<ProviderId, "github">): string {
+  return PROVIDER_BY_ID[id].accentColor as string;
+}
 
 export function isProviderId(value: string): value is ProviderId {
   return (PROVIDER_IDS as readonly string[]).includes(value);

@@ -1,6 +1,6 @@
 import { Bell, Cloud, Layers, LayoutDashboard, Network, Send, Settings, Triangle, type LucideIcon } from "lucide-react";
-import { GithubMark } from "./GithubMark";
-import { isProviderId, type ProviderId } from "../core/providers";
+import { GithubMark } from "../core/GithubMark";
+import { isProviderId, PROVIDER_BY_ID, type ProviderId } from "../core/providers";
 
 export type NavSectionKey = "main" | "tools" | "system";
 
@@ -19,13 +19,18 @@ export const NAV_SECTIONS: readonly { key: NavSectionKey; label: string }[] = [
   { key: "system", label: "Sistema" },
 ];
 
+function providerItem(id: ProviderId, icon: NavItem["icon"]): NavItem {
+  const { label, navColor } = PROVIDER_BY_ID[id];
+  return { id, label, icon, color: navColor, section: "main" };
+}
+
 export const NAV_ITEMS: readonly NavItem[] = [
   { id: "dashboard", label: "Dashboard", icon: LayoutDashboard, color: "#818cf8", section: "main" },
-  { id: "vercel", label: "Vercel", icon: Triangle, color: "#e2e8f0", section: "main" },
-  { id: "render", label: "Render", icon: Layers, color: "#22c55e", section: "main" },
-  { id: "resend", label: "Resend", icon: Send, color: "#818cf8", section: "main" },
-  { id: "koyeb", label: "Koyeb", icon: Cloud, color: "#f97316", section: "main" },
-  { id: "github", label: "GitHub", icon: GithubMark, color: "#e2e8f0", section: "main" },
+  providerItem("vercel", Triangle),
+  providerItem("render", Layers),
+  providerItem("resend", Send),
+  providerItem("koyeb", Cloud),
+  providerItem("github", GithubMark),
   { id: "topology", label: "Topología", icon: Network, color: "#818cf8", section: "tools" },
   { id: "notifications", label: "Alertas", icon: Bell, color: "#f59e0b", section: "tools" },
   { id: "settings", label: "Configuración", icon: Settings, color: "#94a3b8", section: "system" },

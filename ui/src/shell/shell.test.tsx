@@ -61,6 +61,23 @@ describe("root gate", () => {
     expect(container.querySelector(".app-shell")).toBeNull();
   });
 
+  it("treats local storage that cannot be read as a first start", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    const getItem = vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
+      throw new DOMException("denied", "SecurityError");
+    });
+    try {
+      fakeHost({ vercel: "v_tok" });
+      renderGate();
+      expect(await screen.findByText("Comenzar →")).toBeTruthy();
+      expect(getItem).toHaveBeenCalledWith(ONBOARDING_FLAG_KEY);
+      // The start goes on past the unreadable flag: the tokens are still loaded.
+      expect(useAppStore.getState().tokens.vercel).toBe("v_tok");
+    } finally {
+      getItem.mockRestore();
+    }
+  });
+
   it("goes straight to the shell with the Local badge when the flag is stored", async () => {
     localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
     const host = fakeHost({ render: "rnd_1" });
@@ -110,6 +127,25 @@ describe("onboarding", () => {
     expect(screen.queryByLabelText("Anterior")).toBeNull();
     expect(container.querySelector(".onboarding")?.getAttribute("data-slide")).toBe("0");
     expect(localStorage.getItem(ONBOARDING_FLAG_KEY)).toBeNull();
+  });
+
+  it("shows each provider's logo and accent on the integration cards", async () => {
+    fakeHost({});
+    const { container } = renderGate();
+    fireEvent.click(await screen.findByLabelText("Diapositiva 3"));
+    await screen.findByText("Conecta los servicios que ya usas");
+    const cards = [...container.querySelectorAll<HTMLElement>(".integrations__card")];
+    expect(
+      cards.map((card) => [
+        card.querySelector(".provider-logo")?.getAttribute("data-provider"),
+        card.style.getPropertyValue("--card-color"),
+      ]),
+    ).toEqual([
+      ["vercel", "#e2e8f0"],
+      ["render", "#46e3b7"],
+      ["resend", "#bdc2ff"],
+      ["koyeb", "#13c683"],
+    ]);
   });
 
   it("ignores a second press of the local-mode button while starting", async () => {

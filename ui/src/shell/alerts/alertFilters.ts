@@ -1,10 +1,11 @@
+import { PROVIDER_BY_ID } from "../../core/providers";
 import type { EventSeverity, EventSource, ProviderEvent } from "../../core/eventFeed";
 
 export const SOURCE_LABELS: Record<EventSource, string> = {
-  vercel: "Vercel",
-  render: "Render",
-  resend: "Resend",
-  koyeb: "Koyeb",
+  vercel: PROVIDER_BY_ID.vercel.label,
+  render: PROVIDER_BY_ID.render.label,
+  resend: PROVIDER_BY_ID.resend.label,
+  koyeb: PROVIDER_BY_ID.koyeb.label,
 };
 
 export interface AlertFilters {

@@ -4,6 +4,7 @@ import { AnimatePresence, motion } from "motion/react";
 import { useEffect, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
+import { accentOf } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import {
   useKoyebServices,
@@ -144,7 +145,6 @@ export function DashboardView() {
       <div className="dashboard__cards">
         <StatusCard
           provider="vercel"
-          name="Vercel"
           accent="#4ae176"
           status={vercel.status}
           loading={deployments.isLoading}
@@ -155,23 +155,21 @@ export function DashboardView() {
         />
         <StatusCard
           provider="render"
-          name="Render"
-          accent="#46e3b7"
+          accent={accentOf("render")}
           status={render.status}
           loading={renderServices.isLoading}
           texts={renderCard(render, configured.render)}
           picture={
             configured.render &&
             renderPercent !== null && (
-              <FillBar percent={renderPercent} color={render.status === "error" ? "#ffb4ab" : "#46e3b7"} />
+              <FillBar percent={renderPercent} color={render.status === "error" ? "#ffb4ab" : accentOf("render")} />
             )
           }
           onOpen={openSettings}
         />
         <StatusCard
           provider="resend"
-          name="Resend"
-          accent="#bdc2ff"
+          accent={accentOf("resend")}
           status={resend.status}
           loading={emails.isLoading}
           texts={resendCard(resend, configured.resend)}
@@ -179,8 +177,7 @@ export function DashboardView() {
         />
         <StatusCard
           provider="koyeb"
-          name="Koyeb"
-          accent="#13c683"
+          accent={accentOf("koyeb")}
           status={koyeb.status}
           loading={koyebServices.isLoading}
           texts={koyebCard(koyeb, configured.koyeb)}

@@ -1,7 +1,7 @@
 import { motion } from "motion/react";
 import type { CSSProperties, ReactNode } from "react";
-import type { ProviderId } from "../../core/providers";
-import { ProviderLogo } from "../settings/ProviderLogo";
+import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
+import { ProviderLogo } from "../../core/ProviderLogo";
 import type { CardTexts } from "./cards";
 import type { SummaryStatus } from "./summaries";
 
@@ -14,7 +14,6 @@ const STATUS_COLORS: Record<SummaryStatus, string> = {
 
 interface StatusCardProps {
   provider: ProviderId;
-  name: string;
   accent: string;
   status: SummaryStatus;
   loading: boolean;
@@ -24,7 +23,7 @@ interface StatusCardProps {
   onOpen: () => void;
 }
 
-export function StatusCard({ provider, name, accent, status, loading, texts, corner, picture, onOpen }: StatusCardProps) {
+export function StatusCard({ provider, accent, status, loading, texts, corner, picture, onOpen }: StatusCardProps) {
   const color = loading ? "#909097" : STATUS_COLORS[status];
   const ringing = !loading && (status === "error" || status === "idle");
   return (
@@ -39,7 +38,7 @@ export function StatusCard({ provider, name, accent, status, loading, texts, cor
       <div className="status-card__top">
         <ProviderLogo provider={provider} size={44} />
         <div className="status-card__who">
-          <span className="status-card__name">{name}</span>
+          <span className="status-card__name">{PROVIDER_BY_ID[provider].label}</span>
           <span className="status-card__status" style={{ color }}>
             <span className="status-card__dot" style={{ background: color, boxShadow: `0 0 8px ${color}` }}>
               {ringing && <span className="status-card__ring" style={{ borderColor: color }} />}

@@ -1,5 +1,6 @@
 import { Activity, Bell, Shield, Zap } from "lucide-react";
 import { motion } from "motion/react";
+import { accentOf } from "../../core/providers";
 import { WINDOW_SHELL_FRAMEWORK } from "./frameworks";
 
 const FEATURES = [
@@ -9,7 +10,7 @@ const FEATURES = [
   { icon: Zap, title: "Liviano y rápido", line: "~8MB, ~40MB RAM en idle (vs ~150MB de Electron)" },
 ];
 
-const CARD_DOTS = ["#e2e8f0", "#46e3b7", "#bdc2ff", "#13c683"];
+const CARD_DOTS = (["vercel", "render", "resend", "koyeb"] as const).map(accentOf);
 
 function MiniatureWindow() {
   return (

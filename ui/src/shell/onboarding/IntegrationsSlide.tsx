@@ -1,37 +1,30 @@
-import { Cloud, Layers, Send, Triangle } from "lucide-react";
 import { motion } from "motion/react";
 import type { CSSProperties } from "react";
+import { ProviderLogo } from "../../core/ProviderLogo";
+import { accentOf, PROVIDER_BY_ID } from "../../core/providers";
 
 const CARDS = [
   {
-    name: "Vercel",
+    provider: "vercel",
     type: "Frontend / SSR",
-    color: "#e2e8f0",
-    icon: Triangle,
     description: "Deployments recientes, estado de builds, URLs de preview y tiempo de construcción.",
   },
   {
-    name: "Render",
+    provider: "render",
     type: "Backend / APIs",
-    color: "#46e3b7",
-    icon: Layers,
     description: "Estado de servicios, horas del free tier (750h/mes), historial de deploys y alertas de suspensión.",
   },
   {
-    name: "Resend",
+    provider: "resend",
     type: "Email",
-    color: "#bdc2ff",
-    icon: Send,
     description: "Emails enviados, bounce rate, cuota diaria (100/día) y cuota mensual (3000/mes).",
   },
   {
-    name: "Koyeb",
+    provider: "koyeb",
     type: "Serverless / Containers",
-    color: "#13c683",
-    icon: Cloud,
     description: "Apps, instancias por región, estado de salud y últimos deployments.",
   },
-];
+] as const;
 
 export function IntegrationsSlide() {
   return (
@@ -43,20 +36,21 @@ export function IntegrationsSlide() {
         infraestructura.
       </p>
       <div className="integrations">
-        {CARDS.map(({ name, type, color, icon: Icon, description }, i) => (
+        {CARDS.map(({ provider, type, description }, i) => (
           <motion.div
-            key={name}
+            key={provider}
             className="integrations__card"
-            style={{ "--card-color": color } as CSSProperties}
+            data-provider={provider}
+            style={{ "--card-color": accentOf(provider) } as CSSProperties}
             initial={{ y: 12, opacity: 0 }}
             animate={{ y: 0, opacity: 1 }}
             transition={{ delay: 0.08 * i }}
           >
             <span className="integrations__badge">API gratuita</span>
             <span className="integrations__logo">
-              <Icon size={18} color={color} />
+              <ProviderLogo provider={provider} size={36} />
             </span>
-            <div className="integrations__name">{name}</div>
+            <div className="integrations__name">{PROVIDER_BY_ID[provider].label}</div>
             <div className="integrations__type">{type.toUpperCase()}</div>
             <p className="integrations__description">{description}</p>
           </motion.div>

@@ -1,3 +1,5 @@
+import { accentOf } from "../../core/providers";
+
 /**
  * Entries of the command palette: views and provider objects whose names match the query.
  * Selecting any entry only switches views; provider entries open their console.
@@ -57,10 +59,10 @@ export const MAX_ENTRIES = 12;
 const PER_PROVIDER = 5;
 
 export const ENTRY_COLORS: Record<EntryProvider, string> = {
-  vercel: "#e2e8f0",
-  render: "#46e3b7",
-  resend: "#bdc2ff",
-  koyeb: "#13c683",
+  vercel: accentOf("vercel"),
+  render: accentOf("render"),
+  resend: accentOf("resend"),
+  koyeb: accentOf("koyeb"),
   nav: "#818cf8",
 };
 

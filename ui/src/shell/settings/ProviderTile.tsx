@@ -1,6 +1,6 @@
 import { CircleExclamationPoint, Link, Plus } from "lucide-react";
 import { useAppStore, type ServiceStatus } from "../../core/appStore";
-import { ProviderLogo } from "./ProviderLogo";
+import { ProviderLogo } from "../../core/ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
 
 interface StatusLook {

@@ -18,7 +18,7 @@ import { deleteToken, saveToken } from "../../core/tokens";
 import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
 import { ExternalLink } from "../dialogs/ExternalLink";
 import { runConnectionTest } from "./connectionTest";
-import { ProviderLogo } from "./ProviderLogo";
+import { ProviderLogo } from "../../core/ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
 import {
   ERROR_SUFFIX,

@@ -1,4 +1,4 @@
-import type { ProviderId } from "../../core/providers";
+import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 
 /** One row of the Settings provider list; what the token card needs to test a token. */
@@ -48,7 +48,7 @@ async function rememberGithubLogin(response: HttpResponse, setGithubUser: (login
 export const PROVIDER_SETTINGS: readonly ProviderSetting[] = [
   {
     key: "vercel",
-    name: "Vercel",
+    name: PROVIDER_BY_ID.vercel.label,
     fieldLabel: "API Token",
     placeholder: `${VERCEL_PREFIX}...`,
     docsUrl: VERCEL_TOKENS_PAGE,
@@ -64,7 +64,7 @@ export const PROVIDER_SETTINGS: readonly ProviderSetting[] = [
   },
   {
     key: "render",
-    name: "Render",
+    name: PROVIDER_BY_ID.render.label,
     fieldLabel: "API Key",
     placeholder: `${RENDER_PREFIX}...`,
     docsUrl: RENDER_API_DOCS,
@@ -79,7 +79,7 @@ export const PROVIDER_SETTINGS: readonly ProviderSetting[] = [
   },
   {
     key: "resend",
-    name: "Resend",
+    name: PROVIDER_BY_ID.resend.label,
     fieldLabel: "API Key",
     placeholder: `${RESEND_PREFIX}...`,
     docsUrl: RESEND_API_KEYS_PAGE,
@@ -94,7 +94,7 @@ export const PROVIDER_SETTINGS: readonly ProviderSetting[] = [
   },
   {
     key: "koyeb",
-    name: "Koyeb",
+    name: PROVIDER_BY_ID.koyeb.label,
     fieldLabel: "API Key",
     placeholder: `${KOYEB_PREFIX}...`,
     docsUrl: KOYEB_API_PAGE,
@@ -109,7 +109,7 @@ export const PROVIDER_SETTINGS: readonly ProviderSetting[] = [
   },
   {
     key: "github",
-    name: "GitHub",
+    name: PROVIDER_BY_ID.github.label,
     fieldLabel: "Personal Access Token",
     placeholder: `${GITHUB_CLASSIC_PREFIX}... o ${GITHUB_FINE_GRAINED_PREFIX}...`,
     docsUrl: GITHUB_TOKENS_PAGE,

@@ -1,13 +1,5 @@
-import type { ProviderId } from "../../core/providers";
-import { GithubMark } from "../GithubMark";
-
-const BACKGROUNDS: Record<ProviderId, string> = {
-  vercel: "#ffffff",
-  render: "#000000",
-  resend: "#1a2026",
-  koyeb: "#1a2026",
-  github: "#24292e",
-};
+import { GithubMark } from "./GithubMark";
+import { PROVIDER_BY_ID, type ProviderId } from "./providers";
 
 function Mark({ provider, size }: { provider: ProviderId; size: number }) {
   const inner = Math.round(size * 0.5);
@@ -35,16 +27,25 @@ function Mark({ provider, size }: { provider: ProviderId; size: number }) {
   }
 }
 
-/** Provider logos: 48 px in the token card header, 32 px on the tiles, 44 px on dashboard cards. */
+/**
+ * A provider's logo, drawn at any size: 48 px in the token card header, 44 px on dashboard cards,
+ * 36 px on the onboarding cards, 32 px on the tiles. Large logos get the rounder corner.
+ */
 export function ProviderLogo({ provider, size }: { provider: ProviderId; size: number }) {
   return (
     <span
       className="provider-logo"
       data-provider={provider}
+      aria-hidden="true"
       style={{
+        display: "inline-grid",
+        placeItems: "center",
+        flexShrink: 0,
+        overflow: "hidden",
+        border: "1px solid #334155",
         width: size,
         height: size,
-        background: BACKGROUNDS[provider],
+        background: PROVIDER_BY_ID[provider].logoBackground,
         borderRadius: size >= 40 ? 12 : 8,
       }}
     >
