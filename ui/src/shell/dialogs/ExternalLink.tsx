@@ -1,4 +1,6 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
+import { errorText } from "../../bridge/invoke";
+import { showToast } from "./toast";
 
 interface OpenerModule {
   openUrl?: (url: string) => Promise<unknown>;
@@ -36,8 +38,8 @@ export async function openExternal(url: string): Promise<void> {
   try {
     await openUrl(url);
   } catch (error) {
-    // The host refused or its handler failed; the click has nothing else to fall back on.
-    console.warn("URL opener failed", error);
+    // The host refused the address or its handler failed: say so, or the click seems dead.
+    showToast("error", "No se pudo abrir el enlace", errorText(error));
   }
 }
 

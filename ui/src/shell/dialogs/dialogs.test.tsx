@@ -1,6 +1,8 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import Swal from "sweetalert2";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { resetAppStore, useAppStore } from "../../core/appStore";
+import { Toaster } from "../Toaster";
 import { confirmDialog } from "./confirmDialog";
 import { ExternalLink } from "./ExternalLink";
 import { severityIcon, showToast } from "./toast";
@@ -11,8 +13,20 @@ beforeAll(() => {
     ({ matches: false, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList);
 });
 
-afterEach(() => {
-  Swal.close();
+/** Closes each toast as it comes up and collects the titles; the queue ends empty. */
+async function closeToastsInTurn(): Promise<string[]> {
+  const titles: string[] = [];
+  for (;;) {
+    // The next toast comes up once the previous one's closing has settled.
+    await new Promise((done) => setTimeout(done, 10));
+    if (!Swal.getPopup()) return titles;
+    titles.push(Swal.getTitle()?.textContent ?? "");
+    Swal.close();
+  }
+}
+
+afterEach(async () => {
+  await closeToastsInTurn();
   cleanup();
   vi.restoreAllMocks();
 });
@@ -49,17 +63,44 @@ describe("confirm dialog", () => {
   });
 });
 
-describe("toast preset", () => {
-  it("waits for an open confirm dialog instead of closing it", async () => {
+describe("toast queue", () => {
+  const alert = (title: string) => ({ service: "external", severity: "error" as const, title, body: "caído" });
+
+  it("shows two records added one after the other as two toasts, in order", async () => {
+    resetAppStore();
+    render(<Toaster />);
+    const { addNotification } = useAppStore.getState();
+    addNotification(alert("api caída"));
+    addNotification(alert("db lenta"));
+    expect(await closeToastsInTurn()).toEqual(["api caída", "db lenta"]);
+  });
+
+  it("holds every toast behind an open confirm dialog and shows them all after it, in order", async () => {
     const { answer } = await openConfirm({ title: "¿Seguro?" });
-    showToast("error", "api caída", "sin respuesta");
+    showToast("error", "uno");
+    showToast("warning", "dos");
+    showToast("info", "tres");
     await new Promise((done) => setTimeout(done, 50));
     expect(Swal.getTitle()?.textContent).toBe("¿Seguro?");
     Swal.getConfirmButton()!.click();
     await expect(answer).resolves.toEqual({ confirmed: true });
-    await waitFor(() => expect(Swal.getTitle()?.textContent).toBe("api caída"));
+    expect(await closeToastsInTurn()).toEqual(["uno", "dos", "tres"]);
   });
 
+  it("gives way to a dialog opened over a toast and shows that toast again after it", async () => {
+    showToast("error", "api caída");
+    showToast("info", "después");
+    await waitFor(() => expect(Swal.getTitle()?.textContent).toBe("api caída"));
+    const { answer } = await openConfirm({ title: "¿Seguro?" });
+    await new Promise((done) => setTimeout(done, 50));
+    expect(Swal.getTitle()?.textContent).toBe("¿Seguro?");
+    Swal.getCancelButton()!.click();
+    await expect(answer).resolves.toEqual({ confirmed: false });
+    expect(await closeToastsInTurn()).toEqual(["api caída", "después"]);
+  });
+});
+
+describe("toast preset", () => {
   it.each([
     ["success", "success", "#4ae176"],
     ["error", "error", "#ffb4ab"],
@@ -97,5 +138,15 @@ describe("external link", () => {
     expect(onClick).toHaveReturnedWith(true);
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("opener.open_url", { url: "https://vercel.com/docs" }));
     expect(open).not.toHaveBeenCalled();
+  });
+
+  it("shows the host's refusal in a toast", async () => {
+    const refusal = "Command opener.open_url not allowed by ACL";
+    const invoke = vi.fn(async () => Promise.reject(refusal));
+    Object.defineProperty(window, "__TORVANE__", { value: { invoke }, configurable: true });
+    render(<ExternalLink href="https://vercel.com/docs">docs</ExternalLink>);
+    fireEvent.click(screen.getByText("docs"));
+    await waitFor(() => expect(Swal.getTitle()?.textContent).toBe("No se pudo abrir el enlace"));
+    expect(Swal.getHtmlContainer()?.textContent).toBe(refusal);
   });
 });

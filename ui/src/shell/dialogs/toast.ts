@@ -30,24 +30,48 @@ export const toast = Swal.mixin({
   },
 });
 
-// The dialog kit shows one popup at a time: a toast fired while a confirm dialog is open would
-// close that dialog as if it had been cancelled. Toasts wait for the dialog instead.
-let openDialogs = 0;
-const heldToasts: (() => void)[] = [];
+// The dialog kit shows one popup at a time and a new popup silently replaces the one on screen.
+// Toasts therefore wait in a queue: each one waits for the previous to close, and none shows
+// while a modal dialog is open, since it would close that dialog as if it had been cancelled.
+interface PendingToast {
+  severity: string;
+  title: string;
+  text?: string;
+}
 
+const waiting: PendingToast[] = [];
+let onScreen: PendingToast | null = null;
+let cutShortByDialog = false;
+let openDialogs = 0;
+
+function showNext(): void {
+  if (onScreen || openDialogs > 0) return;
+  const next = waiting.shift();
+  if (!next) return;
+  onScreen = next;
+  cutShortByDialog = false;
+  void toast.fire({ ...severityIcon(next.severity), title: next.title, text: next.text }).then(() => {
+    // A dialog that opened over the toast closed it early: it comes back once the dialog is gone.
+    if (cutShortByDialog) waiting.unshift(next);
+    onScreen = null;
+    showNext();
+  });
+}
+
+/** Queues a toast; toasts show one after another in the order they were asked for. */
 export function showToast(severity: string, title: string, text?: string): void {
-  const fire = () => void toast.fire({ ...severityIcon(severity), title, text });
-  if (openDialogs > 0) heldToasts.push(fire);
-  else fire();
+  waiting.push({ severity, title, text });
+  showNext();
 }
 
 /** Keeps toasts back while a modal dialog is open, then shows them in order. */
 export async function holdToastsDuring<T>(dialog: () => Promise<T>): Promise<T> {
   openDialogs++;
+  if (onScreen) cutShortByDialog = true;
   try {
     return await dialog();
   } finally {
     openDialogs--;
-    if (openDialogs === 0) heldToasts.splice(0).forEach((fire) => fire());
+    showNext();
   }
 }
