@@ -5,6 +5,7 @@ import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
 import { providerSetting } from "./providerSettings";
 import { TokenCard } from "./TokenCard";
+import { resetTokenTests } from "./tokenTests";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: unknown) => Promise<HttpResponse>>());
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
@@ -14,6 +15,7 @@ let hostAnswer: (cmd: string) => Promise<unknown> = async () => null;
 
 beforeEach(() => {
   resetAppStore();
+  resetTokenTests();
   fetchMock.mockReset();
   hostCalls.length = 0;
   hostAnswer = async () => null;
@@ -158,5 +160,63 @@ describe("token card", () => {
     fireEvent.click(screen.getByRole("button", { name: "Guardar y probar" }));
     await screen.findByText("@octocat");
     expect(useAppStore.getState().githubUser).toBe("octocat");
+  });
+});
+
+describe("token card against a test in flight", () => {
+  function pendingFetch() {
+    let answer!: (response: HttpResponse) => void;
+    fetchMock.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    return (response: HttpResponse) => act(async () => answer(response));
+  }
+
+  it.each([
+    ["Delete Configuration", ""],
+    ["Reset Token", "vcp_old"],
+  ])("never brings the token back after %s pressed during the test", async (button, storeAfter) => {
+    const answer = pendingFetch();
+    showVercel("vcp_old", "ok");
+    type("vcp_new");
+    fireEvent.click(mainButton());
+    fireEvent.click(screen.getByRole("button", { name: new RegExp(button) }));
+    await waitFor(() => expect(screen.getByText("Not configured")).toBeTruthy());
+    await answer(fakeResponse(200, {}));
+    await act(async () => {});
+
+    expect(hostCalls.filter(([cmd]) => cmd === "set_token")).toEqual([]);
+    expect(useAppStore.getState().tokens.vercel).toBe(storeAfter);
+    expect(tokenInput().value).toBe("");
+    expect(screen.getByText("Not configured")).toBeTruthy();
+  });
+
+  it("shows a card left during its test as still testing, and never starts a second test", async () => {
+    const answer = pendingFetch();
+    const first = render(<TokenCard row={providerSetting("vercel")} />);
+    type("vcp_new");
+    fireEvent.click(mainButton());
+    first.unmount();
+
+    render(<TokenCard row={providerSetting("vercel")} />);
+    expect(screen.getByText("Testing...")).toBeTruthy();
+    expect((mainButton() as HTMLButtonElement).disabled).toBe(true);
+    type("vcp_other");
+    fireEvent.click(mainButton());
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+
+    await answer(fakeResponse(200, {}));
+    await waitFor(() => expect(screen.getByText("Connected")).toBeTruthy());
+    expect(useAppStore.getState().tokens.vercel).toBe("vcp_new");
+  });
+
+  it("shows the token that the start-up load brings in after the card appeared", () => {
+    showVercel();
+    expect(tokenInput().value).toBe("");
+    act(() => {
+      useAppStore.getState().setTokens({ ...useAppStore.getState().tokens, vercel: "vcp_loaded" });
+      useAppStore.getState().setServiceStatus("vercel", "ok");
+    });
+    expect(tokenInput().value).toBe("vcp_loaded");
+    expect(screen.getByText("Connected")).toBeTruthy();
+    expect(mainButton().textContent).toBe("Probar conexión");
   });
 });

@@ -12,12 +12,12 @@ import {
   RefreshCw,
   Trash,
 } from "lucide-react";
-import { useState } from "react";
-import { useAppStore } from "../../core/appStore";
+import { useLayoutEffect, useState } from "react";
+import { useAppStore, type ServiceStatus } from "../../core/appStore";
+import type { ProviderId } from "../../core/providers";
 import { deleteToken, saveToken } from "../../core/tokens";
 import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
 import { ExternalLink } from "../dialogs/ExternalLink";
-import { runConnectionTest } from "./connectionTest";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
 import {
@@ -28,6 +28,7 @@ import {
   mainButtonLabel,
   type TestState,
 } from "./tokenCardState";
+import { abandonTest, markEdited, openCard, startConnectionTest, useTokenTests } from "./tokenTests";
 
 function StatusChip({ testState, login }: { testState: TestState; login: string | null }) {
   switch (testState) {
@@ -57,59 +58,49 @@ function MainButtonIcon({ busy, testState }: { busy: boolean; testState: TestSta
   return null;
 }
 
+const TEST_EFFECTS = {
+  fetch: rateLimitedFetch,
+  saveToken,
+  setToken: (provider: ProviderId, token: string) => useAppStore.getState().setToken(provider, token),
+  setServiceStatus: (provider: ProviderId, status: ServiceStatus) =>
+    useAppStore.getState().setServiceStatus(provider, status),
+  setGithubUser: (login: string | null) => useAppStore.getState().setGithubUser(login),
+};
+
 /**
- * Entering, testing, storing and removing one provider's token. Its state is local and starts
- * from the store each time the card is shown; a test keeps running if the card is left, and
- * its outcome still reaches the store.
+ * Entering, testing, storing and removing one provider's token. The test status lives in the
+ * provider's slice, so a test that runs while the card is left shows up again when it is back;
+ * the field follows the stored token until the user edits it.
  */
 export function TokenCard({ row }: { row: ProviderSetting }) {
   const storedToken = useAppStore((state) => state.tokens[row.key]);
   const serviceStatus = useAppStore((state) => state.serviceStatus[row.key]);
   const githubUser = useAppStore((state) => (row.key === "github" ? state.githubUser : null));
+  const cardTest = useTokenTests((tests) => tests[row.key]);
 
-  const [input, setInput] = useState(storedToken);
+  // null: the user has not edited the field, which shows the stored token (also one loaded late).
+  const [draft, setDraft] = useState<string | null>(null);
   const [revealed, setRevealed] = useState(false);
-  const [testState, setTestState] = useState<TestState>(() => initialTestState(serviceStatus, storedToken));
-  const [message, setMessage] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const [helpOpen, setHelpOpen] = useState(false);
 
+  useLayoutEffect(() => openCard(row.key), [row.key]);
+
+  const input = draft ?? storedToken;
+  const testState = cardTest.testState ?? initialTestState(serviceStatus, storedToken);
+  const { message, saving } = cardTest;
   const buttonState = { testState, saving, input, storedToken };
   const busy = isBusy(buttonState);
 
   const onType = (value: string) => {
-    setInput(value);
-    // A test in flight keeps its state so the main button stays disabled until it ends.
-    if (testState === "ok" || testState === "error") setTestState("idle");
+    setDraft(value);
+    markEdited(row.key, testState);
   };
 
-  const test = async () => {
-    if (input.trim() === "") return;
-    setTestState("testing");
-    setMessage(null);
-    const store = useAppStore.getState();
-    const outcome = await runConnectionTest(
-      row,
-      input,
-      {
-        fetch: rateLimitedFetch,
-        saveToken,
-        setToken: store.setToken,
-        setServiceStatus: store.setServiceStatus,
-        setGithubUser: store.setGithubUser,
-      },
-      () => {
-        setTestState("ok");
-        setSaving(true);
-      },
-    );
-    setSaving(false);
-    setTestState(outcome.state);
-    if (outcome.state === "error") setMessage(outcome.message);
-  };
+  const test = () => void startConnectionTest(row, input, TEST_EFFECTS);
 
   const remove = async () => {
+    abandonTest(row.key);
     setDeleting(true);
     try {
       await deleteToken(row.key);
@@ -118,18 +109,15 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
       // loaded again at the next start, where a test can replace or delete it.
     }
     const store = useAppStore.getState();
-    setInput("");
+    setDraft(null);
     store.setToken(row.key, "");
-    setTestState("idle");
-    setMessage(null);
     store.setServiceStatus(row.key, "idle");
     setDeleting(false);
   };
 
   const reset = () => {
-    setInput("");
-    setTestState("idle");
-    setMessage(null);
+    abandonTest(row.key);
+    setDraft("");
   };
 
   return (

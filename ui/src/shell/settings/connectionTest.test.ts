@@ -99,6 +99,19 @@ describe("runGlobalHealthTest", () => {
     const results = await runGlobalHealthTest(PROVIDER_SETTINGS, tokens, fetch);
     expect(results).toEqual({ vercel: "ok", render: "idle", resend: "idle", koyeb: "error", github: "error" });
     expect(order.map((url) => new URL(url).pathname)).toEqual(["/v2/user", "/v1/apps", "/user"]);
-    expect(fetch.mock.calls[0][1]).toEqual({ method: "GET", headers: { Authorization: "Bearer a" } });
+    expect(fetch.mock.calls[0][1]).toMatchObject({ method: "GET", headers: { Authorization: "Bearer a" } });
+  });
+
+  it("counts a probe that does not answer in time as failed, cancels it and goes on", async () => {
+    const signals: AbortSignal[] = [];
+    const fetch = vi.fn((url: string, options?: RequestOptions) => {
+      signals.push(options!.signal!);
+      // An origin in back-off: the limiter would sit on this request for minutes.
+      return url.includes("/v2/") ? new Promise<HttpResponse>(() => {}) : Promise.resolve(fakeResponse(200, {}));
+    });
+    const tokens = { ...mapOfProviders(""), vercel: "a", github: "c" };
+    const results = await runGlobalHealthTest(PROVIDER_SETTINGS, tokens, fetch, 20);
+    expect(results).toEqual({ vercel: "error", render: "idle", resend: "idle", koyeb: "idle", github: "ok" });
+    expect(signals.map((signal) => signal.aborted)).toEqual([true, false]);
   });
 });

@@ -83,14 +83,34 @@ export async function runConnectionTest(
 
 export type HealthResult = "idle" | "ok" | "error";
 
+/** How long one probe of the global test may take, back-off waits included, before it counts as failed. */
+export const HEALTH_PROBE_TIMEOUT_MS = 15_000;
+
+/** Resolves like the fetch, or rejects once `ms` have passed and aborts the request. */
+function boundedFetch(fetch: Fetch, url: string, options: RequestOptions, ms: number): Promise<HttpResponse> {
+  const controller = new AbortController();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const expired = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => {
+      controller.abort();
+      reject(new Error("timed out"));
+    }, ms);
+  });
+  return Promise.race([fetch(url, { ...options, signal: controller.signal }), expired]).finally(() =>
+    clearTimeout(timer),
+  );
+}
+
 /**
  * Tries every stored token, one provider after another. The results only feed the footer:
- * tiles, cards and the store keep what the last card test said.
+ * tiles, cards and the store keep what the last card test said. A provider whose origin is in
+ * back-off would hold the whole test for minutes, so each probe has a bounded wait.
  */
 export async function runGlobalHealthTest(
   rows: readonly ProviderSetting[],
   tokens: Readonly<Record<ProviderId, string>>,
   fetch: Fetch,
+  probeTimeoutMs = HEALTH_PROBE_TIMEOUT_MS,
 ): Promise<Partial<Record<ProviderId, HealthResult>>> {
   const results: Partial<Record<ProviderId, HealthResult>> = {};
   for (const row of rows) {
@@ -100,7 +120,8 @@ export async function runGlobalHealthTest(
       continue;
     }
     try {
-      const response = await fetch(row.testUrl, { method: "GET", headers: { Authorization: `Bearer ${token}` } });
+      const options = { method: "GET", headers: { Authorization: `Bearer ${token}` } };
+      const response = await boundedFetch(fetch, row.testUrl, options, probeTimeoutMs);
       results[row.key] = response.ok ? "ok" : "error";
     } catch {
       results[row.key] = "error";
