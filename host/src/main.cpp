@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include "app/startup.hpp"
 #include "assets/embedded_assets.hpp"
@@ -23,10 +24,19 @@ void reopen_closed_standard_descriptors() {
   }
 }
 
+// setenv is not safe once other threads may read the environment, so this runs first.
+void configure_environment() {
+  // Without a GPU device (virtual machines, remote and headless displays) WebKit's DMA-BUF
+  // renderer shows an empty window; its shared-memory path draws the same page. A value the
+  // user set wins.
+  if (access("/dev/dri", F_OK) != 0) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+}
+
 }  // namespace
 
 int main(int, char** argv) {
   reopen_closed_standard_descriptors();
+  configure_environment();
   // A write to a closed pipe then fails with EPIPE instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   return torvane::app::run(argv, torvane::assets::embedded_assets());

@@ -37,5 +37,32 @@ TEST(Downloads, KeepsNamesInsideTheFolderAndNeverOverwrites) {
   fs::remove_all(folder);
 }
 
+// Names longer than a file name may be are cut (never inside a UTF-8 sequence), keep their
+// extension and still get their " (n)" when taken; looking them up never throws.
+TEST(Downloads, CutsLongNamesToWhatTheFileSystemTakes) {
+  g_autofree char* made = g_dir_make_tmp("torvane-downloads-XXXXXX", nullptr);
+  const fs::path folder(made);
+  std::string accented;
+  for (int i = 0; i < 300; ++i) accented += "é";
+  for (const std::string& suggested : {std::string(300, 'a') + ".json", accented + ".png",
+                                       std::string(300, 'b'), "report." + std::string(300, 'c')}) {
+    SCOPED_TRACE(suggested.substr(0, 8));
+    fs::path first;
+    ASSERT_NO_THROW(first = download_destination(folder, suggested));
+    const std::string name = first.filename().string();
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
+    EXPECT_EQ(name.substr(0, 1), suggested.substr(0, 1));
+    if (suggested.ends_with(".json")) EXPECT_TRUE(name.ends_with(".json"));
+
+    std::ofstream(first) << "{}";
+    ASSERT_TRUE(fs::exists(first)) << "the cut name can be created";
+    const std::string second = download_destination(folder, suggested).filename().string();
+    EXPECT_LE(second.size(), 255u);
+    EXPECT_NE(second.find(" (1)"), std::string::npos) << second;
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace torvane::app

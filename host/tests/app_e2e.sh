@@ -34,11 +34,17 @@ DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$app" 2>"$XDG_RUNTIME_DIR/setup
 grep -q '^Failed to setup app: error encountered during setup hook: ' "$XDG_RUNTIME_DIR/setup.log" ||
   fail "setup failure text: $(cat "$XDG_RUNTIME_DIR/setup.log")"
 
+# The program runs from a copy of its own, so the test can put a new file in its place as an
+# update does; the restart must run that new file.
+installed="$XDG_RUNTIME_DIR/torvane"
+cp "$app" "$installed"
+
 # Started with standard input closed: the host reopens it on /dev/null before anything else
 # can take the descriptor.
-"$app" <&- >"$XDG_RUNTIME_DIR/app.log" 2>&1 &
+"$installed" <&- >"$XDG_RUNTIME_DIR/app.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
+
 
 # Waits for the n-th report of the test document and prints it as JSON.
 report() {
@@ -67,6 +73,16 @@ grep -q 'program specified maximum size: 1600 by 1200' <<<"$hints" || fail "maxi
 geometry=$(xwininfo -id "$window")
 grep -q 'Width: 1200' <<<"$geometry" && grep -q 'Height: 800' <<<"$geometry" || fail "size: $geometry"
 
+# The "update", once the program runs (its window is up): a new file renamed over the running
+# one. It notes that it ran, then starts the real host again.
+cat >"$installed.new" <<SCRIPT
+#!/bin/sh
+echo updated >"$XDG_RUNTIME_DIR/new-program-ran"
+exec "$app" "\$@"
+SCRIPT
+chmod +x "$installed.new"
+mv "$installed.new" "$installed"
+
 first=$(report 1)
 [ "$(readlink /proc/$pid/fd/0)" = /dev/null ] || fail "standard input is $(readlink /proc/$pid/fd/0)"
 expect "$first" href "torvane://localhost/index.html"
@@ -79,17 +95,20 @@ expect "$first" notAllowedUrl "url not allowed on the configured scope: https://
 expect "$first" openerScope "Not allowed to open url file:///etc/passwd"
 [ "$(field "$first" directFetch)" != resolved ] || fail "the document reached the network directly"
 expect "$first" popup denied
+expect "$first" battery '{"calls":31,"unsettled":[],"unclear":[],"alive":"Command no_such_command not found"}'
 expect "$first" geolocation denied
 expect "$first" afterNavigation "torvane://localhost/index.html"
 expect "$first" intercepted \
   '{"blank":true,"mailto":true,"ctrl":true,"shift":true,"plain":false,"alt":false,"meta":false,"middle":false,"ftp":false}'
-# The refused navigation and the _blank link went to the desktop's browser. (A script's own
+# The _blank links went to the desktop's browser. A navigation the script started on its own
+# was refused without starting the browser: only a user's click may do that. (A script's own
 # window.open without a click is blocked by the view before the host is asked.)
-for url in https://example.org/elsewhere https://example.org/linked https://example.org/blank \
+for url in https://example.org/linked https://example.org/blank \
   https://example.org/ctrl https://example.org/shift; do
   grep -qxF "$url" "$reports" || fail "$url was not handed to the opener"
 done
-for url in https://example.org/plain https://example.org/alt https://example.org/meta https://example.org/middle; do
+for url in https://example.org/elsewhere https://example.org/plain https://example.org/alt \
+  https://example.org/meta https://example.org/middle; do
   grep -qxF "$url" "$reports" && fail "$url was handed to the opener"
 done
 
@@ -102,4 +121,11 @@ second=$(report 2)
 expect "$second" stored survives-restart
 expect "$second" href "torvane://localhost/index.html"
 kill -0 $pid || fail "host gone after restart"
+[ -f "$XDG_RUNTIME_DIR/new-program-ran" ] || fail "restart ran the old program image, not the file now installed"
+
+# A real click on a plain web link in the document (it covers the window) opens the browser.
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n1)
+xdotool mousemove --window "$window" 600 400 click 1
+for _ in $(seq 100); do grep -qxF https://example.org/clicked "$reports" && break; sleep 0.1; done
+grep -qxF https://example.org/clicked "$reports" || fail "a link the user clicked did not open the browser"
 echo "PASS"

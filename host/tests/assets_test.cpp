@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
+#include "assets/document_policy.hpp"
 #include "support/brotli_text.hpp"
 
 namespace torvane::assets {
@@ -89,6 +90,16 @@ TEST(AssetTable, DecompressesStoredBytesAndRejectsDamagedOnes) {
   EXPECT_FALSE(decompress({"/index.html", damaged, 15}).has_value());
   // A size that does not match what was recorded is damage too.
   EXPECT_FALSE(decompress({"/index.html", fixture.page, 14}).has_value());
+}
+
+// Outside images come from the avatar host the document shows and nowhere else: an https:
+// wildcard would let any page content beacon to any server.
+TEST(DocumentPolicy, ImagesComeOnlyFromTheDocumentAndTheAvatarHost) {
+  const std::string policy(kContentSecurityPolicy);
+  const auto start = policy.find("img-src ");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(policy.substr(start, policy.find(';', start) - start),
+            "img-src 'self' data: blob: https://avatars.githubusercontent.com");
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 # into the page, and the injected bridge script run in JavaScriptCore.
 include(GoogleTest)
 add_executable(bridge_tests host/tests/bridge_test.cpp)
-target_link_libraries(bridge_tests PRIVATE torvane_core GTest::gtest_main)
+target_link_libraries(bridge_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(bridge_tests DISCOVERY_TIMEOUT 30)
 
 # The same bridge in a real web view, on a private display.
 add_executable(bridge_view_tests host/tests/bridge_view_test.cpp)
-target_link_libraries(bridge_view_tests PRIVATE torvane_core GTest::gtest_main)
+target_link_libraries(bridge_view_tests PRIVATE torvane_core torvane_gtest_main)
 add_test(NAME bridge_view_tests
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" -- $<TARGET_FILE:bridge_view_tests>)
 set_tests_properties(bridge_view_tests PROPERTIES TIMEOUT 120)

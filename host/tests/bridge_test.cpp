@@ -15,6 +15,30 @@
 namespace torvane::bridge {
 namespace {
 
+// Arguments nested as deep as the page likes, in arrays and objects: the limit is a refusal with
+// a text, far below what a recursive walk of the value would need, and the limit itself passes.
+TEST(CallMessage, RefusesArgumentsNestedBeyondTheLimit) {
+  auto nested = [](int levels, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < levels; ++i) text += close;
+    return R"({"cmd":"x","args":{"v":)" + text + "}}";
+  };
+  const std::string refusal =
+      "invalid call message: nested deeper than " + std::to_string(kMaxCallDepth) + " levels";
+  for (int levels : {kMaxCallDepth + 1, 100000}) {
+    for (const auto& [open, close] : {std::pair{"[", "]"}, std::pair{R"({"a":)", "}"}}) {
+      auto decoded = decode_call_message(nested(levels, open, close));
+      ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << levels << open;
+      EXPECT_EQ(std::get<std::string>(decoded), refusal);
+    }
+  }
+  // The message and its args take two levels.
+  EXPECT_TRUE(std::holds_alternative<CallMessage>(
+      decode_call_message(nested(kMaxCallDepth - 2, "[", "]"))));
+}
+
 TEST(CallMessage, DecodesOnlyTheExactShape) {
   struct Case {
     const char* json;

@@ -107,5 +107,20 @@ TEST_F(BridgeInView, RefusesCallsFromAnyOtherPage) {
             "calls are accepted only from the document origin");
 }
 
+// A reloaded document counts its request ids from the start again while the old document's
+// requests may still run: the same page id names different requests in different loads.
+TEST_F(BridgeInView, RequestIdsAreScopedToOneDocumentLoad) {
+  const std::string echo_id = R"(return (await window.__TORVANE__.invoke("echo", {id: 7})).id;)";
+  load("https://document.test/index.html");
+  const std::string first = page(echo_id);
+  EXPECT_EQ(page(echo_id), first) << "stable within one load";
+  load("https://document.test/index.html");
+  const std::string second = page(echo_id);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(first.ends_with(":7") && second.ends_with(":7")) << first << " " << second;
+  EXPECT_EQ(page(R"(return (await window.__TORVANE__.invoke("echo", {id: [1]})).id.join();)"), "1")
+      << "anything but a text or integer is left for the command to refuse";
+}
+
 }  // namespace
 }  // namespace torvane::bridge

@@ -63,11 +63,33 @@ TEST(CompleteRequestHeaders, AddsWhatEveryRequestCarries) {
        {{"origin", "https://evil.example"}},
        false,
        {{"User-Agent", ua()}, {"Origin", "torvane://localhost"}}},
-      {"own Content-Length kept",
+      {"page Content-Length replaced by the proxy's own",
        "POST",
-       {{"content-length", "0"}},
+       {{"content-length", "999"}},
        false,
-       {{"content-length", "0"}, {"User-Agent", ua()}, {"Origin", "torvane://localhost"}}},
+       {{"Content-Length", "0"}, {"User-Agent", ua()}, {"Origin", "torvane://localhost"}}},
+      {"forbidden headers dropped, the rest kept in order",
+       "GET",
+       {{"Host", "attacker.example"},
+        {"X-Trace", "1"},
+        {"transfer-encoding", "chunked"},
+        {"Connection", "close"},
+        {"Upgrade", "websocket"},
+        {"Keep-Alive", "timeout=5"},
+        {"TE", "trailers"},
+        {"Trailer", "X-Sum"},
+        {"Expect", "100-continue"},
+        {"Proxy-Authorization", "Basic eA=="},
+        {"proxy-connection", "keep-alive"},
+        {"Sec-Fetch-Site", "cross-site"},
+        {"Accept-Encoding", "br"},
+        {"Cookie", "a=b"},
+        {"Authorization", "Bearer t"}},
+       false,
+       {{"X-Trace", "1"},
+        {"Authorization", "Bearer t"},
+        {"User-Agent", ua()},
+        {"Origin", "torvane://localhost"}}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(complete_request_headers(c.method, c.given, c.has_body, kOrigin), c.sent) << c.label;
@@ -75,6 +97,14 @@ TEST(CompleteRequestHeaders, AddsWhatEveryRequestCarries) {
 
 TEST(CompleteRequestHeaders, DefaultUserAgentNamesComponentAndVersion) {
   EXPECT_EQ(ua(), "torvane-http-proxy/" TORVANE_VERSION);
+}
+
+TEST(Headers, ForbiddenNamesMatchWholeNamesAndPrefixesOnly) {
+  for (const char* name : {"host", "HOST", "Content-Length", "Proxy-Anything", "sec-ch-ua", "TE"})
+    EXPECT_TRUE(is_forbidden_request_header(name)) << name;
+  for (const char* name :
+       {"Hostname", "X-Host", "Accept", "Content-Type", "Proxy", "Secret", "Tea"})
+    EXPECT_FALSE(is_forbidden_request_header(name)) << name;
 }
 
 TEST(Headers, ValidityAndCredentials) {

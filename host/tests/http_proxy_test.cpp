@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -179,6 +180,113 @@ TEST_F(HttpProxyTest, RefusesUrlsOffTheListWithoutSendingAnything) {
     EXPECT_EQ(outcome.error(), "url not allowed on the configured scope: " + url);
   }
   EXPECT_TRUE(server_->requests().empty());
+}
+
+// A "%" that starts no escape (a typo in a health endpoint) is sent encoded, the way a browser
+// sends it, by fetch and probe alike; it used to take the whole process down.
+TEST_F(HttpProxyTest, StrayPercentSignsAreEncodedBeforeSending) {
+  server_->route("/health", [](SoupServerMessage* m) { TestServer::answer(m, 200, "up"); });
+  struct Case {
+    const char* typed;
+    const char* sent_query;
+  };
+  for (const auto& c :
+       {Case{"/health?threshold=50%", "threshold=50%25"},
+        Case{"/health?a=%zz&b=%4", "a=%25zz&b=%254"}, Case{"/health?kept=%2F%", "kept=%2F%25"}}) {
+    for (std::string command : {"http.fetch", "http.probe"}) {
+      SCOPED_TRACE(command + " " + c.typed);
+      Json args = fetch_args("GET", c.typed);
+      if (command == "http.probe") args = {{"url", args["url"]}};
+      Outcome outcome = call(command, args);
+      ASSERT_TRUE(outcome.ok()) << outcome.error();
+      EXPECT_EQ(outcome.value()["status"], 200);
+      EXPECT_EQ(server_->requests().back().query, c.sent_query);
+    }
+  }
+}
+
+// Headers that describe the connection or the user are the proxy's to set, never the page's:
+// over TLS the server must see its own Host, whatever the page asked for.
+TEST_F(HttpProxyTest, ForbiddenRequestHeadersNeverLeave) {
+  server_->route("/h", [](SoupServerMessage* m) { TestServer::answer(m, 200, "ok"); });
+  Json headers = Json::array();
+  for (auto [name, value] : {std::pair{"Host", "attacker.example"},
+                             {"Content-Length", "999"},
+                             {"Transfer-Encoding", "chunked"},
+                             {"Connection", "close"},
+                             {"Upgrade", "websocket"},
+                             {"Keep-Alive", "timeout=5"},
+                             {"TE", "trailers"},
+                             {"Trailer", "X-Sum"},
+                             {"Expect", "100-continue"},
+                             {"Proxy-Authorization", "Basic eA=="},
+                             {"Sec-Fetch-Site", "none"},
+                             {"X-Kept", "yes"}})
+    headers.push_back({name, value});
+  const std::string own_host = "127.0.0.1:" + std::to_string(server_->port());
+  for (std::string command : {"http.fetch", "http.probe"}) {
+    SCOPED_TRACE(command);
+    Json args = fetch_args("GET", "/h");
+    args["headers"] = headers;
+    if (command == "http.probe") args = {{"url", args["url"]}, {"headers", headers}};
+    Outcome outcome = call(command, args);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    const auto& seen = server_->requests().back();
+    ASSERT_NE(seen.header("Host"), nullptr);
+    EXPECT_EQ(*seen.header("Host"), own_host);
+    for (const char* name : {"Content-Length", "Transfer-Encoding", "Upgrade", "Keep-Alive", "TE",
+                             "Trailer", "Expect", "Proxy-Authorization", "Sec-Fetch-Site"})
+      EXPECT_EQ(seen.header(name), nullptr) << name;
+    EXPECT_EQ(*seen.header("X-Kept"), "yes");
+  }
+
+  // A header that would break the header block is refused before anything is sent.
+  const std::size_t sent = server_->requests().size();
+  for (auto [name, value] :
+       {std::pair{std::string("X-Split"), std::string("a\r\nHost: attacker.example")},
+        {std::string("X-Lf"), std::string("a\nb")},
+        {std::string("X-Nul"), std::string("a\0b", 3)},
+        {std::string("X-Bad\r\nName"), std::string("v")}}) {
+    for (std::string command : {"http.fetch", "http.probe"}) {
+      Json args = fetch_args("GET", "/h");
+      args["headers"] = Json::array({Json::array({name, value})});
+      if (command == "http.probe") args = {{"url", args["url"]}, {"headers", args["headers"]}};
+      EXPECT_EQ(call(command, args).error(),
+                "invalid args `headers` for command `" + command + "`: invalid header " + name);
+    }
+  }
+  EXPECT_EQ(server_->requests().size(), sent);
+}
+
+// The body comes back exactly as the headers describe it: no encoding is asked for that the page
+// did not name, and a server that compresses anyway is answered with its bytes and its headers.
+TEST_F(HttpProxyTest, ResponseHeadersDescribeTheBodyReturned) {
+  static const std::string gzipped = [] {
+    gsize size = 0;
+    g_autofree guchar* bytes = g_base64_decode("H4sIAAAAAAAAA8tIzcnJV0ivyiwAABlq0t8KAAAA", &size);
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+  }();
+  server_->route("/gz", [](SoupServerMessage* m) {
+    soup_message_headers_append(soup_server_message_get_response_headers(m), "Content-Encoding",
+                                "gzip");
+    TestServer::answer(m, 200, gzipped, "text/plain");
+  });
+  Outcome outcome = call("http.fetch", fetch_args("GET", "/gz"));
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(server_->requests().back().header("Accept-Encoding"), nullptr);
+
+  const Json& answer = outcome.value();
+  std::map<std::string, std::string> headers;
+  for (const auto& pair : answer["headers"]) headers[pair[0]] = pair[1];
+  EXPECT_EQ(headers["Content-Encoding"], "gzip");
+  EXPECT_EQ(headers["Content-Length"], std::to_string(gzipped.size()));
+  ASSERT_EQ(answer["bodyEncoding"], "base64");
+  EXPECT_EQ(answer["body"], "H4sIAAAAAAAAA8tIzcnJV0ivyiwAABlq0t8KAAAA");
+
+  Json ranged = fetch_args("GET", "/gz");
+  ranged["headers"] = Json::array({Json::array({"Range", "bytes=0-3"})});
+  ASSERT_TRUE(call("http.fetch", ranged).ok());
+  EXPECT_EQ(*server_->requests().back().header("Accept-Encoding"), "identity");
 }
 
 TEST_F(HttpProxyTest, FollowsRedirectsOnlyWithinTheList) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@ constexpr const char* kWatcherXml = R"xml(
 <node>
   <interface name="org.kde.StatusNotifierWatcher">
     <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
 </node>)xml";
 
-// A stand-in for a desktop's watcher on its own connection, recording every registration.
+// A stand-in for a desktop's watcher on its own connection, recording every registration and
+// reporting whether a tray host (the panel that draws the icons) is registered with it.
 class FakeWatcher {
  public:
   FakeWatcher() {
@@ -32,7 +37,7 @@ class FakeWatcher {
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
     node_ = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
-    static const GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
+    static const GDBusInterfaceVTable vtable{on_call, on_property, nullptr, {}};
     g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node_->interfaces[0],
                                       &vtable, this, nullptr, nullptr);
   }
@@ -48,6 +53,13 @@ class FakeWatcher {
                                              nullptr);
   }
   void vanish() { g_bus_unown_name(owner_id_); }
+  void set_host(bool registered) {
+    host_ = registered;
+    g_dbus_connection_emit_signal(
+        connection_, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+        registered ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered", nullptr,
+        nullptr);
+  }
 
   std::vector<std::string> registered;
 
@@ -60,6 +72,12 @@ class FakeWatcher {
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
+  static GVariant* on_property(GDBusConnection*, const char*, const char*, const char*, const char*,
+                               GError**, gpointer self) {
+    return g_variant_new_boolean(static_cast<FakeWatcher*>(self)->host_);
+  }
+
+  bool host_ = true;
   GDBusConnection* connection_ = nullptr;
   GDBusNodeInfo* node_ = nullptr;
   guint owner_id_ = 0;
@@ -89,6 +107,48 @@ TEST(TrayItemTest, RegistersWithEveryWatcherThatAppears) {
   watcher.appear();
   spin_until([&] { return watcher.registered.size() == 2 && tray.in_tray(); });
   EXPECT_EQ(watcher.registered[1], tray.bus_name());
+  gtk_widget_destroy(window);
+}
+
+void spin_a_while() {
+  for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+bool close_window(GtkWidget* window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  return gtk_widget_get_visible(window);
+}
+
+// Hiding on close is only safe when a tray host draws the icon that brings the window back: a
+// watcher that accepted the item but has no host is not enough; without one, close minimizes.
+TEST(TrayItemTest, HidesOnCloseOnlyWhileATrayHostShowsTheIcon) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(window);
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  FakeWatcher watcher;
+  watcher.set_host(false);
+  watcher.appear();
+  auto made = TrayItem::create(bus, GTK_WINDOW(window), [](int) {});
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TrayItem>>(made));
+  const TrayItem& tray = *std::get<std::unique_ptr<TrayItem>>(made);
+  spin_until([&] { return watcher.registered.size() == 1; });
+  spin_a_while();
+
+  EXPECT_FALSE(tray.in_tray()) << "accepted, but no host shows the icon";
+  EXPECT_TRUE(close_window(window)) << "minimized, not hidden";
+
+  watcher.set_host(true);
+  spin_until([&] { return tray.in_tray(); });
+  EXPECT_FALSE(close_window(window)) << "hidden";
+
+  gtk_widget_show(window);
+  watcher.set_host(false);
+  spin_until([&] { return !tray.in_tray(); });
+  EXPECT_TRUE(close_window(window));
   gtk_widget_destroy(window);
 }
 

@@ -42,8 +42,10 @@ menu_click() {  # menu_click LABEL
 }
 map_state() { xwininfo -id "$window" | sed -n 's/.*Map State: //p'; }
 is_shown() { [ "$(map_state)" = IsViewable ]; }
-is_hidden() { [ "$(map_state)" = IsUnMapped ]; }
+# A minimized window is unmapped too: WM_STATE tells the two apart (Iconic while minimized,
+# Withdrawn or gone once hidden).
 is_minimized() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
+is_hidden() { [ "$(map_state)" = IsUnMapped ] && ! is_minimized; }
 app_window() { wmctrl -lp | awk -v pid="$app_pid" '$3 == pid { print $1; exit }'; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 has_name() {
@@ -89,7 +91,7 @@ menu_click "Abrir Torvane"
 check "show brings the same window back" eventually is_shown
 
 wmctrl -i -c "$window"
-eventually is_hidden
+eventually is_minimized
 menu_click "Salir de Torvane"
 check "quit while hidden ends the process" eventually bash -c "! kill -0 $app_pid 2>/dev/null"
 wait "$app_pid"

@@ -3,6 +3,8 @@
 #include <glib/gstdio.h>
 
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace torvane::app {
 
@@ -14,13 +16,50 @@ std::filesystem::path download_folder() {
   return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
-gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer) {
+// A file name may hold 255 bytes; the rest is room for " (n)".
+constexpr std::size_t kMaxNameBytes = 240;
+constexpr std::size_t kMaxExtensionBytes = 16;
+constexpr int kMaxNumbered = 10000;
+
+// The first `max` bytes of `text`, not cutting a UTF-8 sequence in two.
+std::string utf8_prefix(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return std::string(text);
+  while (max > 0 && (static_cast<unsigned char>(text[max]) & 0xC0) == 0x80) --max;
+  return std::string(text.substr(0, max));
+}
+
+// Stem and extension of a name short enough to be created, the extension kept when it looks
+// like one.
+std::pair<std::string, std::string> capped_name(std::string_view name) {
+  auto dot = name.rfind('.');
+  std::string_view extension;
+  if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= kMaxExtensionBytes)
+    extension = name.substr(dot);
+  std::string_view stem = name.substr(0, name.size() - extension.size());
+  return {utf8_prefix(stem, kMaxNameBytes - extension.size()), std::string(extension)};
+}
+
+gboolean decide_destination(WebKitDownload* download, const char* suggested) {
   const auto folder = download_folder();
   g_mkdir_with_parents(folder.c_str(), 0700);
   const auto destination = download_destination(folder, suggested ? suggested : "");
+  if (destination.empty()) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
   g_autofree char* uri = g_filename_to_uri(destination.c_str(), nullptr, nullptr);
   if (uri) webkit_download_set_destination(download, uri);
   return TRUE;
+}
+
+gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer) {
+  try {
+    return decide_destination(download, suggested);
+  } catch (...) {
+    // Nothing may unwind into WebKit's signal emission: the file is not saved instead.
+    webkit_download_cancel(download);
+    return TRUE;
+  }
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -33,11 +72,14 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
                                            std::string_view suggested) {
   std::string name = std::filesystem::path(suggested).filename().string();
   if (name.empty() || name == "." || name == "..") name = "download";
-  const std::filesystem::path base(name);
-  std::filesystem::path candidate = folder / base;
-  for (int n = 1; std::filesystem::exists(candidate); ++n) {
-    candidate = folder /
-                (base.stem().string() + " (" + std::to_string(n) + ")" + base.extension().string());
+  const auto [stem, extension] = capped_name(name);
+  std::filesystem::path candidate = folder / (stem + extension);
+  std::error_code error;
+  for (int n = 1; std::filesystem::exists(candidate, error) || error; ++n) {
+    // Anything but "no such file" means the name cannot be checked, so it is not used.
+    if (n > kMaxNumbered) return {};
+    candidate = folder / (stem + " (" + std::to_string(n) + ")" + extension);
+    error.clear();
   }
   return candidate;
 }

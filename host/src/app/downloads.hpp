@@ -12,7 +12,8 @@ namespace torvane::app {
 void save_downloads(WebKitWebContext* context);
 
 // Where a download named `suggested` goes in `folder`: only the last path element of the name
-// is kept, and " (n)" is added before the extension while the name is taken.
+// is kept, cut to a length the file system takes, and " (n)" is added before the extension
+// while the name is taken. Empty when no free name can be found. Never throws.
 std::filesystem::path download_destination(const std::filesystem::path& folder,
                                            std::string_view suggested);
 

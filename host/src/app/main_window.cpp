@@ -19,12 +19,6 @@ std::optional<std::string> make_dir(const std::filesystem::path& dir) {
 // Local storage and the rest of the web data live in the user's data dir, so they survive
 // restarts of the program.
 std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config) {
-  // Without a GPU device (virtual machines, remote and headless displays) WebKit's DMA-BUF
-  // renderer shows an empty window; its shared-memory path draws the same page. A value the
-  // user set wins.
-  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  }
   for (const auto& dir : {config.data_dir, config.cache_dir}) {
     if (auto error = make_dir(dir)) return *error;
   }

@@ -1,7 +1,6 @@
 #include "app/startup.hpp"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -55,6 +54,8 @@ struct Host {
   services::ProcessRestart process{[this] { loop.request_restart(); }};
   vault::TokenVault vault;
   SetupHook setup_hook;
+  // Made by the setup hook; goes before the loop and the window it points at.
+  std::unique_ptr<tray::TrayItem> tray;
 };
 
 services::HttpProxyConfig http_proxy_config() {
@@ -116,14 +117,16 @@ void open_externally(const std::string& url) {
 }
 
 // Replaces this process with a fresh start of the same program and arguments.
-[[noreturn]] void restart(char** argv) {
-  execv("/proc/self/exe", argv);
-  fatal(std::string("restart failed: ") + std::strerror(errno));
+[[noreturn]] void restart(const std::string& program, char** argv) {
+  fatal("restart failed: " + services::exec_program(program, argv));
 }
 
 }  // namespace
 
 int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
+  // Before anything could replace the file (an update installs the new version over it).
+  const std::string program = services::resolve_program_path(argv[0]);
+
   // 1. The builder.
   const assets::AssetTable assets(document);
   Host host(assets);
@@ -132,7 +135,13 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
   register_services(host);
 
   // 3. Setup hook and token commands.
-  host.setup_hook = tray::setup_tray;
+  host.setup_hook = [&host](GtkWindow* window,
+                            std::function<void(int)> request_exit) -> std::optional<std::string> {
+    auto made = tray::make_session_tray(window, std::move(request_exit));
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    host.tray = std::move(std::get<std::unique_ptr<tray::TrayItem>>(made));
+    return std::nullopt;
+  };
   host.vault.register_commands(host.registry);
 
   // 4. The configuration.
@@ -179,8 +188,9 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
 
   // 6. Events until an exit or restart is requested.
   const int status = host.loop.run();
+  host.tray.reset();
   main_window.reset();
-  if (host.loop.restart_requested()) restart(argv);
+  if (host.loop.restart_requested()) restart(program, argv);
   return status;
 }
 

@@ -11,7 +11,15 @@ std::string refused(std::string_view reason) {
 }  // namespace
 
 std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text) {
-  Json message = Json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+  // Arguments are walked, copied and written out again by code that recurses into nested
+  // values; a page could nest deep enough to exhaust the stack. Real calls nest a few levels.
+  bool too_deep = false;
+  const Json::parser_callback_t depth_check = [&too_deep](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxCallDepth) too_deep = true;
+    return !too_deep;
+  };
+  Json message = Json::parse(json_text, depth_check, /*allow_exceptions=*/false);
+  if (too_deep) return refused("nested deeper than " + std::to_string(kMaxCallDepth) + " levels");
   if (message.is_discarded()) return refused("not JSON");
   if (!message.is_object()) return refused("expected an object");
   for (const auto& [key, value] : message.items()) {

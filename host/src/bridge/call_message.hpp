@@ -10,6 +10,9 @@
 
 namespace torvane::bridge {
 
+// How deep objects and arrays may nest in a call, the message itself counting as one level.
+inline constexpr int kMaxCallDepth = 64;
+
 struct CallMessage {
   std::string cmd;
   Json args;

@@ -11,23 +11,25 @@ namespace {
 struct Guard {
   std::string document_origin;
   OpenExternally open_externally;
+  gint64 last_revival_us = 0;
 };
 
-std::string request_uri(WebKitNavigationPolicyDecision* decision) {
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(decision);
+// A document that crashes while loading would crash again at once: reload at most this often.
+constexpr gint64 kMinRevivalIntervalUs = 10 * G_USEC_PER_SEC;
+
+std::string request_uri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   return uri ? uri : "";
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer user_data) {
-  const auto& guard = *static_cast<const Guard*>(user_data);
+gboolean decide(const Guard& guard, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-      const std::string uri = request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const std::string uri = request_uri(action);
       const auto verdict = classify_navigation(uri, guard.document_origin);
       const bool in_view = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
       if (verdict == NavigationVerdict::kAllow && in_view) {
@@ -39,7 +41,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         return TRUE;
       }
       webkit_policy_decision_ignore(decision);
-      if (verdict == NavigationVerdict::kRefuseAndOpen) guard.open_externally(uri);
+      // A script may navigate on its own; only the user's click may start the browser.
+      if (verdict == NavigationVerdict::kRefuseAndOpen &&
+          webkit_navigation_action_is_user_gesture(action))
+        guard.open_externally(uri);
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -56,6 +61,17 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   }
 }
 
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer user_data) {
+  const auto& guard = *static_cast<const Guard*>(user_data);
+  try {
+    return decide(guard, decision, type);
+  } catch (...) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+}
+
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
   webkit_permission_request_deny(request);
   return TRUE;
@@ -63,15 +79,29 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// A crashed or killed web process leaves an empty view behind; a fresh load of the document
+// brings it back with its persisted state.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                               gpointer user_data) {
+  auto& guard = *static_cast<Guard*>(user_data);
+  const gint64 now = g_get_monotonic_time();
+  if (guard.last_revival_us != 0 && now - guard.last_revival_us < kMinRevivalIntervalUs) return;
+  guard.last_revival_us = now;
+  webkit_web_view_reload(view);
+}
+
 }  // namespace
 
 void guard_view(WebKitWebView* view, std::string document_origin, OpenExternally open_externally) {
   auto guard =
       std::make_unique<Guard>(Guard{std::move(document_origin), std::move(open_externally)});
+  Guard* kept = guard.get();
   g_signal_connect_data(
       view, "decide-policy", G_CALLBACK(on_decide_policy), guard.release(),
       [](gpointer data, GClosure*) { std::unique_ptr<Guard>(static_cast<Guard*>(data)); },
       GConnectFlags{});
+  // Freed with the decide-policy handler, which lives as long as the view, as this one does.
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), kept);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 }

@@ -91,6 +91,13 @@ std::optional<std::uint64_t> read_channel_arg(const Json& args, std::string_view
   return id->get<std::uint64_t>();
 }
 
+Json scope_request_id(Json args, std::uint64_t document_load) {
+  auto id = args.is_object() ? args.find("id") : args.end();
+  if (id != args.end() && (id->is_string() || id->is_number_integer()))
+    *id = std::to_string(document_load) + ":" + id->dump();
+  return args;
+}
+
 WebBridge::WebBridge(const CommandRegistry& registry, CapabilitySet granted,
                      std::string document_origin, std::shared_ptr<PageTarget> page)
     : registry_(registry),
@@ -98,17 +105,47 @@ WebBridge::WebBridge(const CommandRegistry& registry, CapabilitySet granted,
       document_origin_(std::move(document_origin)),
       page_(std::move(page)) {}
 
+WebBridge::~WebBridge() { detach(); }
+
 void WebBridge::attach(WebKitWebView* view, WebKitUserContentManager* manager) {
+  detach();
   page_->attach(view);
+  manager_ = manager;
+  view_ = view;
+  g_object_add_weak_pointer(G_OBJECT(manager_), reinterpret_cast<gpointer*>(&manager_));
+  g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   webkit_user_content_manager_register_script_message_handler_with_reply(
       manager, kMessageHandlerName, nullptr);
   g_signal_connect(manager, "script-message-with-reply-received::torvane", G_CALLBACK(on_message),
                    this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+// The handlers point at this bridge: they go with it, whichever of the three goes first.
+void WebBridge::detach() {
+  if (manager_) {
+    g_signal_handlers_disconnect_by_data(manager_, this);
+    g_object_remove_weak_pointer(G_OBJECT(manager_), reinterpret_cast<gpointer*>(&manager_));
+    manager_ = nullptr;
+  }
+  if (view_) {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    view_ = nullptr;
+  }
+}
+
+void WebBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<WebBridge*>(self)->document_load_;
 }
 
 gboolean WebBridge::on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<const WebBridge*>(self)->serve(value, reply);
+  try {
+    static_cast<const WebBridge*>(self)->serve(value, reply);
+  } catch (...) {
+    // Nothing may unwind into WebKit; an unanswered reply still settles the page's promise.
+  }
   return TRUE;
 }
 
@@ -128,13 +165,16 @@ void WebBridge::serve(JSCValue* value, WebKitScriptMessageReply* reply) const {
     pending->answer(Outcome::failure(*refusal));
     return;
   }
-  const auto& call = std::get<CallMessage>(decoded);
+  auto& call = std::get<CallMessage>(decoded);
+  call.args = scope_request_id(std::move(call.args), document_load_);
   try {
     registry_.dispatch(granted_, call.cmd, call.args,
                        [pending](Outcome outcome) { pending->answer(outcome); });
   } catch (const std::exception& error) {
     // A handler's fault must not unwind through WebKit's signal emission.
     pending->answer(Outcome::failure(error.what()));
+  } catch (...) {
+    pending->answer(Outcome::failure("the command failed"));
   }
 }
 

@@ -62,6 +62,7 @@ class WebBridge {
             std::shared_ptr<PageTarget> page);
   WebBridge(const WebBridge&) = delete;
   WebBridge& operator=(const WebBridge&) = delete;
+  ~WebBridge();
 
   // Serves calls posted by the document in `view`, whose content manager is `manager`.
   void attach(WebKitWebView* view, WebKitUserContentManager* manager);
@@ -69,12 +70,23 @@ class WebBridge {
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   void serve(JSCValue* value, WebKitScriptMessageReply* reply) const;
+  void detach();
 
   const CommandRegistry& registry_;
   CapabilitySet granted_;
   std::string document_origin_;
   std::shared_ptr<PageTarget> page_;
+  // Counts the documents the view has shown; request ids are scoped to one of them.
+  std::uint64_t document_load_ = 0;
+  WebKitUserContentManager* manager_ = nullptr;  // weak, cleared when it goes
+  WebKitWebView* view_ = nullptr;                // weak, cleared when it goes
 };
+
+// The page picks request ids; a reloaded document starts counting again while the old one's
+// requests may still run. A text or integer "id" becomes "{load}:{id}" so ids of different
+// loads never meet; anything else is left for the command to refuse.
+Json scope_request_id(Json args, std::uint64_t document_load);
 
 }  // namespace torvane::bridge

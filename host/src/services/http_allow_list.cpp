@@ -73,9 +73,16 @@ bool has_well_formed_labels(std::string_view host) {
                      [](char c) { return c == '.' || is_hostname_char(c); });
 }
 
+// Blanks, control bytes and NUL decoded from escapes end a host name early in some readers
+// (C strings stop at NUL) and not in others.
+bool has_control_or_blank(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](unsigned char c) { return c < 0x21 || c == 0x7f; });
+}
+
 std::optional<std::string> read_name_host(std::string_view raw) {
   auto decoded = percent_decode(raw);
-  if (!decoded || decoded->empty()) return std::nullopt;
+  if (!decoded || decoded->empty() || has_control_or_blank(*decoded)) return std::nullopt;
   g_autofree char* ascii = g_hostname_to_ascii(decoded->c_str());
   if (!ascii) return std::nullopt;
   g_autofree char* lower = g_ascii_strdown(ascii, -1);
@@ -104,12 +111,20 @@ std::optional<int> read_port(std::string_view text, std::string_view scheme) {
   return port;
 }
 
-// Percent-encodes what may not stand raw in a request target; existing escapes are kept.
+bool starts_escape(std::string_view text, size_t at) {
+  return at + 2 < text.size() && text[at] == '%' && is_hex(text[at + 1]) && is_hex(text[at + 2]);
+}
+
+// Percent-encodes what may not stand raw in a request target; existing escapes are kept. A "%"
+// that starts no escape ("?threshold=50%") is encoded as browsers do: left raw, the URL parser
+// refuses the whole URL.
 std::string encode_request_target(std::string_view text) {
-  static constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/?%";
+  static constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/?";
   std::string out;
-  for (unsigned char c : text) {
-    if (g_ascii_isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string_view::npos) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (g_ascii_isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string_view::npos ||
+        starts_escape(text, i)) {
       out += static_cast<char>(c);
     } else {
       static constexpr char kHex[] = "0123456789ABCDEF";
@@ -131,8 +146,7 @@ std::string CheckedUrl::to_string() const {
 }
 
 std::optional<CheckedUrl> check_url(std::string_view url) {
-  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
-    return std::nullopt;
+  if (has_control_or_blank(url)) return std::nullopt;
 
   auto separator = url.find("://");
   if (separator == std::string_view::npos) return std::nullopt;

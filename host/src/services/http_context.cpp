@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "bridge/command_registry.hpp"
+
 namespace torvane::services {
 
 bool RequestsInFlight::add(const std::string& id, GCancellable* cancellable) {
@@ -44,12 +46,18 @@ gboolean CancelTimer::on_timeout(gpointer self) {
 app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
                                                  const HeaderList& headers) {
   g_autoptr(GUri) uri = g_uri_parse(url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return {};
   auto message = adopt(soup_message_new_from_uri(method.c_str(), uri));
+  if (!message) return {};
   soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
   SoupMessageHeaders* request_headers = soup_message_get_request_headers(message.get());
   for (const auto& [name, value] : headers)
     soup_message_headers_append(request_headers, name.c_str(), value.c_str());
   return message;
+}
+
+std::string unusable_url_text(std::string_view command, std::string_view url) {
+  return bridge::invalid_args(command, "url", "not a usable URL: " + std::string(url));
 }
 
 std::string request_failure_text(const GError* error, const CancelTimer& timer,
@@ -61,6 +69,11 @@ std::string request_failure_text(const GError* error, const CancelTimer& timer,
 app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
                                                const std::string& proxy_url) {
   auto session = adopt(soup_session_new());
+  // The decoder would ask for gzip and deflate on every request and hand back the decoded body
+  // under the server's Content-Encoding and Content-Length, headers that no longer describe it.
+  // Without it only the encodings the page or the proxy name are asked for, and the body comes
+  // back exactly as the headers say.
+  soup_session_remove_feature_by_type(session.get(), SOUP_TYPE_CONTENT_DECODER);
   if (tls_database) soup_session_set_tls_database(session.get(), tls_database);
   if (!proxy_url.empty()) {
     g_autoptr(GProxyResolver) resolver = g_simple_proxy_resolver_new(proxy_url.c_str(), nullptr);

@@ -55,9 +55,12 @@ struct HttpContext {
 };
 
 // A request message that does not follow redirects on its own (each hop is checked against the
-// allow-list first) and carries exactly `headers`.
+// allow-list first) and carries exactly `headers`; empty when libsoup will not take the URL.
 app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
                                                  const HeaderList& headers);
+
+// The rejection text of a URL that passed the checks but that libsoup still refuses.
+std::string unusable_url_text(std::string_view command, std::string_view url);
 
 // The rejection text of a request that ended with `error`: the transport's own text, "Request
 // canceled" when the page cancelled it, `timeout_text` when `timer` cancelled it.

@@ -112,7 +112,7 @@ app::GObjectPtr<SoupMessage> build_message(const Exchange& exchange) {
       request.method, exchange.url,
       complete_request_headers(request.method, request.headers, request.body.has_value(),
                                exchange.context->document_origin));
-  if (request.body) {
+  if (message && request.body) {
     g_autoptr(GBytes) bytes = g_bytes_new(request.body->data(), request.body->size());
     soup_message_set_request_body_from_bytes(message.get(), nullptr, bytes);
   }
@@ -122,6 +122,10 @@ app::GObjectPtr<SoupMessage> build_message(const Exchange& exchange) {
 void send_hop(std::unique_ptr<Exchange> exchange) {
   Exchange& hop = *exchange;
   hop.message = build_message(hop);
+  if (!hop.message) {
+    hop.respond(bridge::Outcome::failure(unusable_url_text("http.fetch", hop.url.to_string())));
+    return;
+  }
   if (hop.request.connect_timeout_ms) {
     // Request headers go out only once the connection (and its TLS) stands.
     hop.connected_handler = g_signal_connect_swapped(hop.message.get(), "wrote-headers",

@@ -31,18 +31,47 @@ bool is_valid_header(std::string_view name, std::string_view value) {
   return name_ok && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+bool is_forbidden_request_header(std::string_view name) {
+  static constexpr std::string_view kForbidden[] = {"Accept-Charset",
+                                                    "Accept-Encoding",
+                                                    "Access-Control-Request-Headers",
+                                                    "Access-Control-Request-Method",
+                                                    "Connection",
+                                                    "Content-Length",
+                                                    "Cookie",
+                                                    "Cookie2",
+                                                    "Date",
+                                                    "DNT",
+                                                    "Expect",
+                                                    "Host",
+                                                    "Keep-Alive",
+                                                    "Origin",
+                                                    "Referer",
+                                                    "Set-Cookie",
+                                                    "TE",
+                                                    "Trailer",
+                                                    "Transfer-Encoding",
+                                                    "Upgrade",
+                                                    "Via"};
+  auto starts_with = [&](std::string_view prefix) {
+    return name.size() >= prefix.size() &&
+           header_name_equals(name.substr(0, prefix.size()), prefix);
+  };
+  return starts_with("Proxy-") || starts_with("Sec-") ||
+         std::any_of(std::begin(kForbidden), std::end(kForbidden), [&](std::string_view forbidden) {
+           return header_name_equals(name, forbidden);
+         });
+}
+
 HeaderList complete_request_headers(std::string_view method, HeaderList headers, bool has_body,
                                     std::string_view document_origin) {
+  std::erase_if(headers,
+                [](const auto& header) { return is_forbidden_request_header(header.first); });
   bool sends_content = header_name_equals(method, "POST") || header_name_equals(method, "PUT");
-  if (sends_content && !has_body && !has_header(headers, "Content-Length"))
-    headers.emplace_back("Content-Length", "0");
-  if (has_header(headers, "Range")) {
-    headers = without_header(std::move(headers), "Accept-Encoding");
-    headers.emplace_back("Accept-Encoding", "identity");
-  }
+  if (sends_content && !has_body) headers.emplace_back("Content-Length", "0");
+  if (has_header(headers, "Range")) headers.emplace_back("Accept-Encoding", "identity");
   if (!has_header(headers, "User-Agent"))
     headers.emplace_back("User-Agent", std::string(kDefaultUserAgent));
-  headers = without_header(std::move(headers), "Origin");
   headers.emplace_back("Origin", std::string(document_origin));
   return headers;
 }

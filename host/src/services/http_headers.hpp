@@ -21,9 +21,15 @@ HeaderList without_header(HeaderList headers, std::string_view name);
 // A name must be an HTTP token and a value may not break the header block (CR, LF, NUL).
 bool is_valid_header(std::string_view name, std::string_view value);
 
-// Adds what every proxied request carries: Content-Length "0" for a POST or PUT without body,
-// Accept-Encoding "identity" next to a Range (byte ranges of a compressed body are useless),
-// the default User-Agent when none is given, and the document origin as Origin.
+// True for the headers a browser never lets a page set (Host, Content-Length, Connection,
+// Transfer-Encoding, Upgrade, Proxy-*, Sec-*, …): they describe the connection or the user,
+// not the request, and on a shared edge a page-chosen Host could route a token elsewhere.
+bool is_forbidden_request_header(std::string_view name);
+
+// Drops the forbidden headers, then adds what every proxied request carries: Content-Length "0" for
+// a POST or PUT without body, Accept-Encoding "identity" next to a Range (byte ranges of a
+// compressed body are useless), the default User-Agent when none is given, and the document origin
+// as Origin.
 HeaderList complete_request_headers(std::string_view method, HeaderList headers, bool has_body,
                                     std::string_view document_origin);
 

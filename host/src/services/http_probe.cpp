@@ -57,6 +57,11 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
     respond(bridge::Outcome::failure(url_not_allowed_text(request.url)));
     return;
   }
+  auto message = build_message(*context, *url, request.headers);
+  if (!message) {
+    respond(bridge::Outcome::failure(unusable_url_text("http.probe", request.url)));
+    return;
+  }
   auto cancellable = adopt(g_cancellable_new());
   if (!request.id.empty() && !context->in_flight.add(request.id, cancellable.get())) {
     respond(bridge::Outcome::failure(
@@ -64,7 +69,7 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
     return;
   }
   auto probe = std::make_unique<Probe>();
-  probe->message = build_message(*context, *url, request.headers);
+  probe->message = std::move(message);
   probe->context = std::move(context);
   probe->request = std::move(request);
   probe->respond = std::move(respond);

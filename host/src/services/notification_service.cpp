@@ -16,7 +16,34 @@ using bridge::Respond;
 
 struct PendingNotify {
   Respond respond;
+  std::string app_name;
+  std::string title;
+  std::string body;
 };
+
+void on_notified(GObject* source, GAsyncResult* result, gpointer user_data);
+
+// The bus is fetched without blocking: the first call connects, and a slow or absent bus must
+// not freeze the window.
+void on_bus(GObject*, GAsyncResult* result, gpointer user_data) {
+  std::unique_ptr<PendingNotify> pending(static_cast<PendingNotify*>(user_data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, &error);
+  if (!bus) {
+    pending->respond(Outcome::failure(error->message));
+    return;
+  }
+  const char* no_actions[] = {nullptr};
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  GVariant* parameters =
+      g_variant_new("(susss^asa{sv}i)", pending->app_name.c_str(), 0u, "", pending->title.c_str(),
+                    pending->body.c_str(), no_actions, &hints, -1);
+  g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "org.freedesktop.Notifications", "Notify", parameters,
+                         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified,
+                         pending.release());
+}
 
 void on_notified(GObject* source, GAsyncResult* result, gpointer user_data) {
   std::unique_ptr<PendingNotify> pending(static_cast<PendingNotify*>(user_data));
@@ -49,22 +76,10 @@ void NotificationService::register_operations(bridge::CommandRegistry& registry)
           respond(Outcome::failure(error));
           return;
         }
-        g_autoptr(GError) bus_error = nullptr;
-        g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &bus_error);
-        if (!bus) {
-          respond(Outcome::failure(bus_error->message));
-          return;
-        }
-        const char* no_actions[] = {nullptr};
-        GVariantBuilder hints;
-        g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-        g_dbus_connection_call(
-            bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-            "org.freedesktop.Notifications", "Notify",
-            g_variant_new("(susss^asa{sv}i)", app_name_.c_str(), 0u, "", title.c_str(),
-                          body.c_str(), no_actions, &hints, -1),
-            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified,
-            std::make_unique<PendingNotify>(PendingNotify{std::move(respond)}).release());
+        g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus,
+                  std::make_unique<PendingNotify>(PendingNotify{std::move(respond), app_name_,
+                                                                std::move(title), std::move(body)})
+                      .release());
       });
   registry.add_service_operation(
       "notification", "request_permission",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bridge/command_registry.hpp"
@@ -19,5 +20,14 @@ class ProcessRestart {
   // The callers' promises stay pending until the process is replaced.
   std::vector<bridge::Respond> unanswered_;
 };
+
+// Where this program's file lives, read once at start: an update may later put a new file in
+// its place, and a restart must run that file, not the image this process was started from
+// (which /proc/self/exe keeps pointing at). Falls back to `argv0` looked up in PATH.
+std::string resolve_program_path(const char* argv0);
+
+// Replaces this process with `program` started with `argv`; returns only when exec failed,
+// with the system's error text.
+std::string exec_program(const std::string& program, char** argv);
 
 }  // namespace torvane::services

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace torvane::tray {
@@ -80,26 +81,37 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, TrayLook look, OnRe
       look_(std::move(look)),
       on_request_(std::move(on_request)),
       bus_name_(next_bus_name()),
-      cancellable_(g_cancellable_new()) {}
+      cancellable_(g_cancellable_new()),
+      link_(std::make_shared<Link>(Link{this})) {}
+
+gpointer StatusNotifierItem::new_link_ref() const { return new LinkRef(link_); }
+
+void StatusNotifierItem::drop_link_ref(gpointer ref) { delete static_cast<LinkRef*>(ref); }
+
+StatusNotifierItem* StatusNotifierItem::item_of(gpointer ref) {
+  return (*static_cast<LinkRef*>(ref))->item;
+}
 
 std::variant<std::unique_ptr<StatusNotifierItem>, std::string> StatusNotifierItem::create(
     GDBusConnection* bus, TrayLook look, OnRequest on_request) {
   auto item = std::make_unique<StatusNotifierItem>(bus, std::move(look), std::move(on_request));
   static const GDBusInterfaceVTable vtable{on_method_call, on_get_property, nullptr, {}};
   g_autoptr(GError) error = nullptr;
-  item->registration_id_ = g_dbus_connection_register_object(bus, kObjectPath, interface_info(),
-                                                             &vtable, item.get(), nullptr, &error);
+  item->registration_id_ = g_dbus_connection_register_object(
+      bus, kObjectPath, interface_info(), &vtable, item->new_link_ref(), drop_link_ref, &error);
   if (item->registration_id_ == 0) {
     return std::string("the tray icon cannot be exported: ") + error->message;
   }
   item->name_owner_id_ =
       g_bus_own_name_on_connection(bus, item->bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
-                                   on_name_acquired, nullptr, item.get(), nullptr);
+                                   on_name_acquired, nullptr, item->new_link_ref(), drop_link_ref);
   return item;
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+  link_->item = nullptr;
   g_cancellable_cancel(cancellable_);
+  if (host_signal_id_ != 0) g_dbus_connection_signal_unsubscribe(bus_, host_signal_id_);
   if (watcher_watch_id_ != 0) g_bus_unwatch_name(watcher_watch_id_);
   if (name_owner_id_ != 0) g_bus_unown_name(name_owner_id_);
   if (registration_id_ != 0) g_dbus_connection_unregister_object(bus_, registration_id_);
@@ -112,15 +124,25 @@ void StatusNotifierItem::on_method_call(GDBusConnection*, const char*, const cha
                                         GDBusMethodInvocation* invocation, gpointer self) {
   // Answer first: the host must not wait on whatever the window does next.
   g_dbus_method_invocation_return_value(invocation, nullptr);
-  if (auto request = request_named(method)) {
-    static_cast<StatusNotifierItem*>(self)->on_request_(*request);
+  auto* item = item_of(self);
+  auto request = request_named(method);
+  if (item == nullptr || !request) return;
+  try {
+    item->on_request_(*request);
+  } catch (...) {
+    // A failed show or hide is ignored; nothing may unwind into GDBus.
   }
 }
 
 GVariant* StatusNotifierItem::on_get_property(GDBusConnection*, const char*, const char*,
                                               const char*, const char* property, GError**,
                                               gpointer self) {
-  return static_cast<StatusNotifierItem*>(self)->property(property);
+  auto* item = item_of(self);
+  try {
+    return item ? item->property(property) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 GVariant* StatusNotifierItem::property(std::string_view name) const {
@@ -143,33 +165,71 @@ GVariant* StatusNotifierItem::property(std::string_view name) const {
 
 // Watching starts once the name is ours, so the watcher always finds the name it is given.
 void StatusNotifierItem::on_name_acquired(GDBusConnection* bus, const char*, gpointer self) {
-  auto* item = static_cast<StatusNotifierItem*>(self);
-  if (item->watcher_watch_id_ != 0) return;
-  item->watcher_watch_id_ =
-      g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                     on_watcher_appeared, on_watcher_vanished, item, nullptr);
+  auto* item = item_of(self);
+  if (item == nullptr || item->watcher_watch_id_ != 0) return;
+  item->watcher_watch_id_ = g_bus_watch_name_on_connection(
+      bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared, on_watcher_vanished,
+      item->new_link_ref(), drop_link_ref);
+  // Hosts come and go while the watcher stays: either signal means "ask again".
+  item->host_signal_id_ = g_dbus_connection_signal_subscribe(
+      bus, nullptr, kWatcherName, nullptr, kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      on_watcher_signal, item->new_link_ref(), drop_link_ref);
 }
 
 // Runs for the watcher present at start and again for every watcher that appears later (a
 // panel restart, a tray extension enabled after login).
 void StatusNotifierItem::on_watcher_appeared(GDBusConnection* bus, const char*, const char* owner,
                                              gpointer self) {
-  auto* item = static_cast<StatusNotifierItem*>(self);
+  auto* item = item_of(self);
+  if (item == nullptr) return;
   g_dbus_connection_call(bus, owner, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", item->bus_name_.c_str()), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, -1, item->cancellable_, on_registered, item);
+                         G_DBUS_CALL_FLAGS_NONE, -1, item->cancellable_, on_registered,
+                         item->new_link_ref());
+  item->query_host_state(bus, owner);
 }
 
 void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const char*, gpointer self) {
-  static_cast<StatusNotifierItem*>(self)->in_tray_ = false;
+  if (auto* item = item_of(self)) item->accepted_ = item->host_registered_ = false;
 }
 
-void StatusNotifierItem::on_registered(GObject* bus, GAsyncResult* result, gpointer self) {
+void StatusNotifierItem::on_registered(GObject* bus, GAsyncResult* result, gpointer ref) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-  // A cancelled call means the item is already gone: `self` must not be touched.
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-  static_cast<StatusNotifierItem*>(self)->in_tray_ = reply != nullptr;
+  if (auto* item = item_of(ref)) item->accepted_ = reply != nullptr;
+  drop_link_ref(ref);
+}
+
+void StatusNotifierItem::query_host_state(GDBusConnection* bus, const char* owner) {
+  g_dbus_connection_call(bus, owner, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+                         on_host_state, new_link_ref());
+}
+
+void StatusNotifierItem::on_host_state(GObject* bus, GAsyncResult* result, gpointer ref) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+  if (auto* item = item_of(ref)) {
+    bool registered = false;
+    if (reply) {
+      g_autoptr(GVariant) value = nullptr;
+      g_variant_get(reply, "(v)", &value);
+      registered =
+          g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+    }
+    // A watcher without the property cannot tell; no host is the safe answer.
+    item->host_registered_ = registered;
+  }
+  drop_link_ref(ref);
+}
+
+void StatusNotifierItem::on_watcher_signal(GDBusConnection* bus, const char* sender, const char*,
+                                           const char*, const char* signal, GVariant*,
+                                           gpointer ref) {
+  auto* item = item_of(ref);
+  if (item == nullptr || !g_str_has_prefix(signal, "StatusNotifierHost")) return;
+  item->query_host_state(bus, sender);
 }
 
 }  // namespace torvane::tray

@@ -43,11 +43,27 @@ class StatusNotifierItem {
   // The well-known name the item is registered under: org.kde.StatusNotifierItem-{pid}-{n}.
   const std::string& bus_name() const { return bus_name_; }
 
-  // True while a StatusNotifierWatcher is on the bus and has accepted this item, i.e. a tray
-  // host can show the icon.
-  bool in_tray() const { return in_tray_; }
+  // True while a StatusNotifierWatcher on the bus has accepted this item and reports a tray
+  // host registered with it: only then does anything show the icon.
+  bool in_tray() const { return accepted_ && host_registered_; }
 
  private:
+  // What the bus callbacks hold: each registration keeps one reference, dropped by its destroy
+  // notify, and the item clears `item` when it goes, so a late callback finds nobody.
+  struct Link {
+    StatusNotifierItem* item;
+  };
+  using LinkRef = std::shared_ptr<Link>;
+  gpointer new_link_ref() const;
+  static void drop_link_ref(gpointer ref);
+  static StatusNotifierItem* item_of(gpointer ref);
+
+  static void on_watcher_signal(GDBusConnection*, const char* sender, const char* path,
+                                const char* interface, const char* signal, GVariant* parameters,
+                                gpointer ref);
+  static void on_host_state(GObject* bus, GAsyncResult* result, gpointer ref);
+  void query_host_state(GDBusConnection* bus, const char* owner);
+
   static void on_method_call(GDBusConnection*, const char* sender, const char* path,
                              const char* interface, const char* method, GVariant* parameters,
                              GDBusMethodInvocation* invocation, gpointer self);
@@ -68,8 +84,11 @@ class StatusNotifierItem {
   guint registration_id_ = 0;
   guint name_owner_id_ = 0;
   guint watcher_watch_id_ = 0;
-  bool in_tray_ = false;
+  guint host_signal_id_ = 0;
+  bool accepted_ = false;
+  bool host_registered_ = false;
   GCancellable* cancellable_;
+  LinkRef link_;
 };
 
 }  // namespace torvane::tray

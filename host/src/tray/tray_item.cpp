@@ -76,7 +76,7 @@ std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConne
 // quit. With a tray host showing the icon the window hides; without one a hidden window could
 // never be brought back (nor the program quit), so it is minimized to the taskbar instead.
 gboolean TrayItem::on_delete_event(GtkWidget* window, GdkEvent*, gpointer self) {
-  if (static_cast<TrayItem*>(self)->in_tray()) {
+  if (static_cast<const TrayItem*>(self)->in_tray()) {
     gtk_widget_hide(window);
   } else {
     gtk_window_iconify(GTK_WINDOW(window));
@@ -107,16 +107,12 @@ void TrayItem::show_and_focus() {
   gtk_window_present(window_);
 }
 
-std::optional<std::string> setup_tray(GtkWindow* window,
-                                      std::function<void(int status)> request_exit) {
-  static std::unique_ptr<TrayItem> tray;
+std::variant<std::unique_ptr<TrayItem>, std::string> make_session_tray(
+    GtkWindow* window, std::function<void(int status)> request_exit) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus == nullptr) return std::string("no session bus for the tray icon: ") + error->message;
-  auto made = TrayItem::create(bus, window, std::move(request_exit));
-  if (auto* failure = std::get_if<std::string>(&made)) return *failure;
-  tray = std::move(std::get<std::unique_ptr<TrayItem>>(made));
-  return std::nullopt;
+  return TrayItem::create(bus, window, std::move(request_exit));
 }
 
 }  // namespace torvane::tray

@@ -46,9 +46,9 @@ class TrayItem {
   std::unique_ptr<StatusNotifierItem> item_;
 };
 
-// The setup hook: builds the tray for the main window on the session bus and keeps it for the
-// rest of the run. Returns the error text that stops start-up, if any.
-std::optional<std::string> setup_tray(GtkWindow* window,
-                                      std::function<void(int status)> request_exit);
+// The setup hook's work: the tray for the main window on the session bus, for the caller to
+// keep for the rest of the run; or the error text that stops start-up.
+std::variant<std::unique_ptr<TrayItem>, std::string> make_session_tray(
+    GtkWindow* window, std::function<void(int status)> request_exit);
 
 }  // namespace torvane::tray

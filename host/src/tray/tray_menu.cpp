@@ -21,6 +21,9 @@ TrayMenu::TrayMenu(OnItem on_item)
 }
 
 TrayMenu::~TrayMenu() {
+  // The items may outlive the menu inside the server's pending work; their handlers must not.
+  for (GList* child = dbusmenu_menuitem_get_children(root_); child; child = child->next)
+    g_signal_handlers_disconnect_by_data(child->data, this);
   g_clear_object(&server_);
   g_clear_object(&root_);
 }
@@ -36,7 +39,11 @@ DbusmenuMenuitem* TrayMenu::add_item(const char* id, const char* label) {
 
 void TrayMenu::on_activated(DbusmenuMenuitem* item, guint, gpointer self) {
   auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
-  static_cast<TrayMenu*>(self)->on_item_(id);
+  try {
+    static_cast<TrayMenu*>(self)->on_item_(id ? id : "");
+  } catch (...) {
+    // Failures of show and focus are ignored; nothing may unwind into the menu server.
+  }
 }
 
 }  // namespace torvane::tray

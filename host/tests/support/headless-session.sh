@@ -21,20 +21,27 @@ if [ -z "${TORVANE_IN_SESSION:-}" ]; then
   # No accessibility bus: activated by the first GTK client, it would outlive the session and
   # hold the test runner's output pipe open.
   export NO_AT_BRIDGE=1
-  exec dbus-run-session -- "$0" $([ $keyring = 1 ] && echo --keyring) $([ $wm = 1 ] && echo --wm) -- "$@"
+  # The home and XDG dirs move before the bus starts: services it activates (keyring,
+  # accessibility) read them when they start and must never touch the real profile.
+  TORVANE_SESSION_DIR=$(mktemp -d)
+  export TORVANE_SESSION_DIR
+  trap 'rm -rf "$TORVANE_SESSION_DIR"' EXIT
+  tmp=$TORVANE_SESSION_DIR
+  export XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config"
+  export XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  status=0
+  dbus-run-session -- "$0" $([ $keyring = 1 ] && echo --keyring) $([ $wm = 1 ] && echo --wm) -- "$@" ||
+    status=$?
+  exit $status
 fi
 
-tmp=$(mktemp -d)
+tmp=$TORVANE_SESSION_DIR
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
 }
 trap cleanup EXIT
-
-export XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config"
-export XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Xvfb picks a free display number itself and writes it to the fd we give it.
 exec 3<> "$tmp/display"

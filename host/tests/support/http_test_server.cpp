@@ -53,7 +53,9 @@ void TestServer::answer(SoupServerMessage* message, unsigned status, std::string
 void TestServer::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
                             gpointer self) {
   auto* server = static_cast<TestServer*>(self);
-  RecordedRequest request{soup_server_message_get_method(message), path, {}, {}};
+  const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+  RecordedRequest request{
+      soup_server_message_get_method(message), path, {}, {}, query ? query : ""};
   soup_message_headers_foreach(
       soup_server_message_get_request_headers(message),
       [](const char* name, const char* value, gpointer headers) {

@@ -19,6 +19,7 @@ struct RecordedRequest {
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  std::string query;  // as it travelled, still percent-encoded
 
   // The value of a header, or nullptr when the request did not carry it.
   const std::string* header(std::string_view name) const;
