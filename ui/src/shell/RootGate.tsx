@@ -1,3 +1,4 @@
+import { MotionConfig } from "motion/react";
 import { useEffect, useState } from "react";
 import { useAppStore } from "../core/appStore";
 import { AppShell } from "./AppShell";
@@ -27,6 +28,10 @@ export function RootGate() {
     };
   }, []);
 
-  if (loading) return <LoadingScreen />;
-  return user ? <AppShell /> : <Onboarding initialSlide={0} />;
+  // Motion leaves out movement for users whose system asks for reduced motion.
+  return (
+    <MotionConfig reducedMotion="user">
+      {loading ? <LoadingScreen /> : user ? <AppShell /> : <Onboarding initialSlide={0} />}
+    </MotionConfig>
+  );
 }

@@ -1,5 +1,6 @@
 import { AnimatePresence, motion } from "motion/react";
 import { useAppStore } from "../core/appStore";
+import { useMotionTransition } from "./motion";
 import { PlaceholderView } from "./PlaceholderView";
 import { viewFor } from "./views";
 
@@ -9,6 +10,7 @@ const EASE = { duration: 0.18, ease: "easeOut" } as const;
 export function ViewSwitcher() {
   const activeView = useAppStore((state) => state.activeView);
   const View = viewFor(activeView);
+  const fade = useMotionTransition(EASE);
   return (
     <div className="view-switcher">
       <AnimatePresence mode="wait" initial={false}>
@@ -16,8 +18,8 @@ export function ViewSwitcher() {
           key={activeView}
           className="view-switcher__view"
           initial={{ opacity: 0, y: 6 }}
-          animate={{ opacity: 1, y: 0, transition: EASE }}
-          exit={{ opacity: 0, y: -4, transition: EASE }}
+          animate={{ opacity: 1, y: 0, transition: fade }}
+          exit={{ opacity: 0, y: -4, transition: fade }}
         >
           {View ? <View /> : <PlaceholderView viewId={activeView} />}
         </motion.div>

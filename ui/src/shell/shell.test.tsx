@@ -148,6 +148,16 @@ describe("onboarding", () => {
     ]);
   });
 
+  it("says the tokens are kept in the desktop keychain through the Secret Service", async () => {
+    fakeHost({});
+    const { container } = renderGate();
+    fireEvent.click(await screen.findByLabelText("Diapositiva 4"));
+    await screen.findByText("Listo en 3 pasos");
+    expect(container.querySelector(".onboarding")?.textContent).toContain(
+      "Torvane los almacena en el keychain de tu escritorio a través del Secret Service.",
+    );
+  });
+
   it("ignores a second press of the local-mode button while starting", async () => {
     fakeHost({});
     // Spied before the first render, since the onboarding takes its actions from the store then.

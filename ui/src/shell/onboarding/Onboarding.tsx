@@ -7,9 +7,11 @@ import { IntegrationsSlide } from "./IntegrationsSlide";
 import { LocalModeSlide } from "./LocalModeSlide";
 import { StepsSlide } from "./StepsSlide";
 import { WelcomeSlide } from "./WelcomeSlide";
+import { useMotionTransition } from "../motion";
 import { back, chromeOf, LAST_SLIDE, moveTo, next, SLIDE_COUNT, type SlidePosition } from "./slideNavigation";
 
 const SLIDE_SHIFT = 60;
+const SLIDE_TRANSITION = { duration: 0.25, ease: "easeOut" } as const;
 const slideMotion = {
   enter: (direction: number) => ({ x: direction * SLIDE_SHIFT, opacity: 0 }),
   center: { x: 0, opacity: 1 },
@@ -18,6 +20,7 @@ const slideMotion = {
 
 export function Onboarding({ initialSlide = 0 }: { initialSlide?: number }) {
   const [position, setPosition] = useState<SlidePosition>({ slide: initialSlide, direction: 1 });
+  const slideTransition = useMotionTransition(SLIDE_TRANSITION);
   const [starting, setStarting] = useState(false);
   // A ref as well as state: two clicks in one frame both see the state before it re-renders.
   const startingRef = useRef(false);
@@ -71,7 +74,7 @@ export function Onboarding({ initialSlide = 0 }: { initialSlide?: number }) {
             initial="enter"
             animate="center"
             exit="leave"
-            transition={{ duration: 0.25, ease: "easeOut" }}
+            transition={slideTransition}
           >
             {slides[position.slide]}
           </motion.div>

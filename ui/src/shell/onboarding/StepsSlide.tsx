@@ -1,7 +1,6 @@
 import { Bell, Key, ShieldCheck, Zap } from "lucide-react";
 import { motion } from "motion/react";
 import { Fragment } from "react";
-import { WINDOW_SHELL_FRAMEWORK } from "./frameworks";
 
 const STEPS = [
   {
@@ -43,8 +42,8 @@ export function StepsSlide() {
       <div className="steps__note">
         <ShieldCheck size={16} />
         <span>
-          Tus tokens API nunca salen de tu máquina. Torvane los almacena en el Credential Manager (Windows), Keychain
-          (macOS) o libsecret (Linux) usando la API nativa de {WINDOW_SHELL_FRAMEWORK}.
+          Tus tokens API nunca salen de tu máquina. Torvane los almacena en el keychain de tu escritorio a través del
+          Secret Service.
         </span>
       </div>
     </div>

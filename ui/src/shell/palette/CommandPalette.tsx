@@ -1,8 +1,9 @@
 import { ArrowRight, Search, X } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
-import { useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
+import { useMotionTransition } from "../motion";
 import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
 import "./palette.css";
@@ -20,6 +21,28 @@ function ResultRow({ entry, onPick }: { entry: PaletteEntry; onPick: (entry: Pal
   );
 }
 
+const FADE = { duration: 0.15 } as const;
+
+const FOCUSABLE = "input, button, a[href], [tabindex]:not([tabindex='-1'])";
+
+/** Tab and Shift+Tab wrap around inside the panel: nothing behind the backdrop takes the focus. */
+function keepTabInside(event: ReactKeyboardEvent<HTMLElement>) {
+  if (event.key !== "Tab") return;
+  const focusable = [...event.currentTarget.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
+    (element) => !element.hasAttribute("disabled"),
+  );
+  if (focusable.length === 0) return;
+  const first = focusable[0];
+  const last = focusable[focusable.length - 1];
+  if (event.shiftKey && document.activeElement === first) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && document.activeElement === last) {
+    event.preventDefault();
+    first.focus();
+  }
+}
+
 /**
  * The search trigger of the top bar and its overlay. The query outlives closing so that
  * reopening shows the last search; the shortcut works only while the palette exists.
@@ -30,28 +53,49 @@ export function CommandPalette() {
   const [query, setQuery] = useState("");
   const inputs = usePaletteInputs();
   const entries = useMemo(() => buildPaletteEntries(query, inputs), [query, inputs]);
+  const fade = useMotionTransition(FADE);
+  // Where the focus was before opening (a token field, say), to give it back on close.
+  const returnFocus = useRef<HTMLElement | null>(null);
+  const openRef = useRef(false);
+
+  const show = useCallback(() => {
+    if (openRef.current) return;
+    returnFocus.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    openRef.current = true;
+    setOpen(true);
+  }, []);
+
+  const hide = useCallback(() => {
+    if (!openRef.current) return;
+    openRef.current = false;
+    setOpen(false);
+    const target = returnFocus.current;
+    returnFocus.current = null;
+    if (target?.isConnected) target.focus();
+  }, []);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (isPaletteToggle(event)) {
         event.preventDefault();
-        setOpen((wasOpen) => !wasOpen);
+        if (openRef.current) hide();
+        else show();
       } else if (event.key === "Escape") {
-        setOpen(false);
+        hide();
       }
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  }, [show, hide]);
 
   const pick = (entry: PaletteEntry) => {
     setActiveView(entry.view);
-    setOpen(false);
+    hide();
   };
 
   return (
     <>
-      <button type="button" className="palette-trigger" onClick={() => setOpen(true)}>
+      <button type="button" className="palette-trigger" onClick={show}>
         <Search size={14} />
         <span className="palette-trigger__text">Buscar...</span>
         <kbd className="palette-trigger__hint">⌘K</kbd>
@@ -65,23 +109,26 @@ export function CommandPalette() {
               initial={{ opacity: 0 }}
               animate={{ opacity: 1 }}
               exit={{ opacity: 0 }}
-              transition={{ duration: 0.15 }}
+              transition={fade}
             >
-              <div className="palette__backdrop" onClick={() => setOpen(false)} />
+              <div className="palette__backdrop" onClick={hide} />
               <motion.div
                 className="palette__panel"
                 role="dialog"
+                aria-modal="true"
                 aria-label="Buscar"
                 initial={{ opacity: 0, scale: 0.96, y: -8 }}
                 animate={{ opacity: 1, scale: 1, y: 0 }}
                 exit={{ opacity: 0, scale: 0.96, y: -8 }}
-                transition={{ duration: 0.15 }}
+                transition={fade}
+                onKeyDown={keepTabInside}
               >
                 <div className="palette__search">
                   <Search size={16} />
                   <input
                     className="palette__input"
                     autoFocus
+                    aria-label="Buscar deployments, servicios y emails"
                     value={query}
                     placeholder="Buscar deployments, servicios, emails..."
                     onChange={(event) => setQuery(event.target.value)}

@@ -13,7 +13,7 @@ interface StatusLook {
 const TILE_LOOKS: Record<ServiceStatus, StatusLook> = {
   ok: { dot: "#4ae176", line: "Connected", lineColor: "#94a3b8" },
   error: { dot: "#ffb4ab", line: "Auth Failed", lineColor: "#ffb4ab" },
-  idle: { dot: "#45464d", line: "Not Configured", lineColor: "#64748b" },
+  idle: { dot: "#45464d", line: "Not Configured", lineColor: "#cbd5e1" },
 };
 
 const LINE_ICONS = { ok: Link, error: CircleExclamationPoint, idle: Plus } as const;

@@ -3,6 +3,7 @@ import { AnimatePresence, motion } from "motion/react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
+import { useMotionTransition } from "../motion";
 import { ProviderTile } from "./ProviderTile";
 import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
 import { SettingsFooter } from "./SettingsFooter";
@@ -10,9 +11,12 @@ import { TokenCard } from "./TokenCard";
 import { TopBar } from "./TopBar";
 import "./settings.css";
 
+const CARD_TRANSITION = { duration: 0.15 } as const;
+
 export function SettingsView() {
   const local = useAppStore((state) => state.user?.type === "local");
   const [selected, setSelected] = useState<ProviderId>("vercel");
+  const cardTransition = useMotionTransition(CARD_TRANSITION);
   return (
     <div className="settings">
       <TopBar />
@@ -44,7 +48,7 @@ export function SettingsView() {
                 initial={{ opacity: 0, x: 12 }}
                 animate={{ opacity: 1, x: 0 }}
                 exit={{ opacity: 0, x: -12 }}
-                transition={{ duration: 0.15 }}
+                transition={cardTransition}
               >
                 <TokenCard row={providerSetting(selected)} />
               </motion.div>
