@@ -1,6 +1,9 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { readFileSync } from "node:fs";
 import { startApp } from "./harness.mjs";
+
+const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
 
 const cardText = (page, provider) => page.locator(`.status-card[data-provider="${provider}"]`).innerText();
 
@@ -66,11 +69,18 @@ describe("dashboard with the mock providers", () => {
     const before = app.host.calls.length;
     await page.getByRole("button", { name: "Refresh" }).click();
     await page.waitForFunction(() => !document.querySelector(".dashboard__spinning"));
-    const paths = app.host.calls
+    const urls = app.host.calls
       .slice(before)
       .filter((c) => c.cmd === "http.fetch")
-      .map((c) => new URL(c.args.url).pathname);
-    for (const path of ["/v6/deployments", "/v1/services", "/emails", "/v1/services"]) assert.ok(paths.includes(path), path);
+      .map((c) => c.args.url);
+    // Whole addresses: Render and Koyeb share the path /v1/services and differ only in origin.
+    const expected = [
+      `${origins.vercel}/v6/deployments?limit=20`,
+      `${origins.render}/v1/services?limit=100`,
+      `${origins.resend}/emails?limit=20`,
+      `${origins.koyeb}/v1/services`,
+    ];
+    for (const url of expected) assert.ok(urls.includes(url), `${url} not in ${urls.join(", ")}`);
   });
 
   test("the banner leads to the Render console", async () => {

@@ -121,9 +121,16 @@ export async function startMockProviders() {
 
 /**
  * Opens the document in a fresh chromium profile with a fake host.
- * @param {{ tokens?: Record<string,string>, seenOnboarding?: boolean, mockProviders?: boolean, viewport?: {width:number,height:number} }} options
+ * `reducedMotion: "reduce"` opens it as for a user whose system asks for less motion.
+ * @param {{ tokens?: Record<string,string>, seenOnboarding?: boolean, mockProviders?: boolean, viewport?: {width:number,height:number}, reducedMotion?: "reduce" | "no-preference" }} options
  */
-export async function startApp({ tokens = {}, seenOnboarding = false, mockProviders = true, viewport } = {}) {
+export async function startApp({
+  tokens = {},
+  seenOnboarding = false,
+  mockProviders = true,
+  viewport,
+  reducedMotion = "no-preference",
+} = {}) {
   const dist = ensureDocument();
   const server = await serveDocument(dist);
   const mocks = mockProviders ? await startMockProviders() : null;
@@ -134,6 +141,7 @@ export async function startApp({ tokens = {}, seenOnboarding = false, mockProvid
     headless: true,
     args: CHROMIUM_ARGS,
     viewport: viewport ?? { width: 1200, height: 800 },
+    reducedMotion,
   });
   const errors = [];
   try {

@@ -58,4 +58,49 @@ describe("command palette", () => {
     await page.locator(".palette__panel").waitFor({ state: "detached" });
     assert.deepEqual(app.errors, []);
   });
+
+  test("is a labelled modal dialog that keeps Tab inside and gives the focus back on close", async () => {
+    const { page } = app;
+    await app.openView("settings");
+    const field = page.locator(".token-card .token-field__input").first();
+    await field.click();
+    await page.keyboard.type("vcp_abcdef");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+
+    await page.keyboard.press("Control+k");
+    const dialog = page.getByRole("dialog", { name: "Buscar" });
+    await dialog.waitFor();
+    assert.equal(await dialog.getAttribute("aria-modal"), "true");
+    const input = page.getByRole("textbox", { name: "Buscar deployments, servicios y emails" });
+    assert.equal(await input.evaluate((element) => element === document.activeElement), true);
+
+    await input.fill("re");
+    await page.locator(".palette__row").first().waitFor();
+    const focusInPanel = () => page.evaluate(() => Boolean(document.activeElement?.closest(".palette__panel")));
+    const rows = await page.locator(".palette__row").count();
+    // Input, clear button and every row, then round again: the focus never leaves the panel.
+    for (let i = 0; i < rows + 4; i++) {
+      await page.keyboard.press("Tab");
+      assert.equal(await focusInPanel(), true, `Tab ${i + 1}`);
+    }
+    for (let i = 0; i < rows + 4; i++) {
+      await page.keyboard.press("Shift+Tab");
+      assert.equal(await focusInPanel(), true, `Shift+Tab ${i + 1}`);
+    }
+    await input.focus();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement?.classList.contains("palette__row")), true);
+    await page.waitForTimeout(200);
+    await app.screenshot("palette-1-keyboard-focus");
+
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    assert.deepEqual(
+      await field.evaluate((element) => [element === document.activeElement, element.selectionStart]),
+      [true, "vcp_abcdef".length - 2],
+    );
+    assert.deepEqual(app.errors, []);
+  });
 });

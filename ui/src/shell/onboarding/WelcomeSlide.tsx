@@ -30,13 +30,7 @@ export function WelcomeSlide({ onNext }: { onNext: () => void }) {
   return (
     <div className="slide slide--centered welcome">
       {RINGS.map((size, i) => (
-        <motion.div
-          key={size}
-          className="welcome__ring"
-          style={{ width: size, height: size }}
-          animate={{ scale: [1, 1.04, 1] }}
-          transition={{ duration: 4, repeat: Infinity, delay: i * 0.5, ease: "easeInOut" }}
-        />
+        <div key={size} className="welcome__ring" style={{ width: size, height: size, animationDelay: `${i * 0.5}s` }} />
       ))}
       <Emblem />
       <p className="welcome__kicker">Bienvenido a</p>
