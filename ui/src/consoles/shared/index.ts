@@ -1,0 +1,10 @@
+/** The elements every provider console is built from. */
+import "./console.css";
+
+export { ActionButton, CONFIRM_LABEL, type ActionVariant } from "./ActionButton";
+export { ConsoleFrame, ConsoleSearch, RefreshButton, type ConsoleTab } from "./ConsoleFrame";
+export { ConsoleModal } from "./ConsoleModal";
+export { errorPanelMessage, errorPanelTitle, type PanelProvider } from "./errorMessage";
+export { NotConfiguredPanel } from "./NotConfiguredPanel";
+export { PlaceholderRows } from "./PlaceholderRows";
+export { ProviderErrorPanel } from "./ProviderErrorPanel";
