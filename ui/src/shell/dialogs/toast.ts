@@ -39,6 +39,10 @@ interface PendingToast {
   text?: string;
 }
 
+// Toasts come faster than one per 4 s only when many checks fail at once; past as many as the
+// store keeps records, the oldest waiting toast gives way, its record stays in the alerts list.
+const MAX_WAITING_TOASTS = 100;
+
 const waiting: PendingToast[] = [];
 let onScreen: PendingToast | null = null;
 let cutShortByDialog = false;
@@ -61,6 +65,7 @@ function showNext(): void {
 /** Queues a toast; toasts show one after another in the order they were asked for. */
 export function showToast(severity: string, title: string, text?: string): void {
   waiting.push({ severity, title, text });
+  if (waiting.length > MAX_WAITING_TOASTS) waiting.shift();
   showNext();
 }
 
