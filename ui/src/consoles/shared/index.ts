@@ -8,3 +8,5 @@ export { errorPanelMessage, errorPanelTitle, type PanelProvider } from "./errorM
 export { NotConfiguredPanel } from "./NotConfiguredPanel";
 export { PlaceholderRows } from "./PlaceholderRows";
 export { ProviderErrorPanel } from "./ProviderErrorPanel";
+export { copyText } from "./clipboard";
+export { useCopied } from "./useCopied";
