@@ -1,0 +1,23 @@
+import type { Workflow } from "./model";
+
+/** The export file: the record exactly as the store holds it, fields in record order. */
+export function workflowExport(workflow: Workflow): { name: string; type: string; text: string } {
+  return {
+    name: `workflow-${workflow.id}.json`,
+    type: "application/json",
+    text: JSON.stringify(workflow, null, 2),
+  };
+}
+
+/** Offers a text as a file download through a temporary link. */
+export function offerDownload({ name, type, text }: { name: string; type: string; text: string }): void {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The download has taken its copy once the click is handled.
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}

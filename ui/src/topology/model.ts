@@ -1,0 +1,183 @@
+import type { ProviderId } from "../core/providers";
+
+/** Records of the workflow graphs and the fixed tables the topology views draw from. */
+
+export type Health = "healthy" | "degraded" | "unhealthy" | "unknown";
+export type NodeProvider = ProviderId | "external";
+export type LayoutAlgorithm = "manual" | "dagre-lr" | "dagre-tb";
+
+export type ResourceType =
+  | "vercel_project"
+  | "render_service"
+  | "koyeb_app"
+  | "koyeb_service"
+  | "resend_domain"
+  | "resend_audience"
+  | "github_repo"
+  | "external_api"
+  | "custom";
+
+export type ConnectionType =
+  | "http_call"
+  | "email_trigger"
+  | "deploy_trigger"
+  | "data_flow"
+  | "database"
+  | "auth"
+  | "custom";
+
+export interface Position {
+  x: number;
+  y: number;
+}
+
+export interface WorkflowSettings {
+  /** 0 means checks run only when asked for. */
+  pollingIntervalMs: number;
+  showLatencyLabels: boolean;
+  showHealthBadges: boolean;
+  alertsEnabled: boolean;
+  /** 0 switches the node latency alert off. */
+  globalLatencyThresholdMs: number;
+  layoutAlgorithm: LayoutAlgorithm;
+  color: string;
+}
+
+export interface WorkflowNode {
+  provider: NodeProvider;
+  resourceType: ResourceType;
+  resourceId: string;
+  resourceName: string;
+  position: Position;
+  health: Health;
+  lastChecked: string | null;
+  latencyMs: number | null;
+  /** Oldest first, at most HISTORY_LIMIT. */
+  latencyHistory: number[];
+  label: string;
+  tags: string[];
+  /** Null: never probed. */
+  healthEndpoint: string | null;
+  serviceUrl: string | null;
+  id: string;
+  workflowId: string;
+}
+
+export interface WorkflowEdge {
+  source: string;
+  target: string;
+  connectionType: ConnectionType;
+  label: string;
+  alertEnabled: boolean;
+  latencyThresholdMs: number;
+  downtimeAlert: boolean;
+  sourceLatencyMs: number | null;
+  targetLatencyMs: number | null;
+  edgeStatus: Health;
+  id: string;
+  workflowId: string;
+}
+
+export interface Workflow {
+  id: string;
+  name: string;
+  description?: string;
+  createdAt: string;
+  updatedAt: string;
+  nodes: WorkflowNode[];
+  edges: WorkflowEdge[];
+  settings: WorkflowSettings;
+}
+
+/** What a caller supplies; the store draws the id and sets the owner. */
+export type NewNode = Omit<WorkflowNode, "id" | "workflowId">;
+export type NewEdge = Omit<WorkflowEdge, "id" | "workflowId">;
+export type EdgeAlertFields = Partial<Pick<WorkflowEdge, "alertEnabled" | "latencyThresholdMs" | "downtimeAlert">>;
+
+export const HISTORY_LIMIT = 20;
+
+/** A fresh object each time, so no workflow shares its settings with another. */
+export function defaultSettings(): WorkflowSettings {
+  return {
+    pollingIntervalMs: 60_000,
+    showLatencyLabels: true,
+    showHealthBadges: true,
+    alertsEnabled: false,
+    globalLatencyThresholdMs: 2000,
+    layoutAlgorithm: "manual",
+    color: "#818cf8",
+  };
+}
+
+export const RESOURCE_TYPES: readonly { type: ResourceType; label: string }[] = [
+  { type: "vercel_project", label: "Vercel Project" },
+  { type: "render_service", label: "Render Service" },
+  { type: "koyeb_app", label: "Koyeb App" },
+  { type: "koyeb_service", label: "Koyeb Service" },
+  { type: "resend_domain", label: "Resend Domain" },
+  { type: "resend_audience", label: "Resend Audience" },
+  { type: "github_repo", label: "GitHub Repo" },
+  { type: "external_api", label: "External API" },
+  { type: "custom", label: "Custom" },
+];
+
+export interface ConnectionTypeInfo {
+  type: ConnectionType;
+  label: string;
+  description: string;
+  color: string;
+}
+
+/** In the order the edge inspector lists them. */
+export const CONNECTION_TYPES: readonly ConnectionTypeInfo[] = [
+  { type: "http_call", label: "HTTP / API call", description: "REST / GraphQL API call", color: "#818cf8" },
+  { type: "email_trigger", label: "Email (vía Resend)", description: "Email notification via Resend", color: "#bdc2ff" },
+  { type: "deploy_trigger", label: "Deploy trigger", description: "Trigger deployment on change", color: "#4ae176" },
+  { type: "data_flow", label: "Flujo de datos", description: "Continuous data stream", color: "#46e3b7" },
+  { type: "database", label: "Base de datos", description: "Database connection", color: "#f59e0b" },
+  { type: "auth", label: "Autenticación", description: "Authentication provider", color: "#facc15" },
+  { type: "custom", label: "Custom", description: "User-defined connection", color: "#909097" },
+];
+
+const OTHER_COLOR = "#909097";
+
+export function connectionTypeInfo(type: string): ConnectionTypeInfo {
+  return CONNECTION_TYPES.find((info) => info.type === type) ?? CONNECTION_TYPES[CONNECTION_TYPES.length - 1];
+}
+
+// Workflow cards and the palette mark providers with these, not with the sidebar's colours.
+const WORKFLOW_PROVIDER_COLORS: Readonly<Record<NodeProvider, string>> = {
+  vercel: "#fff",
+  render: "#46e3b7",
+  resend: "#facc15",
+  koyeb: "#4ae176",
+  github: "#818cf8",
+  external: OTHER_COLOR,
+};
+
+export function workflowProviderColor(provider: string): string {
+  return Object.hasOwn(WORKFLOW_PROVIDER_COLORS, provider)
+    ? WORKFLOW_PROVIDER_COLORS[provider as NodeProvider]
+    : OTHER_COLOR;
+}
+
+/** A node's health for a measured latency; −1 stands for a failed probe. */
+export function classifyLatency(latencyMs: number | null): Health {
+  if (latencyMs === null) return "unknown";
+  if (latencyMs < 0) return "unhealthy";
+  if (latencyMs < 500) return "healthy";
+  if (latencyMs < 1500) return "degraded";
+  return "unhealthy";
+}
+
+/** An edge is as bad as its worse end; "unknown" ends count as fine. */
+export function edgeStatusFor(source: Health, target: Health): Health {
+  if (source === "unhealthy" || target === "unhealthy") return "unhealthy";
+  if (source === "degraded" || target === "degraded") return "degraded";
+  return "healthy";
+}
+
+/** The first 8 hex digits of a fresh UUID, as in "ext-" and "custom-" resource ids. */
+export function shortId(uuid: string = crypto.randomUUID()): string {
+  return uuid.slice(0, 8);
+}

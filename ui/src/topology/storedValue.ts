@@ -1,0 +1,111 @@
+import type { WorkflowsData } from "./operations";
+
+/**
+ * Reads the stored workflows text. Anything else than a version-0 value of the expected shape
+ * is unreadable: the canvas and the checker would trip over a half-valid record later, where
+ * nothing can be done about it any more. Enumerated texts (health, provider, types) are only
+ * checked to be texts, since every view draws an unexpected value in its neutral style.
+ */
+
+export const STORED_VERSION = 0;
+
+type Check = (value: unknown) => boolean;
+type Fields = Record<string, unknown>;
+
+const isObject = (value: unknown): value is Fields =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+const isText: Check = (value) => typeof value === "string";
+const isNumber: Check = (value) => typeof value === "number" && Number.isFinite(value);
+const isFlag: Check = (value) => typeof value === "boolean";
+const orNull =
+  (check: Check): Check =>
+  (value) =>
+    value === null || check(value);
+const listOf =
+  (check: Check): Check =>
+  (value) =>
+    Array.isArray(value) && value.every(check);
+const shape =
+  (required: Record<string, Check>, optional: Record<string, Check> = {}): Check =>
+  (value) =>
+    isObject(value) &&
+    Object.entries(required).every(([name, check]) => check(value[name])) &&
+    Object.entries(optional).every(([name, check]) => !Object.hasOwn(value, name) || check(value[name]));
+
+const isSettings = shape({
+  pollingIntervalMs: isNumber,
+  showLatencyLabels: isFlag,
+  showHealthBadges: isFlag,
+  alertsEnabled: isFlag,
+  globalLatencyThresholdMs: isNumber,
+  layoutAlgorithm: isText,
+  color: isText,
+});
+
+const isNode = shape({
+  provider: isText,
+  resourceType: isText,
+  resourceId: isText,
+  resourceName: isText,
+  position: shape({ x: isNumber, y: isNumber }),
+  health: isText,
+  lastChecked: orNull(isText),
+  latencyMs: orNull(isNumber),
+  latencyHistory: listOf(isNumber),
+  label: isText,
+  tags: listOf(isText),
+  healthEndpoint: orNull(isText),
+  serviceUrl: orNull(isText),
+  id: isText,
+  workflowId: isText,
+});
+
+const isEdge = shape({
+  source: isText,
+  target: isText,
+  connectionType: isText,
+  label: isText,
+  alertEnabled: isFlag,
+  latencyThresholdMs: isNumber,
+  downtimeAlert: isFlag,
+  sourceLatencyMs: orNull(isNumber),
+  targetLatencyMs: orNull(isNumber),
+  edgeStatus: isText,
+  id: isText,
+  workflowId: isText,
+});
+
+const isWorkflow = shape(
+  {
+    id: isText,
+    name: isText,
+    createdAt: isText,
+    updatedAt: isText,
+    nodes: listOf(isNode),
+    edges: listOf(isEdge),
+    settings: isSettings,
+  },
+  { description: isText },
+);
+
+/** The persisted form: the two fields of the store and the version, nothing else. */
+export function storedText(data: WorkflowsData): string {
+  return JSON.stringify({
+    state: { workflows: data.workflows, activeWorkflowId: data.activeWorkflowId },
+    version: STORED_VERSION,
+  });
+}
+
+/** The stored workflows, or null when the text is not a readable version-0 value. */
+export function readStoredText(text: string): WorkflowsData | null {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!isObject(value) || value.version !== STORED_VERSION || !isObject(value.state)) return null;
+  const { workflows, activeWorkflowId } = value.state;
+  if (!listOf(isWorkflow)(workflows) || !orNull(isText)(activeWorkflowId)) return null;
+  return { workflows: workflows as WorkflowsData["workflows"], activeWorkflowId: activeWorkflowId as string | null };
+}
