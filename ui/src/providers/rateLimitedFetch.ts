@@ -72,26 +72,32 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     if (response.ok) backoff.delete(key);
   };
 
-  return async function rateLimitedFetch(url: string, options: RequestOptions = {}): Promise<HttpResponse> {
-    const key = originKey(url);
-    await waitOutBackoff(key);
-    const send = await transport();
-    const first = await send(url, options);
-    if (first.status !== 429) {
-      forgetOnSuccess(key, first);
-      return first;
-    }
+  const limited = (sender: () => Promise<Transport>) =>
+    async function rateLimitedFetch(url: string, options: RequestOptions = {}): Promise<HttpResponse> {
+      const key = originKey(url);
+      await waitOutBackoff(key);
+      const send = await sender();
+      const first = await send(url, options);
+      if (first.status !== 429) {
+        forgetOnSuccess(key, first);
+        return first;
+      }
 
-    const current = backoff.get(key);
-    const rung = current?.backoffIndex ?? 0;
-    const wait = retryAfterMs(first.headers.get("Retry-After")) ?? BACKOFF_LADDER_MS[rung];
-    backoff.set(key, { until: Date.now() + wait, backoffIndex: Math.min(rung + 1, TOP_RUNG) });
-    if (wait > 0) await sleep(wait);
+      const current = backoff.get(key);
+      const rung = current?.backoffIndex ?? 0;
+      const wait = retryAfterMs(first.headers.get("Retry-After")) ?? BACKOFF_LADDER_MS[rung];
+      backoff.set(key, { until: Date.now() + wait, backoffIndex: Math.min(rung + 1, TOP_RUNG) });
+      if (wait > 0) await sleep(wait);
 
-    const second = await send(url, options);
-    forgetOnSuccess(key, second);
-    return second;
-  };
+      const second = await send(url, options);
+      forgetOnSuccess(key, second);
+      return second;
+    };
+
+  return Object.assign(limited(transport), {
+    /** Another transport (the health probes') behind the same per-origin back-off. */
+    through: (other: Transport) => limited(async () => other),
+  });
 }
 
 // The proxy fetch is its own module so the document loads it only when the first request leaves.

@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { TopologyView } from "../topology/TopologyView";
 import { AlertsView } from "./alerts/AlertsView";
 import { DashboardView } from "./dashboard/DashboardView";
 import { SettingsView } from "./settings/SettingsView";
@@ -11,6 +12,7 @@ const VIEWS: Record<string, ComponentType> = {
   dashboard: DashboardView,
   notifications: AlertsView,
   settings: SettingsView,
+  topology: TopologyView,
 };
 
 /** Own keys only, so ids such as "constructor" never pick up something from the prototype. */

@@ -1,0 +1,215 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { NotificationFields, TokenMap } from "../core/appStore";
+import { mapOfProviders } from "../core/providers";
+import { probeHeaders, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
+import { classifyLatency, edgeStatusFor, type Health } from "./model";
+import { newEdge, newNode, testStore } from "./testing";
+import { findWorkflow } from "./workflowStore";
+
+describe("health classification", () => {
+  it.each<[number | null, Health]>([
+    [null, "unknown"],
+    [-1, "unhealthy"],
+    [0, "healthy"],
+    [499, "healthy"],
+    [500, "degraded"],
+    [1499, "degraded"],
+    [1500, "unhealthy"],
+  ])("%s ms → %s", (latency, health) => expect(classifyLatency(latency)).toBe(health));
+
+  it.each<[Health, Health, Health]>([
+    ["healthy", "unknown", "healthy"],
+    ["unknown", "unknown", "healthy"],
+    ["degraded", "healthy", "degraded"],
+    ["degraded", "unhealthy", "unhealthy"],
+    ["healthy", "unhealthy", "unhealthy"],
+  ])("an edge between %s and %s is %s", (a, b, status) => expect(edgeStatusFor(a, b)).toBe(status));
+});
+
+describe("probe headers", () => {
+  const tokens: TokenMap = { ...mapOfProviders(""), vercel: "v-tok", render: "r-tok", github: "g-tok" };
+  const { vercel, render, github } = __TORVANE_ORIGINS__;
+  it.each<[string, string, string, string | undefined]>([
+    ["a provider node on its own origin", "vercel", `${vercel}/v9/projects/p`, "Bearer v-tok"],
+    ["a provider node on its origin outside the client's base path", "render", `${render}/healthz`, "Bearer r-tok"],
+    ["a provider node elsewhere", "vercel", "http://127.0.0.1:9/health", undefined],
+    ["a provider node on another provider's origin", "vercel", `${render}/v1/services`, undefined],
+    ["a look-alike host", "vercel", `${vercel}.example.org/x`, undefined],
+    ["an outside node on a provider origin", "external", `${vercel}/x`, undefined],
+    ["a GitHub node", "github", `${github}/zen`, undefined],
+    ["a provider without a token", "koyeb", `${__TORVANE_ORIGINS__.koyeb}/v1/apps`, undefined],
+    ["an endpoint that does not parse", "vercel", "http://%zz", undefined],
+  ])("%s", (_name, provider, url, authorization) => {
+    const headers = probeHeaders({ provider: provider as never, healthEndpoint: url }, tokens);
+    expect(headers.Authorization).toBe(authorization);
+    if (!authorization) expect(headers).toEqual({});
+  });
+});
+
+/** Probe answers by URL: after a delay, or never (it ignores its signal on purpose). */
+function fakeProbe(answers: Record<string, number | "never">) {
+  const sent: Array<{ url: string; init: ProbeInit }> = [];
+  const send = (url: string, init: ProbeInit) => {
+    sent.push({ url, init });
+    const answer = answers[url];
+    if (answer === "never") return new Promise<never>(() => {});
+    if (answer === undefined) return Promise.reject("unreachable");
+    return new Promise<void>((resolve) => setTimeout(resolve, answer));
+  };
+  return { send, sent, answers };
+}
+
+function checker(answers: Record<string, number | "never">) {
+  const t = testStore();
+  const probe = fakeProbe(answers);
+  const notes: NotificationFields[] = [];
+  const dragging = { now: false };
+  const deps: PassDeps = {
+    workflows: t.store,
+    tokens: () => mapOfProviders(""),
+    send: probe.send,
+    notify: (fields) => notes.push(fields),
+    isDragging: () => dragging.now,
+    now: () => new Date(Date.now()),
+    clock: () => Date.now(),
+  };
+  const s = t.store.getState();
+  const workflowId = s.createWorkflow("Prod");
+  const node = (name: string, fields: Parameters<typeof newNode>[0] = {}) =>
+    s.addNode(workflowId, newNode({ resourceName: name, label: name, ...fields }));
+  const edge = (a: string, b: string, fields: Parameters<typeof newEdge>[2] = {}) =>
+    s.addEdge(workflowId, newEdge(a, b, fields));
+  /** Runs one pass to its end, moving the fake clock past the probe limit. */
+  const pass = async () => {
+    const running = runCheckPass(workflowId, deps);
+    await vi.advanceTimersByTimeAsync(6000);
+    await running;
+  };
+  const workflow = () => findWorkflow(t.store.getState(), workflowId)!;
+  const nodeOf = (id: string) => workflow().nodes.find((n) => n.id === id)!;
+  const edgeOf = (id: string) => workflow().edges.find((e) => e.id === id)!;
+  return { ...t, probe, notes, dragging, deps, workflowId, node, edge, pass, workflow, nodeOf, edgeOf };
+}
+
+describe("check pass", () => {
+  beforeEach(() => vi.useFakeTimers({ now: Date.parse("2025-03-01T10:00:00.000Z") }));
+  afterEach(() => vi.useRealTimers());
+
+  it("measures each endpoint once, classifies it and derives the edges from their ends", async () => {
+    const c = checker({ "http://h/120": 120, "http://h/700": 700, "http://h/1600": 1600, "http://h/never": "never" });
+    const fast = c.node("fast", { healthEndpoint: "http://h/120" });
+    const slow = c.node("slow", { healthEndpoint: "http://h/700" });
+    const slower = c.node("slower", { healthEndpoint: "http://h/1600" });
+    const mute = c.node("mute", { healthEndpoint: "http://h/never", latencyMs: 40, latencyHistory: [40] });
+    const palette = c.node("palette");
+    const custom = c.node("custom", { health: "unknown", healthEndpoint: "" });
+    const quiet = c.edge(palette, custom);
+    const bad = c.edge(slow, slower);
+
+    await c.pass();
+
+    expect(c.probe.sent.map((p) => p.url).sort()).toEqual(["http://h/120", "http://h/1600", "http://h/700", "http://h/never"]);
+    const checkedAt = "2025-03-01T10:00:05.000Z";
+    expect(c.nodeOf(fast)).toMatchObject({ health: "healthy", latencyMs: 120, latencyHistory: [120] });
+    expect(c.nodeOf(slow)).toMatchObject({ health: "degraded", latencyMs: 700, latencyHistory: [700] });
+    expect(c.nodeOf(slower)).toMatchObject({ health: "unhealthy", latencyMs: 1600, latencyHistory: [1600] });
+    expect(c.nodeOf(mute)).toMatchObject({ health: "unhealthy", latencyMs: null, latencyHistory: [40], lastChecked: checkedAt });
+    expect(c.nodeOf(palette)).toMatchObject({ health: "healthy", lastChecked: null });
+    expect(c.nodeOf(custom)).toMatchObject({ health: "unknown", lastChecked: null });
+    expect(c.edgeOf(quiet)).toMatchObject({ edgeStatus: "healthy", sourceLatencyMs: null, targetLatencyMs: null });
+    expect(c.edgeOf(bad)).toMatchObject({ edgeStatus: "unhealthy", sourceLatencyMs: 700, targetLatencyMs: 1600 });
+    expect(c.probe.sent.every((p) => p.init.signal.aborted === (p.url === "http://h/never"))).toBe(true);
+  });
+
+  it("drops the whole pass when it ends during a drag", async () => {
+    const c = checker({ "http://h/down": "never" });
+    const api = c.node("api");
+    const db = c.node("db", { healthEndpoint: "http://h/down" });
+    c.edge(api, db, { alertEnabled: true });
+    const before = c.workflow();
+    c.dragging.now = true;
+    await c.pass();
+    expect(c.workflow()).toBe(before);
+    expect(c.notes).toEqual([]);
+  });
+
+  it("applies results against the store as it is when they arrive", async () => {
+    const c = checker({ "http://h/a": 100, "http://h/b": 100 });
+    const a = c.node("a", { healthEndpoint: "http://h/a" });
+    const b = c.node("b", { healthEndpoint: "http://h/b" });
+    const edge = c.edge(a, b);
+    const running = runCheckPass(c.workflowId, c.deps);
+    c.store.getState().removeNode(c.workflowId, b);
+    c.store.getState().updateNodeLabel(c.workflowId, a, "renamed");
+    c.store.getState().updateNodePosition(c.workflowId, a, { x: 48, y: 64 });
+    await vi.advanceTimersByTimeAsync(200);
+    await running;
+    expect(c.workflow().nodes.map((n) => n.id)).toEqual([a]);
+    expect(c.nodeOf(a)).toMatchObject({ label: "renamed", position: { x: 48, y: 64 }, latencyMs: 100 });
+    expect(c.workflow().edges.find((e) => e.id === edge)).toBeUndefined();
+  });
+
+  it("raises a downtime record on every pass while a watched target is down, and only then", async () => {
+    const c = checker({ "http://h/up": 50, "http://h/down": "never" });
+    const up = c.node("api", { provider: "vercel", healthEndpoint: "http://h/up" });
+    const down = c.node("db", { healthEndpoint: "http://h/down" });
+    c.edge(up, down, { alertEnabled: true });
+    c.edge(down, up, { alertEnabled: true });
+    c.edge(up, down, { alertEnabled: false });
+    c.edge(up, down, { alertEnabled: true, downtimeAlert: false });
+    for (let i = 0; i < 3; i++) await c.pass();
+    expect(c.notes).toEqual(
+      Array(3).fill({ service: "vercel", severity: "error", title: "db está caído", body: "Workflow: Prod" }),
+    );
+  });
+
+  it("names a target without label by its resource name", async () => {
+    const c = checker({});
+    const a = c.node("a");
+    const b = c.node("db-main", { label: "", healthEndpoint: "http://h/refused" });
+    c.edge(a, b, { alertEnabled: true });
+    await c.pass();
+    expect(c.notes.map((n) => n.title)).toEqual(["db-main está caído"]);
+  });
+
+  it("raises latency warnings only when an edge or a node goes over its threshold", async () => {
+    const c = checker({ "http://h/a": 100, "http://h/b": 100 });
+    const a = c.node("a", { healthEndpoint: "http://h/a" });
+    const b = c.node("b", { healthEndpoint: "http://h/b" });
+    c.edge(a, b, { alertEnabled: true, latencyThresholdMs: 500, label: "a → b" });
+    c.edge(a, b, { alertEnabled: false, latencyThresholdMs: 500 });
+    c.store.getState().updateWorkflowSettings(c.workflowId, { alertsEnabled: true, globalLatencyThresholdMs: 1000 });
+    const titlesAfter = async (bMs: number) => {
+      c.probe.answers["http://h/b"] = bMs;
+      c.notes.length = 0;
+      await c.pass();
+      return c.notes.map((n) => `${n.severity}: ${n.title}`);
+    };
+    expect(await titlesAfter(100)).toEqual([]);
+    expect(await titlesAfter(700)).toEqual(["warning: a → b supera 500 ms"]);
+    expect(await titlesAfter(800)).toEqual([]);
+    expect(await titlesAfter(1200)).toEqual(["warning: b supera 1000 ms"]);
+    expect(await titlesAfter(1300)).toEqual([]);
+    expect(await titlesAfter(100)).toEqual([]);
+    expect(await titlesAfter(1300)).toEqual(["warning: b supera 1000 ms", "warning: a → b supera 500 ms"]);
+    expect(c.notes[1].body).toBe("Workflow: Prod · 100 ms / 1300 ms");
+  });
+
+  it("raises no node warning while global alerts are off or the threshold is 0", async () => {
+    const c = checker({ "http://h/a": 3000 });
+    c.node("a", { healthEndpoint: "http://h/a" });
+    await c.pass();
+    c.store.getState().updateWorkflowSettings(c.workflowId, { alertsEnabled: true, globalLatencyThresholdMs: 0 });
+    c.store.getState().updateNodeHealth(c.workflowId, c.workflow().nodes[0].id, "healthy", 10, "x");
+    await c.pass();
+    expect(c.notes).toEqual([]);
+  });
+
+  it("does nothing for a missing workflow", async () => {
+    const c = checker({ "http://h/a": 10 });
+    c.node("a", { healthEndpoint: "http://h/a" });
+    await runCheckPass("nope", c.deps);
+    await runCheckPass(null, c.deps);
+    expect(c.probe.sent).toEqual([]);
+  });
+});

@@ -1,0 +1,191 @@
+import type { NotificationFields, TokenMap } from "../core/appStore";
+import { KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
+import { classifyLatency, edgeStatusFor, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
+import type { LatencyEntry } from "./operations";
+import { findWorkflow, type WorkflowState } from "./workflowStore";
+
+/**
+ * One check pass of a workflow: probe every node that has a health endpoint, then write the
+ * results into the store against its state at that moment and raise the alerts they call for.
+ */
+
+export const PROBE_TIMEOUT_MS = 5000;
+
+export interface ProbeInit {
+  headers: Record<string, string>;
+  signal: AbortSignal;
+}
+
+/** Resolves when the endpoint answered (any status), rejects when it could not be reached. */
+export type ProbeSend = (url: string, init: ProbeInit) => Promise<unknown>;
+
+export interface PassDeps {
+  workflows: { getState(): WorkflowState };
+  tokens(): TokenMap;
+  send: ProbeSend;
+  notify(fields: NotificationFields): void;
+  isDragging(): boolean;
+  now?: () => Date;
+  /** A monotonic clock in milliseconds. */
+  clock?: () => number;
+}
+
+// Only these providers' tokens may travel, and only to their own API origin.
+const TOKEN_ORIGINS: Partial<Record<string, string>> = {
+  vercel: VERCEL_API,
+  render: RENDER_API,
+  resend: RESEND_API,
+  koyeb: KOYEB_API,
+};
+
+function originOf(url: string): string | null {
+  try {
+    return new URL(url).origin;
+  } catch {
+    return null;
+  }
+}
+
+export function probeHeaders(
+  node: Pick<WorkflowNode, "provider" | "healthEndpoint">,
+  tokens: TokenMap,
+): Record<string, string> {
+  const base = Object.hasOwn(TOKEN_ORIGINS, node.provider) ? TOKEN_ORIGINS[node.provider] : undefined;
+  const token = base ? tokens[node.provider as keyof TokenMap] : "";
+  const origin = node.healthEndpoint ? originOf(node.healthEndpoint) : null;
+  if (!base || !token || origin === null || origin !== originOf(base)) return {};
+  return { Authorization: `Bearer ${token}` };
+}
+
+/**
+ * Milliseconds until the endpoint answered, or −1 when it did not within the limit. The limit
+ * is armed before any back-off wait of the send, and the probe settles at the limit even when
+ * a layer below never does.
+ */
+export async function measureLatency(
+  url: string,
+  headers: Record<string, string>,
+  send: ProbeSend,
+  clock: () => number = () => performance.now(),
+): Promise<number> {
+  const started = clock();
+  const controller = new AbortController();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => {
+      controller.abort();
+      reject(new Error("probe time limit"));
+    }, PROBE_TIMEOUT_MS);
+  });
+  try {
+    await Promise.race([send(url, { headers, signal: controller.signal }), limit]);
+    return Math.round(clock() - started);
+  } catch {
+    return -1;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+const isProbed = (node: WorkflowNode): node is WorkflowNode & { healthEndpoint: string } =>
+  typeof node.healthEndpoint === "string" && node.healthEndpoint !== "";
+
+const nodeName = (node: WorkflowNode) => node.label || node.resourceName;
+const latencyText = (ms: number | null) => (ms === null ? "—" : `${ms} ms`);
+const above = (ms: number | null, threshold: number) => threshold > 0 && ms !== null && ms > threshold;
+
+/** True only when the latency goes over the threshold now, not when it already was. */
+export function crossedThreshold(before: readonly (number | null)[], after: readonly (number | null)[], threshold: number) {
+  return !before.some((ms) => above(ms, threshold)) && after.some((ms) => above(ms, threshold));
+}
+
+export async function runCheckPass(workflowId: string | null, deps: PassDeps): Promise<void> {
+  const snapshot = findWorkflow(deps.workflows.getState(), workflowId);
+  if (!snapshot) return;
+  const tokens = deps.tokens();
+  const results: LatencyEntry[] = await Promise.all(
+    snapshot.nodes.filter(isProbed).map(async (node) => ({
+      nodeId: node.id,
+      latencyMs: await measureLatency(node.healthEndpoint, probeHeaders(node, tokens), deps.send, deps.clock),
+    })),
+  );
+  // A store update in the middle of a drag would make the dragged node jump.
+  if (deps.isDragging()) return;
+  if (!findWorkflow(deps.workflows.getState(), snapshot.id)) return;
+  applyNodeResults(snapshot, results, deps);
+  applyEdgeStatuses(snapshot, deps);
+}
+
+function applyNodeResults(snapshot: Workflow, results: readonly LatencyEntry[], deps: PassDeps) {
+  const store = deps.workflows.getState();
+  const lastChecked = (deps.now?.() ?? new Date()).toISOString();
+  const { alertsEnabled, globalLatencyThresholdMs } = snapshot.settings;
+  for (const { nodeId, latencyMs } of results) {
+    const before = currentNode(deps, snapshot.id, nodeId);
+    if (!before) continue;
+    const measured = latencyMs >= 0 ? latencyMs : null;
+    store.updateNodeHealth(snapshot.id, nodeId, classifyLatency(latencyMs), measured, lastChecked);
+    if (measured !== null) store.updateNodeLatencyHistory(snapshot.id, nodeId, measured);
+    if (alertsEnabled && crossedThreshold([before.latencyMs], [measured], globalLatencyThresholdMs)) {
+      deps.notify({
+        service: before.provider,
+        severity: "warning",
+        title: `${nodeName(before)} supera ${globalLatencyThresholdMs} ms`,
+        body: `Workflow: ${snapshot.name} · ${latencyText(measured)}`,
+      });
+    }
+  }
+}
+
+function applyEdgeStatuses(snapshot: Workflow, deps: PassDeps) {
+  const store = deps.workflows.getState();
+  for (const edge of snapshot.edges) {
+    const source = currentNode(deps, snapshot.id, edge.source);
+    const target = currentNode(deps, snapshot.id, edge.target);
+    if (!source || !target) continue;
+    const previous = currentEdge(deps, snapshot.id, edge.id) ?? edge;
+    store.updateEdgeStatus(
+      snapshot.id,
+      edge.id,
+      edgeStatusFor(source.health, target.health),
+      source.latencyMs,
+      target.latencyMs,
+    );
+    for (const alert of edgeAlerts(snapshot, edge, previous, source, target)) deps.notify(alert);
+  }
+}
+
+/** The downtime record of every pass, and a latency record when the edge goes over its threshold. */
+export function edgeAlerts(
+  snapshot: Workflow,
+  edge: WorkflowEdge,
+  previous: WorkflowEdge,
+  source: WorkflowNode,
+  target: WorkflowNode,
+): NotificationFields[] {
+  if (!edge.alertEnabled) return [];
+  const alerts: NotificationFields[] = [];
+  const body = `Workflow: ${snapshot.name}`;
+  if (edge.downtimeAlert && target.health === "unhealthy") {
+    alerts.push({ service: source.provider, severity: "error", title: `${nodeName(target)} está caído`, body });
+  }
+  const before = [previous.sourceLatencyMs, previous.targetLatencyMs];
+  if (crossedThreshold(before, [source.latencyMs, target.latencyMs], edge.latencyThresholdMs)) {
+    const name = edge.label || `${nodeName(source)} → ${nodeName(target)}`;
+    alerts.push({
+      service: source.provider,
+      severity: "warning",
+      title: `${name} supera ${edge.latencyThresholdMs} ms`,
+      body: `${body} · ${latencyText(source.latencyMs)} / ${latencyText(target.latencyMs)}`,
+    });
+  }
+  return alerts;
+}
+
+function currentNode(deps: PassDeps, workflowId: string, nodeId: string): WorkflowNode | undefined {
+  return findWorkflow(deps.workflows.getState(), workflowId)?.nodes.find((node) => node.id === nodeId);
+}
+
+function currentEdge(deps: PassDeps, workflowId: string, edgeId: string): WorkflowEdge | undefined {
+  return findWorkflow(deps.workflows.getState(), workflowId)?.edges.find((edge) => edge.id === edgeId);
+}
