@@ -29,12 +29,15 @@ export function takeScenario(current) {
   return { now: current, next: remaining > 0 ? { ...current, remaining } : NORMAL };
 }
 
-/** An answer that replaces the provider's own, or null when the request goes on to the routes. */
-export function scenarioAnswer(scenario, errorBody) {
+/**
+ * An answer that replaces the provider's own, or null when the request goes on to the routes.
+ * `authStatus` is how the provider refuses a token (401 unless it says otherwise).
+ */
+export function scenarioAnswer(scenario, errorBody, authStatus = 401) {
   const asJson = (status, headers = {}) => ({ status, body: JSON.stringify(errorBody(status)), headers: { "content-type": "application/json", ...headers } });
   switch (scenario.name) {
     case "unauthorized":
-      return asJson(401);
+      return asJson(authStatus);
     case "rate-limited":
       return asJson(429);
     case "rate-limited-retry-after":

@@ -60,7 +60,7 @@ function providerMock(factory, context) {
       provider = fresh();
       scenario = NORMAL;
     },
-    unauthorized: () => json(provider.errorBody(401), 401),
+    unauthorized: () => json(provider.errorBody(provider.authStatus ?? 401), provider.authStatus ?? 401),
     get scenario() {
       return scenario;
     },
@@ -70,7 +70,7 @@ function providerMock(factory, context) {
     async answer(method, url, body) {
       const taken = takeScenario(scenario);
       scenario = taken.next;
-      const replaced = scenarioAnswer(taken.now, provider.errorBody);
+      const replaced = scenarioAnswer(taken.now, provider.errorBody, provider.authStatus);
       if (replaced) return replaced;
       if (taken.now.name === "slow") await sleep(taken.now.delayMs);
       const found = match(provider.routes, method, url.pathname);

@@ -1,4 +1,6 @@
-// Vercel: projects with their deployments across a week, env vars, domains, webhooks, team.
+// Vercel: projects with their deployments across a week, env vars, domains, webhooks, teams.
+// Paths, bodies and errors follow the provider's documented API; the older paths a client may
+// fall back to are answered where the client keeps that fallback.
 import { DAY, HOUR, MINUTE, idFrom, json, limitOf, ndjson, route } from "../http.mjs";
 
 const PROJECTS = [
@@ -6,6 +8,12 @@ const PROJECTS = [
   { id: "prj_docs00002", name: "docs", framework: "astro", repo: "docs" },
   { id: "prj_edgeapi03", name: "edge-api", framework: null, repo: "edge-api" },
   { id: "prj_dashbrd04", name: "dashboard", framework: "vite", repo: "dashboard" },
+];
+
+const TEAMS = [
+  { id: "team_acme00000000000001", slug: "acme", name: "Acme", avatar: null, membership: { role: "OWNER" } },
+  // A team may have no name; the app shows its slug.
+  { id: "team_side00000000000002", slug: "side-project", name: null, avatar: null, membership: { role: "MEMBER" } },
 ];
 
 const MESSAGES = [
@@ -18,7 +26,29 @@ const MESSAGES = [
   "Handle empty search results",
 ];
 
+// Frameworks the create-project body accepts (a part of the documented list: it has no "other").
+const FRAMEWORKS = new Set(["nextjs", "nuxtjs", "remix", "sveltekit", "astro", "hugo", "jekyll", "vuepress", "blitzjs", "hexo", "eleventy", "docusaurus", "sanity", "vite", "gatsby", "create-react-app", "vue", "svelte", "solidstart"]);
+const ENV_TYPES = new Set(["system", "encrypted", "plain", "sensitive"]);
+const ENV_TARGETS = new Set(["production", "preview", "development"]);
+const REPO_TYPES = new Set(["github", "github-limited", "gitlab", "bitbucket"]);
+
 const STATE_OF = { 0: "BUILDING", 2: "QUEUED", 3: "ERROR", 9: "ERROR", 12: "CANCELED", 16: "ERROR" };
+/** Deployed from the command line: no commit meta at all. */
+const CLI_DEPLOYMENT = 5;
+
+const error = (status, code, message, extra = {}) => json({ error: { code, message, ...extra } }, status);
+const badRequest = (message) => error(400, "bad_request", message);
+const notFound = (message) => error(404, "not_found", message);
+
+function commitMeta(i, project) {
+  if (i === CLI_DEPLOYMENT) return {};
+  return {
+    githubCommitRef: i % 3 === 0 ? "main" : `feature/${MESSAGES[i % MESSAGES.length].split(" ")[0].toLowerCase()}`,
+    githubCommitMessage: MESSAGES[i % MESSAGES.length],
+    githubCommitOrg: "acme",
+    githubCommitRepo: project.repo,
+  };
+}
 
 function deployment(now, i, project, readyState) {
   const createdAt = now - i * 5.5 * HOUR - (i % 3) * 7 * MINUTE - 2 * MINUTE;
@@ -26,37 +56,32 @@ function deployment(now, i, project, readyState) {
   const finished = readyState === "READY" || readyState === "ERROR";
   const buildingAt = readyState === "QUEUED" ? undefined : createdAt + 2_000;
   const ready = finished ? buildingAt + 40_000 + (i % 5) * 31_000 : undefined;
-  const url = `${project.name}-${uid.slice(4, 13).toLowerCase()}.vercel.app`;
   return {
     uid,
     name: project.name,
     projectId: project.id,
-    url,
+    // A queued deployment is still uploading: it has no address yet.
+    url: readyState === "QUEUED" ? null : `${project.name}-${uid.slice(4, 13).toLowerCase()}.vercel.app`,
     created: createdAt,
     createdAt,
     buildingAt,
     ready,
-    source: "git",
+    source: i === CLI_DEPLOYMENT ? "cli" : "git",
     state: readyState,
     readyState,
     type: "LAMBDAS",
     target: i % 3 === 0 ? "production" : null,
     creator: { uid: "usr_jdoe0000000001", username: "jdoe" },
-    meta: {
-      githubCommitRef: i % 3 === 0 ? "main" : `feature/${MESSAGES[i % MESSAGES.length].split(" ")[0].toLowerCase()}`,
-      githubCommitMessage: MESSAGES[i % MESSAGES.length],
-      githubCommitOrg: "acme",
-      githubCommitRepo: project.repo,
-    },
+    meta: commitMeta(i, project),
     inspectorUrl: `https://vercel.com/acme/${project.name}/${uid.slice(4)}`,
     aliasError: null,
   };
 }
 
-function projectRecord(now, project, deployments) {
+function projectRecord(now, project, deployments, env) {
   const latest = deployments.filter((d) => d.projectId === project.id).slice(0, 3);
   return {
-    accountId: "team_acme00000000000001",
+    accountId: TEAMS[0].id,
     id: project.id,
     name: project.name,
     framework: project.framework,
@@ -67,155 +92,305 @@ function projectRecord(now, project, deployments) {
     link: { type: "github", org: "acme", repo: project.repo, productionBranch: "main" },
     targets: { production: { alias: [`${project.name}.acme.dev`, `${project.name}-acme.vercel.app`] } },
     latestDeployments: latest.map(({ uid, name, readyState, createdAt, meta, url }) => ({ id: uid, name, readyState, createdAt, meta, url })),
+    // Project objects carry their variables, values included, as the real ones do.
+    env,
   };
+}
+
+function demoEnv(now) {
+  const at = now - 20 * DAY;
+  const variable = (id, key, value, type, target, extra = {}) => ({ ...(id ? { id } : {}), key, value, type, target, createdAt: at, updatedAt: at, ...extra });
+  return [
+    variable("env_db00000001", "DATABASE_URL", "postgres://app:demo@db.acme.dev/app", "encrypted", ["production", "preview"]),
+    variable("env_api0000002", "NEXT_PUBLIC_API_URL", "https://api.acme.dev", "plain", "development", { gitBranch: "develop" }),
+    variable("env_flag000003", "FEATURE_CHECKOUT", "on", "plain", ["production"]),
+    // Sensitive values are never sent back.
+    variable("env_stripe0004", "STRIPE_SECRET_KEY", "", "sensitive", ["production"]),
+    // System variables have no id of their own: they cannot be deleted.
+    variable(undefined, "VERCEL_URL", "", "system", ["production", "preview", "development"]),
+  ];
 }
 
 export function createVercel({ now }) {
   const deployments = Array.from({ length: 28 }, (_, i) => deployment(now, i, PROJECTS[i % PROJECTS.length], STATE_OF[i] ?? "READY"));
-  const projects = PROJECTS.map((p) => projectRecord(now, p, deployments));
-  const envs = {
-    [PROJECTS[0].id]: [
-      { id: "env_db00000001", key: "DATABASE_URL", value: "postgres://app:demo@db.acme.dev/app", type: "encrypted", target: ["production", "preview"] },
-      { id: "env_api0000002", key: "NEXT_PUBLIC_API_URL", value: "https://api.acme.dev", type: "plain", target: "development" },
-      { id: "env_flag000003", key: "FEATURE_CHECKOUT", value: "on", type: "plain", target: ["production"] },
-    ],
-  };
+  const envs = { [PROJECTS[0].id]: demoEnv(now) };
+  const projects = PROJECTS.map((p) => projectRecord(now, p, deployments, envs[p.id] ?? []));
   return {
     state: { deployments, projects, envs, nextId: 100 },
     routes,
     emptied: (state) => ({ ...state, deployments: [], projects: [], envs: {} }),
-    errorBody: (status) => ({ error: { code: status === 401 || status === 403 ? "forbidden" : "internal_server_error", message: status === 429 ? "Rate limited" : "Not authorized" } }),
+    // A missing or bad token is refused with 403 "forbidden", not 401.
+    authStatus: 403,
+    errorBody,
   };
 }
 
-const byId = (list, id) => list.find((x) => x.id === id || x.name === id);
+function errorBody(status) {
+  switch (status) {
+    case 400:
+      return { error: { code: "bad_request", message: "Invalid request" } };
+    case 401:
+    case 403:
+      return { error: { code: "forbidden", message: "Not authorized" } };
+    case 404:
+      return { error: { code: "not_found", message: "The requested resource was not found" } };
+    case 429: {
+      const resetMs = Date.now() + 60_000;
+      return { error: { code: "rate_limited", message: "Rate limit exceeded", limit: { remaining: 0, reset: Math.ceil(resetMs / 1000), resetMs, total: 100 } } };
+    }
+    default:
+      return { error: { code: "internal_server_error", message: "An unexpected internal error occurred" } };
+  }
+}
 
-const routes = [
-  route("GET", "/v6/deployments", ({ state, query }) => {
-    const limit = limitOf(query, 20);
-    const until = Number(query.get("until") ?? Infinity);
-    const page = state.deployments.filter((d) => d.createdAt < until).slice(0, limit);
-    const next = page.length === limit ? page[page.length - 1].createdAt : null;
-    return json({ deployments: page, pagination: { count: page.length, next, prev: page[0]?.createdAt ?? null } });
-  }),
-  route("GET", "/v6/deployments/:id", ({ state, params }) => {
-    const d = state.deployments.find((x) => x.uid === params.id);
-    if (!d) return json({ error: { code: "not_found", message: "Deployment not found" } }, 404);
-    const { uid, ...rest } = d;
-    return json({ id: uid, ...rest, version: 2, plan: "pro", status: d.readyState, alias: [`${d.name}.acme.dev`] });
-  }),
-  route("GET", "/v1/deployments/:id/events", ({ state, params }) => {
-    const d = state.deployments.find((x) => x.uid === params.id);
-    if (!d) return json([]);
-    const at = d.buildingAt ?? d.createdAt;
-    const line = (n, text, type = "stdout", level) => ({ created: at + n * 900, date: at + n * 900, deploymentId: d.uid, id: `${at + n}${n}`, serial: `${at + n}${n}`, info: { type: "build", name: "bld_demo", entrypoint: "." }, text, type, ...(level ? { level } : {}) });
-    const lines = [
-      line(0, `Cloning github.com/acme/${d.meta.githubCommitRepo} (Branch: ${d.meta.githubCommitRef})`),
-      line(1, "Running \"npm install\""),
-      line(2, "Running \"npm run build\""),
-    ];
-    if (d.readyState === "ERROR") lines.push(line(3, 'Error: Command "npm run build" exited with 1', "stderr", "error"));
-    if (d.readyState === "READY") lines.push(line(3, "Build completed. Deploying outputs…"), line(4, `Deployed to ${d.url}`));
-    return json(lines);
-  }),
-  route("GET", "/v1/deployments/:id/aliases", ({ state, params }) => {
-    const d = state.deployments.find((x) => x.uid === params.id);
-    return json({ aliases: d && d.readyState === "READY" ? [{ alias: `${d.name}.acme.dev`, created: new Date(d.ready).toISOString(), uid: `al_${d.uid.slice(4, 12)}` }] : [] });
-  }),
-  route("GET", "/v1/deployments/:id/logs", ({ state, params }) => {
-    const d = state.deployments.find((x) => x.uid === params.id);
-    if (!d || d.readyState !== "READY") return ndjson([]);
-    return ndjson(
-      [200, 200, 304, 500, 200].map((status, n) => ({
-        rowId: `${d.uid}-${n}`,
-        timestampInMs: d.ready + (n + 1) * 60_000,
-        level: status >= 500 ? "error" : "info",
-        source: "serverless",
-        message: status >= 500 ? "Error: upstream timed out" : `GET /api/items ${status}`,
-        requestMethod: "GET",
-        requestPath: "/api/items",
-        responseStatusCode: status,
-      })),
-    );
-  }),
-  route("POST", "/v13/deployments/:id/redeploy", ({ state, params, now }) => {
-    const source = state.deployments.find((x) => x.uid === params.id);
-    if (!source) return json({ error: { code: "not_found", message: "Deployment not found" } }, 404);
-    const uid = idFrom("dpl_", state.nextId++, 24);
-    const fresh = { ...source, uid, created: now, createdAt: now, buildingAt: now + 1000, ready: undefined, state: "BUILDING", readyState: "BUILDING", target: "production" };
-    state.deployments = [fresh, ...state.deployments];
-    return json({ id: uid, readyState: "BUILDING" });
-  }),
-  route("PATCH", "/v12/deployments/:id/cancel", ({ state, params }) => {
-    const d = state.deployments.find((x) => x.uid === params.id);
-    if (!d || !["BUILDING", "QUEUED"].includes(d.readyState)) return json({ error: { code: "bad_request", message: "Cannot cancel" } }, 400);
-    state.deployments = state.deployments.map((x) => (x === d ? { ...x, state: "CANCELED", readyState: "CANCELED" } : x));
-    return json({ id: d.uid, readyState: "CANCELED" });
-  }),
-  route("GET", "/v9/projects", ({ state, query }) => json({ projects: state.projects.slice(0, limitOf(query, 20)), pagination: { count: state.projects.length, next: null, prev: null } })),
-  route("POST", "/v9/projects", ({ state, body, now }) => {
-    if (!body?.name) return json({ error: { code: "bad_request", message: "name is required" } }, 400);
-    if (state.projects.some((p) => p.name === body.name)) return json({ error: { code: "conflict", message: "Project already exists" } }, 409);
-    const [org, repo] = (body.gitRepository?.repo ?? "").split("/");
-    const project = { id: idFrom("prj_", state.nextId++, 12), name: body.name, framework: body.framework ?? null, nodeVersion: "22.x", createdAt: now, updatedAt: now, link: repo ? { type: "github", org, repo } : undefined, targets: {}, latestDeployments: [] };
-    state.projects = [...state.projects, project];
-    return json(project);
-  }),
-  route("GET", "/v9/projects/:id", ({ state, params }) => {
-    const p = byId(state.projects, params.id);
-    return p ? json(p) : json({ error: { code: "not_found", message: "Project not found" } }, 404);
-  }),
-  route("GET", "/v9/projects/:id/domains", ({ state, params }) => {
-    const p = byId(state.projects, params.id);
-    if (!p) return json({ domains: [] });
-    return json({
-      domains: [
-        { name: `${p.name}.acme.dev`, apexName: "acme.dev", projectId: p.id, gitBranch: null, verified: true, redirect: null },
-        { name: `www.${p.name}.acme.dev`, apexName: "acme.dev", projectId: p.id, gitBranch: null, verified: false, redirect: `${p.name}.acme.dev` },
-        { name: `preview.${p.name}.acme.dev`, apexName: "acme.dev", projectId: p.id, gitBranch: "develop", verified: true, redirect: null },
-      ],
-      pagination: { count: 3, next: null, prev: null },
-    });
-  }),
-  route("GET", "/v9/projects/:id/env", ({ state, params }) => json({ envs: state.envs[params.id] ?? [], pagination: { count: (state.envs[params.id] ?? []).length, next: null, prev: null } })),
-  route("POST", "/v9/projects/:id/env", ({ state, params, body, now }) => {
-    if (!body?.key) return json({ error: { code: "bad_request", message: "key is required" } }, 400);
-    const created = { id: idFrom("env_", state.nextId++, 12), key: body.key, value: body.value ?? "", type: body.type ?? "plain", target: body.target ?? [], createdAt: now, updatedAt: now };
-    state.envs = { ...state.envs, [params.id]: [...(state.envs[params.id] ?? []), created] };
-    return json({ created });
-  }),
-  route("DELETE", "/v9/projects/:id/env/:envId", ({ state, params }) => {
-    const list = state.envs[params.id] ?? [];
-    const gone = list.find((e) => e.id === params.envId);
-    if (!gone) return json({ error: { code: "not_found", message: "Env var not found" } }, 404);
-    state.envs = { ...state.envs, [params.id]: list.filter((e) => e !== gone) };
-    return json(gone);
-  }),
-  route("GET", "/v1/projects/:id/webhooks", ({ state, params }) => {
-    const p = byId(state.projects, params.id);
-    return json(p ? [
-      { id: "account_hook_demo0001", url: "https://hooks.acme.dev/vercel", events: ["deployment.created", "deployment.error"], projectIds: [p.id], projectsMetadata: [{ id: p.id, name: p.name }], createdAt: 1_700_000_000_000 },
-    ] : []);
-  }),
-  route("GET", "/v2/user", () => json({ user: { id: "usr_jdoe0000000001", email: "jane@acme.dev", name: "Jane Doe", username: "jdoe", avatar: null, defaultTeamId: "team_acme00000000000001" } })),
-  route("GET", "/v2/teams", () => json({ teams: [{ id: "team_acme00000000000001", slug: "acme", name: "Acme", avatar: null, membership: { role: "OWNER" } }], pagination: { count: 1, next: null, prev: null } })),
-  route("GET", "/v1/teams/:teamId/members", () =>
-    json({
-      members: [
-        { uid: "usr_jdoe0000000001", name: "Jane Doe", username: "jdoe", email: "jane@acme.dev", role: "OWNER", confirmed: true },
-        { uid: "usr_rroe0000000002", name: "Rick Roe", username: "rroe", email: "rick@acme.dev", role: "MEMBER", confirmed: true },
-        { uid: "usr_sam00000000003", username: "sam", email: "sam@acme.dev", role: "DEVELOPER", confirmed: false },
-      ],
-      pagination: { hasNext: false, count: 3, next: null, prev: null },
-    }),
-  ),
-  route("GET", "/v1/integrations/git/namespaces", () => json([{ id: 1234567, slug: "acme", name: "Acme", provider: "github", ownerType: "team" }])),
-  route("GET", "/v1/integrations/git/repos", () =>
-    json({
-      gitAccount: { provider: "github", namespaceId: 1234567 },
-      repos: PROJECTS.map((p, i) => ({ id: 900 + i, provider: "github", name: p.repo, slug: p.repo, namespace: "acme", owner: { id: 1234567, name: "acme" }, private: i % 2 === 0, defaultBranch: "main" })).concat([
-        { id: 990, provider: "github", name: "mobile-app", slug: "mobile-app", namespace: "acme", owner: { id: 1234567, name: "acme" }, private: true, defaultBranch: "main" },
-      ]),
-    }),
-  ),
+const byId = (list, id) => list.find((x) => x.id === id || x.name === id);
+const deploymentOf = (state, id) => state.deployments.find((x) => x.uid === id || x.url === id);
+
+/** One handler answering the documented path and the older ones a client falls back to. */
+const routesFor = (method, paths, handler) => paths.map((path) => route(method, path, handler));
+
+/** Requests name their team with `teamId`; a team the token does not belong to is refused. */
+function outOfScope(query) {
+  const teamId = query.get("teamId");
+  return teamId !== null && !TEAMS.some((t) => t.id === teamId || t.slug === teamId)
+    ? error(403, "forbidden", "You don't have permission to access this team")
+    : null;
+}
+
+const scoped = (handler) => (request) => outOfScope(request.query) ?? handler(request);
+
+function listDeployments({ state, query }) {
+  const limit = limitOf(query, 20);
+  const until = Number(query.get("until") ?? Infinity);
+  const older = state.deployments.filter((d) => d.createdAt < until);
+  const page = older.slice(0, limit);
+  const next = older.length > limit ? page[page.length - 1].createdAt : null;
+  return json({ deployments: page, pagination: { count: page.length, next, prev: page[0]?.createdAt ?? null } });
+}
+
+function getDeployment({ state, params }) {
+  const d = deploymentOf(state, params.id);
+  if (!d) return notFound(`Could not find the deployment: ${params.id}`);
+  const { uid, ready, ...rest } = d;
+  const { env: _env, ...project } = byId(state.projects, d.projectId) ?? {};
+  return json({ id: uid, ...rest, ready, version: 2, plan: "pro", status: d.readyState, alias: [`${d.name}.acme.dev`], team: TEAMS[0], projectSettings: { framework: project.framework ?? null } });
+}
+
+function buildEvents({ state, params }) {
+  const d = deploymentOf(state, params.id);
+  if (!d) return notFound(`Could not find the deployment: ${params.id}`);
+  const at = d.buildingAt ?? d.createdAt;
+  const line = (n, text, type = "stdout", level) => ({ created: at + n * 900, date: at + n * 900, deploymentId: d.uid, id: `${at + n}${n}`, serial: `${at + n}${n}`, info: { type: "build", name: "bld_demo", entrypoint: "." }, text, type, ...(level ? { level } : {}) });
+  const source = d.meta.githubCommitRepo ? `Cloning github.com/acme/${d.meta.githubCommitRepo} (Branch: ${d.meta.githubCommitRef})` : "Uploading files from the command line";
+  const lines = [line(0, source), line(1, "npm install", "command"), line(2, "npm warn deprecated inflight@1.0.6", "stderr", "warning"), line(3, 'Running "npm run build"')];
+  if (d.readyState === "ERROR") lines.push(line(4, 'Error: Command "npm run build" exited with 1', "stderr", "error"));
+  if (d.readyState === "READY") lines.push(line(4, "Build completed. Deploying outputs…"), line(5, `Deployed to ${d.url}`));
+  // Alias events and empty items share the stream with the log lines.
+  lines.push({ type: "deployment-state", created: at + 9_000, payload: { deploymentId: d.uid, info: { readyState: d.readyState } } }, null);
+  return json(lines);
+}
+
+function aliases({ state, params }) {
+  const d = deploymentOf(state, params.id);
+  if (!d) return notFound(`Could not find the deployment: ${params.id}`);
+  return json({ aliases: d.readyState === "READY" ? [{ uid: `al_${d.uid.slice(4, 12)}`, alias: `${d.name}.acme.dev`, created: new Date(d.ready).toISOString(), redirect: null }] : [] });
+}
+
+/** One object per line; the CLI deployment has logged a single line. */
+function runtimeLogs({ state, params }) {
+  const d = deploymentOf(state, params.deploymentId);
+  if (!d || d.projectId !== params.projectId) return notFound("Deployment not found in this project");
+  if (d.readyState !== "READY") return ndjson([]);
+  const statuses = d.source === "cli" ? [200] : [200, 200, 304, 500, 200];
+  return ndjson(
+    statuses.map((status, n) => ({
+      rowId: `${d.uid}-${n}`,
+      timestampInMs: d.ready + (n + 1) * 60_000,
+      level: status >= 500 ? "error" : "info",
+      source: n === 2 ? "edge-middleware" : "serverless",
+      message: status >= 500 ? "Error: upstream timed out" : `GET /api/items ${status}`,
+      domain: d.url,
+      messageTruncated: false,
+      requestMethod: "GET",
+      requestPath: "/api/items",
+      responseStatusCode: status,
+    })),
+  );
+}
+
+/** Documented: `name` and the deployment to repeat; `target` only production, staging or absent (preview). */
+function redeploy({ state, body, now }) {
+  if (typeof body?.name !== "string" || body.name === "") return badRequest("Invalid request: missing required property `name`.");
+  if (body.target !== undefined && !["production", "staging"].includes(body.target)) return badRequest("Invalid request: `target` should be production or staging.");
+  if (body.deploymentId === undefined) return badRequest("Invalid request: missing `files` or `deploymentId`.");
+  const source = deploymentOf(state, body.deploymentId);
+  if (!source) return notFound(`Could not find the deployment: ${body.deploymentId}`);
+  const uid = idFrom("dpl_", state.nextId++, 24);
+  const fresh = { ...source, uid, name: body.name, created: now, createdAt: now, buildingAt: now + 1000, ready: undefined, state: "BUILDING", readyState: "BUILDING", target: body.target ?? null };
+  state.deployments = [fresh, ...state.deployments];
+  const { uid: id, ...rest } = fresh;
+  return json({ id, ...rest });
+}
+
+function cancel({ state, params }) {
+  const d = deploymentOf(state, params.id);
+  if (!d) return notFound(`Could not find the deployment: ${params.id}`);
+  if (!["BUILDING", "QUEUED", "INITIALIZING"].includes(d.readyState)) return badRequest("The deployment can no longer be canceled.");
+  state.deployments = state.deployments.map((x) => (x === d ? { ...x, state: "CANCELED", readyState: "CANCELED" } : x));
+  const { uid, ...rest } = d;
+  return json({ id: uid, ...rest, state: "CANCELED", readyState: "CANCELED" });
+}
+
+/** Pages of at most 100, the next one asked for with `from` set to the answered continuation token. */
+function listProjects({ state, query }) {
+  const limit = limitOf(query, 20);
+  const offset = offsetOf(query.get("from"));
+  if (offset === null) return badRequest("Invalid request: `from` is not a continuation token.");
+  const ordered = [...state.projects].sort((a, b) => b.updatedAt - a.updatedAt || a.id.localeCompare(b.id));
+  const page = ordered.slice(offset, offset + limit);
+  const next = ordered.length > offset + limit ? continuation(offset + limit) : null;
+  return json({ projects: page, pagination: { count: page.length, next } });
+}
+
+const continuation = (offset) => Buffer.from(`offset:${offset}`).toString("base64url");
+
+function offsetOf(token) {
+  if (token === null) return 0;
+  const found = /^offset:(\d+)$/.exec(Buffer.from(token, "base64url").toString("utf8"));
+  return found ? Number(found[1]) : null;
+}
+
+function projectBodyError(body) {
+  if (typeof body?.name !== "string" || !/^[a-z0-9._-]{1,100}$/.test(body.name)) return "Invalid request: `name` should be lowercase letters, digits, '.', '_' or '-'.";
+  if (body.framework !== undefined && body.framework !== null && !FRAMEWORKS.has(body.framework)) return `Invalid request: \`framework\` should be one of the allowed values, got "${body.framework}".`;
+  const repo = body.gitRepository;
+  if (repo !== undefined && (!REPO_TYPES.has(repo?.type) || !/^[\w.-]+\/[\w.-]+$/.test(repo?.repo ?? ""))) return "Invalid request: `gitRepository` needs a type and a repo as owner/name.";
+  return null;
+}
+
+function createProject({ state, body, now }) {
+  const refused = projectBodyError(body);
+  if (refused) return badRequest(refused);
+  if (state.projects.some((p) => p.name === body.name)) return error(409, "conflict", `A project named "${body.name}" already exists.`);
+  const [org, repo] = (body.gitRepository?.repo ?? "").split("/");
+  const project = { accountId: TEAMS[0].id, id: idFrom("prj_", state.nextId++, 12), name: body.name, framework: body.framework ?? null, nodeVersion: "22.x", createdAt: now, updatedAt: now, link: repo ? { type: body.gitRepository.type, org, repo } : undefined, targets: {}, latestDeployments: [], env: [] };
+  state.projects = [...state.projects, project];
+  return json(project);
+}
+
+function getProject({ state, params }) {
+  const p = byId(state.projects, params.id);
+  return p ? json(p) : notFound("Project not found");
+}
+
+function domains({ state, params }) {
+  const p = byId(state.projects, params.id);
+  if (!p) return notFound("Project not found");
+  return json({
+    domains: [
+      { name: `${p.name}.acme.dev`, apexName: "acme.dev", projectId: p.id, gitBranch: null, verified: true, redirect: null },
+      { name: `www.${p.name}.acme.dev`, apexName: "acme.dev", projectId: p.id, gitBranch: null, verified: false, redirect: `${p.name}.acme.dev` },
+      { name: `preview.${p.name}.acme.dev`, apexName: "acme.dev", projectId: p.id, gitBranch: "develop", verified: true, redirect: null },
+    ],
+    pagination: { count: 3, next: null, prev: null },
+  });
+}
+
+function listEnv({ state, params }) {
+  const p = byId(state.projects, params.id);
+  if (!p) return notFound("Project not found");
+  const envs = state.envs[p.id] ?? [];
+  return json({ envs, pagination: { count: envs.length, next: null, prev: null } });
+}
+
+function envBodyError(body) {
+  if (typeof body?.key !== "string" || body.key.trim() === "") return "Invalid request: missing required property `key`.";
+  if (typeof body.value !== "string") return "Invalid request: missing required property `value`.";
+  if (!ENV_TYPES.has(body.type)) return "Invalid request: `type` should be one of system, encrypted, plain, sensitive.";
+  if (!Array.isArray(body.target) || body.target.length === 0 || !body.target.every((t) => ENV_TARGETS.has(t))) return "Invalid request: `target` should be a list of production, preview, development.";
+  return null;
+}
+
+/** 201 `{created, failed}`: a key that already exists for one of the targets is listed in `failed`. */
+function addEnv({ state, params, body, now }) {
+  const p = byId(state.projects, params.id);
+  if (!p) return notFound("Project not found");
+  const refused = envBodyError(body);
+  if (refused) return badRequest(refused);
+  const list = state.envs[p.id] ?? [];
+  const targets = (e) => (Array.isArray(e.target) ? e.target : [e.target]);
+  if (list.some((e) => e.key === body.key && targets(e).some((t) => body.target.includes(t)))) {
+    const message = `A variable with the name "${body.key}" already exists for the target environment.`;
+    return json({ created: [], failed: [{ error: { code: "ENV_ALREADY_EXISTS", message, key: body.key, target: body.target } }] }, 201);
+  }
+  const created = { id: idFrom("env_", state.nextId++, 12), key: body.key, value: body.value, type: body.type, target: body.target, createdAt: now, updatedAt: now };
+  state.envs = { ...state.envs, [p.id]: [...list, created] };
+  return json({ created, failed: [] }, 201);
+}
+
+function deleteEnv({ state, params }) {
+  const p = byId(state.projects, params.id);
+  const list = p ? (state.envs[p.id] ?? []) : [];
+  const gone = list.find((e) => e.id === params.envId);
+  if (!gone) return notFound("Environment variable not found");
+  state.envs = { ...state.envs, [p.id]: list.filter((e) => e !== gone) };
+  return json(gone);
+}
+
+function webhooks({ state, query }) {
+  const projectId = query.get("projectId");
+  const hook = (p) => ({ id: `account_hook_${p.id.slice(4)}`, url: `https://hooks.acme.dev/vercel/${p.name}`, events: ["deployment.created", "deployment.error", "deployment.succeeded", "deployment.canceled"], ownerId: TEAMS[0].id, projectIds: [p.id], projectsMetadata: [{ id: p.id, name: p.name }], createdAt: 1_700_000_000_000, updatedAt: 1_700_000_000_000 });
+  const owned = state.projects.slice(0, 2);
+  return json((projectId ? owned.filter((p) => p.id === projectId) : owned).map(hook));
+}
+
+const MEMBERS = [
+  { uid: "usr_jdoe0000000001", name: "Jane Doe", username: "jdoe", email: "jane@acme.dev", role: "OWNER", confirmed: true, createdAt: 1_650_000_000_000 },
+  { uid: "usr_rroe0000000002", name: "Rick Roe", username: "rroe", email: "rick@acme.dev", role: "MEMBER", confirmed: true, createdAt: 1_660_000_000_000 },
+  { uid: "usr_sam00000000003", username: "sam", email: "sam@acme.dev", role: "DEVELOPER", confirmed: false, createdAt: 1_670_000_000_000 },
 ];
+
+function members({ params }) {
+  if (!TEAMS.some((t) => t.id === params.teamId)) return notFound("Team not found");
+  return json({ members: MEMBERS, pagination: { hasNext: false, count: MEMBERS.length, next: null, prev: null } });
+}
+
+const NAMESPACES = [
+  { provider: "github", slug: "acme", id: 1234567, ownerType: "team", name: "Acme", installationId: 7654321, isAccessRestricted: false, requireReauth: false },
+  // Namespaces need not have a name, and their id may be a text.
+  { provider: "gitlab", slug: "acme-group", id: "8350", ownerType: "team" },
+];
+
+function searchRepo({ query }) {
+  const namespaceId = query.get("namespaceId");
+  if (!namespaceId) return badRequest("Invalid request: missing `namespaceId`.");
+  const namespace = NAMESPACES.find((n) => String(n.id) === namespaceId);
+  if (!namespace) return json({});
+  const repo = (id, name, isPrivate) => ({ id, provider: namespace.provider, url: `https://${namespace.provider}.com/${namespace.slug}/${name}`, name, slug: name, namespace: namespace.slug, owner: { id: namespace.id, name: namespace.slug }, ownerType: namespace.ownerType, private: isPrivate, defaultBranch: "main", updatedAt: 1_700_000_000_000 });
+  const names = namespace.provider === "github" ? [...PROJECTS.map((p) => p.repo), "mobile-app"] : ["infra"];
+  return json({ gitAccount: { provider: namespace.provider, namespaceId: namespace.id }, repos: names.map((n, i) => repo(900 + i, n, i % 2 === 0)) });
+}
+
+// Every path takes the team scope the same way.
+const routes = [
+  ...routesFor("GET", ["/v6/deployments", "/v7/deployments"], listDeployments),
+  ...routesFor("GET", ["/v13/deployments/:id", "/v6/deployments/:id"], getDeployment),
+  ...routesFor("GET", ["/v3/deployments/:id/events", "/v1/deployments/:id/events"], buildEvents),
+  ...routesFor("GET", ["/v2/deployments/:id/aliases", "/v1/deployments/:id/aliases"], aliases),
+  route("GET", "/v1/projects/:projectId/deployments/:deploymentId/runtime-logs", runtimeLogs),
+  route("POST", "/v13/deployments", redeploy),
+  route("PATCH", "/v12/deployments/:id/cancel", cancel),
+  ...routesFor("GET", ["/v10/projects", "/v9/projects"], listProjects),
+  ...routesFor("POST", ["/v11/projects", "/v10/projects"], createProject),
+  route("GET", "/v9/projects/:id", getProject),
+  route("GET", "/v9/projects/:id/domains", domains),
+  ...routesFor("GET", ["/v10/projects/:id/env", "/v9/projects/:id/env"], listEnv),
+  route("POST", "/v10/projects/:id/env", addEnv),
+  route("DELETE", "/v9/projects/:id/env/:envId", deleteEnv),
+  route("GET", "/v1/webhooks", webhooks),
+  route("GET", "/v2/user", () => json({ user: { id: "usr_jdoe0000000001", email: "jane@acme.dev", name: "Jane Doe", username: "jdoe", avatar: null, defaultTeamId: TEAMS[0].id } })),
+  route("GET", "/v2/teams", () => json({ teams: TEAMS, pagination: { count: TEAMS.length, next: null, prev: null } })),
+  ...routesFor("GET", ["/v3/teams/:teamId/members", "/v2/teams/:teamId/members"], members),
+  route("GET", "/v1/integrations/git-namespaces", () => json(NAMESPACES)),
+  route("GET", "/v1/integrations/search-repo", searchRepo),
+].map((r) => ({ ...r, handler: scoped(r.handler) }));

@@ -44,6 +44,8 @@ export interface AppState {
   githubUser: string | null;
   user: LocalProfile | null;
   hasSeenOnboarding: boolean;
+  /** The Vercel team the token acts for ("Workspace ID" in Settings); empty for its own scope. */
+  vercelTeamId: string;
 
   setTokens(tokens: TokenMap): void;
   setToken(provider: ProviderId, token: string): void;
@@ -56,6 +58,27 @@ export interface AppState {
   setGithubUser(login: string | null): void;
   setUser(profile: LocalProfile | null): void;
   setHasSeenOnboarding(flag: boolean): void;
+  setVercelTeamId(teamId: string): void;
+}
+
+/** A team id is no secret; it is kept in local storage so the scope survives a restart. */
+export const VERCEL_TEAM_KEY = "torvane-vercel-team-id";
+
+function readVercelTeamId(): string {
+  try {
+    return globalThis.localStorage.getItem(VERCEL_TEAM_KEY) ?? "";
+  } catch {
+    return "";
+  }
+}
+
+function storeVercelTeamId(teamId: string): void {
+  try {
+    if (teamId === "") globalThis.localStorage.removeItem(VERCEL_TEAM_KEY);
+    else globalThis.localStorage.setItem(VERCEL_TEAM_KEY, teamId);
+  } catch {
+    // Unwritable storage only loses the scope at the next start; this session keeps it.
+  }
 }
 
 export function initialAppData() {
@@ -68,6 +91,7 @@ export function initialAppData() {
     githubUser: null as string | null,
     user: null as LocalProfile | null,
     hasSeenOnboarding: false,
+    vercelTeamId: readVercelTeamId(),
   };
 }
 
@@ -100,6 +124,11 @@ export const useAppStore = create<AppState>()((set) => ({
   setGithubUser: (login) => set({ githubUser: login }),
   setUser: (profile) => set({ user: profile }),
   setHasSeenOnboarding: (flag) => set({ hasSeenOnboarding: flag }),
+  setVercelTeamId: (teamId) => {
+    const trimmed = teamId.trim();
+    storeVercelTeamId(trimmed);
+    set({ vercelTeamId: trimmed });
+  },
 }));
 
 /** Puts the store back to its launch values; for tests that share one document. */

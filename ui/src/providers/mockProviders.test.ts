@@ -56,20 +56,51 @@ describe("mock providers through the real clients", () => {
   it("Vercel: pages of deployments, detail, logs, and a redeploy that shows up in the list", async () => {
     const first = await VercelClient.listDeploymentsPage(T);
     expect(first.deployments).toHaveLength(20);
-    const second = await VercelClient.listDeploymentsPage(T, first.deployments[19].createdAt);
+    const second = await VercelClient.listDeploymentsPage(T, first.pagination!.next!);
     expect(second.deployments.length).toBeGreaterThan(0);
-    expect(second.deployments.length).toBeLessThan(20);
+    expect(second.pagination?.next).toBeNull();
     expect(new Set(first.deployments.map((d) => d.readyState))).toEqual(new Set(["READY", "ERROR", "BUILDING", "QUEUED", "CANCELED"]));
+    expect(first.deployments.find((d) => d.readyState === "QUEUED")?.url).toBeNull();
+    expect(first.deployments.some((d) => d.meta && d.meta.githubCommitMessage === undefined)).toBe(true);
 
     const ready = first.deployments.find((d) => d.readyState === "READY")!;
-    expect(await VercelClient.getDeployment(T, ready.uid)).toMatchObject({ uid: ready.uid, readyAt: ready.readyAt });
-    expect((await VercelClient.listDeploymentLogs(T, ready.uid)).some((l) => l.statusCode === 500)).toBe(true);
+    expect(await VercelClient.getDeployment(T, ready.uid)).toMatchObject({ uid: ready.uid, readyAt: ready.readyAt, projectId: ready.projectId });
+    expect((await VercelClient.listDeploymentLogs(T, ready.uid, ready.projectId)).some((l) => l.statusCode === 500)).toBe(true);
+    expect((await VercelClient.listDeploymentEvents(T, ready.uid)).map((e) => e.type)).toEqual(expect.arrayContaining(["command", "warning"]));
 
-    await VercelClient.redeployDeployment(T, ready.uid);
-    expect((await VercelClient.listDeployments(T))[0]).toMatchObject({ name: ready.name, readyState: "BUILDING" });
+    const preview = first.deployments.find((d) => d.readyState === "READY" && d.target === null)!;
+    await VercelClient.redeployDeployment(T, preview);
+    expect((await VercelClient.listDeployments(T))[0]).toMatchObject({ name: preview.name, readyState: "BUILDING", target: null });
+    await expect(VercelClient.cancelDeployment(T, ready.uid)).rejects.toThrow("Vercel 400: Bad Request — The deployment can no longer be canceled.");
 
     await scenario("vercel", { scenario: "unauthorized", times: 1 });
-    await expect(VercelClient.listProjects(T)).rejects.toThrow(/^Vercel 401: Unauthorized — \{"error"/);
+    await expect(VercelClient.listTeams(T)).rejects.toThrow(/^Vercel 403: Forbidden — Not authorized$/);
+    await expect(VercelClient.listTeams({ token: T, teamId: "team_unknown" })).rejects.toThrow(/^Vercel 403: .*permission to access this team/);
+    expect((await VercelClient.listTeams({ token: T, teamId: "team_acme00000000000001" })).map((t) => t.name)).toEqual(["Acme", "side-project"]);
+  });
+
+  it("Vercel: projects over several pages, env vars, and the writes the provider refuses", async () => {
+    for (let i = 0; i < 100; i++) await VercelClient.createProject(T, { name: `extra-${i}`, framework: "other" });
+    const list = await VercelClient.listProjects(T);
+    expect([list.projects.length, new Set(list.projects.map((p) => p.id)).size, list.capped]).toEqual([104, 104, false]);
+    await expect(VercelClient.createProject(T, { name: "x", gitRepository: { type: "github", repo: "[object Object]/x" } })).rejects.toThrow(
+      /^Vercel create project 400: .*owner\/name/,
+    );
+
+    const [project] = list.projects.filter((p) => p.name === "acme-web");
+    const env = await VercelClient.listProjectEnv(T, project.id);
+    expect(env.map((e) => e.type)).toEqual(["encrypted", "plain", "plain", "sensitive", "system"]);
+    expect(env.find((e) => e.type === "system")?.id).toBeUndefined();
+    const variable = { key: "API_BASE", value: "https://example.test", target: ["preview"] as ["preview"], type: "plain" as const };
+    await VercelClient.addProjectEnv(T, project.id, variable);
+    await expect(VercelClient.addProjectEnv(T, project.id, variable)).rejects.toThrow(/^Vercel add env 201: API_BASE: .*already exists/);
+    const added = (await VercelClient.listProjectEnv(T, project.id)).find((e) => e.key === "API_BASE")!;
+    await VercelClient.deleteProjectEnv(T, project.id, added.id);
+    await expect(VercelClient.deleteProjectEnv(T, project.id, added.id)).rejects.toThrow(/^Vercel 404/);
+
+    const [github] = await VercelClient.listGitNamespaces(T);
+    expect((await VercelClient.listGitRepos(T, github.id, github.provider)).map((r) => `${r.owner}/${r.name}`)).toContain("acme/docs");
+    expect((await VercelClient.getProject(T, project.id)).link).toEqual({ org: "acme", repo: "acme-web" });
   });
 
   it("Render: services with a suspended one, suspend takes effect, env vars unwrap", async () => {

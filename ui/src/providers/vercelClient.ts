@@ -1,13 +1,19 @@
-import { JSON_CONTENT, bearer, bodyStart, bodyText, isObject, listField, listOrBare, type JsonObject } from "./clientSupport";
+import { JSON_CONTENT, bearer, bodyText, fetchWithFallback, isObject, listOrBare, type JsonObject } from "./clientSupport";
 import { VERCEL_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
+
+// Every record below holds only the fields the app reads. Provider documents carry much more,
+// among it the values of environment variables (project objects list their `env`), and what a
+// decoder returns may end up in the persisted query snapshot.
 
 export interface VercelDeployment {
   uid: string;
   name: string;
-  url: string;
+  /** Null while the deployment is still uploading: there is nothing to link to yet. */
+  url: string | null;
   createdAt: number;
   readyState: string;
+  /** Null or absent for a preview deployment. */
   target?: string | null;
   buildingAt?: number;
   readyAt?: number;
@@ -21,6 +27,8 @@ export interface VercelDeployment {
   version?: number;
   plan?: string;
   creator?: { username?: string };
+  /** Runtime logs are found under the deployment's project. */
+  projectId?: string;
 }
 
 export interface VercelDeploymentPage {
@@ -28,6 +36,7 @@ export interface VercelDeploymentPage {
   pagination?: { count?: number; next?: number | null; prev?: number | null };
 }
 
+/** `type` is the line's tone: "error", "warning", "command", or the provider's own type. */
 export interface VercelBuildEvent {
   id: string;
   type: string;
@@ -51,11 +60,18 @@ export interface VercelProjectSummary {
   name: string;
 }
 
+/** All projects of the scope, or the first `PROJECT_CAP` of them when `capped` says more exist. */
+export interface VercelProjectList {
+  projects: VercelProjectSummary[];
+  capped: boolean;
+}
+
 export interface VercelProject {
   id?: string;
   name: string;
   framework?: string | null;
   nodeVersion?: string;
+  /** Only for a project linked to a GitHub repository. */
   link?: { org?: string; repo?: string };
   targets?: { production?: { alias?: string[] } };
   updatedAt?: number;
@@ -64,14 +80,18 @@ export interface VercelProject {
 
 export interface VercelDomain {
   name: string;
-  gitBranch?: string | null;
+  gitBranch?: string;
   verified: boolean;
 }
 
 export type VercelEnvTarget = "production" | "preview" | "development";
 
+/** Every type but "plain" keeps its value out of sight. */
+export type VercelEnvType = "plain" | "encrypted" | "secret" | "sensitive" | "system";
+
 export interface VercelEnvVar {
-  id: string;
+  /** Absent on some variables; such a variable cannot be deleted from here. */
+  id?: string;
   key: string;
   value: string;
   type: string;
@@ -85,13 +105,14 @@ export interface VercelWebhook {
 }
 
 export interface VercelUser {
-  name?: string | null;
+  name?: string;
   username?: string;
   email?: string;
 }
 
 export interface VercelTeam {
   id: string;
+  /** The team's name, or its slug for a team without one. */
   name: string;
   slug: string;
 }
@@ -105,7 +126,7 @@ export interface VercelTeamMember {
 }
 
 export interface VercelGitNamespace {
-  id: string | number;
+  id: string;
   name: string;
   provider: string;
 }
@@ -129,207 +150,391 @@ export interface NewVercelEnvVar {
   type: "plain";
 }
 
-// The provider documents some answers in forms older clients did not expect: detail endpoints
-// answer the bare object, some lists are bare arrays, list items say `ready`/`created` and detail
-// `id`. The decoders below take the documented form where the expected one is missing, so a real
-// account never shows an empty or wrong result.
+/** What a redeploy needs of the deployment it repeats. */
+export type VercelRedeploySource = Pick<VercelDeployment, "uid" | "name" | "target">;
 
-function toDeployment(raw: unknown): VercelDeployment {
-  const d = isObject(raw) ? raw : {};
-  return {
-    ...d,
-    uid: (d.uid ?? d.id) as string,
-    createdAt: (d.createdAt ?? d.created) as number,
-    readyAt: (d.readyAt ?? d.ready) as number | undefined,
-  } as VercelDeployment;
+/**
+ * The token and the team whose resources it reaches; a bare token, or an empty team, reads the
+ * token's own scope.
+ */
+export type VercelAccess = string | { token: string; teamId?: string };
+
+/** Projects are read page after page up to this many; a bigger account is reported as capped. */
+export const PROJECT_CAP = 1000;
+const PROJECT_PAGE = 100;
+
+// ---- field readers ----
+
+const text = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
+const num = (value: unknown): number | undefined => (typeof value === "number" && Number.isFinite(value) ? value : undefined);
+const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+const textList = (value: unknown): string[] => listOf(value).filter((v): v is string => typeof v === "string");
+const fieldsOf = (raw: unknown): JsonObject => (isObject(raw) ? raw : {});
+
+const COMMIT_KEYS = ["githubCommitRef", "githubCommitMessage", "githubCommitOrg", "githubCommitRepo"] as const;
+
+function toMeta(raw: unknown): VercelDeployment["meta"] {
+  const m = fieldsOf(raw);
+  return Object.fromEntries(COMMIT_KEYS.flatMap((key) => (typeof m[key] === "string" ? [[key, m[key]]] : [])));
 }
 
-function toBuildEvent(raw: unknown): VercelBuildEvent {
-  const e = isObject(raw) ? raw : {};
-  const payload = isObject(e.payload) ? e.payload : {};
-  const known = ["error", "success", "warning", "command"];
-  const type = String(e.type ?? payload.type ?? "");
-  const level = typeof e.level === "string" ? e.level : undefined;
+// List items name the end of the build `ready` and detail answers the identity `id`; older
+// documents said `readyAt` and `uid`. Both are read.
+export function toDeployment(raw: unknown): VercelDeployment {
+  const d = fieldsOf(raw);
+  const target = d.target === null ? null : text(d.target);
   return {
-    ...e,
-    id: String(e.id ?? payload.id ?? e.serial ?? ""),
-    type: !known.includes(type) && level ? level : type,
-    text: String(e.text ?? payload.text ?? ""),
+    uid: text(d.uid) ?? text(d.id) ?? "",
+    name: text(d.name) ?? "",
+    url: text(d.url) || null,
+    createdAt: num(d.createdAt) ?? num(d.created) ?? 0,
+    readyState: text(d.readyState) ?? text(d.state) ?? "",
+    ...(target !== undefined ? { target } : {}),
+    buildingAt: num(d.buildingAt),
+    readyAt: num(d.readyAt) ?? num(d.ready),
+    ...(d.meta !== undefined ? { meta: toMeta(d.meta) } : {}),
+    ...(d.inspectorUrl !== undefined ? { inspectorUrl: text(d.inspectorUrl) ?? null } : {}),
+    version: num(d.version),
+    plan: text(d.plan),
+    ...(isObject(d.creator) ? { creator: { username: text(d.creator.username) } } : {}),
+    projectId: text(d.projectId),
   };
 }
 
+const ERROR_TYPES = ["stderr", "fatal"];
+
+/**
+ * Severity comes in `level`; without one, stderr and fatal lines are errors. There is no "error"
+ * type (a tool's warnings also go to stderr, with `level` "warning").
+ */
+function eventTone(type: string, level: string | undefined): string {
+  if (level === "error" || level === "warning") return level;
+  return ERROR_TYPES.includes(type) ? "error" : type;
+}
+
+/** Build lines come flat or with their text in `payload`; items without text are not log lines. */
+function toBuildEvent(raw: unknown): VercelBuildEvent[] {
+  const e = fieldsOf(raw);
+  const payload = fieldsOf(e.payload);
+  const line = text(e.text) ?? text(payload.text);
+  if (line === undefined) return [];
+  const id = text(e.id) ?? text(payload.id) ?? text(e.serial) ?? "";
+  return [{ id, type: eventTone(text(e.type) ?? "", text(e.level) ?? text(payload.level)), text: line }];
+}
+
+const LOG_TYPE_OF_SOURCE: Record<string, string> = {
+  request: "request",
+  serverless: "function",
+  "edge-function": "edge_function",
+  "edge-middleware": "edge_function",
+};
+
 function toLogEntry(raw: unknown): VercelLogEntry {
-  const l = isObject(raw) ? raw : {};
+  const l = fieldsOf(raw);
+  const source = text(l.source);
   return {
-    ...l,
-    id: String(l.id ?? l.rowId ?? ""),
-    timestamp: (l.timestamp ?? l.timestampInMs) as number,
-    message: String(l.message ?? ""),
-    statusCode: (l.statusCode ?? l.responseStatusCode) as number | undefined,
-    type: String(l.type ?? l.source ?? ""),
+    id: text(l.rowId) ?? text(l.id) ?? "",
+    timestamp: num(l.timestampInMs) ?? num(l.timestamp) ?? 0,
+    message: text(l.message) ?? "",
+    statusCode: num(l.responseStatusCode) ?? num(l.statusCode),
+    type: text(l.type) ?? (source === undefined ? "" : (LOG_TYPE_OF_SOURCE[source] ?? source)),
   };
 }
 
 /**
- * Runtime logs arrive as one JSON document or as one JSON object per line; a stream without lines
- * is a deployment that has logged nothing yet.
+ * Runtime logs arrive as one JSON object per line (or, from older answers, one JSON document);
+ * a stream without lines is a deployment that has logged nothing yet.
  */
-function parseLogBody(text: string): unknown {
+function parseLogBody(body: string): unknown[] {
+  const lines = body.split("\n").filter((line) => line.trim() !== "");
+  if (lines.length === 1) {
+    const doc: unknown = JSON.parse(lines[0]);
+    return Array.isArray(doc) || (isObject(doc) && Array.isArray(doc.logs)) ? listOrBare(doc, "logs") : [doc];
+  }
   try {
-    return JSON.parse(text);
+    return listOrBare(JSON.parse(body), "logs");
   } catch {
-    return text
-      .split("\n")
-      .filter((line) => line.trim() !== "")
-      .map((line) => JSON.parse(line));
+    return lines.map((line) => JSON.parse(line));
   }
 }
 
-function toProject(raw: JsonObject): VercelProject {
-  const latest = Array.isArray(raw.latestDeployments) ? raw.latestDeployments.map(toDeployment) : undefined;
-  return { ...raw, ...(latest ? { latestDeployments: latest } : {}) } as VercelProject;
+function toProjectSummary(raw: unknown): VercelProjectSummary {
+  const p = fieldsOf(raw);
+  return { id: text(p.id) ?? "", name: text(p.name) ?? "" };
 }
 
+/** Only GitHub links have an `org` and `repo`; GitLab and Bitbucket links name them otherwise. */
+function toLink(raw: unknown): VercelProject["link"] {
+  const l = fieldsOf(raw);
+  if (!(text(l.type) ?? "github").startsWith("github")) return undefined;
+  return { org: text(l.org), repo: text(l.repo) };
+}
+
+function toProject(p: JsonObject): VercelProject {
+  const production = fieldsOf(fieldsOf(p.targets).production);
+  return {
+    id: text(p.id),
+    name: text(p.name) ?? "",
+    ...(p.framework !== undefined ? { framework: text(p.framework) ?? null } : {}),
+    nodeVersion: text(p.nodeVersion),
+    ...(isObject(p.link) ? { link: toLink(p.link) } : {}),
+    ...(isObject(p.targets) ? { targets: isObject(fieldsOf(p.targets).production) ? { production: { alias: textList(production.alias) } } : {} } : {}),
+    updatedAt: num(p.updatedAt),
+    ...(Array.isArray(p.latestDeployments) ? { latestDeployments: p.latestDeployments.map(toDeployment) } : {}),
+  };
+}
+
+function toDomain(raw: unknown): VercelDomain {
+  const d = fieldsOf(raw);
+  return { name: text(d.name) ?? "", gitBranch: text(d.gitBranch), verified: d.verified === true };
+}
+
+/** `target` is documented as a list or a single text. */
 function toEnvVar(raw: unknown): VercelEnvVar {
-  const e = isObject(raw) ? raw : {};
-  const target = e.target == null ? [] : Array.isArray(e.target) ? e.target : [e.target];
-  return { ...e, target } as VercelEnvVar;
+  const e = fieldsOf(raw);
+  const target = typeof e.target === "string" ? [e.target] : textList(e.target);
+  return { id: text(e.id) || undefined, key: text(e.key) ?? "", value: text(e.value) ?? "", type: text(e.type) ?? "", target };
 }
 
+/** The list answer, or the single variable a filtered request answers with. */
+function envList(doc: unknown): unknown[] {
+  if (isObject(doc) && doc.envs === undefined && typeof doc.key === "string") return [doc];
+  return listOrBare(doc, "envs");
+}
+
+function toWebhook(raw: unknown): VercelWebhook {
+  const w = fieldsOf(raw);
+  return { id: text(w.id) ?? "", url: text(w.url) ?? "", events: textList(w.events) };
+}
+
+function toTeam(raw: unknown): VercelTeam {
+  const t = fieldsOf(raw);
+  const slug = text(t.slug) ?? "";
+  return { id: text(t.id) ?? "", name: text(t.name) || slug, slug };
+}
+
+function toMember(raw: unknown): VercelTeamMember {
+  const m = fieldsOf(raw);
+  return { uid: text(m.uid) ?? "", name: text(m.name), username: text(m.username) ?? "", email: text(m.email) ?? "", role: text(m.role) ?? "" };
+}
+
+function toGitNamespace(raw: unknown): VercelGitNamespace {
+  const n = fieldsOf(raw);
+  const id = text(n.id) ?? num(n.id);
+  return { id: id === undefined ? "" : String(id), name: text(n.name) ?? text(n.slug) ?? "", provider: text(n.provider) ?? "" };
+}
+
+/** The owner is documented as an object `{id, name}`; older answers gave its name. */
 function toGitRepo(raw: unknown): VercelGitRepo {
-  const r = isObject(raw) ? raw : {};
-  const owner = isObject(r.owner) ? (r.owner.name ?? r.namespace) : r.owner;
-  return { ...r, owner } as VercelGitRepo;
+  const r = fieldsOf(raw);
+  const owner = isObject(r.owner) ? text(r.owner.name) : text(r.owner);
+  return { id: text(r.id) ?? num(r.id) ?? "", owner: owner ?? text(r.namespace) ?? "", name: text(r.name) ?? "" };
 }
 
-async function failure(response: HttpResponse) {
+// ---- requests ----
+
+/** The provider's own words from an error body `{error:{code,message}}` (or a flat `message`). */
+export function providerMessage(body: string): string | undefined {
+  let doc: unknown;
+  try {
+    doc = JSON.parse(body);
+  } catch {
+    return undefined;
+  }
+  const fields = fieldsOf(doc);
+  const nested = fieldsOf(fields.error);
+  return text(nested.message) || text(fields.message) || text(fields.error) || undefined;
+}
+
+async function errorDetail(response: HttpResponse): Promise<string> {
   const body = await bodyText(response);
-  const detail = body ? ` — ${body.slice(0, 200)}` : "";
-  return new Error(`Vercel ${response.status}: ${response.statusText}${detail}`);
+  return providerMessage(body) ?? body.slice(0, 200);
 }
 
-async function send(token: string, path: string) {
-  const response = await rateLimitedFetch(VERCEL_API + path, { headers: bearer(token) });
+async function failure(response: HttpResponse): Promise<Error> {
+  const detail = await errorDetail(response);
+  return new Error(`Vercel ${response.status}: ${response.statusText}${detail ? ` — ${detail}` : ""}`);
+}
+
+function scoped(access: VercelAccess, path: string): string {
+  const teamId = typeof access === "string" ? "" : (access.teamId ?? "").trim();
+  if (teamId === "") return path;
+  return `${path}${path.includes("?") ? "&" : "?"}teamId=${encodeURIComponent(teamId)}`;
+}
+
+const tokenOf = (access: VercelAccess) => (typeof access === "string" ? access : access.token);
+
+function request(access: VercelAccess, path: string, options: RequestOptions = {}) {
+  return rateLimitedFetch(VERCEL_API + scoped(access, path), { ...options, headers: { ...bearer(tokenOf(access)), ...options.headers } });
+}
+
+function withBody(method: string, body: unknown) {
+  return { method, headers: { ...JSON_CONTENT }, body: JSON.stringify(body) };
+}
+
+async function ok(response: HttpResponse): Promise<HttpResponse> {
   if (!response.ok) throw await failure(response);
   return response;
 }
 
-async function get(token: string, path: string): Promise<unknown> {
-  return (await send(token, path)).json();
+const get = async (access: VercelAccess, path: string): Promise<unknown> => (await ok(await request(access, path))).json();
+
+/** GET on the documented path, once more on the older one where the provider answers 404. */
+async function getEither(access: VercelAccess, documented: string, older: string): Promise<unknown> {
+  const response = await fetchWithFallback((path) => request(access, path), documented, older);
+  return (await ok(response)).json();
 }
 
-/** Writes whose outcome the refresh after them shows; only a transport failure fails them. */
-async function fire(token: string, method: string, path: string, body?: unknown): Promise<void> {
-  const options: RequestOptions =
-    body === undefined
-      ? { method, headers: bearer(token) }
-      : { method, headers: { ...bearer(token), ...JSON_CONTENT }, body: JSON.stringify(body) };
-  await rateLimitedFetch(VERCEL_API + path, options);
+/** A write the provider may refuse: a refusal fails with the provider's message. */
+async function write(access: VercelAccess, method: string, path: string, body?: unknown): Promise<HttpResponse> {
+  return ok(await request(access, path, body === undefined ? { method } : withBody(method, body)));
+}
+
+/** The detail document is the deployment itself; older answers wrapped it in `deployment`. */
+function deploymentOf(doc: unknown): VercelDeployment | null {
+  if (!isObject(doc)) return null;
+  if (isObject(doc.deployment)) return toDeployment(doc.deployment);
+  return doc.id != null || doc.uid != null ? toDeployment(doc) : null;
+}
+
+async function projectIdOf(access: VercelAccess, deploymentId: string): Promise<string> {
+  const deployment = await VercelClient.getDeployment(access, deploymentId);
+  if (!deployment?.projectId) throw new Error(`Vercel deployment "${deploymentId}" has no project in response`);
+  return deployment.projectId;
 }
 
 export const VercelClient = {
-  async listDeployments(token: string, limit = 20): Promise<VercelDeployment[]> {
-    return listField(await get(token, `/v6/deployments?limit=${limit}`), "deployments").map(toDeployment);
+  async listDeployments(access: VercelAccess, limit = 20): Promise<VercelDeployment[]> {
+    const doc = await getEither(access, `/v6/deployments?limit=${limit}`, `/v7/deployments?limit=${limit}`);
+    return listOrBare(doc, "deployments").map(toDeployment);
   },
 
-  async listDeploymentsPage(token: string, until?: number): Promise<VercelDeploymentPage> {
-    const query = until === undefined ? "" : `&until=${until}`;
-    const doc = await get(token, `/v6/deployments?limit=20${query}`);
-    return { ...(isObject(doc) ? doc : {}), deployments: listField(doc, "deployments").map(toDeployment) };
+  async listDeploymentsPage(access: VercelAccess, until?: number): Promise<VercelDeploymentPage> {
+    const query = `?limit=20${until === undefined ? "" : `&until=${until}`}`;
+    const doc = fieldsOf(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
+    const p = fieldsOf(doc.pagination);
+    const page: VercelDeploymentPage = { deployments: listOrBare(doc, "deployments").map(toDeployment) };
+    if (isObject(doc.pagination)) page.pagination = { count: num(p.count), next: p.next === null ? null : num(p.next), prev: p.prev === null ? null : num(p.prev) };
+    return page;
   },
 
-  async getDeployment(token: string, id: string): Promise<VercelDeployment | null> {
-    const doc = await get(token, `/v6/deployments/${id}`);
-    if (!isObject(doc)) return null;
-    if (isObject(doc.deployment)) return toDeployment(doc.deployment);
-    return doc.id != null || doc.uid != null ? toDeployment(doc) : null;
+  async getDeployment(access: VercelAccess, id: string): Promise<VercelDeployment | null> {
+    return deploymentOf(await getEither(access, `/v13/deployments/${id}`, `/v6/deployments/${id}`));
   },
 
-  async listDeploymentEvents(token: string, id: string, direction = "forward"): Promise<VercelBuildEvent[]> {
-    const doc = await get(token, `/v1/deployments/${id}/events?direction=${direction}&limit=200`);
-    return listOrBare(doc, "events").map(toBuildEvent);
+  async listDeploymentEvents(access: VercelAccess, id: string, direction = "forward"): Promise<VercelBuildEvent[]> {
+    const query = `?direction=${direction}&limit=200`;
+    const doc = await getEither(access, `/v3/deployments/${id}/events${query}`, `/v1/deployments/${id}/events${query}`);
+    return listOrBare(doc, "events").flatMap(toBuildEvent);
   },
 
-  async listDeploymentAliases(token: string, id: string): Promise<VercelAlias[]> {
-    return listField(await get(token, `/v1/deployments/${id}/aliases`), "aliases");
+  async listDeploymentAliases(access: VercelAccess, id: string): Promise<VercelAlias[]> {
+    const doc = await getEither(access, `/v2/deployments/${id}/aliases`, `/v1/deployments/${id}/aliases`);
+    return listOrBare(doc, "aliases").flatMap((a) => (typeof fieldsOf(a).alias === "string" ? [{ alias: fieldsOf(a).alias as string }] : []));
   },
 
-  async listProjects(token: string): Promise<VercelProjectSummary[]> {
-    return listField(await get(token, "/v9/projects?limit=50"), "projects");
+  /** Follows `pagination.next` page after page until the end or `PROJECT_CAP` projects. */
+  async listProjects(access: VercelAccess): Promise<VercelProjectList> {
+    const projects: VercelProjectSummary[] = [];
+    let from: unknown = undefined;
+    do {
+      const query = `?limit=${PROJECT_PAGE}${from === undefined ? "" : `&from=${encodeURIComponent(String(from))}`}`;
+      const doc = await getEither(access, `/v10/projects${query}`, `/v9/projects${query}`);
+      const page = listOrBare(doc, "projects").map(toProjectSummary);
+      projects.push(...page);
+      const next = fieldsOf(fieldsOf(doc).pagination).next;
+      from = page.length > 0 && (typeof next === "number" || (typeof next === "string" && next !== "")) ? next : undefined;
+    } while (from !== undefined && projects.length < PROJECT_CAP);
+    return { projects: projects.slice(0, PROJECT_CAP), capped: from !== undefined || projects.length > PROJECT_CAP };
   },
 
-  async getProject(token: string, id: string): Promise<VercelProject> {
-    const doc = await get(token, `/v9/projects/${id}`);
+  async getProject(access: VercelAccess, id: string): Promise<VercelProject> {
+    const doc = await get(access, `/v9/projects/${id}`);
     if (isObject(doc) && isObject(doc.project)) return toProject(doc.project);
     if (isObject(doc) && typeof doc.id === "string" && typeof doc.name === "string") return toProject(doc);
     throw new Error(`Vercel project "${id}" not found in response`);
   },
 
-  async listProjectDomains(token: string, id: string): Promise<VercelDomain[]> {
-    return listField(await get(token, `/v9/projects/${id}/domains`), "domains");
+  async listProjectDomains(access: VercelAccess, id: string): Promise<VercelDomain[]> {
+    return listOrBare(await get(access, `/v9/projects/${id}/domains`), "domains").map(toDomain);
   },
 
-  async listProjectEnv(token: string, id: string): Promise<VercelEnvVar[]> {
-    const doc = await get(token, `/v9/projects/${id}/env`);
-    const single = isObject(doc) && doc.envs === undefined && typeof doc.key === "string";
-    return (single ? [doc] : listField(doc, "envs")).map(toEnvVar);
+  async listProjectEnv(access: VercelAccess, id: string): Promise<VercelEnvVar[]> {
+    return envList(await getEither(access, `/v10/projects/${id}/env`, `/v9/projects/${id}/env`)).map(toEnvVar);
   },
 
-  async listProjectWebhooks(token: string, id: string): Promise<VercelWebhook[]> {
-    return listOrBare(await get(token, `/v1/projects/${id}/webhooks`), "webhooks");
+  async listProjectWebhooks(access: VercelAccess, id: string): Promise<VercelWebhook[]> {
+    return listOrBare(await get(access, `/v1/webhooks?projectId=${id}`), "webhooks").map(toWebhook);
   },
 
-  async getUser(token: string): Promise<VercelUser | null> {
-    const doc = await get(token, "/v2/user");
-    return isObject(doc) && isObject(doc.user) ? (doc.user as VercelUser) : null;
+  async getUser(access: VercelAccess): Promise<VercelUser | null> {
+    const doc = await get(access, "/v2/user");
+    if (!isObject(doc) || !isObject(doc.user)) return null;
+    const { name, username, email } = doc.user;
+    return { name: text(name), username: text(username), email: text(email) };
   },
 
-  async listTeams(token: string): Promise<VercelTeam[]> {
-    return listField(await get(token, "/v2/teams"), "teams");
+  async listTeams(access: VercelAccess): Promise<VercelTeam[]> {
+    return listOrBare(await get(access, "/v2/teams"), "teams").map(toTeam);
   },
 
-  async listTeamMembers(token: string, teamId: string): Promise<VercelTeamMember[]> {
-    return listField(await get(token, `/v1/teams/${teamId}/members`), "members");
+  async listTeamMembers(access: VercelAccess, teamId: string): Promise<VercelTeamMember[]> {
+    const doc = await getEither(access, `/v3/teams/${teamId}/members`, `/v2/teams/${teamId}/members`);
+    return listOrBare(doc, "members").map(toMember);
   },
 
-  async listDeploymentLogs(token: string, id: string): Promise<VercelLogEntry[]> {
-    const response = await send(token, `/v1/deployments/${id}/logs`);
-    return listOrBare(parseLogBody(await response.text()), "logs").map(toLogEntry);
+  /** Runtime logs live under the deployment's project; without `projectId` it is looked up first. */
+  async listDeploymentLogs(access: VercelAccess, id: string, projectId?: string): Promise<VercelLogEntry[]> {
+    const project = projectId || (await projectIdOf(access, id));
+    const path = `/v1/projects/${project}/deployments/${id}/runtime-logs`;
+    const response = await ok(await request(access, path, { headers: { Accept: "application/stream+json" } }));
+    return parseLogBody(await response.text()).map(toLogEntry);
   },
 
-  async listGitNamespaces(token: string): Promise<VercelGitNamespace[]> {
-    return listOrBare(await get(token, "/v1/integrations/git/namespaces"), "namespaces");
+  async listGitNamespaces(access: VercelAccess): Promise<VercelGitNamespace[]> {
+    return listOrBare(await get(access, "/v1/integrations/git-namespaces"), "namespaces").map(toGitNamespace);
   },
 
-  async listGitRepos(token: string, namespaceId: string | number): Promise<VercelGitRepo[]> {
-    const doc = await get(token, `/v1/integrations/git/repos?namespace_id=${namespaceId}`);
-    return listField(doc, "repos").map(toGitRepo);
+  async listGitRepos(access: VercelAccess, namespaceId: string | number, provider = "github"): Promise<VercelGitRepo[]> {
+    const doc = await get(access, `/v1/integrations/search-repo?namespaceId=${namespaceId}&provider=${provider}`);
+    return listOrBare(doc, "repos").map(toGitRepo);
   },
 
-  async redeployDeployment(token: string, id: string): Promise<void> {
-    await fire(token, "POST", `/v13/deployments/${id}/redeploy`, { target: "production" });
+  /** A new deployment made from the given one, in the same target (a preview stays a preview). */
+  async redeployDeployment(access: VercelAccess, source: VercelRedeploySource): Promise<void> {
+    const body = { name: source.name, deploymentId: source.uid, ...(source.target ? { target: source.target } : {}) };
+    await write(access, "POST", "/v13/deployments", body);
   },
 
-  async cancelDeployment(token: string, id: string): Promise<void> {
-    await fire(token, "PATCH", `/v12/deployments/${id}/cancel`);
+  async cancelDeployment(access: VercelAccess, id: string): Promise<void> {
+    await write(access, "PATCH", `/v12/deployments/${id}/cancel`);
   },
 
-  async createProject(token: string, project: NewVercelProject): Promise<unknown> {
-    const response = await rateLimitedFetch(`${VERCEL_API}/v9/projects`, {
-      method: "POST",
-      headers: { ...bearer(token), ...JSON_CONTENT },
-      body: JSON.stringify(project),
-    });
-    if (!response.ok) throw new Error(`Vercel create project ${response.status}: ${await bodyStart(response)}`);
-    return response.json();
+  /** "other" is no framework the provider knows: such a project is created without one. */
+  async createProject(access: VercelAccess, project: NewVercelProject): Promise<VercelProjectSummary> {
+    const { name, framework, gitRepository } = project;
+    const body = { name, ...(framework && framework !== "other" ? { framework } : {}), ...(gitRepository ? { gitRepository } : {}) };
+    const send = (path: string) => request(access, path, withBody("POST", body));
+    const response = await fetchWithFallback(send, "/v11/projects", "/v10/projects");
+    if (!response.ok) throw new Error(`Vercel create project ${response.status}: ${await errorDetail(response)}`);
+    return toProjectSummary(await response.json());
   },
 
-  async addProjectEnv(token: string, projectId: string, variable: NewVercelEnvVar): Promise<void> {
+  /** The provider answers 201 even when it refused the variable; those are listed in `failed`. */
+  async addProjectEnv(access: VercelAccess, projectId: string, variable: NewVercelEnvVar): Promise<void> {
     const { key, value, target, type } = variable;
-    await fire(token, "POST", `/v9/projects/${projectId}/env`, { key, value, target, type });
+    const response = await write(access, "POST", `/v10/projects/${projectId}/env`, { key, value, target, type });
+    const failed = listOf(fieldsOf(await response.json().catch(() => ({}))).failed);
+    if (failed.length === 0) return;
+    const reasons = failed.map((f) => {
+      const error = fieldsOf(fieldsOf(f).error);
+      return `${text(error.key) ?? key}: ${text(error.message) ?? text(error.code) ?? "refused"}`;
+    });
+    throw new Error(`Vercel add env ${response.status}: ${reasons.join("; ")}`);
   },
 
-  async deleteProjectEnv(token: string, projectId: string, envId: string): Promise<void> {
-    await fire(token, "DELETE", `/v9/projects/${projectId}/env/${envId}`);
+  async deleteProjectEnv(access: VercelAccess, projectId: string, envId: string | undefined): Promise<void> {
+    if (!envId) throw new Error("Vercel env var without id cannot be deleted");
+    await write(access, "DELETE", `/v9/projects/${projectId}/env/${envId}`);
   },
 };

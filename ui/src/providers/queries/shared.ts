@@ -37,16 +37,32 @@ export function useProviderToken(provider: ProviderId): string {
   return useAppStore((state) => state.tokens[provider]);
 }
 
-/** A provider token with its tag, the pair every query definition is built from. */
+/**
+ * A provider token with its tag, the pair every query definition is built from. Vercel's also
+ * names the team its requests act for (empty: the token's own scope).
+ */
 export interface TaggedToken {
   token: string;
   tag: string;
+  teamId?: string;
 }
 
-/** The token and its tag together, the tag computed once per token. */
+/** The team scope kept for a provider; only Vercel has one. */
+const teamOf = (provider: ProviderId, state: { vercelTeamId: string }) => (provider === "vercel" ? state.vercelTeamId : "");
+
+/**
+ * The tag of a token within its team scope: another team is another account's data, so its
+ * entries must never be shown for the first one.
+ */
+export function scopedTag(token: string, teamId = ""): string {
+  return teamId === "" ? tokenTag(token) : tokenTag(`${token}\n${teamId}`);
+}
+
+/** The token and its tag together, the tag computed once per token and team. */
 export function useTaggedToken(provider: ProviderId): TaggedToken {
   const token = useProviderToken(provider);
-  return useMemo(() => ({ token, tag: tokenTag(token) }), [token]);
+  const teamId = useAppStore((state) => teamOf(provider, state));
+  return useMemo(() => ({ token, tag: scopedTag(token, teamId), ...(teamId ? { teamId } : {}) }), [token, teamId]);
 }
 
 /**
@@ -62,9 +78,11 @@ export function useAction<A, R = unknown>(
   const client = useQueryClient();
   return useMutation({
     mutationFn: async (arg: A) => {
-      const token = useAppStore.getState().tokens[provider];
+      const state = useAppStore.getState();
+      const token = state.tokens[provider];
+      const tag = scopedTag(token, teamOf(provider, state));
       const result = await run(token, arg);
-      await Promise.all(invalidates(tokenTag(token), arg).map((queryKey) => client.invalidateQueries({ queryKey })));
+      await Promise.all(invalidates(tag, arg).map((queryKey) => client.invalidateQueries({ queryKey })));
       return result;
     },
   });

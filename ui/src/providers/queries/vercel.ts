@@ -1,96 +1,114 @@
 import { infiniteQueryOptions, useInfiniteQuery, useQuery } from "@tanstack/react-query";
-import { VercelClient, type NewVercelEnvVar, type NewVercelProject, type VercelDeploymentPage } from "../vercelClient";
+import { useAppStore } from "../../core/appStore";
+import {
+  VercelClient,
+  type NewVercelEnvVar,
+  type NewVercelProject,
+  type VercelAccess,
+  type VercelDeploymentPage,
+  type VercelRedeploySource,
+} from "../vercelClient";
 import { definition, present, useAction, useTaggedToken, type TaggedToken } from "./shared";
 
 const PAGE_SIZE = 20;
 
-/** A page of 20 or more deployments may have more behind it; its last `createdAt` asks for them. */
+/**
+ * The next page's `until`: the provider's `pagination.next` where it answers one (null ends the
+ * list); otherwise a page of 20 or more may have more behind it, asked for by its last `createdAt`.
+ */
 export function nextPageUntil(page: VercelDeploymentPage): number | undefined {
+  if (page.pagination && page.pagination.next !== undefined) return page.pagination.next ?? undefined;
   const list = page.deployments ?? [];
   return list.length >= PAGE_SIZE ? list[list.length - 1].createdAt : undefined;
 }
 
+/** What the client needs of a tagged token: the token and the team it acts for. */
+const accessOf = ({ token, teamId }: TaggedToken): VercelAccess => ({ token, teamId });
+
+/** Actions read the team of the moment they start, as they do the token. */
+const currentAccess = (token: string): VercelAccess => ({ token, teamId: useAppStore.getState().vercelTeamId });
+
 export const vercelQueries = {
-  deployments: ({ token, tag }: TaggedToken, limit = 20) =>
-    definition(["vercel", "deployments", tag, limit], () => VercelClient.listDeployments(token, limit), token !== "", {
+  deployments: (tagged: TaggedToken, limit = 20) =>
+    definition(["vercel", "deployments", tagged.tag, limit], () => VercelClient.listDeployments(accessOf(tagged), limit), tagged.token !== "", {
       stale: 30,
       poll: 60,
     }),
-  deploymentPages: ({ token, tag }: TaggedToken) =>
+  deploymentPages: (tagged: TaggedToken) =>
     infiniteQueryOptions({
-      queryKey: ["vercel", "deployments", "paginated", tag],
-      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(token, pageParam),
+      queryKey: ["vercel", "deployments", "paginated", tagged.tag],
+      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(accessOf(tagged), pageParam),
       initialPageParam: undefined as number | undefined,
       getNextPageParam: nextPageUntil,
-      enabled: token !== "",
+      enabled: tagged.token !== "",
     }),
-  deployment: ({ token, tag }: TaggedToken, id?: string) =>
-    definition(["vercel", "deployment", tag, id], () => VercelClient.getDeployment(token, id!), token !== "" && present(id), {
+  deployment: (tagged: TaggedToken, id?: string) =>
+    definition(["vercel", "deployment", tagged.tag, id], () => VercelClient.getDeployment(accessOf(tagged), id!), tagged.token !== "" && present(id), {
       stale: 30,
     }),
-  deploymentEvents: ({ token, tag }: TaggedToken, id?: string) =>
+  deploymentEvents: (tagged: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "deployment-events", tag, id],
-      () => VercelClient.listDeploymentEvents(token, id!, "forward"),
-      token !== "" && present(id),
+      ["vercel", "deployment-events", tagged.tag, id],
+      () => VercelClient.listDeploymentEvents(accessOf(tagged), id!, "forward"),
+      tagged.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
-  deploymentAliases: ({ token, tag }: TaggedToken, id?: string) =>
+  deploymentAliases: (tagged: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "deployment-aliases", tag, id],
-      () => VercelClient.listDeploymentAliases(token, id!),
-      token !== "" && present(id),
+      ["vercel", "deployment-aliases", tagged.tag, id],
+      () => VercelClient.listDeploymentAliases(accessOf(tagged), id!),
+      tagged.token !== "" && present(id),
       { stale: 60 },
     ),
-  deploymentLogs: ({ token, tag }: TaggedToken, id?: string) =>
+  deploymentLogs: (tagged: TaggedToken, id?: string, projectId?: string) =>
     definition(
-      ["vercel", "deployment-logs", tag, id],
-      () => VercelClient.listDeploymentLogs(token, id!),
-      token !== "" && present(id),
+      ["vercel", "deployment-logs", tagged.tag, id],
+      () => VercelClient.listDeploymentLogs(accessOf(tagged), id!, projectId),
+      tagged.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
-  projects: ({ token, tag }: TaggedToken) =>
-    definition(["vercel", "projects", tag], () => VercelClient.listProjects(token), token !== "", { stale: 60, poll: 120 }),
-  project: ({ token, tag }: TaggedToken, id?: string) =>
-    definition(["vercel", "project", tag, id], () => VercelClient.getProject(token, id!), token !== "" && present(id), {
+  projects: (tagged: TaggedToken) =>
+    definition(["vercel", "projects", tagged.tag], () => VercelClient.listProjects(accessOf(tagged)), tagged.token !== "", { stale: 60, poll: 120 }),
+  project: (tagged: TaggedToken, id?: string) =>
+    definition(["vercel", "project", tagged.tag, id], () => VercelClient.getProject(accessOf(tagged), id!), tagged.token !== "" && present(id), {
       stale: 60,
     }),
-  projectDomains: ({ token, tag }: TaggedToken, id?: string) =>
+  projectDomains: (tagged: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "project-domains", tag, id],
-      () => VercelClient.listProjectDomains(token, id!),
-      token !== "" && present(id),
+      ["vercel", "project-domains", tagged.tag, id],
+      () => VercelClient.listProjectDomains(accessOf(tagged), id!),
+      tagged.token !== "" && present(id),
       { stale: 120 },
     ),
-  projectEnv: ({ token, tag }: TaggedToken, id?: string) =>
-    definition(["vercel", "project-env", tag, id], () => VercelClient.listProjectEnv(token, id!), token !== "" && present(id), {
+  projectEnv: (tagged: TaggedToken, id?: string) =>
+    definition(["vercel", "project-env", tagged.tag, id], () => VercelClient.listProjectEnv(accessOf(tagged), id!), tagged.token !== "" && present(id), {
       stale: 120,
     }),
-  projectWebhooks: ({ token, tag }: TaggedToken, id?: string) =>
+  projectWebhooks: (tagged: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "project-webhooks", tag, id],
-      () => VercelClient.listProjectWebhooks(token, id!),
-      token !== "" && present(id),
+      ["vercel", "project-webhooks", tagged.tag, id],
+      () => VercelClient.listProjectWebhooks(accessOf(tagged), id!),
+      tagged.token !== "" && present(id),
       { stale: 120 },
     ),
-  user: ({ token, tag }: TaggedToken) =>
-    definition(["vercel", "user", tag], () => VercelClient.getUser(token), token !== "", { stale: 300 }),
-  teams: ({ token, tag }: TaggedToken) =>
-    definition(["vercel", "teams", tag], () => VercelClient.listTeams(token), token !== "", { stale: 300 }),
-  teamMembers: ({ token, tag }: TaggedToken, teamId?: string) =>
+  user: (tagged: TaggedToken) =>
+    definition(["vercel", "user", tagged.tag], () => VercelClient.getUser(accessOf(tagged)), tagged.token !== "", { stale: 300 }),
+  teams: (tagged: TaggedToken) =>
+    definition(["vercel", "teams", tagged.tag], () => VercelClient.listTeams(accessOf(tagged)), tagged.token !== "", { stale: 300 }),
+  teamMembers: (tagged: TaggedToken, teamId?: string) =>
     definition(
-      ["vercel", "team-members", tag, teamId],
-      () => VercelClient.listTeamMembers(token, teamId!),
-      token !== "" && present(teamId),
+      ["vercel", "team-members", tagged.tag, teamId],
+      () => VercelClient.listTeamMembers(accessOf(tagged), teamId!),
+      tagged.token !== "" && present(teamId),
       { stale: 120 },
     ),
-  gitNamespaces: ({ token, tag }: TaggedToken) =>
-    definition(["vercel", "git-namespaces", tag], () => VercelClient.listGitNamespaces(token), token !== ""),
-  gitRepos: ({ token, tag }: TaggedToken, namespaceId?: string | number) =>
+  gitNamespaces: (tagged: TaggedToken) =>
+    definition(["vercel", "git-namespaces", tagged.tag], () => VercelClient.listGitNamespaces(accessOf(tagged)), tagged.token !== ""),
+  gitRepos: (tagged: TaggedToken, namespaceId?: string | number, provider?: string) =>
     definition(
-      ["vercel", "git-repos", tag, namespaceId],
-      () => VercelClient.listGitRepos(token, namespaceId!),
-      token !== "" && present(namespaceId),
+      ["vercel", "git-repos", tagged.tag, namespaceId],
+      () => VercelClient.listGitRepos(accessOf(tagged), namespaceId!, provider),
+      tagged.token !== "" && present(namespaceId),
     ),
 };
 
@@ -98,7 +116,9 @@ export const useVercelDeployments = (limit = 20) => useQuery(vercelQueries.deplo
 export const useVercelDeployment = (id?: string) => useQuery(vercelQueries.deployment(useTaggedToken("vercel"), id));
 export const useVercelDeploymentEvents = (id?: string) => useQuery(vercelQueries.deploymentEvents(useTaggedToken("vercel"), id));
 export const useVercelDeploymentAliases = (id?: string) => useQuery(vercelQueries.deploymentAliases(useTaggedToken("vercel"), id));
-export const useVercelDeploymentLogs = (id?: string) => useQuery(vercelQueries.deploymentLogs(useTaggedToken("vercel"), id));
+/** `projectId` (the deployment's) saves looking the deployment up before its logs. */
+export const useVercelDeploymentLogs = (id?: string, projectId?: string) =>
+  useQuery(vercelQueries.deploymentLogs(useTaggedToken("vercel"), id, projectId));
 export const useVercelProjects = () => useQuery(vercelQueries.projects(useTaggedToken("vercel")));
 export const useVercelProject = (id?: string) => useQuery(vercelQueries.project(useTaggedToken("vercel"), id));
 export const useVercelProjectDomains = (id?: string) => useQuery(vercelQueries.projectDomains(useTaggedToken("vercel"), id));
@@ -108,7 +128,9 @@ export const useVercelUser = () => useQuery(vercelQueries.user(useTaggedToken("v
 export const useVercelTeams = () => useQuery(vercelQueries.teams(useTaggedToken("vercel")));
 export const useVercelTeamMembers = (teamId?: string) => useQuery(vercelQueries.teamMembers(useTaggedToken("vercel"), teamId));
 export const useVercelGitNamespaces = () => useQuery(vercelQueries.gitNamespaces(useTaggedToken("vercel")));
-export const useVercelGitRepos = (namespaceId?: string | number) => useQuery(vercelQueries.gitRepos(useTaggedToken("vercel"), namespaceId));
+/** `provider` is the chosen namespace's; the repository search is per provider. */
+export const useVercelGitRepos = (namespaceId?: string | number, provider?: string) =>
+  useQuery(vercelQueries.gitRepos(useTaggedToken("vercel"), namespaceId, provider));
 
 /** Pages of 20 deployments, newest first; consumers flatten the pages' `deployments`. */
 export function useVercelDeploymentPages() {
@@ -116,10 +138,14 @@ export function useVercelDeploymentPages() {
 }
 
 export const useVercelRedeploy = () =>
-  useAction("vercel", (token, uid: string) => VercelClient.redeployDeployment(token, uid), () => [["vercel", "deployments"]]);
+  useAction(
+    "vercel",
+    (token, deployment: VercelRedeploySource) => VercelClient.redeployDeployment(currentAccess(token), deployment),
+    () => [["vercel", "deployments"]],
+  );
 
 export const useVercelCancelDeployment = () =>
-  useAction("vercel", (token, uid: string) => VercelClient.cancelDeployment(token, uid), () => [["vercel", "deployments"]]);
+  useAction("vercel", (token, uid: string) => VercelClient.cancelDeployment(currentAccess(token), uid), () => [["vercel", "deployments"]]);
 
 export interface VercelEnvChange {
   projectId: string;
@@ -129,20 +155,20 @@ export interface VercelEnvChange {
 export const useVercelAddEnv = () =>
   useAction(
     "vercel",
-    (token, { projectId, variable }: VercelEnvChange) => VercelClient.addProjectEnv(token, projectId, variable),
+    (token, { projectId, variable }: VercelEnvChange) => VercelClient.addProjectEnv(currentAccess(token), projectId, variable),
     (tag, { projectId }) => [["vercel", "project-env", tag, projectId]],
   );
 
 export const useVercelDeleteEnv = () =>
   useAction(
     "vercel",
-    (token, { projectId, envId }: { projectId: string; envId: string }) => VercelClient.deleteProjectEnv(token, projectId, envId),
+    (token, { projectId, envId }: { projectId: string; envId?: string }) => VercelClient.deleteProjectEnv(currentAccess(token), projectId, envId),
     (tag, { projectId }) => [["vercel", "project-env", tag, projectId]],
   );
 
 export const useVercelCreateProject = () =>
   useAction(
     "vercel",
-    (token, project: NewVercelProject) => VercelClient.createProject(token, project),
+    (token, project: NewVercelProject) => VercelClient.createProject(currentAccess(token), project),
     (tag) => [["vercel", "projects", tag]],
   );

@@ -5,6 +5,7 @@ const REASONS: Record<number, string> = {
   201: "Created",
   202: "Accepted",
   204: "No Content",
+  400: "Bad Request",
   401: "Unauthorized",
   403: "Forbidden",
   404: "Not Found",

@@ -19,7 +19,7 @@ export interface PaletteEntry {
 export interface PaletteDeployment {
   uid: string;
   name: string;
-  url?: string;
+  url?: string | null;
   meta?: { githubCommitMessage?: string } | null;
 }
 export interface PaletteRenderService {
