@@ -271,14 +271,14 @@ function toLink(raw: unknown): VercelProject["link"] {
 }
 
 function toProject(p: JsonObject): VercelProject {
-  const production = fieldsOf(fieldsOf(p.targets).production);
+  const production = fieldsOf(p.targets).production;
   return {
     id: text(p.id),
     name: text(p.name) ?? "",
     ...(p.framework !== undefined ? { framework: text(p.framework) ?? null } : {}),
     nodeVersion: text(p.nodeVersion),
     ...(isObject(p.link) ? { link: toLink(p.link) } : {}),
-    ...(isObject(p.targets) ? { targets: isObject(fieldsOf(p.targets).production) ? { production: { alias: textList(production.alias) } } : {} } : {}),
+    ...(isObject(p.targets) ? { targets: isObject(production) ? { production: { alias: textList(production.alias) } } : {} } : {}),
     updatedAt: num(p.updatedAt),
     ...(Array.isArray(p.latestDeployments) ? { latestDeployments: p.latestDeployments.map(toDeployment) } : {}),
   };
@@ -315,7 +315,8 @@ function toTeam(raw: unknown): VercelTeam {
 
 function toMember(raw: unknown): VercelTeamMember {
   const m = fieldsOf(raw);
-  return { uid: text(m.uid) ?? "", name: text(m.name), username: text(m.username) ?? "", email: text(m.email) ?? "", role: text(m.role) ?? "" };
+  const [uid, username, email, role] = [m.uid, m.username, m.email, m.role].map((v) => text(v) ?? "");
+  return { uid, name: text(m.name), username, email, role };
 }
 
 function toGitNamespace(raw: unknown): VercelGitNamespace {
@@ -414,7 +415,8 @@ export const VercelClient = {
     const doc = fieldsOf(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
     const p = fieldsOf(doc.pagination);
     const page: VercelDeploymentPage = { deployments: listOrBare(doc, "deployments").map(toDeployment) };
-    if (isObject(doc.pagination)) page.pagination = { count: num(p.count), next: p.next === null ? null : num(p.next), prev: p.prev === null ? null : num(p.prev) };
+    const cursor = (value: unknown) => (value === null ? null : num(value));
+    if (isObject(doc.pagination)) page.pagination = { count: num(p.count), next: cursor(p.next), prev: cursor(p.prev) };
     return page;
   },
 
@@ -430,7 +432,10 @@ export const VercelClient = {
 
   async listDeploymentAliases(access: VercelAccess, id: string): Promise<VercelAlias[]> {
     const doc = await getEither(access, `/v2/deployments/${id}/aliases`, `/v1/deployments/${id}/aliases`);
-    return listOrBare(doc, "aliases").flatMap((a) => (typeof fieldsOf(a).alias === "string" ? [{ alias: fieldsOf(a).alias as string }] : []));
+    return listOrBare(doc, "aliases").flatMap((a) => {
+      const alias = text(fieldsOf(a).alias);
+      return alias === undefined ? [] : [{ alias }];
+    });
   },
 
   /** Follows `pagination.next` page after page until the end or `PROJECT_CAP` projects. */

@@ -22,93 +22,93 @@ export function nextPageUntil(page: VercelDeploymentPage): number | undefined {
   return list.length >= PAGE_SIZE ? list[list.length - 1].createdAt : undefined;
 }
 
-/** What the client needs of a tagged token: the token and the team it acts for. */
+/** What the client needs of a t token: the token and the team it acts for. */
 const accessOf = ({ token, teamId }: TaggedToken): VercelAccess => ({ token, teamId });
 
 /** Actions read the team of the moment they start, as they do the token. */
 const currentAccess = (token: string): VercelAccess => ({ token, teamId: useAppStore.getState().vercelTeamId });
 
 export const vercelQueries = {
-  deployments: (tagged: TaggedToken, limit = 20) =>
-    definition(["vercel", "deployments", tagged.tag, limit], () => VercelClient.listDeployments(accessOf(tagged), limit), tagged.token !== "", {
+  deployments: (t: TaggedToken, limit = 20) =>
+    definition(["vercel", "deployments", t.tag, limit], () => VercelClient.listDeployments(accessOf(t), limit), t.token !== "", {
       stale: 30,
       poll: 60,
     }),
-  deploymentPages: (tagged: TaggedToken) =>
+  deploymentPages: (t: TaggedToken) =>
     infiniteQueryOptions({
-      queryKey: ["vercel", "deployments", "paginated", tagged.tag],
-      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(accessOf(tagged), pageParam),
+      queryKey: ["vercel", "deployments", "paginated", t.tag],
+      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(accessOf(t), pageParam),
       initialPageParam: undefined as number | undefined,
       getNextPageParam: nextPageUntil,
-      enabled: tagged.token !== "",
+      enabled: t.token !== "",
     }),
-  deployment: (tagged: TaggedToken, id?: string) =>
-    definition(["vercel", "deployment", tagged.tag, id], () => VercelClient.getDeployment(accessOf(tagged), id!), tagged.token !== "" && present(id), {
+  deployment: (t: TaggedToken, id?: string) =>
+    definition(["vercel", "deployment", t.tag, id], () => VercelClient.getDeployment(accessOf(t), id!), t.token !== "" && present(id), {
       stale: 30,
     }),
-  deploymentEvents: (tagged: TaggedToken, id?: string) =>
+  deploymentEvents: (t: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "deployment-events", tagged.tag, id],
-      () => VercelClient.listDeploymentEvents(accessOf(tagged), id!, "forward"),
-      tagged.token !== "" && present(id),
+      ["vercel", "deployment-events", t.tag, id],
+      () => VercelClient.listDeploymentEvents(accessOf(t), id!, "forward"),
+      t.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
-  deploymentAliases: (tagged: TaggedToken, id?: string) =>
+  deploymentAliases: (t: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "deployment-aliases", tagged.tag, id],
-      () => VercelClient.listDeploymentAliases(accessOf(tagged), id!),
-      tagged.token !== "" && present(id),
+      ["vercel", "deployment-aliases", t.tag, id],
+      () => VercelClient.listDeploymentAliases(accessOf(t), id!),
+      t.token !== "" && present(id),
       { stale: 60 },
     ),
-  deploymentLogs: (tagged: TaggedToken, id?: string, projectId?: string) =>
+  deploymentLogs: (t: TaggedToken, id?: string, projectId?: string) =>
     definition(
-      ["vercel", "deployment-logs", tagged.tag, id],
-      () => VercelClient.listDeploymentLogs(accessOf(tagged), id!, projectId),
-      tagged.token !== "" && present(id),
+      ["vercel", "deployment-logs", t.tag, id],
+      () => VercelClient.listDeploymentLogs(accessOf(t), id!, projectId),
+      t.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
-  projects: (tagged: TaggedToken) =>
-    definition(["vercel", "projects", tagged.tag], () => VercelClient.listProjects(accessOf(tagged)), tagged.token !== "", { stale: 60, poll: 120 }),
-  project: (tagged: TaggedToken, id?: string) =>
-    definition(["vercel", "project", tagged.tag, id], () => VercelClient.getProject(accessOf(tagged), id!), tagged.token !== "" && present(id), {
+  projects: (t: TaggedToken) =>
+    definition(["vercel", "projects", t.tag], () => VercelClient.listProjects(accessOf(t)), t.token !== "", { stale: 60, poll: 120 }),
+  project: (t: TaggedToken, id?: string) =>
+    definition(["vercel", "project", t.tag, id], () => VercelClient.getProject(accessOf(t), id!), t.token !== "" && present(id), {
       stale: 60,
     }),
-  projectDomains: (tagged: TaggedToken, id?: string) =>
+  projectDomains: (t: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "project-domains", tagged.tag, id],
-      () => VercelClient.listProjectDomains(accessOf(tagged), id!),
-      tagged.token !== "" && present(id),
+      ["vercel", "project-domains", t.tag, id],
+      () => VercelClient.listProjectDomains(accessOf(t), id!),
+      t.token !== "" && present(id),
       { stale: 120 },
     ),
-  projectEnv: (tagged: TaggedToken, id?: string) =>
-    definition(["vercel", "project-env", tagged.tag, id], () => VercelClient.listProjectEnv(accessOf(tagged), id!), tagged.token !== "" && present(id), {
+  projectEnv: (t: TaggedToken, id?: string) =>
+    definition(["vercel", "project-env", t.tag, id], () => VercelClient.listProjectEnv(accessOf(t), id!), t.token !== "" && present(id), {
       stale: 120,
     }),
-  projectWebhooks: (tagged: TaggedToken, id?: string) =>
+  projectWebhooks: (t: TaggedToken, id?: string) =>
     definition(
-      ["vercel", "project-webhooks", tagged.tag, id],
-      () => VercelClient.listProjectWebhooks(accessOf(tagged), id!),
-      tagged.token !== "" && present(id),
+      ["vercel", "project-webhooks", t.tag, id],
+      () => VercelClient.listProjectWebhooks(accessOf(t), id!),
+      t.token !== "" && present(id),
       { stale: 120 },
     ),
-  user: (tagged: TaggedToken) =>
-    definition(["vercel", "user", tagged.tag], () => VercelClient.getUser(accessOf(tagged)), tagged.token !== "", { stale: 300 }),
-  teams: (tagged: TaggedToken) =>
-    definition(["vercel", "teams", tagged.tag], () => VercelClient.listTeams(accessOf(tagged)), tagged.token !== "", { stale: 300 }),
-  teamMembers: (tagged: TaggedToken, teamId?: string) =>
+  user: (t: TaggedToken) =>
+    definition(["vercel", "user", t.tag], () => VercelClient.getUser(accessOf(t)), t.token !== "", { stale: 300 }),
+  teams: (t: TaggedToken) =>
+    definition(["vercel", "teams", t.tag], () => VercelClient.listTeams(accessOf(t)), t.token !== "", { stale: 300 }),
+  teamMembers: (t: TaggedToken, teamId?: string) =>
     definition(
-      ["vercel", "team-members", tagged.tag, teamId],
-      () => VercelClient.listTeamMembers(accessOf(tagged), teamId!),
-      tagged.token !== "" && present(teamId),
+      ["vercel", "team-members", t.tag, teamId],
+      () => VercelClient.listTeamMembers(accessOf(t), teamId!),
+      t.token !== "" && present(teamId),
       { stale: 120 },
     ),
-  gitNamespaces: (tagged: TaggedToken) =>
-    definition(["vercel", "git-namespaces", tagged.tag], () => VercelClient.listGitNamespaces(accessOf(tagged)), tagged.token !== ""),
-  gitRepos: (tagged: TaggedToken, namespaceId?: string | number, provider?: string) =>
+  gitNamespaces: (t: TaggedToken) =>
+    definition(["vercel", "git-namespaces", t.tag], () => VercelClient.listGitNamespaces(accessOf(t)), t.token !== ""),
+  gitRepos: (t: TaggedToken, namespaceId?: string | number, provider?: string) =>
     definition(
-      ["vercel", "git-repos", tagged.tag, namespaceId],
-      () => VercelClient.listGitRepos(accessOf(tagged), namespaceId!, provider),
-      tagged.token !== "" && present(namespaceId),
+      ["vercel", "git-repos", t.tag, namespaceId],
+      () => VercelClient.listGitRepos(accessOf(t), namespaceId!, provider),
+      t.token !== "" && present(namespaceId),
     ),
 };
 
@@ -162,7 +162,8 @@ export const useVercelAddEnv = () =>
 export const useVercelDeleteEnv = () =>
   useAction(
     "vercel",
-    (token, { projectId, envId }: { projectId: string; envId?: string }) => VercelClient.deleteProjectEnv(currentAccess(token), projectId, envId),
+    (token, { projectId, envId }: { projectId: string; envId?: string }) =>
+      VercelClient.deleteProjectEnv(currentAccess(token), projectId, envId),
     (tag, { projectId }) => [["vercel", "project-env", tag, projectId]],
   );
 

@@ -20,6 +20,7 @@ import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
 import { ExternalLink } from "../dialogs/ExternalLink";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
+import { WorkspaceField } from "./WorkspaceField";
 import {
   ERROR_SUFFIX,
   initialTestState,
@@ -171,16 +172,7 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
         </ExternalLink>
       </p>
 
-      {!row.hideWorkspaceId && (
-        <label className="token-field">
-          <span className="token-field__label">
-            Workspace ID <span className="token-field__optional">(opcional)</span>
-          </span>
-          <span className="token-field__box">
-            <input className="token-field__input mono" type="text" placeholder="e.g. wrk_1234567890" />
-          </span>
-        </label>
-      )}
+      {!row.hideWorkspaceId && <WorkspaceField provider={row.key} />}
 
       <div className="token-help">
         <button type="button" className="token-help__toggle" aria-expanded={helpOpen} onClick={() => setHelpOpen(!helpOpen)}>

@@ -1,8 +1,8 @@
-import { cleanup, renderHook, waitFor } from "@testing-library/react";
+import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
-import { useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "./queries";
+import { useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "./queries";
 import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "./queryClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
@@ -16,6 +16,11 @@ vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./
 // Project and deployment objects carry the project's variables, values included.
 const ENV = projectEnv.envs.map((e, i) => ({ ...e, value: `${e.value}-leak-${i}` }));
 const withEnv = <T extends object>(doc: T) => ({ ...doc, env: ENV, build: { env: ENV } });
+
+const wrapperOf = (client: ReturnType<typeof createQueryClient>) =>
+  function Wrapper({ children }: { children: ReactNode }) {
+    return <QueryProvider client={client}>{children}</QueryProvider>;
+  };
 
 beforeEach(() => {
   localStorage.clear();
@@ -34,16 +39,41 @@ describe("Vercel data in the persisted snapshot", () => {
       return fakeResponse(200, { ...projectsList, projects: projectsList.projects.map(withEnv) });
     });
     const client = createQueryClient();
-    const wrapper = ({ children }: { children: ReactNode }) => <QueryProvider client={client}>{children}</QueryProvider>;
     const { result } = renderHook(
       () => [useVercelProjects(), useVercelProject("prj_1"), useVercelDeployment("dpl_1"), useVercelProjectEnv("prj_1")].map((q) => q.isSuccess),
-      { wrapper },
+      { wrapper: wrapperOf(client) },
     );
     await waitFor(() => expect(result.current).toEqual([true, true, true, true]));
     await waitFor(() => expect(localStorage.getItem(QUERY_CACHE_STORAGE_KEY)).toContain(projectGet.latestDeployments[0].id), { timeout: 3000 });
     const text = localStorage.getItem(QUERY_CACHE_STORAGE_KEY)!;
     expect(text).toContain("marketing-site");
     for (const { value } of ENV) expect(text).not.toContain(value);
+    client.clear();
+  });
+});
+
+describe("Vercel team scope", () => {
+  it("reads the chosen team's data as another account's, and refreshes it after a write", async () => {
+    recorder.route((r) => {
+      if (r.method === "POST") return fakeResponse(201, { created: {}, failed: [] });
+      const team = new URL(r.url).searchParams.get("teamId") ?? "own";
+      return fakeResponse(200, { envs: [{ id: `env_${team}`, key: team, value: "", type: "plain", target: ["production"] }] });
+    });
+    const client = createQueryClient();
+    const { result } = renderHook(() => ({ env: useVercelProjectEnv("prj_1"), add: useVercelAddEnv() }), { wrapper: wrapperOf(client) });
+    await waitFor(() => expect(result.current.env.data?.[0].key).toBe("own"));
+
+    act(() => useAppStore.getState().setVercelTeamId("team_acme"));
+    expect(result.current.env.data).toBeUndefined();
+    await waitFor(() => expect(result.current.env.data?.[0].key).toBe("team_acme"));
+
+    const variable = { key: "K", value: "v", target: ["preview"] as ["preview"], type: "plain" as const };
+    const before = recorder.requests.length;
+    await act(() => result.current.add.mutateAsync({ projectId: "prj_1", variable }));
+    expect(recorder.requests.slice(before).map((r) => `${r.method} ${new URL(r.url).pathname}${new URL(r.url).search}`)).toEqual([
+      "POST /v10/projects/prj_1/env?teamId=team_acme",
+      "GET /v10/projects/prj_1/env?teamId=team_acme",
+    ]);
     client.clear();
   });
 });
