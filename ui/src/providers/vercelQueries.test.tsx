@@ -2,7 +2,8 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
-import { useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "./queries";
+import { nextPageUntil, useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "./queries";
+import type { VercelDeployment } from "./vercelClient";
 import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "./queryClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
@@ -75,5 +76,17 @@ describe("Vercel team scope", () => {
       "GET /v10/projects/prj_1/env?teamId=team_acme",
     ]);
     client.clear();
+  });
+});
+
+describe("next page of deployments", () => {
+  const deployments = (count: number) => Array.from({ length: count }, (_, i) => ({ createdAt: 100 - i }) as VercelDeployment);
+  it.each([
+    ["the provider's next cursor", { deployments: deployments(20), pagination: { next: 42 } }, 42],
+    ["its end of the list, even after a full page", { deployments: deployments(20), pagination: { next: null } }, undefined],
+    ["a full page without pagination: its last createdAt", { deployments: deployments(20) }, 81],
+    ["a short page without pagination: the end", { deployments: deployments(19) }, undefined],
+  ])("follows %s", (_name, page, expected) => {
+    expect(nextPageUntil(page)).toBe(expected);
   });
 });
