@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include "app/automation.hpp"
 #include "app/downloads.hpp"
 #include "assets/scheme_handler.hpp"
 
@@ -61,9 +62,10 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
     webkit_user_script_unref(user_script);
   }
 
-  self->view_ =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->context_.get(),
-                                   "user-content-manager", content.get(), nullptr));
+  self->view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", self->context_.get(), "user-content-manager",
+      content.get(), "is-controlled-by-automation", gboolean{kAutomationBuild}, nullptr));
+  accept_automation(self->context_.get(), self->view_);
   parts.bridge.attach(self->view_, content.get());
   bridge::guard_view(self->view_, parts.config.document_origin, std::move(parts.open_externally));
 
