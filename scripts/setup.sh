@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libdbusmenu-glib-dev nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev
   xvfb xauth dbus-daemon dbus-x11 gnome-keyring libsecret-tools minisign openssl x11-utils
   xdotool wmctrl openbox imagemagick libnotify-bin chromium fonts-dejavu-core nodejs npm
+  webkit2gtk-driver iproute2
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

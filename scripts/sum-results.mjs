@@ -1,5 +1,5 @@
 // Adds up the counts of every suite's report into one closing line.
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 const dir = process.argv[2];
@@ -22,9 +22,9 @@ if (existsSync(vitestFile)) {
   failed += (report.numFailedTests ?? 0) + (report.numRuntimeErrorTestSuites ?? 0);
 }
 
-const tapFile = join(dir, "e2e.tap");
-if (existsSync(tapFile)) {
-  const tap = readFileSync(tapFile, "utf8");
+// One TAP report per end-to-end suite (chromium, real window).
+for (const tapFile of readdirSync(dir).filter((name) => name.endsWith(".tap"))) {
+  const tap = readFileSync(join(dir, tapFile), "utf8");
   passed += Number(tap.match(/^# pass (\d+)/m)?.[1] ?? 0);
   failed += Number(tap.match(/^# fail (\d+)/m)?.[1] ?? 0);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every suite headless: host tests (CTest), document unit tests
-# (Vitest) and end-to-end tests (node's test runner driving Debian's chromium). Every suite runs
-# even when an earlier one fails; the last line sums them up as "N passed, N failed".
+# (Vitest) and end-to-end tests (node's test runner driving Debian's chromium, then the real
+# window of the test build through WebKitWebDriver). Every suite runs even when an earlier one
+# fails; the last line sums them up as "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -9,6 +10,7 @@ out="$root/build/test-results"
 
 scripts/setup.sh || exit 1
 scripts/build.sh default || exit 1
+scripts/build.sh e2e-app || exit 1
 rm -rf "$out" && mkdir -p "$out"
 
 status=0
@@ -27,6 +29,10 @@ if compgen -G "ui/e2e/*.test.mjs" >/dev/null; then
       --test-reporter=spec --test-reporter-destination=stdout \
       --test-reporter=tap --test-reporter-destination="$out/e2e.tap" e2e/*.test.mjs) || status=1
 fi
+
+echo "== end-to-end tests in the real window (WebKitWebDriver)"
+ui/e2e-app/run.sh --test-reporter=spec --test-reporter-destination=stdout \
+  --test-reporter=tap --test-reporter-destination="$out/e2e-app.tap" || status=1
 
 node scripts/sum-results.mjs "$out" || status=1
 exit $status
