@@ -1,8 +1,9 @@
 // The real-window suite's surroundings: the mock providers on the ports the test build was made
-// with, one WebKitWebDriver, launches of the automation-enabled binary, the keyring as the host
-// sees it, and numbered screenshots under build/test-results/e2e-app/.
+// with, one WebKitWebDriver, launches of the automation-enabled binary with a profile of the
+// suite's own, the keyring as the host sees it, and numbered screenshots.
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { Session, startDriver, waitFor } from "./webdriver.mjs";
@@ -10,42 +11,59 @@ import { Session, startDriver, waitFor } from "./webdriver.mjs";
 const repoDir = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 export const resultsDir = join(repoDir, "build", "test-results", "e2e-app");
 const binary = process.env.TORVANE_E2E_APP_BIN ?? join(repoDir, "build", "e2e-app", "torvane");
+const KEYRING_ENTRY = ["service", "Torvane"];
 
-/** Stores a token as the host does, for providers connected before the journey starts. */
+function secretTool(args, input) {
+  return spawnSync("secret-tool", args, { input, encoding: "utf8" });
+}
+
+/** Stores a token as the host does, for providers connected before a journey starts. */
 export function storeToken(provider, token) {
-  const stored = spawnSync(
-    "secret-tool",
-    ["store", `--label=Torvane (${provider})`, "service", "Torvane", "username", provider, "target", "default", "application", "torvane-vault"],
-    { input: token, encoding: "utf8" },
+  const stored = secretTool(
+    ["store", `--label=Torvane (${provider})`, ...KEYRING_ENTRY, "username", provider, "target", "default", "application", "torvane-vault"],
+    token,
   );
   if (stored.status !== 0) throw new Error(`secret-tool store ${provider}: ${stored.stderr}`);
 }
 
 /** Reads a stored token the way the host looks it up; null when there is none. */
 export function keyringToken(provider) {
-  const found = spawnSync("secret-tool", ["lookup", "service", "Torvane", "username", provider, "target", "default"], {
-    encoding: "utf8",
-  });
+  const found = secretTool(["lookup", ...KEYRING_ENTRY, "username", provider, "target", "default"]);
   return found.status === 0 ? found.stdout : null;
 }
 
+/** A profile no other suite has used: its own XDG dirs for the program's web data. */
+function freshProfile() {
+  const dir = mkdtempSync(join(process.env.XDG_RUNTIME_DIR ?? tmpdir(), "torvane-profile-"));
+  const env = { ...process.env };
+  for (const [name, sub] of [["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_CONFIG_HOME", "config"]]) {
+    env[name] = join(dir, sub);
+    mkdirSync(env[name]);
+  }
+  return { dir, env };
+}
+
 /**
- * Starts what every journey shares. The keyring, bus, display and XDG dirs must be the private
- * ones of the test session, never the user's own.
+ * Starts what the journeys of one test file share: a first start with no tokens and an empty
+ * profile. The keyring, bus and display must be the private ones of run.sh, never the user's.
+ * Screenshots go to build/test-results/e2e-app/{name}/.
  */
-export async function startSuite() {
+export async function startSuite(name) {
   if (!process.env.TORVANE_IN_SESSION) {
     throw new Error("the real-window journeys run inside a private session: use ui/e2e-app/run.sh");
   }
   if (!existsSync(binary)) throw new Error(`${binary} is missing: scripts/build.sh e2e-app builds it`);
-  rmSync(resultsDir, { recursive: true, force: true });
-  mkdirSync(resultsDir, { recursive: true });
+  const shotsDir = join(resultsDir, name);
+  rmSync(shotsDir, { recursive: true, force: true });
+  mkdirSync(shotsDir, { recursive: true });
+  secretTool(["clear", ...KEYRING_ENTRY]);
+  const profile = freshProfile();
 
   const { startMockProviders } = await import(pathToFileURL(join(repoDir, "tools", "mock-providers", "server.mjs")).href);
   const mocks = await startMockProviders();
   let driver;
   try {
-    driver = await startDriver();
+    driver = await startDriver({ env: profile.env });
   } catch (error) {
     await mocks.close();
     throw error;
@@ -65,7 +83,12 @@ export async function startSuite() {
     },
     /** Starts the binary through WebKitWebDriver and waits for the document to run in it. */
     async launch() {
-      const session = await Session.open(driver, { binary });
+      let session;
+      try {
+        session = await Session.open(driver, { binary });
+      } catch (error) {
+        throw new Error(`${error.message}\nWebKitWebDriver said:\n${driver.output().slice(-3000)}`);
+      }
       sessions.add(session);
       await waitFor("the document in the window", () =>
         session.execute('return location.href === "torvane://localhost/index.html" && document.readyState === "complete";'),
@@ -78,9 +101,9 @@ export async function startSuite() {
       await session.close();
     },
     /** Saves the window's picture as NN-name.png and returns its path. */
-    async screenshot(session, name) {
+    async screenshot(session, shot) {
       shots += 1;
-      const path = join(resultsDir, `${String(shots).padStart(2, "0")}-${name}.png`);
+      const path = join(shotsDir, `${String(shots).padStart(2, "0")}-${shot}.png`);
       writeFileSync(path, await session.screenshot());
       return path;
     },
@@ -88,6 +111,7 @@ export async function startSuite() {
       for (const session of sessions) await session.close();
       await driver.close();
       await mocks.close();
+      rmSync(profile.dir, { recursive: true, force: true });
     },
   };
 }

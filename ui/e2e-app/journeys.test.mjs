@@ -13,7 +13,7 @@ describe("the real window", () => {
   let suite;
   let app;
   before(async () => {
-    suite = await startSuite();
+    suite = await startSuite("journeys");
     // Three providers were connected before; Vercel is added through Settings below.
     for (const provider of ["render", "resend", "koyeb"]) storeToken(provider, `e2e-${provider}-token`);
     app = await suite.launch();

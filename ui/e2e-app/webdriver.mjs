@@ -38,20 +38,27 @@ async function freePort() {
   return port;
 }
 
-/** Starts WebKitWebDriver on a free loopback port and waits until it takes sessions. */
-export async function startDriver({ log = () => {} } = {}) {
+/**
+ * Starts WebKitWebDriver on a free loopback port and waits until it takes sessions. The
+ * programs it launches get `env`.
+ */
+export async function startDriver({ env = process.env } = {}) {
   const port = await freePort();
-  const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=local"], { stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=local"], { env, stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const keep = (chunk) => {
     output += chunk;
-    log(String(chunk));
   };
   child.stdout.on("data", keep);
   child.stderr.on("data", keep);
-  const exited = new Promise((done) => child.once("exit", done));
+  const exited = new Promise((done) => child.once("close", done));
+  let failed = null;
+  child.once("error", (error) => {
+    failed = error;
+  });
   const url = `http://127.0.0.1:${port}`;
   await waitFor("WebKitWebDriver to listen", async () => {
+    if (failed) throw new Error(`WebKitWebDriver did not start (scripts/setup.sh installs it): ${failed.message}`);
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited: ${output}`);
     const res = await fetch(`${url}/status`);
     return (await res.json()).value?.ready;
@@ -60,6 +67,7 @@ export async function startDriver({ log = () => {} } = {}) {
     url,
     output: () => output,
     async close() {
+      if (failed) return;
       if (child.exitCode === null) child.kill("SIGTERM");
       await exited;
     },
