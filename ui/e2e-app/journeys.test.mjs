@@ -93,7 +93,7 @@ describe("the real window", () => {
   test("the command palette opens with Control+K and jumps to a view", async () => {
     await openView("Configuración");
     await app.pressWithControl("k");
-    const search = await app.byRole("textbox", PALETTE_PLACEHOLDER);
+    const search = await app.byPlaceholder(PALETTE_PLACEHOLDER);
     assert.equal(await app.execute("return document.activeElement === arguments[0];", search), true);
     await app.type(search, "notif");
     await app.byRole("button", "Notifications Vista");
@@ -101,12 +101,12 @@ describe("the real window", () => {
     await suite.screenshot(app, "palette-results");
 
     await app.pressWithControl("k");
-    await app.gone("the palette", () => app.findAllByRole("textbox", PALETTE_PLACEHOLDER));
+    await app.gone("the palette", () => app.findAllByPlaceholder(PALETTE_PLACEHOLDER));
     await app.pressWithControl("k");
-    assert.equal(await app.property(await app.byRole("textbox", PALETTE_PLACEHOLDER), "value"), "notif");
+    assert.equal(await app.property(await app.byPlaceholder(PALETTE_PLACEHOLDER), "value"), "notif");
     await app.click(await app.byRole("button", "Notifications Vista"));
     await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
-    await app.gone("the palette", () => app.findAllByRole("textbox", PALETTE_PLACEHOLDER));
+    await app.gone("the palette", () => app.findAllByPlaceholder(PALETTE_PLACEHOLDER));
   });
 
   test("a provider answering 401 shows its own reason and nothing is stored", async () => {

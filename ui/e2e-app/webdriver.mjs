@@ -141,6 +141,9 @@ const accessibleName = (el) => {
 };
 const matches = (text) =>
   typeof name === "string" ? (exact ? text === name : text.includes(name)) : new RegExp(name.pattern).test(text);
+if (how === "placeholder") {
+  return [...root.querySelectorAll("input, textarea")].filter((el) => visible(el) && matches(squash(el.getAttribute("placeholder"))));
+}
 if (how === "role") {
   return [...root.querySelectorAll(ROLE_SELECTORS[role] ?? "[role=" + role + "]")].filter(
     (el) => visible(el) && (name === null || matches(accessibleName(el))),
@@ -207,6 +210,11 @@ export class Session {
     return this.execute(FIND_SCRIPT, "text", null, wanted, exact, within);
   }
 
+  /** Visible text fields whose placeholder is `text`. */
+  findAllByPlaceholder(text, { exact = true, within = null } = {}) {
+    return this.execute(FIND_SCRIPT, "placeholder", null, text, exact, within);
+  }
+
   /** Waits for exactly one match, so an ambiguous locator fails instead of picking by chance. */
   async byRole(role, name = null, options = {}) {
     return this.#one(`${role} "${name}"`, () => this.findAllByRole(role, name, options), options);
@@ -214,6 +222,10 @@ export class Session {
 
   async byText(text, options = {}) {
     return this.#one(`text "${text}"`, () => this.findAllByText(text, options), options);
+  }
+
+  async byPlaceholder(text, options = {}) {
+    return this.#one(`field "${text}"`, () => this.findAllByPlaceholder(text, options), options);
   }
 
   /** The first element matching a CSS selector, once it is there. */
