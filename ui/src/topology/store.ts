@@ -7,7 +7,7 @@ function tellKeptAside({ backupKey }: UnreadableNotice): void {
     showToast(
       "warning",
       "Tus workflows anteriores se guardaron aparte",
-      `No se pudieron leer, así que se conservan sin cambios en «${backupKey}» y empiezas con una lista vacía.`,
+      "No se pudieron leer, así que se conservan sin cambios y empiezas con una lista vacía.",
     );
   } else {
     showToast(

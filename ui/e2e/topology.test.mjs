@@ -1,0 +1,139 @@
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+const KEY = "torvane-workflows";
+const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
+
+/** A user's own service on a loopback port that is no provider's: answers after 150 ms. */
+async function ownService() {
+  const seen = [];
+  const server = createServer((req, res) => {
+    seen.push(req.headers);
+    setTimeout(() => res.end("ok"), 150);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/health`, seen, close: () => new Promise((done) => server.close(done)) };
+}
+
+function node(id, provider, label, healthEndpoint) {
+  return {
+    provider,
+    resourceType: provider === "external" ? "external_api" : `${provider}_project`,
+    resourceId: id,
+    resourceName: label,
+    position: { x: 0, y: 0 },
+    health: "healthy",
+    lastChecked: null,
+    latencyMs: null,
+    latencyHistory: [],
+    label,
+    tags: [provider],
+    healthEndpoint,
+    serviceUrl: null,
+    id,
+    workflowId: "wf-1",
+  };
+}
+
+function storedWorkflow(nodes, edges) {
+  const now = new Date().toISOString();
+  const settings = {
+    pollingIntervalMs: 0,
+    showLatencyLabels: true,
+    showHealthBadges: true,
+    alertsEnabled: false,
+    globalLatencyThresholdMs: 2000,
+    layoutAlgorithm: "manual",
+    color: "#818cf8",
+  };
+  const workflow = { id: "wf-1", name: "Prod", createdAt: now, updatedAt: now, nodes, edges, settings };
+  return JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: "wf-1" }, version: 0 });
+}
+
+const readStored = (page) => page.evaluate((key) => localStorage.getItem(key), KEY);
+const probes = (app) => app.host.calls.filter((call) => call.cmd === "http.probe").map((call) => call.args);
+
+describe("topology health checks", () => {
+  let app;
+  let own;
+  before(async () => {
+    own = await ownService();
+    app = await startApp({ seenOnboarding: true, tokens: { vercel: "vcp_t" } });
+    await app.page.locator(".app-shell").waitFor();
+  });
+  after(async () => {
+    await app?.close();
+    await own?.close();
+  });
+
+  test("with no workflow the topology view probes nothing", async () => {
+    await app.openView("topology");
+    await app.page.waitForTimeout(1000);
+    assert.deepEqual(probes(app), []);
+    assert.equal(await readStored(app.page), null);
+  });
+
+  test("the open workflow is probed: the user's own endpoint for real, the token only on its provider", async () => {
+    const { page } = app;
+    const closedPort = "http://127.0.0.1:9/health";
+    const nodes = [
+      node("n-own", "vercel", "own-api", own.url),
+      node("n-vercel", "vercel", "storefront", `${origins.vercel}/__health/storefront`),
+      node("n-down", "external", "billing", closedPort),
+    ];
+    const edge = {
+      source: "n-own",
+      target: "n-down",
+      connectionType: "http_call",
+      label: "own-api → billing",
+      alertEnabled: true,
+      latencyThresholdMs: 500,
+      downtimeAlert: true,
+      sourceLatencyMs: null,
+      targetLatencyMs: null,
+      edgeStatus: "healthy",
+      id: "e-1",
+      workflowId: "wf-1",
+    };
+    await page.evaluate(([key, text]) => localStorage.setItem(key, text), [KEY, storedWorkflow(nodes, [edge])]);
+    await page.reload();
+    await app.openView("topology");
+
+    await page.locator(".swal2-title", { hasText: "billing está caído" }).waitFor();
+    await page.waitForFunction((key) => JSON.parse(localStorage.getItem(key)).state.workflows[0].nodes[0].lastChecked, KEY);
+    const [ownNode, vercelNode, downNode] = JSON.parse(await readStored(page)).state.workflows[0].nodes;
+    // Measured for real: at least the service's own 150 ms, and a class that fits the figure
+    // (a busy test machine may add enough to make it "degraded").
+    assert.ok(ownNode.latencyMs >= 150, `latency ${ownNode.latencyMs}`);
+    assert.equal(ownNode.health, ownNode.latencyMs < 500 ? "healthy" : "degraded");
+    assert.deepEqual(ownNode.latencyHistory, [ownNode.latencyMs]);
+    assert.ok(vercelNode.latencyMs >= 45, `latency ${vercelNode.latencyMs}`);
+    assert.deepEqual([downNode.health, downNode.latencyMs], ["unhealthy", null]);
+    assert.equal(JSON.parse(await readStored(page)).state.workflows[0].edges[0].edgeStatus, "unhealthy");
+
+    const byUrl = Object.fromEntries(probes(app).map((args) => [args.url, args.headers]));
+    assert.deepEqual(byUrl[own.url], []);
+    assert.deepEqual(byUrl[`${origins.vercel}/__health/storefront`], [["Authorization", "Bearer vcp_t"]]);
+    assert.deepEqual(byUrl[closedPort], []);
+    assert.equal(own.seen.length, 1);
+    assert.equal(own.seen[0].authorization, undefined);
+    await app.screenshot("topology-0-probed");
+    assert.deepEqual(app.errors, []);
+  });
+
+  test("an unreadable stored value is kept aside and the user is told", async () => {
+    const { page } = app;
+    await page.evaluate((key) => localStorage.setItem(key, '{"state":{"workflows":"broken"},"version":0}'), KEY);
+    await page.reload();
+    await page.locator(".swal2-title", { hasText: "Tus workflows anteriores se guardaron aparte" }).waitFor();
+    const kept = await page.evaluate((key) => {
+      const backup = Object.keys(localStorage).find((name) => name.startsWith(`${key}.unreadable-`));
+      return backup && localStorage.getItem(backup);
+    }, KEY);
+    assert.equal(kept, '{"state":{"workflows":"broken"},"version":0}');
+    await app.screenshot("topology-1-kept-aside");
+  });
+});
