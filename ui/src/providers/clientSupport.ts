@@ -37,6 +37,26 @@ export function listOrBare<T>(doc: unknown, field: string): T[] {
   return Array.isArray(doc) ? (doc as T[]) : listField<T>(doc, field);
 }
 
+/**
+ * What the provider says when it refuses a request: the `message` of its error body (also nested
+ * under `error`, with any per-field descriptions), else the first 200 characters of the body.
+ */
+export async function refusalText(response: HttpResponse): Promise<string> {
+  const text = await bodyText(response);
+  let doc: unknown;
+  try {
+    doc = JSON.parse(text);
+  } catch {
+    return text.slice(0, 200);
+  }
+  const inner = isObject(doc) && isObject(doc.error) ? doc.error : doc;
+  const message = isObject(inner) && typeof inner.message === "string" ? inner.message : null;
+  if (message === null) return text.slice(0, 200);
+  const fields = isObject(inner) && Array.isArray(inner.fields) ? inner.fields : [];
+  const details = fields.map((f) => (isObject(f) ? `${String(f.field ?? "")}: ${String(f.description ?? "")}` : "")).filter(Boolean);
+  return details.length > 0 ? `${message} (${details.join("; ")})` : message;
+}
+
 /** Reads a successful body as a JSON list, failing like the decoder does when it is not one. */
 export function expectList(doc: unknown, what: string): unknown[] {
   if (!Array.isArray(doc)) throw new TypeError(`${what}: expected a JSON list`);

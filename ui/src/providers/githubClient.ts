@@ -1,10 +1,12 @@
 import { useAppStore } from "../core/appStore";
+import { isObject, type JsonObject } from "./clientSupport";
+import type { Listing } from "./listing";
 import { GITHUB_API } from "./origins";
-import { rateLimitedFetch } from "./rateLimitedFetch";
+import { isRateLimited, rateLimitedFetch } from "./rateLimitedFetch";
 
 export interface GithubUser {
   login: string;
-  name?: string | null;
+  name?: string;
   avatar_url: string;
   public_repos: number;
   total_private_repos?: number;
@@ -14,7 +16,7 @@ export interface GithubRepo {
   id: number;
   name: string;
   full_name: string;
-  language?: string | null;
+  language?: string;
   private: boolean;
   default_branch: string;
   html_url: string;
@@ -25,8 +27,45 @@ export interface GithubBranch {
   protected: boolean;
 }
 
-/** Reads the token at sending time, so a changed token applies even to entries made under the old one. */
-export async function githubRequest(path: string, signal?: AbortSignal): Promise<unknown> {
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
+const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
+const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
+
+function toUser(raw: unknown): GithubUser {
+  const u = record(raw);
+  return {
+    login: text(u.login),
+    name: optionalText(u.name),
+    avatar_url: text(u.avatar_url),
+    public_repos: optionalNumber(u.public_repos) ?? 0,
+    total_private_repos: optionalNumber(u.total_private_repos),
+  };
+}
+
+function toRepo(raw: unknown): GithubRepo {
+  const r = record(raw);
+  return {
+    id: optionalNumber(r.id) ?? 0,
+    name: text(r.name),
+    full_name: text(r.full_name),
+    language: optionalText(r.language),
+    private: r.private === true,
+    default_branch: text(r.default_branch),
+    html_url: text(r.html_url),
+  };
+}
+
+const toBranch = (raw: unknown): GithubBranch => ({ name: text(record(raw).name), protected: record(raw).protected === true });
+
+/** Whether a `link` header announces a following page. */
+export const hasNextPage = (link: string | null): boolean => link !== null && /rel="?next"?/.test(link);
+
+/**
+ * Reads the token at sending time, so a changed token applies even to entries made under the old
+ * one. A limit the provider answers with 403 is still a limit, and is reported as one.
+ */
+async function githubRequest(path: string, signal?: AbortSignal) {
   const token = useAppStore.getState().tokens.github;
   const response = await rateLimitedFetch(GITHUB_API + path, {
     headers: {
@@ -37,14 +76,21 @@ export async function githubRequest(path: string, signal?: AbortSignal): Promise
     },
     signal,
   });
+  // Views tell limits from refused permissions by the status in the text: a limit reads as 429.
+  if (response.status === 403 && isRateLimited(response)) throw new Error("GitHub API error: 429 (rate limit reached, answered as 403)");
   if (!response.ok) throw new Error(`GitHub API error: ${response.status}`);
-  return response.json();
+  return { doc: (await response.json()) as unknown, more: hasNextPage(response.headers.get("link")) };
+}
+
+/** At most 100 items, the first page; `more` tells whether the provider has further pages. */
+async function firstPage<T>(path: string, decode: (raw: unknown) => T, signal?: AbortSignal): Promise<Listing<T>> {
+  const { doc, more } = await githubRequest(path, signal);
+  if (!Array.isArray(doc)) throw new TypeError("GitHub: expected a JSON list");
+  return { items: doc.map(decode), more };
 }
 
 export const GithubClient = {
-  getUser: (signal?: AbortSignal) => githubRequest("/user", signal) as Promise<GithubUser>,
-  listRepos: (signal?: AbortSignal) =>
-    githubRequest("/user/repos?per_page=100&sort=pushed&type=owner", signal) as Promise<GithubRepo[]>,
-  listBranches: (repoFullName: string, signal?: AbortSignal) =>
-    githubRequest(`/repos/${repoFullName}/branches?per_page=100`, signal) as Promise<GithubBranch[]>,
+  getUser: async (signal?: AbortSignal) => toUser((await githubRequest("/user", signal)).doc),
+  listRepos: (signal?: AbortSignal) => firstPage("/user/repos?per_page=100&sort=pushed&type=owner", toRepo, signal),
+  listBranches: (repoFullName: string, signal?: AbortSignal) => firstPage(`/repos/${repoFullName}/branches?per_page=100`, toBranch, signal),
 };

@@ -1,6 +1,13 @@
-import { JSON_CONTENT, bearer, bodyStart, isObject, listField } from "./clientSupport";
+import { JSON_CONTENT, bearer, isObject, listField, refusalText, type JsonObject } from "./clientSupport";
+import { collectPages, type Listing } from "./listing";
 import { KOYEB_API } from "./origins";
-import { rateLimitedFetch } from "./rateLimitedFetch";
+import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
+
+/**
+ * The app's service and deployment states. The provider's own statuses stay in `status`; `state`
+ * is where the views look for colours, figures and which actions apply.
+ */
+export type KoyebState = "HEALTHY" | "DEGRADED" | "UNHEALTHY" | "ERROR" | "STOPPED" | "PROVISIONING" | "PENDING" | "CANCELED" | "OTHER";
 
 export interface KoyebApp {
   id: string;
@@ -14,9 +21,15 @@ export interface KoyebService {
   name: string;
   type?: string;
   status: string;
+  state: KoyebState;
   app_id: string;
   updated_at: string;
-  version?: string | number;
+  version?: string;
+  active_deployment_id?: string;
+}
+
+/** The detail of one service: where it listens, how it scales and where it runs come from its active deployment. */
+export interface KoyebServiceDetail extends KoyebService {
   port?: number;
   scalings?: { min?: number; max?: number };
   regions?: string[];
@@ -26,10 +39,12 @@ export interface KoyebDeployment {
   id: string;
   service_id: string;
   status: string;
-  version?: string | number;
+  state: KoyebState;
+  version?: string;
   created_at: string;
+  /** When the deployment became healthy or ended; absent while it runs. */
   ended_at?: string;
-  metadata?: { git?: { sha?: string; message?: string; branch?: string } };
+  metadata: { git: { sha?: string; message?: string; branch?: string } };
 }
 
 export interface KoyebInstance {
@@ -43,6 +58,7 @@ export interface KoyebDomain {
   name: string;
   type: string;
   status: string;
+  app_id: string;
 }
 
 export interface KoyebSecret {
@@ -55,72 +71,210 @@ export interface KoyebSecret {
 export interface KoyebRegion {
   id: string;
   slug: string;
-  city?: string;
-  country?: string;
-  datacenter?: string;
+  city: string;
+  country: string;
+  datacenter: string;
 }
 
 export interface NewKoyebApp {
   name: string;
 }
 
+/** The provider knows one kind of plain secret; its value is never shown again after creation. */
 export interface NewKoyebSecret {
   name: string;
   value: string;
-  type: "sensitive" | "simple";
 }
 
-// The provider files commit details under `metadata.trigger.git`; views read `metadata.git`.
-function toDeployment(raw: unknown): KoyebDeployment {
-  const d = isObject(raw) ? raw : {};
-  const metadata = isObject(d.metadata) ? d.metadata : {};
-  const trigger = isObject(metadata.trigger) ? metadata.trigger : {};
-  const git = metadata.git ?? trigger.git;
-  return { ...d, metadata: { ...metadata, ...(git ? { git } : {}) } } as KoyebDeployment;
-}
+// Services and apps share one vocabulary, deployments have their own; words of older answers
+// (STOPPED, ERROR, PROVISIONING on services) keep their meaning.
+const SERVICE_STATES: Record<string, KoyebState> = {
+  STARTING: "PROVISIONING",
+  RESUMING: "PROVISIONING",
+  PROVISIONING: "PROVISIONING",
+  PENDING: "PENDING",
+  HEALTHY: "HEALTHY",
+  DEGRADED: "DEGRADED",
+  UNHEALTHY: "UNHEALTHY",
+  ERROR: "ERROR",
+  PAUSING: "STOPPED",
+  PAUSED: "STOPPED",
+  STOPPED: "STOPPED",
+  DELETING: "STOPPED",
+  DELETED: "STOPPED",
+};
 
-// The region catalogue names a region by `id` and `name` and lists its datacenters.
-function toRegion(raw: unknown): KoyebRegion {
-  const r = isObject(raw) ? raw : {};
-  const datacenters = Array.isArray(r.datacenters) ? r.datacenters : [];
+const DEPLOYMENT_STATES: Record<string, KoyebState> = {
+  PENDING: "PENDING",
+  SCHEDULED: "PENDING",
+  PROVISIONING: "PROVISIONING",
+  ALLOCATING: "PROVISIONING",
+  STARTING: "PROVISIONING",
+  HEALTHY: "HEALTHY",
+  DEGRADED: "DEGRADED",
+  UNHEALTHY: "UNHEALTHY",
+  ERRORING: "ERROR",
+  ERROR: "ERROR",
+  CANCELING: "CANCELED",
+  CANCELED: "CANCELED",
+  STOPPING: "STOPPED",
+  STOPPED: "STOPPED",
+  STASHED: "STOPPED",
+  SLEEPING: "STOPPED",
+};
+
+export const koyebServiceState = (status: string): KoyebState => SERVICE_STATES[status] ?? "OTHER";
+export const koyebDeploymentState = (status: string): KoyebState => DEPLOYMENT_STATES[status] ?? "OTHER";
+
+/** A paused service (or one paused before the provider's current words) can be resumed. */
+export const canResumeKoyebService = (service: Pick<KoyebService, "status">): boolean =>
+  service.status === "PAUSED" || service.status === "STOPPED";
+
+export const canPauseKoyebService = (service: Pick<KoyebService, "state">): boolean => service.state === "HEALTHY";
+
+/** Deployments that have not become healthy yet can be cancelled. */
+const CANCELABLE = new Set(["PENDING", "PROVISIONING", "SCHEDULED", "ALLOCATING", "STARTING"]);
+export const canCancelKoyebDeployment = (deployment: Pick<KoyebDeployment, "status">): boolean => CANCELABLE.has(deployment.status);
+
+const PAGE = 100;
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+const optionalText = (value: unknown): string | undefined => (typeof value === "string" && value !== "" ? value : undefined);
+const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
+const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
+const versionText = (value: unknown): string | undefined => (typeof value === "number" ? String(value) : optionalText(value));
+
+const toApp = (raw: unknown): KoyebApp => {
+  const a = record(raw);
+  return { id: text(a.id), name: text(a.name), updated_at: text(a.updated_at), status: text(a.status) };
+};
+
+function toService(raw: unknown): KoyebService {
+  const s = record(raw);
+  const status = text(s.status);
   return {
-    ...r,
-    slug: r.slug ?? r.id,
-    city: r.city ?? r.name,
-    datacenter: r.datacenter ?? datacenters[0],
-  } as KoyebRegion;
+    id: text(s.id),
+    name: text(s.name),
+    type: optionalText(s.type),
+    status,
+    state: koyebServiceState(status),
+    app_id: text(s.app_id),
+    updated_at: text(s.updated_at),
+    version: versionText(s.version),
+    active_deployment_id: optionalText(s.active_deployment_id) ?? optionalText(s.latest_deployment_id),
+  };
+}
+
+// The commit of a deployment is filed under its trigger; deployments not started by a push carry
+// the provisioned commit under `metadata.git.git_env`, without a branch.
+function commitOf(metadata: JsonObject): KoyebDeployment["metadata"]["git"] {
+  const trigger = record(record(metadata.trigger).git);
+  const env = record(record(metadata.git).git_env);
+  return {
+    sha: optionalText(trigger.sha) ?? optionalText(env.sha),
+    message: optionalText(trigger.message) ?? optionalText(env.commit_message),
+    branch: optionalText(trigger.branch),
+  };
+}
+
+function toDeployment(raw: unknown): KoyebDeployment {
+  const d = record(raw);
+  const status = text(d.status);
+  return {
+    id: text(d.id),
+    service_id: text(d.service_id),
+    status,
+    state: koyebDeploymentState(status),
+    version: versionText(d.version),
+    created_at: text(d.created_at),
+    ended_at: optionalText(d.succeeded_at) ?? optionalText(d.terminated_at),
+    metadata: { git: commitOf(record(d.metadata)) },
+  };
+}
+
+const toInstance = (raw: unknown): KoyebInstance => {
+  const i = record(raw);
+  return { id: text(i.id), region: text(i.region), status: text(i.status) };
+};
+
+const toDomain = (raw: unknown): KoyebDomain => {
+  const d = record(raw);
+  return { id: text(d.id), name: text(d.name), type: text(d.type), status: text(d.status), app_id: text(d.app_id) };
+};
+
+// The provider's secret record has a `value` member: it is never copied.
+const toSecret = (raw: unknown): KoyebSecret => {
+  const s = record(raw);
+  return { id: text(s.id), name: text(s.name), type: text(s.type), updated_at: text(s.updated_at) };
+};
+
+// The region catalogue names a region by `id` and `name` and lists its datacenters; it has no country.
+function toRegion(raw: unknown): KoyebRegion {
+  const r = record(raw);
+  const datacenters = Array.isArray(r.datacenters) ? r.datacenters.filter((d): d is string => typeof d === "string") : [];
+  return { id: text(r.id), slug: text(r.id), city: text(r.name), country: "", datacenter: datacenters.join(", ") };
+}
+
+/** Port, scaling and regions as the active deployment defines them; the definition's env values are not read. */
+function definitionFacts(deployment: unknown): Pick<KoyebServiceDetail, "port" | "scalings" | "regions"> {
+  const definition = record(record(deployment).definition);
+  const port = record(listField<unknown>(definition, "ports")[0]).port;
+  const scaling = listField<unknown>(definition, "scalings")[0];
+  const regions = listField<unknown>(definition, "regions").filter((r): r is string => typeof r === "string");
+  return {
+    port: optionalNumber(port),
+    scalings: isObject(scaling) ? { min: optionalNumber(scaling.min), max: optionalNumber(scaling.max) } : undefined,
+    regions: regions.length > 0 ? regions : undefined,
+  };
 }
 
 const authorized = (token: string) => ({ ...bearer(token), ...JSON_CONTENT });
 
+function send(token: string, path: string, options: RequestOptions = {}): Promise<HttpResponse> {
+  return rateLimitedFetch(KOYEB_API + path, { headers: authorized(token), ...options });
+}
+
 async function read(token: string, path: string, errorPrefix: string): Promise<unknown> {
-  const response = await rateLimitedFetch(KOYEB_API + path, { headers: authorized(token) });
+  const response = await send(token, path);
   if (!response.ok) throw new Error(`${errorPrefix}: ${response.status}`);
   return response.json();
 }
 
-/** Service and deployment commands: any answer counts as done, the refresh after them shows the outcome. */
-async function command(token: string, path: string, withBody?: unknown): Promise<void> {
-  await rateLimitedFetch(
-    KOYEB_API + path,
-    withBody === undefined
-      ? { method: "POST", headers: bearer(token) }
-      : { method: "POST", headers: authorized(token), body: JSON.stringify(withBody) },
-  );
+/**
+ * Every page of a list: `offset` advances by the page size while `has_next` says more follow, or,
+ * on lists without that flag, while fewer than `count` items have been read.
+ */
+function readAll<T>(token: string, path: string, field: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<Listing<T>> {
+  const joiner = path.includes("?") ? "&" : "?";
+  return collectPages<T, number>(async (offset = 0) => {
+    const doc = record(await read(token, `${path}${joiner}limit=${PAGE}${offset > 0 ? `&offset=${offset}` : ""}`, errorPrefix));
+    const items = listField<unknown>(doc, field);
+    const seen = offset + items.length;
+    const more = typeof doc.has_next === "boolean" ? doc.has_next : typeof doc.count === "number" && seen < doc.count;
+    return { items: items.map(decode), next: more ? seen : undefined };
+  });
+}
+
+/** Service and deployment commands: a refusal is reported with the provider's message. */
+async function command(token: string, path: string, errorPrefix: string, body?: unknown): Promise<void> {
+  const options: RequestOptions =
+    body === undefined ? { method: "POST", headers: bearer(token) } : { method: "POST", body: JSON.stringify(body) };
+  const response = await send(token, path, options);
+  if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await refusalText(response)}`);
 }
 
 export const KoyebClient = {
-  async listApps(token: string): Promise<KoyebApp[]> {
-    return listField(await read(token, "/apps", "Koyeb apps error"), "apps");
-  },
+  listApps: (token: string) => readAll(token, "/apps", "apps", "Koyeb apps error", toApp),
 
-  async listServices(token: string): Promise<KoyebService[]> {
-    return listField(await read(token, "/services", "Koyeb services error"), "services");
-  },
+  listServices: (token: string) => readAll(token, "/services", "services", "Koyeb services error", toService),
 
-  async getService(token: string, id: string): Promise<Partial<KoyebService>> {
-    const doc = await read(token, `/services/${id}`, "Koyeb service error");
-    return isObject(doc) && isObject(doc.service) ? (doc.service as Partial<KoyebService>) : {};
+  /** The service, then its active deployment for the facts the service record does not carry. */
+  async getService(token: string, id: string): Promise<KoyebServiceDetail | null> {
+    const doc = record(await read(token, `/services/${id}`, "Koyeb service error"));
+    if (!isObject(doc.service)) return null;
+    const service = toService(doc.service);
+    if (!service.active_deployment_id) return service;
+    const deployment = record(await read(token, `/deployments/${service.active_deployment_id}`, "Koyeb deployment error"));
+    return { ...service, ...definitionFacts(deployment.deployment) };
   },
 
   async listServiceDeployments(token: string, serviceId: string, limit = 10): Promise<KoyebDeployment[]> {
@@ -129,68 +283,51 @@ export const KoyebClient = {
   },
 
   async listDeployments(token: string, limit = 50): Promise<KoyebDeployment[]> {
-    return listField(await read(token, `/deployments?limit=${limit}`, "Koyeb deployments error"), "deployments").map(
-      toDeployment,
-    );
+    return listField(await read(token, `/deployments?limit=${limit}`, "Koyeb deployments error"), "deployments").map(toDeployment);
   },
 
-  async listInstances(token: string, serviceId: string): Promise<KoyebInstance[]> {
-    return listField(await read(token, `/instances?service_id=${serviceId}`, "Koyeb instances error"), "instances");
+  listInstances: (token: string, serviceId: string) =>
+    readAll(token, `/instances?service_id=${serviceId}`, "instances", "Koyeb instances error", toInstance),
+
+  /** One app's domains, asked by the documented filter and checked again here. */
+  async listDomains(token: string, appId?: string): Promise<Listing<KoyebDomain>> {
+    const path = appId ? `/domains?app_ids=${appId}` : "/domains";
+    const listing = await readAll(token, path, "domains", "Koyeb domains error", toDomain);
+    return appId ? { ...listing, items: listing.items.filter((d) => d.app_id === appId) } : listing;
   },
 
-  async listDomains(token: string, appId?: string): Promise<KoyebDomain[]> {
-    const path = appId ? `/domains?app_id=${appId}` : "/domains";
-    return listField(await read(token, path, "Koyeb domains error"), "domains");
-  },
+  listSecrets: (token: string) => readAll(token, "/secrets", "secrets", "Koyeb secrets error", toSecret),
 
-  async listSecrets(token: string): Promise<KoyebSecret[]> {
-    return listField(await read(token, "/secrets", "Koyeb secrets error"), "secrets");
-  },
-
-  async createSecret(token: string, secret: NewKoyebSecret): Promise<Partial<KoyebSecret>> {
-    const response = await rateLimitedFetch(`${KOYEB_API}/secrets`, {
+  async createSecret(token: string, secret: NewKoyebSecret): Promise<KoyebSecret | null> {
+    const response = await send(token, "/secrets", {
       method: "POST",
-      headers: authorized(token),
-      body: JSON.stringify({ secret }),
+      body: JSON.stringify({ name: secret.name, type: "SIMPLE", value: secret.value }),
     });
-    if (!response.ok) throw new Error(`Koyeb create secret error: ${response.status}`);
-    const doc = await response.json();
-    return isObject(doc) && isObject(doc.secret) ? (doc.secret as Partial<KoyebSecret>) : {};
+    if (!response.ok) throw new Error(`Koyeb create secret error ${response.status}: ${await refusalText(response)}`);
+    const doc = record(await response.json());
+    return isObject(doc.secret) ? toSecret(doc.secret) : null;
   },
 
   async deleteSecret(token: string, id: string): Promise<void> {
-    const response = await rateLimitedFetch(`${KOYEB_API}/secrets/${id}`, { method: "DELETE", headers: authorized(token) });
-    if (!response.ok) throw new Error(`Koyeb delete secret error: ${response.status}`);
+    const response = await send(token, `/secrets/${id}`, { method: "DELETE" });
+    if (!response.ok) throw new Error(`Koyeb delete secret error ${response.status}: ${await refusalText(response)}`);
   },
 
   /** The provider documents its region list only under the catalogue. */
-  async listRegions(token: string): Promise<KoyebRegion[]> {
-    return listField(await read(token, "/catalog/regions", "Koyeb regions error"), "regions").map(toRegion);
+  listRegions: (token: string) => readAll(token, "/catalog/regions", "regions", "Koyeb regions error", toRegion),
+
+  redeployService: (token: string, id: string) => command(token, `/services/${id}/redeploy`, "Koyeb redeploy error", { use_cache: true }),
+
+  pauseService: (token: string, id: string) => command(token, `/services/${id}/pause`, "Koyeb pause error"),
+
+  resumeService: (token: string, id: string) => command(token, `/services/${id}/resume`, "Koyeb resume error"),
+
+  async createApp(token: string, app: NewKoyebApp): Promise<KoyebApp | null> {
+    const response = await send(token, "/apps", { method: "POST", body: JSON.stringify({ name: app.name }) });
+    if (!response.ok) throw new Error(`Koyeb create app ${response.status}: ${await refusalText(response)}`);
+    const doc = record(await response.json());
+    return isObject(doc.app) ? toApp(doc.app) : null;
   },
 
-  async redeployService(token: string, id: string): Promise<void> {
-    await command(token, `/services/${id}/redeploy`, { use_cache: true });
-  },
-
-  async pauseService(token: string, id: string): Promise<void> {
-    await command(token, `/services/${id}/pause`);
-  },
-
-  async resumeService(token: string, id: string): Promise<void> {
-    await command(token, `/services/${id}/resume`);
-  },
-
-  async createApp(token: string, app: NewKoyebApp): Promise<unknown> {
-    const response = await rateLimitedFetch(`${KOYEB_API}/apps`, {
-      method: "POST",
-      headers: authorized(token),
-      body: JSON.stringify(app),
-    });
-    if (!response.ok) throw new Error(`Koyeb create app ${response.status}: ${await bodyStart(response)}`);
-    return response.json();
-  },
-
-  async cancelDeployment(token: string, id: string): Promise<void> {
-    await command(token, `/deployments/${id}/cancel`);
-  },
+  cancelDeployment: (token: string, id: string) => command(token, `/deployments/${id}/cancel`, "Koyeb cancel deployment error"),
 };

@@ -67,6 +67,26 @@ describe("rateLimitedFetch back-off", () => {
       final: 200,
     },
     { name: "a second 429 is handed back after one wait", answers: [tooMany(), tooMany()], gap: 60_000, final: 429 },
+    {
+      name: "a 429 body's resetMs sets the wait",
+      answers: [fakeResponse(429, { error: { code: "rate_limited", limit: { remaining: 0, resetMs: 1_000_000 + 7_000 } } }), ok()],
+      gap: 7_000,
+      final: 200,
+    },
+    { name: "RateLimit-Reset in seconds sets the wait", answers: [tooMany({ "RateLimit-Reset": "45" }), ok()], gap: 45_000, final: 200 },
+    { name: "a wait asked beyond the ladder's top is cut to it", answers: [tooMany({ "Retry-After": "3600" }), ok()], gap: 480_000, final: 200 },
+    {
+      name: "a 403 with no requests left waits until the reset, then resends",
+      answers: [fakeResponse(403, "", { "x-ratelimit-remaining": "0", "x-ratelimit-reset": String(1_000 + 30) }), ok()],
+      gap: 30_000,
+      final: 200,
+    },
+    {
+      name: "a 403 with a secondary limit's Retry-After waits that long",
+      answers: [fakeResponse(403, "", { "x-ratelimit-remaining": "12", "retry-after": "2" }), ok()],
+      gap: 2_000,
+      final: 200,
+    },
   ])("$name", async ({ answers, gap, final }) => {
     const { transport, sent } = scriptedTransport(answers);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
@@ -96,6 +116,27 @@ describe("rateLimitedFetch back-off", () => {
     await run(fetcher, `${API}/a`);
     await run(fetcher, `${API}/b`);
     expect(gaps(sent)).toEqual([5_000, 0, 120_000]);
+  });
+
+  it("hands a plain 403 back at once: a refused permission is no limit", async () => {
+    const { transport, sent } = scriptedTransport([fakeResponse(403, "", { "x-ratelimit-remaining": "4999" }), ok()]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    expect((await run(fetcher, `${API}/x`)).status).toBe(403);
+    expect(sent).toHaveLength(1);
+  });
+
+  it("spaces the requests of a paced origin, leaving others alone", async () => {
+    const { transport, sent } = scriptedTransport([]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport, { [API]: 500 });
+    const all = [fetcher(`${API}/a`), fetcher(`${API}/b`), fetcher("https://other.example.test/c"), fetcher(`${API}/d`)];
+    await vi.runAllTimersAsync();
+    await Promise.all(all);
+    expect(sent.map((s) => [s.url.slice(-1), s.at - 1_000_000])).toEqual([
+      ["a", 0],
+      ["c", 0],
+      ["b", 500],
+      ["d", 1_000],
+    ]);
   });
 
   it("leaves the entry alone on a 500: the next 429 still climbs", async () => {

@@ -1,3 +1,5 @@
+import { RESEND_API } from "./origins";
+
 /** What callers hand to the transport, untouched by the rate limiter. */
 export interface RequestOptions {
   method?: string;
@@ -50,12 +52,72 @@ export function retryAfterMs(header: string | null): number | null {
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /**
+ * Whether an answer is a rate limit. Besides 429, one provider answers its limits with 403 and
+ * tells them apart from a refused permission by its limit headers: none left, or a wait to keep.
+ */
+export function isRateLimited(response: HttpResponse): boolean {
+  if (response.status === 429) return true;
+  if (response.status !== 403) return false;
+  const remaining = response.headers.get("x-ratelimit-remaining");
+  return remaining === "0" || (remaining !== null && response.headers.get("retry-after") !== null);
+}
+
+const headerSeconds = (header: string | null): number | null => {
+  const seconds = header === null ? Number.NaN : Number(header);
+  return Number.isFinite(seconds) ? seconds : null;
+};
+
+/** A window reset in ms from now; its unit is told two ways, so small numbers are seconds from now, large ones epoch seconds. */
+function windowResetMs(header: string | null, now: number): number | null {
+  const seconds = headerSeconds(header);
+  if (seconds === null) return null;
+  return seconds < 1e9 ? seconds * 1000 : seconds * 1000 - now;
+}
+
+/** An hourly budget's reset, always in epoch seconds, in ms from now. */
+function budgetResetMs(header: string | null, now: number): number | null {
+  const seconds = headerSeconds(header);
+  return seconds === null ? null : seconds * 1000 - now;
+}
+
+/** The epoch ms that a limit body names (`error.limit.resetMs`), in ms from now. */
+async function resetInBodyMs(response: HttpResponse, now: number): Promise<number | null> {
+  try {
+    const doc = JSON.parse(await response.text()) as { error?: { limit?: { resetMs?: unknown } } };
+    const resetMs = doc?.error?.limit?.resetMs;
+    return typeof resetMs === "number" ? resetMs - now : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The wait a limit answer asks for, in the order the providers document their signals: a reset time
+ * in the body, Retry-After, the reset of an exhausted hourly budget, then the reset of the window.
+ * Null when the answer names none.
+ */
+export async function signalledWaitMs(response: HttpResponse, now: number): Promise<number | null> {
+  const headers = response.headers;
+  return (
+    (await resetInBodyMs(response, now)) ??
+    retryAfterMs(headers.get("Retry-After")) ??
+    (headers.get("x-ratelimit-remaining") === "0" ? budgetResetMs(headers.get("x-ratelimit-reset"), now) : null) ??
+    windowResetMs(headers.get("RateLimit-Reset"), now)
+  );
+}
+
+/** The longest a single limit holds requests back, however long the provider asks for. */
+const LONGEST_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
+
+/**
  * Builds a rate-limited fetch over a transport that is loaded once, on first use. Concurrent first
  * callers share the one loading attempt; when it fails, `fallback` serves every request for the
- * rest of the document's life.
+ * rest of the document's life. `pacing` spaces the requests to an origin key at least that many ms
+ * apart, for providers whose limit is per second.
  */
-export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, fallback: Transport) {
+export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, fallback: Transport, pacing: Record<string, number> = {}) {
   const backoff = new Map<string, BackoffEntry>();
+  const nextSlot = new Map<string, number>();
   let loading: Promise<Transport> | null = null;
 
   const transport = (): Promise<Transport> => {
@@ -68,6 +130,14 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     if (entry && Date.now() < entry.until) await sleep(entry.until - Date.now());
   };
 
+  const waitForSlot = async (key: string) => {
+    const gap = pacing[key];
+    if (!gap) return;
+    const at = Math.max(Date.now(), nextSlot.get(key) ?? 0);
+    nextSlot.set(key, at + gap);
+    if (at > Date.now()) await sleep(at - Date.now());
+  };
+
   const forgetOnSuccess = (key: string, response: HttpResponse) => {
     if (response.ok) backoff.delete(key);
   };
@@ -77,18 +147,21 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
       const key = originKey(url);
       await waitOutBackoff(key);
       const send = await sender();
+      await waitForSlot(key);
       const first = await send(url, options);
-      if (first.status !== 429) {
+      if (!isRateLimited(first)) {
         forgetOnSuccess(key, first);
         return first;
       }
 
       const current = backoff.get(key);
       const rung = current?.backoffIndex ?? 0;
-      const wait = retryAfterMs(first.headers.get("Retry-After")) ?? BACKOFF_LADDER_MS[rung];
+      const signalled = await signalledWaitMs(first, Date.now());
+      const wait = Math.min(signalled ?? BACKOFF_LADDER_MS[rung], LONGEST_WAIT_MS);
       backoff.set(key, { until: Date.now() + wait, backoffIndex: Math.min(rung + 1, TOP_RUNG) });
       if (wait > 0) await sleep(wait);
 
+      await waitForSlot(key);
       const second = await send(url, options);
       forgetOnSuccess(key, second);
       return second;
@@ -103,5 +176,8 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
 // The proxy fetch is its own module so the document loads it only when the first request leaves.
 const loadProxyFetch = async (): Promise<Transport> => (await import("../bridge/proxyFetch")).proxyFetch;
 
+/** One provider allows two requests a second per key; its requests leave at least 500 ms apart. */
+const PACING = { [originKey(RESEND_API)]: 500 };
+
 /** The one rate-limited fetch of the document; the web view's own fetch stands in when the proxy cannot load. */
-export const rateLimitedFetch = createRateLimitedFetch(loadProxyFetch, (url, options) => fetch(url, options));
+export const rateLimitedFetch = createRateLimitedFetch(loadProxyFetch, (url, options) => fetch(url, options), PACING);

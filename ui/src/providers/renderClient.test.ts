@@ -1,13 +1,18 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { RenderClient as R } from "./renderClient";
+import { RenderClient as R, canCancelRenderDeploy, isRenderDeployFailed, renderDeployState, serviceCreateBody } from "./renderClient";
 import { recorder } from "./testing/recordingTransport";
 import customDomains from "./testing/samples/render/custom-domains-list.json";
 import deployCreated from "./testing/samples/render/deploy-create-201.json";
+import inProgress from "./testing/samples/render/deploys-list-in-progress.json";
 import deploys from "./testing/samples/render/deploys-list.json";
+import refused from "./testing/samples/render/error-400.json";
 import envVars from "./testing/samples/render/env-vars-list.json";
 import owners from "./testing/samples/render/owners-list.json";
 import serviceGet from "./testing/samples/render/service-get.json";
 import services from "./testing/samples/render/services-list.json";
+import createRequest from "./testing/samples/render/service-create-request.json";
+import staticRequest from "./testing/samples/render/static-site-create-request.json";
+import { fakeResponse } from "./testing/fakeResponse";
 
 vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
 
@@ -15,7 +20,18 @@ const BASE = `${__TORVANE_ORIGINS__.render}/v1`;
 const T = "rnd_1";
 const AUTH = { Authorization: "Bearer rnd_1" };
 const AUTH_JSON = { ...AUTH, "Content-Type": "application/json" };
-const newService = { type: "web_service", name: "api", repo: "https://github.com/a/b", branch: "main", plan: "starter", region: "oregon" };
+const newService = {
+  type: "web_service",
+  name: "api",
+  ownerId: "tea-TESTowner0001",
+  repo: "https://github.com/demo-user/api",
+  branch: "main",
+  plan: "free",
+  region: "oregon",
+  runtime: "node",
+  buildCommand: "npm ci && npm run build",
+  startCommand: "npm start",
+};
 
 beforeEach(() => recorder.reset());
 
@@ -27,11 +43,11 @@ describe("RenderClient requests", () => {
     ["triggerDeploy", () => R.triggerDeploy(T, "srv-1"), "POST", "/services/srv-1/deploys", AUTH_JSON, '{"clearCache":"do_not_clear"}'],
     ["suspend", () => R.suspendService(T, "srv-1"), "POST", "/services/srv-1/suspend", AUTH, undefined],
     ["resume", () => R.resumeService(T, "srv-1"), "POST", "/services/srv-1/resume", AUTH, undefined],
-    ["createService", () => R.createService(T, newService), "POST", "/services", AUTH_JSON, JSON.stringify(newService)],
+    ["createService", () => R.createService(T, newService), "POST", "/services", AUTH_JSON, JSON.stringify(createRequest)],
     ["cancelDeploy", () => R.cancelDeploy(T, "srv-1", "dep-2"), "POST", "/services/srv-1/deploys/dep-2/cancel", AUTH, undefined],
     ["getOwner", () => R.getOwner(T), "GET", "/owners", AUTH_JSON, undefined],
-    ["listEnvVars", () => R.listEnvVars(T, "srv-1"), "GET", "/services/srv-1/env-vars", AUTH_JSON, undefined],
-    ["listCustomDomains", () => R.listCustomDomains(T, "srv-1"), "GET", "/services/srv-1/custom-domains", AUTH_JSON, undefined],
+    ["listEnvVars", () => R.listEnvVars(T, "srv-1"), "GET", "/services/srv-1/env-vars?limit=100", AUTH_JSON, undefined],
+    ["listCustomDomains", () => R.listCustomDomains(T, "srv-1"), "GET", "/services/srv-1/custom-domains?limit=100", AUTH_JSON, undefined],
   ])("%s", async (_name, call, method, path, headers, body) => {
     await call().catch(() => undefined);
     expect(recorder.last).toEqual({ method, url: BASE + path, headers, body, signal: undefined });
@@ -54,6 +70,11 @@ describe("RenderClient errors", () => {
   ])("%s answered %i", async (_name, call, status, message) => {
     recorder.answer(status, "body text");
     await expect(call()).rejects.toThrow(new Error(message));
+  });
+
+  it("a refused write carries the provider's message", async () => {
+    recorder.answer(400, refused);
+    await expect(R.createService(T, newService)).rejects.toThrow(new Error("Render create service 400: ownerId is required"));
   });
 
   it("a suspend answered 409 with an empty body ends its text with ': '", async () => {
@@ -88,10 +109,11 @@ describe("RenderClient errors", () => {
 describe("RenderClient reshaping", () => {
   it("unwraps services in order and lifts instance count, health path and branch to where views read them", async () => {
     recorder.answer(200, services);
-    const list = await R.listServices(T);
-    expect(list.map((s) => s.id)).toEqual(services.map((w) => w.service.id));
-    expect(list[0]).toMatchObject({ numInstances: 1, healthCheckPath: "", suspended: "not_suspended" });
-    expect(list[1].serviceDetails?.branch).toBe("main");
+    const { items, more } = await R.listServices(T);
+    expect(items.map((s) => s.id)).toEqual(services.map((w) => w.service.id));
+    expect(items[0]).toMatchObject({ numInstances: 1, healthCheckPath: "", suspended: "not_suspended" });
+    expect(items[1].serviceDetails.branch).toBe("main");
+    expect(more).toBe(false);
   });
 
   it.each([
@@ -115,27 +137,92 @@ describe("RenderClient reshaping", () => {
     ["an object without envVars", { other: true }, []],
   ])("reads env vars from %s", async (_form, doc, expected) => {
     recorder.answer(200, doc);
-    expect(await R.listEnvVars(T, "s")).toEqual(expected);
+    expect((await R.listEnvVars(T, "s")).items).toEqual(expected);
   });
 
   it("builds custom domains with verified only for 'verified'", async () => {
     recorder.answer(200, customDomains);
-    expect(await R.listCustomDomains(T, "s")).toEqual([
+    expect((await R.listCustomDomains(T, "s")).items).toEqual([
       { id: "cdm-cpbq1w2e3r4t5y6u7i8o", domain: "example.com", publicSuffix: "com", redirectFor: "www.example.com", verified: true, createdAt: "2024-05-29T20:00:00.000000Z" },
       { id: "cdm-cpbq9o8i7u6y5t4r3e2w", domain: "www.example.com", publicSuffix: "com", redirectFor: "", verified: false, createdAt: "2024-05-29T20:00:01.000000Z" },
     ]);
   });
 
-  it("takes the first owner", async () => {
+  it("takes the first owner with its id", async () => {
     recorder.answer(200, owners);
-    expect(await R.getOwner(T)).toMatchObject({ name: "Jane Doe", type: "user" });
+    expect(await R.getOwner(T)).toEqual({ id: "usr-cp1z2y3x4w5v6u7t8s9r", name: "Jane Doe", email: "jane@example.com", type: "user" });
   });
 
   it.each([
-    ["201 with the deploy", 201, deployCreated, deployCreated],
+    ["201 with the deploy", 201, deployCreated, { id: deployCreated.id, state: "building" }],
     ["202 Queued without a body", 202, "", null],
   ])("triggerDeploy answered %s succeeds", async (_case, status, body, result) => {
     recorder.answer(status, body);
-    expect(await R.triggerDeploy(T, "s")).toEqual(result);
+    const deploy = await R.triggerDeploy(T, "s");
+    if (result === null) expect(deploy).toBeNull();
+    else expect(deploy).toMatchObject(result);
+  });
+
+  it("maps the documented deploy statuses onto building and failed, offering cancel while building", async () => {
+    recorder.answer(200, inProgress);
+    const [building, failed] = await R.listDeploys(T, "s");
+    expect([building.status, building.state, canCancelRenderDeploy(building)]).toEqual(["build_in_progress", "building", true]);
+    expect([failed.status, failed.state, isRenderDeployFailed(failed), canCancelRenderDeploy(failed)]).toEqual(["build_failed", "deploy_failed", true, false]);
+  });
+
+  it.each([
+    ["created", "building"],
+    ["queued", "building"],
+    ["update_in_progress", "building"],
+    ["pre_deploy_in_progress", "building"],
+    ["update_failed", "deploy_failed"],
+    ["pre_deploy_failed", "deploy_failed"],
+    ["live", "live"],
+    ["deactivated", "deactivated"],
+    ["canceled", "canceled"],
+    ["something_new", "other"],
+  ])("deploy status %s is %s", (status, state) => expect(renderDeployState(status)).toBe(state));
+
+  it("skips wrappers without a deploy and keeps only the fields the views read", async () => {
+    recorder.answer(200, [{ cursor: "c" }, { deploy: { id: "d1", status: "live", image: { ref: "x" }, trigger: "api" } }]);
+    expect(await R.listDeploys(T, "s")).toEqual([
+      { id: "d1", status: "live", state: "live", serviceId: "s", createdAt: undefined, finishedAt: undefined, commit: undefined },
+    ]);
+  });
+
+  it("follows the cursor of the last element while pages are full, and says so at the cap", async () => {
+    const wrapper = (n: number) => ({ cursor: `c${n}`, service: { id: `srv-${n}`, name: `s${n}` } });
+    recorder.route((r) => {
+      const start = Number(new URL(r.url).searchParams.get("cursor")?.slice(1) ?? -1) + 1;
+      const size = start >= 200 ? 30 : 100;
+      return fakeResponse(200, Array.from({ length: size }, (_, i) => wrapper(start + i)));
+    });
+    const { items, more } = await R.listServices(T);
+    expect([items.length, items[229].id, more]).toEqual([230, "srv-229", false]);
+    expect(recorder.requests.map((r) => r.url.slice(BASE.length))).toEqual(["/services?limit=100", "/services?limit=100&cursor=c99", "/services?limit=100&cursor=c199"]);
+
+    recorder.reset();
+    recorder.route((r) => {
+      const start = Number(new URL(r.url).searchParams.get("cursor")?.slice(1) ?? -1) + 1;
+      return fakeResponse(200, Array.from({ length: 100 }, (_, i) => wrapper(start + i)));
+    });
+    const capped = await R.listServices(T);
+    expect([capped.items.length, capped.more, recorder.requests.length]).toEqual([1000, true, 10]);
+  });
+
+  it("reads instance count and health path inside serviceDetails and the branch at the top", async () => {
+    recorder.answer(200, { id: "srv-1", branch: "main", serviceDetails: { numInstances: 3, healthCheckPath: "/healthz", url: "https://x" } });
+    expect(await R.getService(T, "srv-1")).toMatchObject({ numInstances: 3, healthCheckPath: "/healthz", serviceDetails: { branch: "main", url: "https://x" } });
+  });
+
+  it.each([
+    ["a web service", newService, createRequest],
+    [
+      "a static site",
+      { type: "static_site", name: "docs", ownerId: "tea-TESTowner0001", repo: "https://github.com/demo-user/docs", branch: "main", plan: "", region: "", buildCommand: "npm run build", publishPath: "dist" },
+      staticRequest,
+    ],
+  ])("creates %s with the documented body", (_case, service, body) => {
+    expect(JSON.parse(JSON.stringify(serviceCreateBody(service)))).toEqual(body);
   });
 });

@@ -1,4 +1,5 @@
-import { JSON_CONTENT, bearer, bodyStart, expectList, isObject, listField, type JsonObject } from "./clientSupport";
+import { JSON_CONTENT, bearer, expectList, isObject, listField, refusalText, type JsonObject } from "./clientSupport";
+import { collectPages, type Listing } from "./listing";
 import { RENDER_API } from "./origins";
 import { rateLimitedFetch, type RequestOptions } from "./rateLimitedFetch";
 
@@ -11,12 +12,16 @@ export interface RenderService {
   autoDeploy: string;
   numInstances?: number;
   healthCheckPath?: string;
-  serviceDetails?: { url?: string; plan?: string; branch?: string };
+  serviceDetails: { url?: string; plan?: string; branch?: string };
 }
+
+/** The app's deploy states; every documented provider status maps onto one of them. */
+export type RenderDeployState = "building" | "live" | "deploy_failed" | "canceled" | "deactivated" | "other";
 
 export interface RenderDeploy {
   id: string;
   status?: string;
+  state: RenderDeployState;
   createdAt?: string;
   finishedAt?: string;
   commit?: { id?: string; message?: string };
@@ -24,6 +29,7 @@ export interface RenderDeploy {
 }
 
 export interface RenderOwner {
+  id: string;
   name: string;
   email: string;
   type: string;
@@ -43,50 +49,131 @@ export interface RenderCustomDomain {
   createdAt: string;
 }
 
+/** What the create form gathers; `ownerId` is the workspace's id from the owners list. */
 export interface NewRenderService {
   type: string;
   name: string;
+  ownerId: string;
   repo: string;
   branch: string;
   plan: string;
   region: string;
+  /** Language runtime of services that run code (node, python, docker, …); static sites have none. */
+  runtime?: string;
   buildCommand?: string;
   startCommand?: string;
+  /** Directory a static site publishes. */
+  publishPath?: string;
 }
+
+// Old words ("building", "deploy_failed") stay readable for answers recorded before the provider's
+// current vocabulary.
+const DEPLOY_STATES: Record<string, RenderDeployState> = {
+  created: "building",
+  queued: "building",
+  build_in_progress: "building",
+  update_in_progress: "building",
+  pre_deploy_in_progress: "building",
+  building: "building",
+  live: "live",
+  deactivated: "deactivated",
+  build_failed: "deploy_failed",
+  update_failed: "deploy_failed",
+  pre_deploy_failed: "deploy_failed",
+  deploy_failed: "deploy_failed",
+  canceled: "canceled",
+};
+
+export const renderDeployState = (status: string | undefined): RenderDeployState => DEPLOY_STATES[status ?? ""] ?? "other";
+
+/** A deploy still on its way can be cancelled, whichever stage it is in. */
+export const canCancelRenderDeploy = (deploy: Pick<RenderDeploy, "state">): boolean => deploy.state === "building";
+
+export const isRenderDeployFailed = (deploy: Pick<RenderDeploy, "state">): boolean => deploy.state === "deploy_failed";
+
+const PAGE = 100;
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
+const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
+const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
+const field = (raw: unknown, name: string) => record(raw)[name];
 
 // The provider keeps `numInstances` and `healthCheckPath` inside `serviceDetails` and `branch` at
-// the top level; views read them where older answers had them, so both places are filled.
+// the top level; older answers had them the other way round, so both places are read.
 function toService(raw: unknown): RenderService {
-  const s = isObject(raw) ? raw : {};
-  const details = isObject(s.serviceDetails) ? s.serviceDetails : {};
+  const s = record(raw);
+  const details = record(s.serviceDetails);
   return {
-    ...s,
-    numInstances: s.numInstances ?? details.numInstances,
-    healthCheckPath: s.healthCheckPath ?? details.healthCheckPath,
-    serviceDetails: { ...details, branch: details.branch ?? s.branch },
-  } as RenderService;
-}
-
-function toEnvVar(raw: unknown): RenderEnvVar {
-  const item = isObject(raw) ? raw : {};
-  const envVar = isObject(item.envVar) ? item.envVar : item;
-  return { ...envVar, value: envVar.value ?? "" } as RenderEnvVar;
-}
-
-function toCustomDomain(raw: unknown): RenderCustomDomain {
-  const wrapper = isObject(raw) ? raw : {};
-  const d: JsonObject = isObject(wrapper.customDomain) ? wrapper.customDomain : {};
-  return {
-    id: d.id as string,
-    domain: d.name as string,
-    publicSuffix: d.publicSuffix as string,
-    redirectFor: d.redirectForName as string,
-    verified: d.verificationStatus === "verified",
-    createdAt: d.createdAt as string,
+    id: text(s.id),
+    name: text(s.name),
+    type: text(s.type),
+    suspended: text(s.suspended),
+    updatedAt: text(s.updatedAt),
+    autoDeploy: text(s.autoDeploy),
+    numInstances: optionalNumber(details.numInstances ?? s.numInstances),
+    healthCheckPath: optionalText(details.healthCheckPath ?? s.healthCheckPath),
+    serviceDetails: {
+      url: optionalText(details.url),
+      plan: optionalText(details.plan),
+      branch: optionalText(s.branch ?? details.branch),
+    },
   };
 }
 
-const field = (raw: unknown, name: string) => (isObject(raw) ? raw[name] : undefined);
+function toDeploy(raw: unknown, serviceId: string): RenderDeploy {
+  const d = record(raw);
+  const commit = isObject(d.commit) ? { id: optionalText(d.commit.id), message: optionalText(d.commit.message) } : undefined;
+  const status = optionalText(d.status);
+  return {
+    id: text(d.id),
+    status,
+    state: renderDeployState(status),
+    createdAt: optionalText(d.createdAt),
+    finishedAt: optionalText(d.finishedAt),
+    commit,
+    serviceId,
+  };
+}
+
+function toEnvVar(raw: unknown): RenderEnvVar {
+  const item = record(raw);
+  const envVar = isObject(item.envVar) ? item.envVar : item;
+  return { key: text(envVar.key), value: text(envVar.value) };
+}
+
+function toCustomDomain(raw: unknown): RenderCustomDomain {
+  const d = record(field(raw, "customDomain"));
+  return {
+    id: text(d.id),
+    domain: text(d.name),
+    publicSuffix: text(d.publicSuffix),
+    redirectFor: text(d.redirectForName),
+    verified: d.verificationStatus === "verified",
+    createdAt: text(d.createdAt),
+  };
+}
+
+function toOwner(raw: unknown): RenderOwner {
+  const o = record(raw);
+  return { id: text(o.id), name: text(o.name), email: text(o.email), type: text(o.type) };
+}
+
+/** The documented create body: plan, region and runtime per service type, commands where that type takes them. */
+export function serviceCreateBody(service: NewRenderService): JsonObject {
+  const { type, name, ownerId, repo, branch } = service;
+  const serviceDetails: JsonObject =
+    type === "static_site"
+      ? { buildCommand: service.buildCommand, publishPath: service.publishPath }
+      : {
+          runtime: service.runtime,
+          plan: service.plan,
+          region: service.region,
+          ...(service.runtime === "docker" || service.runtime === "image"
+            ? {}
+            : { envSpecificDetails: { buildCommand: service.buildCommand, startCommand: service.startCommand } }),
+        };
+  return { type, name, ownerId, repo, branch, serviceDetails };
+}
 
 async function request(token: string, path: string, options: RequestOptions = {}) {
   return rateLimitedFetch(RENDER_API + path, { headers: { ...bearer(token), ...JSON_CONTENT }, ...options });
@@ -98,27 +185,49 @@ async function read(token: string, path: string, errorPrefix: string): Promise<u
   return response.json();
 }
 
-/** Writes report the start of the provider's answer, which says why it refused. */
+const wrapperList = (what: string) => (doc: unknown) => expectList(doc, what);
+
+/**
+ * Every wrapper list of the provider, followed by the cursor of the last element. A page shorter
+ * than the page size is the last one.
+ */
+async function readAll<T>(
+  token: string,
+  path: string,
+  errorPrefix: string,
+  toList: (doc: unknown) => unknown[],
+  decode: (wrapper: unknown) => T,
+): Promise<Listing<T>> {
+  return collectPages<T, string>(async (cursor) => {
+    const query = `?limit=${PAGE}${cursor ? `&cursor=${encodeURIComponent(cursor)}` : ""}`;
+    const wrappers = toList(await read(token, path + query, errorPrefix));
+    const last = optionalText(field(wrappers[wrappers.length - 1], "cursor"));
+    return { items: wrappers.map(decode), next: wrappers.length >= PAGE ? last : undefined };
+  });
+}
+
+/** Writes report what the provider says when it refuses. */
 async function write(token: string, path: string, errorPrefix: string, body?: unknown) {
   const options: RequestOptions =
-    body === undefined
-      ? { method: "POST", headers: bearer(token) }
-      : { method: "POST", body: JSON.stringify(body) };
+    body === undefined ? { method: "POST", headers: bearer(token) } : { method: "POST", body: JSON.stringify(body) };
   const response = await request(token, path, options);
-  if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await bodyStart(response)}`);
+  if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await refusalText(response)}`);
   return response;
 }
 
 /** A successful write may carry no body at all (202 Queued). */
 async function decodedOrNothing(response: { text(): Promise<string> }): Promise<unknown> {
-  const text = await response.text();
-  return text.trim() === "" ? null : JSON.parse(text);
+  const body = await response.text();
+  return body.trim() === "" ? null : JSON.parse(body);
 }
 
 export const RenderClient = {
-  async listServices(token: string): Promise<RenderService[]> {
-    const doc = await read(token, "/services?limit=100", "Render API error");
-    return expectList(doc, "Render services").map((item) => toService(field(item, "service")));
+  async listServices(token: string): Promise<Listing<RenderService>> {
+    return readAll(token, "/services", "Render API error", wrapperList("Render services"), (wrapper) => {
+      const service = field(wrapper, "service");
+      if (!isObject(service)) throw new TypeError("Render services: expected {service, cursor} elements");
+      return toService(service);
+    });
   },
 
   async getService(token: string, id: string): Promise<RenderService> {
@@ -130,14 +239,17 @@ export const RenderClient = {
 
   async listDeploys(token: string, serviceId: string, limit = 5): Promise<RenderDeploy[]> {
     const doc = await read(token, `/services/${serviceId}/deploys?limit=${limit}`, "Render deployments error");
-    return expectList(doc, "Render deploys").map((item) => ({ ...(field(item, "deploy") as object), serviceId }) as RenderDeploy);
+    return expectList(doc, "Render deploys")
+      .map((wrapper) => field(wrapper, "deploy"))
+      .filter(isObject)
+      .map((deploy) => toDeploy(deploy, serviceId));
   },
 
-  async triggerDeploy(token: string, serviceId: string): Promise<unknown> {
-    const response = await write(token, `/services/${serviceId}/deploys`, "Render deploy error", {
-      clearCache: "do_not_clear",
-    });
-    return decodedOrNothing(response);
+  /** A queued deploy is answered 202 without a body: that is a success too (null). */
+  async triggerDeploy(token: string, serviceId: string): Promise<RenderDeploy | null> {
+    const response = await write(token, `/services/${serviceId}/deploys`, "Render deploy error", { clearCache: "do_not_clear" });
+    const doc = await decodedOrNothing(response);
+    return isObject(doc) ? toDeploy(doc, serviceId) : null;
   },
 
   async suspendService(token: string, id: string): Promise<void> {
@@ -148,29 +260,32 @@ export const RenderClient = {
     await write(token, `/services/${id}/resume`, "Render resume error");
   },
 
-  async createService(token: string, service: NewRenderService): Promise<unknown> {
-    const response = await write(token, "/services", "Render create service", service);
-    return decodedOrNothing(response);
+  /** Answers the new service's id and its first deploy's id, where the provider names them. */
+  async createService(token: string, service: NewRenderService): Promise<{ serviceId?: string; deployId?: string }> {
+    const response = await write(token, "/services", "Render create service", serviceCreateBody(service));
+    const doc = record(await decodedOrNothing(response));
+    return { serviceId: optionalText(field(doc.service, "id")), deployId: optionalText(doc.deployId) };
   },
 
   async cancelDeploy(token: string, serviceId: string, deployId: string): Promise<void> {
     await write(token, `/services/${serviceId}/deploys/${deployId}/cancel`, "Render cancel deploy error");
   },
 
+  /** The first workspace the key sees; its `id` is the owner of services created from the app. */
   async getOwner(token: string): Promise<RenderOwner> {
     const doc = await read(token, "/owners", "Render owner error");
     const owner = field(expectList(doc, "Render owners")[0], "owner");
     if (!isObject(owner)) throw new Error("No workspace found");
-    return owner as unknown as RenderOwner;
+    return toOwner(owner);
   },
 
-  async listEnvVars(token: string, serviceId: string): Promise<RenderEnvVar[]> {
-    const doc = await read(token, `/services/${serviceId}/env-vars`, "Render env-vars error");
-    return (Array.isArray(doc) ? doc : listField(doc, "envVars")).map(toEnvVar);
+  async listEnvVars(token: string, serviceId: string): Promise<Listing<RenderEnvVar>> {
+    // Answers recorded before the documented wrappers held bare variables or an `envVars` member.
+    const toList = (doc: unknown) => (Array.isArray(doc) ? doc : listField(doc, "envVars"));
+    return readAll(token, `/services/${serviceId}/env-vars`, "Render env-vars error", toList, toEnvVar);
   },
 
-  async listCustomDomains(token: string, serviceId: string): Promise<RenderCustomDomain[]> {
-    const doc = await read(token, `/services/${serviceId}/custom-domains`, "Render custom-domains error");
-    return expectList(doc, "Render custom domains").map(toCustomDomain);
+  async listCustomDomains(token: string, serviceId: string): Promise<Listing<RenderCustomDomain>> {
+    return readAll(token, `/services/${serviceId}/custom-domains`, "Render custom-domains error", wrapperList("Render custom domains"), toCustomDomain);
   },
 };

@@ -1,13 +1,18 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { ResendClient as R } from "./resendClient";
+import { ResendClient as R, startOfDay } from "./resendClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
+import emailsPage from "./testing/samples/resend/emails-list-page.json";
 import emails from "./testing/samples/resend/emails-list.json";
+import restricted from "./testing/samples/resend/error-401-restricted.json";
+import missingKey from "./testing/samples/resend/error-401.json";
+import segments from "./testing/samples/resend/segments-list.json";
 
 vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
 
 const BASE = __TORVANE_ORIGINS__.resend;
 const HEADERS = { Authorization: "Bearer re_1", "Content-Type": "application/json" };
+const paths = () => recorder.requests.map((r) => r.url.slice(BASE.length));
 
 beforeEach(() => recorder.reset());
 
@@ -17,23 +22,51 @@ describe("ResendClient", () => {
     ["listEmails 50", () => R.listEmails("re_1", 50), "/emails?limit=50", 500, "Resend API error: 500"],
     ["listDomains", () => R.listDomains("re_1"), "/domains", 401, "Resend domains error: 401"],
     ["listApiKeys", () => R.listApiKeys("re_1"), "/api-keys", 403, "Resend API keys error: 403"],
-    ["listAudiences", () => R.listAudiences("re_1"), "/audiences", 429, "Resend audiences error: 429"],
+    ["listAudiences", () => R.listAudiences("re_1"), "/segments", 429, "Resend audiences error: 429"],
   ])("%s: request and error text", async (_name, call, path, status, message) => {
     await call();
     expect(recorder.last).toEqual({ method: "GET", url: BASE + path, headers: HEADERS, body: undefined, signal: undefined });
-    const response = fakeResponse(status, "{}");
-    const text = vi.spyOn(response, "text");
-    const json = vi.spyOn(response, "json");
-    recorder.answerWith(response);
+    recorder.answer(status, missingKey);
     await expect(call()).rejects.toThrow(new Error(message));
-    expect(text).not.toHaveBeenCalled();
-    expect(json).not.toHaveBeenCalled();
   });
 
-  it("returns the data list, or an empty list without one", async () => {
+  it("says that a sending-only key needs full access", async () => {
+    recorder.answer(401, restricted);
+    await expect(R.listDomains("re_1")).rejects.toThrow(/^Resend domains error: 401 \(.*full access\)$/);
+  });
+
+  it("returns the data list with only the fields the views read, or an empty list without one", async () => {
     recorder.answer(200, emails);
-    expect((await R.listEmails("re_1")).map((e) => e.last_event)).toEqual(["delivered", "opened"]);
+    const { items, more } = await R.listEmails("re_1");
+    expect(items.map((e) => e.last_event)).toEqual(["delivered", "opened"]);
+    expect(Object.keys(items[0]).sort()).toEqual(["created_at", "from", "id", "last_event", "subject", "to"]);
+    expect(more).toBe(false);
     recorder.answer(200, { object: "list" });
-    expect(await R.listAudiences("re_1")).toEqual([]);
+    expect(await R.listDomains("re_1")).toEqual([]);
+  });
+
+  it("reads audiences from segments, and from the older path where segments are unknown", async () => {
+    recorder.answer(200, segments);
+    expect((await R.listAudiences("re_1")).map((a) => a.name)).toEqual(["Newsletter", "Beta users"]);
+    recorder.reset();
+    recorder.route((r) => (r.url.endsWith("/segments") ? fakeResponse(404, { statusCode: 404, name: "not_found" }) : fakeResponse(200, segments)));
+    expect(await R.listAudiences("re_1")).toHaveLength(2);
+    expect(paths()).toEqual(["/segments", "/audiences"]);
+  });
+
+  it("pages on while the e-mails are of today, and stops at the first one of an earlier day", async () => {
+    const now = Date.parse("2026-01-02T18:00:00Z");
+    const midnight = startOfDay(now);
+    const email = (id: string, at: number) => ({ ...emailsPage.data[0], id, created_at: new Date(at).toISOString() });
+    recorder.route((r) => {
+      const after = new URL(r.url).searchParams.get("after");
+      if (after === null) return fakeResponse(200, { has_more: true, data: [email("e1", midnight + 5000), email("e2", midnight + 4000)] });
+      if (after === "e2") return fakeResponse(200, { has_more: true, data: [email("e3", midnight + 1000), email("e4", midnight - 1000)] });
+      return fakeResponse(200, { has_more: false, data: [email("never", 0)] });
+    });
+    const { items, more } = await R.listEmails("re_1", 20, now);
+    expect(items.map((e) => e.id)).toEqual(["e1", "e2", "e3", "e4"]);
+    expect(more).toBe(true);
+    expect(paths()).toEqual(["/emails?limit=20", "/emails?limit=100&after=e2"]);
   });
 });

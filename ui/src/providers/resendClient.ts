@@ -1,6 +1,7 @@
-import { JSON_CONTENT, bearer, listField } from "./clientSupport";
+import { JSON_CONTENT, bearer, bodyText, fetchWithFallback, isObject, listField, type JsonObject } from "./clientSupport";
+import { LIST_CAP, collectPages, type Listing } from "./listing";
 import { RESEND_API } from "./origins";
-import { rateLimitedFetch } from "./rateLimitedFetch";
+import { rateLimitedFetch, type HttpResponse } from "./rateLimitedFetch";
 
 export interface ResendEmail {
   id: string;
@@ -25,21 +26,87 @@ export interface ResendApiKey {
   created_at: string;
 }
 
+/** An audience (the provider now calls them segments). It has no member count: views show "—". */
 export interface ResendAudience {
   id: string;
   name: string;
   created_at: string;
 }
 
-async function list<T>(token: string, path: string, errorPrefix: string): Promise<T[]> {
-  const response = await rateLimitedFetch(RESEND_API + path, { headers: { ...bearer(token), ...JSON_CONTENT } });
-  if (!response.ok) throw new Error(`${errorPrefix}: ${response.status}`);
-  return listField<T>(await response.json(), "data");
+const PAGE = 100;
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
+
+function toEmail(raw: unknown): ResendEmail {
+  const e = record(raw);
+  const to = Array.isArray(e.to) ? e.to.filter((a): a is string => typeof a === "string") : text(e.to);
+  return { id: text(e.id), to, from: text(e.from), subject: text(e.subject), created_at: text(e.created_at), last_event: text(e.last_event) };
+}
+
+const toDomain = (raw: unknown): ResendDomain => {
+  const d = record(raw);
+  return { id: text(d.id), name: text(d.name), status: text(d.status), region: text(d.region), created_at: text(d.created_at) };
+};
+
+const toNamed = (raw: unknown): ResendApiKey & ResendAudience => {
+  const k = record(raw);
+  return { id: text(k.id), name: text(k.name), created_at: text(k.created_at) };
+};
+
+/** A key that may only send e-mails is valid, yet every read is refused with this code. */
+const RESTRICTED_KEY = "restricted_api_key";
+
+async function failure(response: HttpResponse, errorPrefix: string): Promise<Error> {
+  if (response.status === 401) {
+    const body = await bodyText(response);
+    if (body.includes(RESTRICTED_KEY)) {
+      return new Error(`${errorPrefix}: 401 (this API key may only send e-mails; reading the account needs a key with full access)`);
+    }
+  }
+  return new Error(`${errorPrefix}: ${response.status}`);
+}
+
+const get = (token: string, path: string) => rateLimitedFetch(RESEND_API + path, { headers: { ...bearer(token), ...JSON_CONTENT } });
+
+async function readDoc(token: string, path: string, errorPrefix: string, send = get): Promise<JsonObject> {
+  const response = await send(token, path);
+  if (!response.ok) throw await failure(response, errorPrefix);
+  return record(await response.json());
+}
+
+async function list<T>(token: string, path: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<T[]> {
+  return listField(await readDoc(token, path, errorPrefix), "data").map(decode);
+}
+
+/** The start of the local day, from which the "today" figures count. */
+export function startOfDay(now: number): number {
+  const day = new Date(now);
+  day.setHours(0, 0, 0, 0);
+  return day.getTime();
 }
 
 export const ResendClient = {
-  listEmails: (token: string, limit = 20) => list<ResendEmail>(token, `/emails?limit=${limit}`, "Resend API error"),
-  listDomains: (token: string) => list<ResendDomain>(token, "/domains", "Resend domains error"),
-  listApiKeys: (token: string) => list<ResendApiKey>(token, "/api-keys", "Resend API keys error"),
-  listAudiences: (token: string) => list<ResendAudience>(token, "/audiences", "Resend audiences error"),
+  /**
+   * The newest `limit` e-mails and, while the provider has more and the last one read is still of
+   * today, the following pages too, so that figures of today count every e-mail of today.
+   */
+  async listEmails(token: string, limit = 20, now = Date.now()): Promise<Listing<ResendEmail>> {
+    const midnight = startOfDay(now);
+    return collectPages<ResendEmail, string>(async (after) => {
+      const path = after === undefined ? `/emails?limit=${limit}` : `/emails?limit=${PAGE}&after=${encodeURIComponent(after)}`;
+      const doc = await readDoc(token, path, "Resend API error");
+      const items = listField(doc, "data").map(toEmail);
+      const last = items[items.length - 1];
+      const hasMore = doc.has_more === true;
+      const todayGoesOn = last !== undefined && Date.parse(last.created_at) >= midnight;
+      return { items, next: hasMore && todayGoesOn ? last.id : undefined, more: hasMore };
+    }, Math.max(limit, LIST_CAP));
+  },
+  listDomains: (token: string) => list(token, "/domains", "Resend domains error", toDomain),
+  listApiKeys: (token: string) => list(token, "/api-keys", "Resend API keys error", toNamed),
+  /** Segments replaced audiences; an account the new path does not know answers the old one. */
+  async listAudiences(token: string): Promise<ResendAudience[]> {
+    const send = (t: string, path: string) => fetchWithFallback((p) => get(t, p), path, "/audiences");
+    return listField(await readDoc(token, "/segments", "Resend audiences error", send), "data").map(toNamed);
+  },
 };

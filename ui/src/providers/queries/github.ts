@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { GithubClient } from "../githubClient";
-import { definition, present, useTaggedToken, type TaggedToken } from "./shared";
+import { definition, present, useListItems, useTaggedToken, type TaggedToken } from "./shared";
 
 // The GitHub client reads its token from the app store when it sends; the definitions only need
 // the tag for their keys and the token to know whether they may run.
@@ -19,5 +19,5 @@ export const githubQueries = {
 };
 
 export const useGithubUser = () => useQuery(githubQueries.user(useTaggedToken("github")));
-export const useGithubRepos = () => useQuery(githubQueries.repos(useTaggedToken("github")));
-export const useGithubBranches = (repoFullName?: string) => useQuery(githubQueries.branches(repoFullName));
+export const useGithubRepos = () => useListItems(githubQueries.repos(useTaggedToken("github")));
+export const useGithubBranches = (repoFullName?: string) => useListItems(githubQueries.branches(repoFullName));

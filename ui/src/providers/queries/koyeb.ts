@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { KoyebClient, type NewKoyebApp, type NewKoyebSecret } from "../koyebClient";
-import { definition, present, useAction, useTaggedToken, type TaggedToken } from "./shared";
+import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "./shared";
 
 export const koyebQueries = {
   apps: ({ token, tag }: TaggedToken) =>
@@ -35,16 +35,16 @@ export const koyebQueries = {
     definition(["koyeb", "regions", tag], () => KoyebClient.listRegions(token), token !== "", { stale: 300 }),
 };
 
-export const useKoyebApps = () => useQuery(koyebQueries.apps(useTaggedToken("koyeb")));
-export const useKoyebServices = () => useQuery(koyebQueries.services(useTaggedToken("koyeb")));
+export const useKoyebApps = () => useListItems(koyebQueries.apps(useTaggedToken("koyeb")));
+export const useKoyebServices = () => useListItems(koyebQueries.services(useTaggedToken("koyeb")));
 export const useKoyebService = (id?: string) => useQuery(koyebQueries.service(useTaggedToken("koyeb"), id));
 export const useKoyebServiceDeployments = (serviceId?: string) =>
   useQuery(koyebQueries.serviceDeployments(useTaggedToken("koyeb"), serviceId));
 export const useKoyebAllDeployments = () => useQuery(koyebQueries.allDeployments(useTaggedToken("koyeb")));
-export const useKoyebInstances = (serviceId?: string) => useQuery(koyebQueries.instances(useTaggedToken("koyeb"), serviceId));
-export const useKoyebDomains = (appId?: string) => useQuery(koyebQueries.domains(useTaggedToken("koyeb"), appId));
-export const useKoyebSecrets = () => useQuery(koyebQueries.secrets(useTaggedToken("koyeb")));
-export const useKoyebRegions = () => useQuery(koyebQueries.regions(useTaggedToken("koyeb")));
+export const useKoyebInstances = (serviceId?: string) => useListItems(koyebQueries.instances(useTaggedToken("koyeb"), serviceId));
+export const useKoyebDomains = (appId?: string) => useListItems(koyebQueries.domains(useTaggedToken("koyeb"), appId));
+export const useKoyebSecrets = () => useListItems(koyebQueries.secrets(useTaggedToken("koyeb")));
+export const useKoyebRegions = () => useListItems(koyebQueries.regions(useTaggedToken("koyeb")));
 
 export const useKoyebCreateSecret = () =>
   useAction("koyeb", (token, secret: NewKoyebSecret) => KoyebClient.createSecret(token, secret), (tag) => [["koyeb", "secrets", tag]]);

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { RenderClient, type NewRenderService } from "../renderClient";
-import { definition, present, useAction, useTaggedToken, type TaggedToken } from "./shared";
+import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "./shared";
 
 export const renderQueries = {
   services: ({ token, tag }: TaggedToken) =>
@@ -31,13 +31,13 @@ export const renderQueries = {
     ),
 };
 
-export const useRenderServices = () => useQuery(renderQueries.services(useTaggedToken("render")));
+export const useRenderServices = () => useListItems(renderQueries.services(useTaggedToken("render")));
 export const useRenderService = (id?: string) => useQuery(renderQueries.service(useTaggedToken("render"), id));
 export const useRenderDeploys = (serviceId?: string, limit = 5) =>
   useQuery(renderQueries.deploys(useTaggedToken("render"), serviceId, limit));
 export const useRenderOwner = () => useQuery(renderQueries.owner(useTaggedToken("render")));
-export const useRenderEnvVars = (id?: string) => useQuery(renderQueries.envVars(useTaggedToken("render"), id));
-export const useRenderCustomDomains = (id?: string) => useQuery(renderQueries.customDomains(useTaggedToken("render"), id));
+export const useRenderEnvVars = (id?: string) => useListItems(renderQueries.envVars(useTaggedToken("render"), id));
+export const useRenderCustomDomains = (id?: string) => useListItems(renderQueries.customDomains(useTaggedToken("render"), id));
 
 export const useRenderDeploy = () =>
   useAction("render", (token, serviceId: string) => RenderClient.triggerDeploy(token, serviceId), () => [["render", "deployments"]]);

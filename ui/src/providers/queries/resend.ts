@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { ResendClient } from "../resendClient";
-import { definition, useTaggedToken, type TaggedToken } from "./shared";
+import { definition, useListItems, useTaggedToken, type TaggedToken } from "./shared";
 
 export const resendQueries = {
   emails: ({ token, tag }: TaggedToken, limit = 20) =>
@@ -13,7 +13,7 @@ export const resendQueries = {
     definition(["resend", "audiences", tag], () => ResendClient.listAudiences(token), token !== "", { stale: 120 }),
 };
 
-export const useResendEmails = (limit = 20) => useQuery(resendQueries.emails(useTaggedToken("resend"), limit));
+export const useResendEmails = (limit = 20) => useListItems(resendQueries.emails(useTaggedToken("resend"), limit));
 export const useResendDomains = () => useQuery(resendQueries.domains(useTaggedToken("resend")));
 export const useResendApiKeys = () => useQuery(resendQueries.apiKeys(useTaggedToken("resend")));
 export const useResendAudiences = () => useQuery(resendQueries.audiences(useTaggedToken("resend")));

@@ -1,6 +1,7 @@
-import { queryOptions, useMutation, useQueryClient, type QueryKey } from "@tanstack/react-query";
+import { queryOptions, useMutation, useQuery, useQueryClient, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
 import { useMemo } from "react";
 import { useAppStore, type ProviderId } from "../../core/appStore";
+import type { Listing } from "../listing";
 import { tokenTag } from "../tokenTag";
 
 /** Stale and poll times of one definition, in seconds; absent ones keep the cache defaults. */
@@ -30,6 +31,22 @@ export function definition<T>(
     ...(stale === undefined ? {} : { staleTime: stale * 1000 }),
     ...(poll === undefined ? {} : { refetchInterval: poll * 1000 }),
   });
+}
+
+/** A definition whose data is a listing read over the provider's pages. */
+type ListingOptions<T> = UseQueryOptions<Listing<T>, Error, Listing<T>, QueryKey>;
+
+const itemsOf = <T>(listing: Listing<T>): T[] => listing.items;
+const moreOf = <T>(listing: Listing<T>): boolean => listing.more;
+
+/** Subscribes to a listing and hands views its items, the list every consumer reads. */
+export function useListItems<T>(options: ListingOptions<T>) {
+  return useQuery({ ...options, select: itemsOf<T> });
+}
+
+/** Whether the provider holds more of a listing than the entry (same entry, no extra request). */
+export function useListMore<T>(options: ListingOptions<T>): boolean {
+  return useQuery({ ...options, select: moreOf<T> }).data === true;
 }
 
 /** The provider's token as the app store holds it now; views redraw when it changes. */
