@@ -60,3 +60,19 @@ export const iso = (ms) => new Date(ms).toISOString();
 export const MINUTE = 60_000;
 export const HOUR = 60 * MINUTE;
 export const DAY = 24 * HOUR;
+
+/** A page of a list by the cursor of its last item, as lists of `{cursor, item}` pairs answer. */
+export function cursorPage(list, query, cursorOf, { fallback = 20, max = 100 } = {}) {
+  const limit = limitOf(query, fallback, max);
+  const after = query.get("cursor");
+  const start = after === null ? 0 : list.findIndex((item) => cursorOf(item) === after) + 1;
+  return list.slice(start, start + limit);
+}
+
+/** A page of a list by `limit` and `offset`, with the envelope's `count` and, where asked, `has_next`. */
+export function offsetPage(name, list, query, { hasNext = false, fallback = 20, max = 100 } = {}) {
+  const limit = limitOf(query, fallback, max);
+  const offset = Math.max(0, Number.parseInt(query.get("offset") ?? "0", 10) || 0);
+  const items = list.slice(offset, offset + limit);
+  return json({ [name]: items, limit, offset, count: list.length, ...(hasNext ? { has_next: offset + items.length < list.length } : {}) });
+}

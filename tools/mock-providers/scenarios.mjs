@@ -31,17 +31,19 @@ export function takeScenario(current) {
 
 /**
  * An answer that replaces the provider's own, or null when the request goes on to the routes.
- * `authStatus` is how the provider refuses a token (401 unless it says otherwise).
+ * `authStatus` is how the provider refuses a token (401 unless it says otherwise); a provider that
+ * signals its limits its own way answers them with `limitAnswer(retryAfter)` (`retryAfter` absent
+ * when the scenario gives none).
  */
-export function scenarioAnswer(scenario, errorBody, authStatus = 401) {
+export function scenarioAnswer(scenario, errorBody, { authStatus = 401, limitAnswer } = {}) {
   const asJson = (status, headers = {}) => ({ status, body: JSON.stringify(errorBody(status)), headers: { "content-type": "application/json", ...headers } });
   switch (scenario.name) {
     case "unauthorized":
       return asJson(authStatus);
     case "rate-limited":
-      return asJson(429);
+      return limitAnswer ? limitAnswer() : asJson(429);
     case "rate-limited-retry-after":
-      return asJson(429, { "retry-after": scenario.retryAfter });
+      return limitAnswer ? limitAnswer(scenario.retryAfter) : asJson(429, { "retry-after": scenario.retryAfter });
     case "server-error":
       return asJson(500);
     case "malformed":

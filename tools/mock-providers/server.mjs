@@ -70,7 +70,7 @@ function providerMock(factory, context) {
     async answer(method, url, body) {
       const taken = takeScenario(scenario);
       scenario = taken.next;
-      const replaced = scenarioAnswer(taken.now, provider.errorBody, provider.authStatus);
+      const replaced = scenarioAnswer(taken.now, provider.errorBody, { authStatus: provider.authStatus, limitAnswer: provider.limitAnswer });
       if (replaced) return replaced;
       if (taken.now.name === "slow") await sleep(taken.now.delayMs);
       const found = match(provider.routes, method, url.pathname);

@@ -1,15 +1,21 @@
-// Koyeb: apps with services (one degraded, one unhealthy), deployments, instances, secrets.
-import { DAY, HOUR, MINUTE, idFrom, iso, json, limitOf, route, uuid } from "../http.mjs";
+// Koyeb: apps with services (one degraded, one unhealthy, one paused), deployments, instances,
+// secrets, in `limit`/`offset` pages with the provider's status words.
+import { DAY, HOUR, MINUTE, idFrom, iso, json, offsetPage, route, uuid } from "../http.mjs";
 
 const ORG = "c402bcad-d06d-4fd6-8af2-08b790c0e249";
 
 const APPS = [
   { name: "shop", services: [["api", "WEB", "HEALTHY"], ["worker", "WORKER", "DEGRADED"]] },
-  { name: "analytics", services: [["ingest", "WEB", "UNHEALTHY"], ["scheduler", "WORKER", "HEALTHY"]] },
+  { name: "analytics", services: [["ingest", "WEB", "UNHEALTHY"], ["scheduler", "WORKER", "HEALTHY", ["STARTING", "HEALTHY", "STOPPED"]]] },
   { name: "sandbox", services: [["preview", "WEB", "PAUSED"]] },
 ];
 
 const DEPLOY_STATES = { HEALTHY: ["HEALTHY", "STOPPED"], DEGRADED: ["DEGRADED", "STOPPED"], UNHEALTHY: ["ERROR", "HEALTHY", "STOPPED"], PAUSED: ["STOPPED"] };
+
+/** Deployments that have not become healthy yet; only these can be cancelled. */
+const CANCELABLE = ["PENDING", "PROVISIONING", "SCHEDULED", "ALLOCATING", "STARTING"];
+const SUCCEEDED = ["HEALTHY", "DEGRADED"];
+const SECRET_TYPES = ["SIMPLE", "REGISTRY", "MANAGED"];
 
 const COMMIT_MESSAGES = ["Speed up cold start", "Add metrics endpoint", "Fix queue retry"];
 
@@ -44,7 +50,8 @@ function domainRecord(app, a) {
 /** A deployment as the provider lists it, commit details under `metadata.trigger.git`. */
 function deploymentRecord(now, { id, service, app, status, version, hoursAgo, seed }) {
   const created = now - hoursAgo * HOUR - 10 * MINUTE;
-  const ended = status === "STOPPED" || status === "ERROR";
+  const sha = idFrom("", seed, 40).replace(/[g-z]/g, "c");
+  const message = COMMIT_MESSAGES[seed % COMMIT_MESSAGES.length];
   return {
     id,
     service_id: service.id,
@@ -54,7 +61,8 @@ function deploymentRecord(now, { id, service, app, status, version, hoursAgo, se
     version: String(version),
     created_at: iso(created),
     updated_at: iso(created + 3 * MINUTE),
-    ...(ended ? { terminated_at: iso(created + 30 * HOUR) } : {}),
+    ...(SUCCEEDED.includes(status) ? { succeeded_at: iso(created + 2 * MINUTE + 5_000) } : {}),
+    ...(status === "STOPPED" || status === "ERROR" ? { terminated_at: iso(created + (status === "ERROR" ? 3 * MINUTE : 30 * HOUR)) } : {}),
     metadata: {
       trigger: {
         type: "GIT",
@@ -63,13 +71,25 @@ function deploymentRecord(now, { id, service, app, status, version, hoursAgo, se
           provider: "GITHUB",
           repository: `github.com/acme/${service.name}`,
           branch: "main",
-          sha: idFrom("", seed, 40).replace(/[g-z]/g, "c"),
-          message: COMMIT_MESSAGES[seed % COMMIT_MESSAGES.length],
+          sha,
+          message,
           sender_username: "jdoe",
         },
       },
+      git: { last_provisioned_deployment_id: id, git_env: { sha, commit_author: "jdoe", commit_message: message } },
     },
-    definition: { name: service.name, type: service.type, regions: ["fra"], scalings: [{ min: 1, max: 2 }], ports: [{ port: 8000, protocol: "http" }] },
+    definition: {
+      name: service.name,
+      type: service.type,
+      regions: ["fra", "was"].slice(0, 1 + (seed % 2)),
+      scalings: [{ scopes: ["region:fra"], min: 1, max: 2 + (seed % 3) }],
+      ports: [{ port: 8000 + (seed % 10), protocol: "http" }],
+      env: [
+        { key: "PORT", value: String(8000 + (seed % 10)) },
+        { key: "DATABASE_URL", secret: "DATABASE_URL" },
+        { key: "SESSION_KEY", value: `koyeb-session-${seed}` },
+      ],
+    },
     deployment_group: "prod",
   };
 }
@@ -98,9 +118,10 @@ export function createKoyeb({ now }) {
   const deployments = [];
   const instances = [];
   APPS.forEach((spec, a) => {
-    spec.services.forEach(([name, type, status], s) => {
+    spec.services.forEach(([name, type, status, ownHistory], s) => {
       const seed = a * 10 + s;
-      const history = DEPLOY_STATES[status];
+      const history = ownHistory ?? DEPLOY_STATES[status];
+      const active = Math.max(0, history.findIndex((d) => SUCCEEDED.includes(d)));
       const ids = history.map((_, n) => uuid(300 + seed * 10 + n));
       const service = {
         id: uuid(200 + seed),
@@ -113,7 +134,7 @@ export function createKoyeb({ now }) {
         status,
         messages: status === "HEALTHY" ? [] : ["Instance is unhealthy"],
         version: String(12 - s),
-        active_deployment_id: ids[0],
+        active_deployment_id: ids[active],
         latest_deployment_id: ids[0],
       };
       services.push(service);
@@ -126,20 +147,25 @@ export function createKoyeb({ now }) {
     });
   });
   const secrets = [
-    { id: uuid(900), name: "DATABASE_URL", organization_id: ORG, type: "SIMPLE", created_at: iso(now - 20 * DAY), updated_at: iso(now - 20 * DAY) },
-    { id: uuid(901), name: "STRIPE_KEY", organization_id: ORG, type: "SIMPLE", created_at: iso(now - 9 * DAY), updated_at: iso(now - 2 * DAY) },
+    { id: uuid(900), name: "DATABASE_URL", organization_id: ORG, type: "SIMPLE", value: "postgres://koyeb:demo@db.internal/shop", created_at: iso(now - 20 * DAY), updated_at: iso(now - 20 * DAY) },
+    { id: uuid(901), name: "STRIPE_KEY", organization_id: ORG, type: "SIMPLE", value: "sk_test_koyeb_demo", created_at: iso(now - 9 * DAY), updated_at: iso(now - 2 * DAY) },
     { id: uuid(902), name: "ghcr-pull", organization_id: ORG, type: "REGISTRY", created_at: iso(now - 50 * DAY), updated_at: iso(now - 50 * DAY) },
   ];
   return {
     state: { apps, services, deployments, instances, domains, secrets, nextSeed: 5000 },
     routes,
     emptied: (state) => ({ ...state, apps: [], services: [], deployments: [], instances: [], domains: [], secrets: [] }),
-    errorBody: (status) => (status === 401 ? { status: 401, code: "authentication_error", message: "Request unauthenticated with bearer" } : { status, code: "internal", message: "Internal error" }),
+    errorBody: (status) =>
+      status === 401
+        ? { status: 401, code: "authentication_error", message: "Request unauthenticated with bearer" }
+        : status === 429
+          ? { status: 429, code: "rate_limit_error", message: "Too many requests" }
+          : { status, code: "api_error", message: "Internal error" },
   };
 }
 
-const envelope = (name, list, extra = {}) => json({ [name]: list, limit: 100, offset: 0, count: list.length, ...extra });
-const notFound = () => json({ status: 404, code: "not_found", message: "Not found" }, 404);
+const notFound = () => json({ status: 404, code: "unknown_resource", message: "Not found" }, 404);
+const invalid = (field, description) => json({ status: 400, code: "invalid_argument", message: "Validation error", fields: [{ field, description }] }, 400);
 
 function setStatus(state, id, status) {
   const s = state.services.find((x) => x.id === id);
@@ -149,16 +175,16 @@ function setStatus(state, id, status) {
 }
 
 const routes = [
-  route("GET", "/v1/apps", ({ state }) => envelope("apps", state.apps, { has_next: false })),
+  route("GET", "/v1/apps", ({ state, query }) => offsetPage("apps", state.apps, query, { hasNext: true })),
   route("POST", "/v1/apps", ({ state, body, now }) => {
     if (!body?.name || !/^[a-z0-9-]{3,23}$/.test(body.name)) {
-      return json({ status: 400, code: "invalid_argument", message: "Validation error", fields: [{ field: "name", description: "must be 3 to 23 lowercase letters, digits or dashes" }] }, 400);
+      return invalid("name", "must be 3 to 23 lowercase letters, digits or dashes");
     }
     const app = { id: uuid(state.nextSeed++), name: body.name, organization_id: ORG, created_at: iso(now), updated_at: iso(now), status: "STARTING", messages: [] };
     state.apps = [...state.apps, app];
     return json({ app });
   }),
-  route("GET", "/v1/services", ({ state }) => envelope("services", state.services, { has_next: false })),
+  route("GET", "/v1/services", ({ state, query }) => offsetPage("services", state.services, query, { hasNext: true })),
   route("GET", "/v1/services/:id", ({ state, params }) => {
     const s = state.services.find((x) => x.id === params.id);
     return s ? json({ service: s }) : notFound();
@@ -167,31 +193,44 @@ const routes = [
     const s = state.services.find((x) => x.id === params.id);
     if (!s) return notFound();
     const last = state.deployments.find((d) => d.service_id === s.id);
-    const fresh = { ...last, id: uuid(state.nextSeed++), status: "PENDING", created_at: iso(now), updated_at: iso(now), terminated_at: undefined, version: String(Number(last?.version ?? 0) + 1) };
+    const fresh = { ...last, id: uuid(state.nextSeed++), status: "PENDING", created_at: iso(now), updated_at: iso(now), succeeded_at: undefined, terminated_at: undefined, version: String(Number(last?.version ?? 0) + 1) };
     state.deployments = [fresh, ...state.deployments];
+    state.services = state.services.map((x) => (x === s ? { ...x, latest_deployment_id: fresh.id } : x));
     return json({ deployment: fresh });
   }),
   route("POST", "/v1/services/:id/pause", ({ state, params }) => (setStatus(state, params.id, "PAUSED") ? json({}) : notFound())),
-  route("POST", "/v1/services/:id/resume", ({ state, params }) => (setStatus(state, params.id, "HEALTHY") ? json({}) : notFound())),
+  route("POST", "/v1/services/:id/resume", ({ state, params }) => (setStatus(state, params.id, "RESUMING") ? json({}) : notFound())),
   route("GET", "/v1/deployments", ({ state, query }) => {
     const serviceId = query.get("service_id");
     const list = state.deployments.filter((d) => !serviceId || d.service_id === serviceId).sort((a, b) => b.created_at.localeCompare(a.created_at));
-    return envelope("deployments", list.slice(0, limitOf(query, 10, 100)), { has_next: list.length > limitOf(query, 10, 100) });
+    return offsetPage("deployments", list, query, { hasNext: true });
+  }),
+  route("GET", "/v1/deployments/:id", ({ state, params }) => {
+    const d = state.deployments.find((x) => x.id === params.id);
+    return d ? json({ deployment: d }) : notFound();
   }),
   route("POST", "/v1/deployments/:id/cancel", ({ state, params }) => {
     const d = state.deployments.find((x) => x.id === params.id);
     if (!d) return notFound();
-    state.deployments = state.deployments.map((x) => (x === d ? { ...x, status: "CANCELED", updated_at: new Date().toISOString() } : x));
+    if (!CANCELABLE.includes(d.status)) return json({ status: 400, code: "invalid_argument", message: `Deployment in status ${d.status} cannot be canceled` }, 400);
+    state.deployments = state.deployments.map((x) => (x === d ? { ...x, status: "CANCELED", updated_at: new Date().toISOString(), terminated_at: new Date().toISOString() } : x));
     return json({});
   }),
-  route("GET", "/v1/instances", ({ state, query }) => envelope("instances", state.instances.filter((i) => i.service_id === query.get("service_id")), { order: "desc" })),
-  route("GET", "/v1/domains", ({ state, query }) => envelope("domains", state.domains.filter((d) => !query.get("app_id") || d.app_id === query.get("app_id")))),
-  route("GET", "/v1/secrets", ({ state }) => envelope("secrets", state.secrets)),
+  route("GET", "/v1/instances", ({ state, query }) => offsetPage("instances", state.instances.filter((i) => i.service_id === query.get("service_id")), query)),
+  // Domains are filtered by the repeatable `app_ids`; other parameters are not known to the provider.
+  route("GET", "/v1/domains", ({ state, query }) => {
+    const apps = query.getAll("app_ids");
+    return offsetPage("domains", state.domains.filter((d) => apps.length === 0 || apps.includes(d.app_id)), query);
+  }),
+  route("GET", "/v1/secrets", ({ state, query }) => offsetPage("secrets", state.secrets, query)),
   route("POST", "/v1/secrets", ({ state, body, now }) => {
-    const given = body?.secret;
-    if (!given?.name) return json({ status: 400, code: "invalid_argument", message: "name is required" }, 400);
-    if (state.secrets.some((s) => s.name === given.name)) return json({ status: 409, code: "already_exists", message: "Secret already exists" }, 409);
-    const secret = { id: uuid(state.nextSeed++), name: given.name, organization_id: ORG, type: String(given.type ?? "simple").toUpperCase(), created_at: iso(now), updated_at: iso(now) };
+    const unknown = Object.keys(body ?? {}).find((key) => !["name", "type", "value", "project_id"].includes(key));
+    if (unknown) return invalid(unknown, "unknown field");
+    if (!body?.name) return invalid("name", "is required");
+    const type = body.type ?? "SIMPLE";
+    if (!SECRET_TYPES.includes(type)) return invalid("type", `must be one of ${SECRET_TYPES.join(", ")}`);
+    if (state.secrets.some((s) => s.name === body.name)) return json({ status: 409, code: "already_exists", message: "Secret already exists" }, 409);
+    const secret = { id: uuid(state.nextSeed++), name: body.name, organization_id: ORG, type, value: body.value, created_at: iso(now), updated_at: iso(now) };
     state.secrets = [...state.secrets, secret];
     return json({ secret });
   }),
@@ -200,11 +239,11 @@ const routes = [
     state.secrets = state.secrets.filter((s) => s.id !== params.id);
     return json({});
   }),
-  route("GET", "/v1/catalog/regions", ({ state }) =>
-    envelope("regions", state.apps.length === 0 ? [] : [
+  route("GET", "/v1/catalog/regions", ({ state, query }) =>
+    offsetPage("regions", state.apps.length === 0 ? [] : [
       { id: "fra", name: "Frankfurt", coordinates: ["50.1109", "8.6821"], status: "available", instances: ["free", "nano", "small"], datacenters: ["fra1"], scope: "metropolitan" },
       { id: "was", name: "Washington, D.C.", coordinates: ["38.9072", "-77.0369"], status: "available", instances: ["nano", "small"], datacenters: ["was1"], scope: "metropolitan" },
       { id: "sin", name: "Singapore", coordinates: ["1.3521", "103.8198"], status: "available", instances: ["nano"], datacenters: ["sin1"], scope: "metropolitan" },
-    ]),
+    ], query),
   ),
 ];

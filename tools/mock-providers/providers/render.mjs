@@ -1,13 +1,23 @@
-// Render: services of each kind (one suspended, one whose last deploy failed), deploys, env vars.
-import { DAY, HOUR, MINUTE, empty, idFrom, iso, json, limitOf, route } from "../http.mjs";
+// Render: services of each kind (one suspended, one whose last deploy failed), deploys, env vars
+// (more than one page of them on the storefront), in pages of `{cursor, item}` pairs.
+import { DAY, HOUR, MINUTE, cursorPage, empty, idFrom, iso, json, route } from "../http.mjs";
 
 const SERVICES = [
   { slug: "storefront", type: "web_service", suspended: false, plan: "starter", deploys: ["live", "deactivated", "deactivated"] },
   { slug: "checkout-api", type: "web_service", suspended: false, plan: "standard", deploys: ["build_failed", "live", "deactivated"] },
-  { slug: "marketing-site", type: "static_site", suspended: false, plan: undefined, deploys: ["live", "deactivated"] },
+  { slug: "marketing-site", type: "static_site", suspended: false, plan: undefined, deploys: ["update_in_progress", "live", "deactivated"] },
   { slug: "mailer-worker", type: "background_worker", suspended: true, plan: "starter", deploys: ["deactivated", "deactivated"] },
   { slug: "nightly-report", type: "cron_job", suspended: false, plan: "starter", deploys: ["build_in_progress", "live"] },
 ];
+
+/** Deploy statuses of deploys still on their way; only these can be cancelled. */
+const IN_PROGRESS = ["created", "queued", "build_in_progress", "update_in_progress", "pre_deploy_in_progress"];
+
+/** Native runtimes take build and start commands; the others build from an image or a Dockerfile. */
+const RUNTIMES = ["docker", "elixir", "go", "node", "python", "ruby", "rust", "image"];
+const NATIVE = ["elixir", "go", "node", "python", "ruby", "rust"];
+const PLANS = ["free", "starter", "standard", "pro", "pro_plus", "pro_max", "pro_ultra"];
+const REGIONS = ["frankfurt", "oregon", "ohio", "singapore", "virginia"];
 
 const COMMITS = ["Fix checkout rounding", "Add order export", "Upgrade Node to 22", "Retry webhook deliveries", "Tidy logging"];
 
@@ -41,7 +51,7 @@ function service(now, spec, i, healthUrl) {
 
 function deploy(now, serviceIndex, n, status) {
   const createdAt = now - serviceIndex * 2 * HOUR - n * 26 * HOUR - 5 * MINUTE;
-  const running = status === "build_in_progress" || status === "created";
+  const running = IN_PROGRESS.includes(status);
   return {
     id: idFrom("dep-", serviceIndex * 100 + n, 20),
     commit: { id: idFrom("", serviceIndex * 1000 + n, 40).replace(/[g-z]/g, "a"), message: COMMITS[(serviceIndex + n) % COMMITS.length], createdAt: iso(createdAt - 4 * MINUTE) },
@@ -56,9 +66,11 @@ function deploy(now, serviceIndex, n, status) {
 export function createRender({ now, healthUrl }) {
   const services = SERVICES.map((spec, i) => service(now, spec, i, healthUrl));
   const deploys = Object.fromEntries(services.map((s, i) => [s.id, SERVICES[i].deploys.map((status, n) => deploy(now, i, n, status))]));
+  const flags = (s) => (s.slug === "storefront" ? Array.from({ length: 120 }, (_, n) => ({ key: `FEATURE_${String(n + 1).padStart(3, "0")}`, value: n % 3 === 0 ? "on" : "off" })) : []);
   const envVars = Object.fromEntries(services.map((s) => [s.id, [
     { key: "NODE_ENV", value: "production" },
     { key: "DATABASE_URL", value: `postgres://render:demo@db.internal/${s.slug}` },
+    ...flags(s),
   ]]));
   return {
     state: { services, deploys, envVars, nextId: 500 },
@@ -70,6 +82,25 @@ export function createRender({ now, healthUrl }) {
 
 const cursor = (id) => Buffer.from(id).toString("base64url");
 const notFound = () => json({ id: "not_found", message: "not found" }, 404);
+const invalid = (message) => json({ id: "invalid_request", message }, 400);
+
+/** Why the documented create body would be refused, or null when it would be taken. */
+function createRefusal(body) {
+  if (!body?.name || !body?.type || !body?.ownerId) return "name, type and ownerId are required";
+  const details = body.serviceDetails ?? {};
+  if (body.type === "static_site") return null;
+  if (!RUNTIMES.includes(details.runtime)) return `serviceDetails.runtime must be one of ${RUNTIMES.join(", ")}`;
+  if (details.plan !== undefined && !PLANS.includes(details.plan)) return `unknown plan ${details.plan}`;
+  if (["background_worker", "private_service", "cron_job"].includes(body.type) && details.plan === "free") return "free plan is only available for web services";
+  if (details.region !== undefined && !REGIONS.includes(details.region)) return `unknown region ${details.region}`;
+  if (body.type === "cron_job" && !details.schedule) return "serviceDetails.schedule is required for cron jobs";
+  const commands = details.envSpecificDetails ?? {};
+  if (NATIVE.includes(details.runtime) && (!commands.buildCommand || !commands.startCommand)) return "envSpecificDetails.buildCommand and startCommand are required";
+  return null;
+}
+
+/** A page of `{cursor, [name]: item}` pairs. */
+const pairs = (name, list, query, idOf) => json(cursorPage(list, query, (item) => cursor(idOf(item))).map((item) => ({ cursor: cursor(idOf(item)), [name]: item })));
 
 function updateService(state, id, change) {
   const s = state.services.find((x) => x.id === id);
@@ -80,11 +111,13 @@ function updateService(state, id, change) {
 }
 
 const routes = [
-  route("GET", "/v1/services", ({ state, query }) => json(state.services.slice(0, limitOf(query, 20)).map((s) => ({ cursor: cursor(s.id), service: s })))),
+  route("GET", "/v1/services", ({ state, query }) => pairs("service", state.services, query, (s) => s.id)),
   route("POST", "/v1/services", ({ state, body, now }) => {
-    if (!body?.name || !body?.type) return json({ id: "invalid", message: "name and type are required" }, 400);
+    const refusal = createRefusal(body);
+    if (refusal) return invalid(refusal);
     const id = idFrom("srv-", state.nextId++, 20);
-    const created = { id, name: body.name, type: body.type, slug: body.name, repo: body.repo, branch: body.branch, autoDeploy: "yes", suspended: "not_suspended", suspenders: [], createdAt: iso(now), updatedAt: iso(now), serviceDetails: { plan: body.plan, region: body.region, numInstances: 1, healthCheckPath: "" } };
+    const details = body.serviceDetails ?? {};
+    const created = { id, name: body.name, type: body.type, slug: body.name, repo: body.repo, branch: body.branch, ownerId: body.ownerId, autoDeploy: "yes", suspended: "not_suspended", suspenders: [], createdAt: iso(now), updatedAt: iso(now), serviceDetails: { plan: details.plan ?? "starter", region: details.region ?? "oregon", runtime: details.runtime, numInstances: 1, healthCheckPath: "" } };
     const first = { id: idFrom("dep-", state.nextId++, 20), status: "created", trigger: "api", createdAt: iso(now), updatedAt: iso(now) };
     state.services = [created, ...state.services];
     state.deploys = { ...state.deploys, [id]: [first] };
@@ -95,19 +128,21 @@ const routes = [
     return s ? json(s) : notFound();
   }),
   route("GET", "/v1/services/:id/deploys", ({ state, params, query }) =>
-    json((state.deploys[params.id] ?? []).slice(0, limitOf(query, 20)).map((d) => ({ cursor: cursor(d.id), deploy: d }))),
+    pairs("deploy", state.deploys[params.id] ?? [], query, (d) => d.id),
   ),
-  route("POST", "/v1/services/:id/deploys", ({ state, params, now }) => {
+  route("POST", "/v1/services/:id/deploys", ({ state, params, body, now }) => {
     if (!state.services.some((s) => s.id === params.id)) return notFound();
-    const created = { id: idFrom("dep-", state.nextId++, 20), commit: { id: "0".repeat(40), message: "Manual deploy" }, status: "build_in_progress", trigger: "api", createdAt: iso(now), updatedAt: iso(now) };
+    if (body?.clearCache !== undefined && !["clear", "do_not_clear"].includes(body.clearCache)) return invalid("clearCache must be clear or do_not_clear");
+    const created = { id: idFrom("dep-", state.nextId++, 20), commit: { id: "0".repeat(40), message: "Manual deploy" }, status: "queued", trigger: "api", createdAt: iso(now), updatedAt: iso(now) };
     state.deploys = { ...state.deploys, [params.id]: [created, ...(state.deploys[params.id] ?? [])] };
-    return json(created, 201);
+    // A deploy queued behind another answers 202 without a body.
+    return empty(202);
   }),
   route("POST", "/v1/services/:id/deploys/:deployId/cancel", ({ state, params }) => {
     const list = state.deploys[params.id] ?? [];
     const d = list.find((x) => x.id === params.deployId);
     if (!d) return notFound();
-    if (!["build_in_progress", "created", "update_in_progress"].includes(d.status)) return json({ id: "conflict", message: "deploy is not running" }, 409);
+    if (!IN_PROGRESS.includes(d.status)) return json({ id: "conflict", message: "deploy is not in progress" }, 409);
     state.deploys = { ...state.deploys, [params.id]: list.map((x) => (x === d ? { ...x, status: "canceled", finishedAt: new Date().toISOString() } : x)) };
     return json({ ...d, status: "canceled" });
   }),
@@ -119,13 +154,13 @@ const routes = [
       { owner: { id: "usr-jdoe000000000000", name: "Jane Doe", email: "jane@acme.dev", type: "user", twoFactorAuthEnabled: true }, cursor: "dXNy" },
     ]),
   ),
-  route("GET", "/v1/services/:id/env-vars", ({ state, params }) => json((state.envVars[params.id] ?? []).map((envVar) => ({ envVar, cursor: cursor(envVar.key) })))),
-  route("GET", "/v1/services/:id/custom-domains", ({ state, params, now }) => {
+  route("GET", "/v1/services/:id/env-vars", ({ state, params, query }) => pairs("envVar", state.envVars[params.id] ?? [], query, (e) => e.key)),
+  route("GET", "/v1/services/:id/custom-domains", ({ state, params, query, now }) => {
     const s = state.services.find((x) => x.id === params.id);
     if (!s || s.type !== "web_service") return json([]);
-    return json([
-      { customDomain: { id: idFrom("cdm-", s.name.length, 20), name: `${s.name}.acme.dev`, domainType: "subdomain", publicSuffix: "dev", redirectForName: "", verificationStatus: "verified", createdAt: iso(now - 30 * DAY), server: { id: s.id, name: s.name } }, cursor: "YQ" },
-      { customDomain: { id: idFrom("cdm-", s.name.length + 1, 20), name: `www.${s.name}.acme.dev`, domainType: "subdomain", publicSuffix: "dev", redirectForName: `${s.name}.acme.dev`, verificationStatus: "unverified", createdAt: iso(now - 2 * DAY), server: { id: s.id, name: s.name } }, cursor: "Yg" },
-    ]);
+    return pairs("customDomain", [
+      { id: idFrom("cdm-", s.name.length, 20), name: `${s.name}.acme.dev`, domainType: "subdomain", publicSuffix: "dev", redirectForName: "", verificationStatus: "verified", createdAt: iso(now - 30 * DAY), server: { id: s.id, name: s.name } },
+      { id: idFrom("cdm-", s.name.length + 1, 20), name: `www.${s.name}.acme.dev`, domainType: "subdomain", publicSuffix: "dev", redirectForName: `${s.name}.acme.dev`, verificationStatus: "unverified", createdAt: iso(now - 2 * DAY), server: { id: s.id, name: s.name } },
+    ], query, (d) => d.id);
   }),
 ];

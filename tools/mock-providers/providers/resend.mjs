@@ -1,5 +1,6 @@
-// Resend: sent e-mails (some bounced or complained), domains, API keys, audiences.
-import { DAY, HOUR, MINUTE, json, limitOf, route, uuid } from "../http.mjs";
+// Resend: sent e-mails (some bounced or complained) over several pages, domains, API keys,
+// segments (and the older audiences path beside them).
+import { DAY, HOUR, MINUTE, json, route, uuid } from "../http.mjs";
 
 const EVENTS = ["delivered", "delivered", "opened", "clicked", "delivered", "bounced", "sent", "delivered", "complained", "opened"];
 const SUBJECTS = ["Your receipt", "Welcome to Acme", "Reset your password", "Weekly digest", "Your order has shipped", "Invoice available"];
@@ -8,11 +9,11 @@ const SUBJECTS = ["Your receipt", "Welcome to Acme", "Reset your password", "Wee
 const resendTime = (ms) => new Date(ms).toISOString().replace("Z", "000+00:00");
 
 export function createResend({ now }) {
-  const emails = Array.from({ length: 36 }, (_, i) => ({
+  const emails = Array.from({ length: 160 }, (_, i) => ({
     id: uuid(i + 1),
     to: [`customer${i + 1}@example.com`],
     from: "Acme <hello@mail.acme.dev>",
-    created_at: resendTime(now - i * 95 * MINUTE - 3 * MINUTE),
+    created_at: resendTime(now - i * 9 * MINUTE - 3 * MINUTE),
     subject: i === 7 ? "" : SUBJECTS[i % SUBJECTS.length],
     bcc: null,
     cc: null,
@@ -38,15 +39,36 @@ export function createResend({ now }) {
     state: { emails, domains, apiKeys, audiences },
     routes,
     emptied: () => ({ emails: [], domains: [], apiKeys: [], audiences: [] }),
-    errorBody: (status) => ({ statusCode: status, message: status === 401 ? "Missing API key in the authorization header." : "Something went wrong", name: status === 401 ? "missing_api_key" : "application_error" }),
+    errorBody: (status) => ({ statusCode: status, ...(ERRORS[status] ?? ERRORS[500]) }),
   };
 }
 
+const ERRORS = {
+  400: { message: "Invalid request", name: "validation_error" },
+  401: { message: "Missing API key in the authorization header.", name: "missing_api_key" },
+  404: { message: "Not found", name: "not_found" },
+  429: { message: "Too many requests. You can only make 2 requests per second.", name: "rate_limit_exceeded" },
+  500: { message: "Something went wrong", name: "application_error" },
+};
+
 const list = (data, extra = { has_more: false }) => json({ object: "list", ...extra, data });
 
+/** A page after the item named by `after`; `limit` is 1 to 100, other values are refused. */
+function page(items, query, fallback) {
+  const given = query.get("limit");
+  const limit = given === null ? fallback : Number(given);
+  if (!Number.isInteger(limit) || limit < 1 || limit > 100) return json({ statusCode: 422, message: "The `limit` parameter must be between 1 and 100.", name: "validation_error" }, 422);
+  const after = query.get("after");
+  const start = after === null ? 0 : items.findIndex((item) => item.id === after) + 1;
+  const data = items.slice(start, start + limit);
+  return list(data, { has_more: start + data.length < items.length });
+}
+
 const routes = [
-  route("GET", "/emails", ({ state, query }) => list(state.emails.slice(0, limitOf(query, 20)), { has_more: state.emails.length > limitOf(query, 20) })),
+  route("GET", "/emails", ({ state, query }) => page(state.emails, query, 20)),
   route("GET", "/domains", ({ state }) => list(state.domains)),
   route("GET", "/api-keys", ({ state }) => list(state.apiKeys)),
+  route("GET", "/segments", ({ state, query }) => (query.get("limit") === null ? list(state.audiences) : page(state.audiences, query, 20))),
+  // Deprecated in favour of segments, still answered while it is announced for removal.
   route("GET", "/audiences", ({ state }) => list(state.audiences, {})),
 ];

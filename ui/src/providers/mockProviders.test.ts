@@ -4,9 +4,9 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vites
 import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
 import { resetAppStore, useAppStore } from "../core/appStore";
 import { GithubClient } from "./githubClient";
-import { KoyebClient } from "./koyebClient";
-import { RenderClient } from "./renderClient";
-import { ResendClient } from "./resendClient";
+import { KoyebClient, canCancelKoyebDeployment, canResumeKoyebService } from "./koyebClient";
+import { RenderClient, canCancelRenderDeploy } from "./renderClient";
+import { ResendClient, startOfDay } from "./resendClient";
 import { VercelClient } from "./vercelClient";
 
 const live = vi.hoisted(() => ({ origins: {} as Record<string, string> }));
@@ -103,50 +103,93 @@ describe("mock providers through the real clients", () => {
     expect((await VercelClient.getProject(T, project.id)).link).toEqual({ org: "acme", repo: "acme-web" });
   });
 
-  it("Render: services with a suspended one, suspend takes effect, env vars unwrap", async () => {
-    const services = await RenderClient.listServices(T);
+  it("Render: services with a suspended one, env vars over two pages, a queued deploy, a refused create", async () => {
+    const services = (await RenderClient.listServices(T)).items;
     expect(services.some((s) => s.suspended === "suspended")).toBe(true);
     const running = services.find((s) => s.suspended !== "suspended" && s.type === "web_service")!;
+    expect(running).toMatchObject({ numInstances: expect.any(Number), healthCheckPath: "/healthz", serviceDetails: { branch: "main" } });
     await RenderClient.suspendService(T, running.id);
     expect((await RenderClient.getService(T, running.id)).suspended).toBe("suspended");
-    expect((await RenderClient.listEnvVars(T, running.id)).map((e) => e.key)).toContain("DATABASE_URL");
-    expect((await RenderClient.listDeploys(T, running.id)).every((d) => d.serviceId === running.id)).toBe(true);
-    expect(await RenderClient.triggerDeploy(T, running.id)).toMatchObject({ status: "build_in_progress" });
+
+    const env = await RenderClient.listEnvVars(T, running.id);
+    expect([env.items.length, env.more, env.items.map((e) => e.key)]).toEqual([122, false, expect.arrayContaining(["DATABASE_URL", "FEATURE_120"])]);
+
+    const deploys = await RenderClient.listDeploys(T, running.id);
+    expect(deploys.every((d) => d.serviceId === running.id)).toBe(true);
+    expect(await RenderClient.triggerDeploy(T, running.id)).toBeNull();
+    const [queued] = await RenderClient.listDeploys(T, running.id);
+    expect([queued.status, canCancelRenderDeploy(queued)]).toEqual(["queued", true]);
+    await RenderClient.cancelDeploy(T, running.id, queued.id);
+    expect((await RenderClient.listDeploys(T, running.id))[0].state).toBe("canceled");
+    expect(services.length).toBeGreaterThan(0);
+
+    const failing = services.find((s) => s.name === "checkout-api")!;
+    expect((await RenderClient.listDeploys(T, failing.id))[0].state).toBe("deploy_failed");
+
+    const owner = await RenderClient.getOwner(T);
+    const form = { type: "web_service", name: "api", ownerId: owner.id, repo: "https://github.com/acme/api", branch: "main", plan: "starter", region: "oregon", runtime: "node" };
+    await expect(RenderClient.createService(T, form)).rejects.toThrow(/^Render create service 400: envSpecificDetails\.buildCommand and startCommand are required$/);
+    const created = await RenderClient.createService(T, { ...form, buildCommand: "npm ci", startCommand: "npm start" });
+    expect((await RenderClient.listServices(T)).items.map((s) => s.id)).toContain(created.serviceId);
   });
 
-  it("Resend: both e-mail limits, bounced mail, and an empty account", async () => {
-    expect(await ResendClient.listEmails(T)).toHaveLength(20);
-    const fifty = await ResendClient.listEmails(T, 50);
-    expect(fifty.length).toBeGreaterThan(20);
-    expect(fifty.some((e) => e.last_event === "bounced")).toBe(true);
+  it("Resend: today's e-mails over several pages, bounced mail, segments, and an empty account", async () => {
+    const first = await ResendClient.listEmails(T);
+    expect(first.items.length).toBeGreaterThanOrEqual(20);
+    expect(first.items.some((e) => e.last_event === "bounced")).toBe(true);
+    const midnight = startOfDay(Date.now());
+    const raw = async (query: string) =>
+      ((await (await fetch(`${mocks.origins.resend}/emails?${query}`, { headers: { Authorization: `Bearer ${T}` } })).json()) as { data: Array<{ id: string; created_at: string }> }).data;
+    const page1 = await raw("limit=100");
+    const everything = [...page1, ...(await raw(`limit=100&after=${page1[99].id}`))];
+    const ofToday = (list: Array<{ created_at: string }>) => list.filter((e) => Date.parse(e.created_at) >= midnight).length;
+    expect(everything).toHaveLength(160);
+    expect(ofToday(first.items)).toBe(ofToday(everything));
+    expect((await ResendClient.listAudiences(T)).map((a) => a.name)).toEqual(["Registered Users", "Newsletter"]);
     await scenario("resend", { scenario: "empty" });
     expect(await ResendClient.listDomains(T)).toEqual([]);
   });
 
-  it("Koyeb: degraded services, regions from the catalogue, cancel and secrets change state", async () => {
-    const services = await KoyebClient.listServices(T);
-    expect(services.map((s) => s.status)).toEqual(expect.arrayContaining(["HEALTHY", "DEGRADED", "UNHEALTHY"]));
-    expect((await KoyebClient.listRegions(T)).map((r) => r.slug)).toContain("fra");
+  it("Koyeb: paused and degraded services, detail from the active deployment, cancel and secrets", async () => {
+    const services = (await KoyebClient.listServices(T)).items;
+    expect(services.map((s) => s.status)).toEqual(expect.arrayContaining(["HEALTHY", "DEGRADED", "UNHEALTHY", "PAUSED"]));
+    const pausedService = services.find((s) => s.status === "PAUSED")!;
+    expect(canResumeKoyebService(pausedService)).toBe(true);
+    await KoyebClient.resumeService(T, pausedService.id);
+    expect((await KoyebClient.getService(T, pausedService.id))?.state).toBe("PROVISIONING");
 
-    const [latest] = await KoyebClient.listDeployments(T);
-    expect(latest.metadata?.git?.sha).toMatch(/^[0-9a-z]{40}$/);
-    await KoyebClient.cancelDeployment(T, latest.id);
-    expect((await KoyebClient.listDeployments(T)).find((d) => d.id === latest.id)?.status).toBe("CANCELED");
+    const detail = await KoyebClient.getService(T, services[0].id);
+    expect(detail).toMatchObject({ port: expect.any(Number), scalings: { min: 1, max: expect.any(Number) }, regions: expect.arrayContaining(["fra"]) });
+    expect((await KoyebClient.listRegions(T)).items.map((r) => r.slug)).toContain("fra");
+    const [app] = (await KoyebClient.listApps(T)).items;
+    expect((await KoyebClient.listDomains(T, app.id)).items.map((d) => d.app_id)).toEqual([app.id]);
 
-    const secret = await KoyebClient.createSecret(T, { name: "NEW_ONE", value: "v", type: "simple" });
-    await KoyebClient.deleteSecret(T, secret.id!);
-    expect((await KoyebClient.listSecrets(T)).map((s) => s.name)).not.toContain("NEW_ONE");
-    await expect(KoyebClient.createApp(T, { name: "X" })).rejects.toThrow(/^Koyeb create app 400: \{"status":400/);
+    const all = await KoyebClient.listDeployments(T);
+    expect(all.every((d) => d.metadata.git.sha?.length === 40)).toBe(true);
+    expect(all.filter((d) => d.state === "HEALTHY").every((d) => d.ended_at !== undefined)).toBe(true);
+    const starting = all.find(canCancelKoyebDeployment)!;
+    await KoyebClient.cancelDeployment(T, starting.id);
+    expect((await KoyebClient.listDeployments(T)).find((d) => d.id === starting.id)?.state).toBe("CANCELED");
+    await expect(KoyebClient.cancelDeployment(T, starting.id)).rejects.toThrow(/^Koyeb cancel deployment error 400: Deployment in status CANCELED cannot be canceled$/);
+
+    const secret = await KoyebClient.createSecret(T, { name: "NEW_ONE", value: "v" });
+    expect(secret?.type).toBe("SIMPLE");
+    await KoyebClient.deleteSecret(T, secret!.id);
+    expect((await KoyebClient.listSecrets(T)).items.map((s) => s.name)).not.toContain("NEW_ONE");
+    await expect(KoyebClient.createApp(T, { name: "X" })).rejects.toThrow(/^Koyeb create app 400: Validation error \(name: /);
   });
 
-  it("GitHub: user, repositories and branches; a 429 with Retry-After 0 is resent once", async () => {
+  it("GitHub: user, repositories and branches; a limit answered 403 is waited out and resent once", async () => {
     resetAppStore();
     useAppStore.getState().setToken("github", "ghp_demo");
     const user = await GithubClient.getUser();
     const repos = await GithubClient.listRepos();
-    expect(user.public_repos + (user.total_private_repos ?? 0)).toBe(repos.length);
+    expect(user.public_repos + (user.total_private_repos ?? 0)).toBe(repos.items.length);
+    expect(repos.more).toBe(false);
     await scenario("github", { scenario: "rate-limited-retry-after", retryAfter: 0, times: 1 });
-    expect((await GithubClient.listBranches(repos[0].full_name)).map((b) => b.name)).toContain("main");
+    expect((await GithubClient.listBranches(repos.items[0].full_name)).items.map((b) => b.name)).toContain("main");
+    await scenario("github", { scenario: "rate-limited-retry-after", retryAfter: 0, times: 2 });
+    await expect(GithubClient.getUser()).rejects.toThrow(/^GitHub API error: 429 /);
     await scenario("github", { scenario: "malformed", times: 1 });
     await expect(GithubClient.getUser()).rejects.toThrow(SyntaxError);
   });

@@ -3,12 +3,17 @@ import { act, cleanup, render, renderHook, waitFor } from "@testing-library/reac
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
-import { useRenderEnvVars, useVercelDeployments, useVercelProjectEnv } from "./queries";
+import { useKoyebAllDeployments, useKoyebSecrets, useKoyebService, useRenderEnvVars, useVercelDeployments, useVercelProjectEnv } from "./queries";
 import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "./queryClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
 import type { HttpResponse } from "./rateLimitedFetch";
 import { tokenTag } from "./tokenTag";
+import koyebDeployment from "./testing/samples/koyeb/deployment-get.json";
+import koyebDeployments from "./testing/samples/koyeb/deployments-list.json";
+import koyebSecretRequest from "./testing/samples/koyeb/secret-create-request.json";
+import koyebSecrets from "./testing/samples/koyeb/secrets-list.json";
+import koyebServices from "./testing/samples/koyeb/services-list.json";
 
 vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
 
@@ -44,7 +49,36 @@ function snapshotOf(ageMs: number, buster = "") {
   return JSON.stringify({ buster, timestamp: Date.now() - ageMs, clientState: dehydrate(source) });
 }
 
+/** Every `value` beside a `key` in a sample: the values of its env lists. */
+function envValues(doc: unknown): string[] {
+  if (Array.isArray(doc)) return doc.flatMap(envValues);
+  if (typeof doc !== "object" || doc === null) return [];
+  const own = "key" in doc && "value" in doc && typeof doc.value === "string" ? [doc.value] : [];
+  return [...own, ...Object.values(doc).flatMap(envValues)];
+}
+
 describe("persisted snapshot", () => {
+  it("never holds a Koyeb env value or secret value of the samples", async () => {
+    useAppStore.getState().setToken("koyeb", "koyeb-token");
+    const secretValue = koyebSecretRequest.value;
+    // The deployment of the detail carries env values too, as the definition's list does.
+    const withEnv = { deployment: { ...koyebDeployment.deployment, definition: { ...koyebDeployment.deployment.definition, env: [{ key: "API_TOKEN", value: "detail-env-value" }] } } };
+    recorder.route((r) => {
+      if (r.url.includes("/secrets")) return fakeResponse(200, { ...koyebSecrets, secrets: koyebSecrets.secrets.map((s) => ({ ...s, value: secretValue })) });
+      if (r.url.includes("/deployments/")) return fakeResponse(200, withEnv);
+      if (r.url.includes("/deployments")) return fakeResponse(200, koyebDeployments);
+      return fakeResponse(200, { service: koyebServices.services[0] });
+    });
+    const { result } = renderHook(() => [useKoyebAllDeployments(), useKoyebSecrets(), useKoyebService("svc")].map((q) => q.isSuccess), { wrapper });
+    await waitFor(() => expect(result.current).toEqual([true, true, true]));
+    await waitFor(() => expect(stored()).toContain("Fix header layout"), { timeout: 3000 });
+    const text = stored()!;
+    const values = [...envValues(koyebDeployments), ...envValues(withEnv), secretValue];
+    expect(values).toContain("8000");
+    for (const value of values) expect(text).not.toContain(JSON.stringify(value));
+    expect(text).toContain('"port":8000');
+  });
+
   it("never holds a token or an environment value", async () => {
     recorder.route((r) => {
       if (r.url.includes("/env")) return fakeResponse(200, { envs: [{ id: "e1", key: "DB_URL", value: "s3cret-vercel", type: "plain", target: ["production"] }] });

@@ -9,14 +9,36 @@ import { fakeResponse } from "../testing/fakeResponse";
 import { recorder, type RecordedRequest } from "../testing/recordingTransport";
 import { tokenTag } from "../tokenTag";
 import {
+  githubQueries,
+  koyebQueries,
+  renderQueries,
+  resendQueries,
   useGithubBranches,
   useGithubUser,
   useInvalidate,
   useKoyebAllDeployments,
   useKoyebCancelDeployment,
+  useKoyebCreateApp,
+  useKoyebCreateSecret,
+  useKoyebDeleteSecret,
+  useKoyebPause,
+  useKoyebRedeploy,
+  useKoyebResume,
+  useListMore,
+  useRenderCancelDeploy,
+  useRenderCreateService,
+  useRenderDeploy,
+  useRenderResume,
+  useRenderServices,
+  useRenderSuspend,
+  useVercelAddEnv,
+  useVercelCancelDeployment,
   useVercelCreateProject,
+  useVercelDeleteEnv,
   useVercelDeploymentPages,
   useVercelDeployments,
+  useVercelRedeploy,
+  vercelQueries,
 } from "./index";
 
 vi.mock("../rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch }));
@@ -144,5 +166,132 @@ describe("actions and invalidation", () => {
     const { result } = renderHook(() => useVercelCreateProject(), { wrapper });
     await act(() => expect(result.current.mutateAsync({ name: "web" })).rejects.toThrow("Vercel create project 409: taken"));
     expect(recorder.requests.map((r) => r.method)).toEqual(["POST"]);
+  });
+});
+
+describe("the map of provider data", () => {
+  const on = { token: "t", tag: "TAG" };
+  const off = { token: "", tag: "NONE" };
+  interface Options {
+    queryKey: readonly unknown[];
+    staleTime?: unknown;
+    refetchInterval?: unknown;
+    enabled?: unknown;
+  }
+  const row = (name: string, make: (t: typeof on) => Options, key: unknown[], stale?: number, poll?: number, needs?: (t: typeof on) => Options) =>
+    ({ name, make, key, stale, poll, needs });
+
+  // Each definition: its key, stale and poll times in seconds (absent = the cache's defaults), and
+  // for those with a required argument, the same definition without it.
+  const table = [
+    row("useVercelDeployments", (t) => vercelQueries.deployments(t), ["vercel", "deployments", "TAG", 20], 30, 60),
+    row("useVercelDeploymentPages", (t) => vercelQueries.deploymentPages(t), ["vercel", "deployments", "paginated", "TAG"]),
+    row("useVercelDeployment", (t) => vercelQueries.deployment(t, "d"), ["vercel", "deployment", "TAG", "d"], 30, undefined, (t) => vercelQueries.deployment(t)),
+    row("useVercelDeploymentEvents", (t) => vercelQueries.deploymentEvents(t, "d"), ["vercel", "deployment-events", "TAG", "d"], 60, 30, (t) => vercelQueries.deploymentEvents(t)),
+    row("useVercelDeploymentAliases", (t) => vercelQueries.deploymentAliases(t, "d"), ["vercel", "deployment-aliases", "TAG", "d"], 60, undefined, (t) => vercelQueries.deploymentAliases(t)),
+    row("useVercelDeploymentLogs", (t) => vercelQueries.deploymentLogs(t, "d"), ["vercel", "deployment-logs", "TAG", "d"], 60, 30, (t) => vercelQueries.deploymentLogs(t)),
+    row("useVercelProjects", (t) => vercelQueries.projects(t), ["vercel", "projects", "TAG"], 60, 120),
+    row("useVercelProject", (t) => vercelQueries.project(t, "p"), ["vercel", "project", "TAG", "p"], 60, undefined, (t) => vercelQueries.project(t)),
+    row("useVercelProjectDomains", (t) => vercelQueries.projectDomains(t, "p"), ["vercel", "project-domains", "TAG", "p"], 120, undefined, (t) => vercelQueries.projectDomains(t)),
+    row("useVercelProjectEnv", (t) => vercelQueries.projectEnv(t, "p"), ["vercel", "project-env", "TAG", "p"], 120, undefined, (t) => vercelQueries.projectEnv(t)),
+    row("useVercelProjectWebhooks", (t) => vercelQueries.projectWebhooks(t, "p"), ["vercel", "project-webhooks", "TAG", "p"], 120, undefined, (t) => vercelQueries.projectWebhooks(t)),
+    row("useVercelUser", (t) => vercelQueries.user(t), ["vercel", "user", "TAG"], 300),
+    row("useVercelTeams", (t) => vercelQueries.teams(t), ["vercel", "teams", "TAG"], 300),
+    row("useVercelTeamMembers", (t) => vercelQueries.teamMembers(t, "team"), ["vercel", "team-members", "TAG", "team"], 120, undefined, (t) => vercelQueries.teamMembers(t)),
+    row("useVercelGitNamespaces", (t) => vercelQueries.gitNamespaces(t), ["vercel", "git-namespaces", "TAG"]),
+    row("useVercelGitRepos", (t) => vercelQueries.gitRepos(t, 7), ["vercel", "git-repos", "TAG", 7], undefined, undefined, (t) => vercelQueries.gitRepos(t)),
+    row("useRenderServices", (t) => renderQueries.services(t), ["render", "services", "TAG"], undefined, 60),
+    row("useRenderService", (t) => renderQueries.service(t, "s"), ["render", "service", "s", "TAG"], 30, undefined, (t) => renderQueries.service(t)),
+    row("useRenderDeploys", (t) => renderQueries.deploys(t, "s"), ["render", "deployments", "s", 5, "TAG"], undefined, 120, (t) => renderQueries.deploys(t)),
+    row("useRenderOwner", (t) => renderQueries.owner(t), ["render", "owner", "TAG"], undefined, 300),
+    row("useRenderEnvVars", (t) => renderQueries.envVars(t, "s"), ["render", "envvars", "s", "TAG"], 60, undefined, (t) => renderQueries.envVars(t)),
+    row("useRenderCustomDomains", (t) => renderQueries.customDomains(t, "s"), ["render", "customdomains", "s", "TAG"], 60, undefined, (t) => renderQueries.customDomains(t)),
+    row("useResendEmails", (t) => resendQueries.emails(t), ["resend", "emails", 20, "TAG"], undefined, 60),
+    row("useResendDomains", (t) => resendQueries.domains(t), ["resend", "domains", "TAG"], undefined, 300),
+    row("useResendApiKeys", (t) => resendQueries.apiKeys(t), ["resend", "apikeys", "TAG"], 120),
+    row("useResendAudiences", (t) => resendQueries.audiences(t), ["resend", "audiences", "TAG"], 120),
+    row("useKoyebApps", (t) => koyebQueries.apps(t), ["koyeb", "apps", "TAG"], undefined, 60),
+    row("useKoyebServices", (t) => koyebQueries.services(t), ["koyeb", "services", "TAG"], undefined, 60),
+    row("useKoyebService", (t) => koyebQueries.service(t, "s"), ["koyeb", "service", "s", "TAG"], 30, undefined, (t) => koyebQueries.service(t)),
+    row("useKoyebServiceDeployments", (t) => koyebQueries.serviceDeployments(t, "s"), ["koyeb", "deployments", "s", "TAG"], undefined, 120, (t) => koyebQueries.serviceDeployments(t)),
+    row("useKoyebAllDeployments", (t) => koyebQueries.allDeployments(t), ["koyeb", "allDeployments", "TAG"], undefined, 60),
+    row("useKoyebInstances", (t) => koyebQueries.instances(t, "s"), ["koyeb", "instances", "s", "TAG"], undefined, 60, (t) => koyebQueries.instances(t)),
+    row("useKoyebDomains", (t) => koyebQueries.domains(t, "a"), ["koyeb", "domains", "a", "TAG"], 120),
+    row("useKoyebSecrets", (t) => koyebQueries.secrets(t), ["koyeb", "secrets", "TAG"], undefined, 120),
+    row("useKoyebRegions", (t) => koyebQueries.regions(t), ["koyeb", "regions", "TAG"], 300),
+    row("useGithubUser", (t) => githubQueries.user(t), ["github", "user", "TAG"], 300),
+    row("useGithubRepos", (t) => githubQueries.repos(t), ["github", "repos", "TAG"], 300),
+  ];
+
+  it.each(table)("$name: key, stale and poll times, enabled only with a token and its arguments", ({ make, key, stale, poll, needs }) => {
+    const options = make(on);
+    expect([options.queryKey, options.staleTime, options.refetchInterval, options.enabled]).toEqual([
+      key,
+      stale === undefined ? undefined : stale * 1000,
+      poll === undefined ? undefined : poll * 1000,
+      true,
+    ]);
+    expect(make(off).enabled).toBe(false);
+    if (needs) expect(needs(on).enabled).toBe(false);
+  });
+
+  it("keys branches by the repository alone, enabled by it", () => {
+    expect([githubQueries.branches("o/r").queryKey, githubQueries.branches("o/r").staleTime, githubQueries.branches("o/r").enabled]).toEqual([
+      ["github", "branches", "o/r"],
+      120_000,
+      true,
+    ]);
+    expect(githubQueries.branches().enabled).toBe(false);
+    expect(koyebQueries.domains(on).enabled).toBe(true);
+  });
+
+  const tags = { vercel: "v", render: "r", koyeb: "k" } as const;
+  const tagged = (provider: keyof typeof tags) => tokenTag(tags[provider]);
+  it.each([
+    { name: "useVercelRedeploy", use: useVercelRedeploy, arg: "dpl_1", keys: () => [["vercel", "deployments"]] },
+    { name: "useVercelCancelDeployment", use: useVercelCancelDeployment, arg: "dpl_1", keys: () => [["vercel", "deployments"]] },
+    {
+      name: "useVercelAddEnv",
+      use: useVercelAddEnv,
+      arg: { projectId: "prj", variable: { key: "K", value: "v", target: ["production"], type: "encrypted" } },
+      keys: () => [["vercel", "project-env", tagged("vercel"), "prj"]],
+    },
+    { name: "useVercelDeleteEnv", use: useVercelDeleteEnv, arg: { projectId: "prj", envId: "e" }, keys: () => [["vercel", "project-env", tagged("vercel"), "prj"]] },
+    { name: "useVercelCreateProject", use: useVercelCreateProject, arg: { name: "web" }, keys: () => [["vercel", "projects", tagged("vercel")]] },
+    { name: "useRenderDeploy", use: useRenderDeploy, arg: "srv", keys: () => [["render", "deployments"]] },
+    { name: "useRenderSuspend", use: useRenderSuspend, arg: "srv", keys: () => [["render", "services"]] },
+    { name: "useRenderResume", use: useRenderResume, arg: "srv", keys: () => [["render", "services"]] },
+    { name: "useRenderCancelDeploy", use: useRenderCancelDeploy, arg: { serviceId: "srv", deployId: "dep" }, keys: () => [["render", "deployments"]] },
+    {
+      name: "useRenderCreateService",
+      use: useRenderCreateService,
+      arg: { type: "static_site", name: "docs", ownerId: "tea", repo: "r", branch: "main", plan: "", region: "" },
+      keys: () => [["render", "services", tagged("render")]],
+    },
+    { name: "useKoyebCreateSecret", use: useKoyebCreateSecret, arg: { name: "N", value: "v" }, keys: () => [["koyeb", "secrets", tagged("koyeb")]] },
+    { name: "useKoyebDeleteSecret", use: useKoyebDeleteSecret, arg: "sec", keys: () => [["koyeb", "secrets", tagged("koyeb")]] },
+    { name: "useKoyebRedeploy", use: useKoyebRedeploy, arg: "svc", keys: () => [["koyeb", "deployments"]] },
+    { name: "useKoyebPause", use: useKoyebPause, arg: "svc", keys: () => [["koyeb", "services"]] },
+    { name: "useKoyebResume", use: useKoyebResume, arg: "svc", keys: () => [["koyeb", "services"]] },
+    { name: "useKoyebCancelDeployment", use: useKoyebCancelDeployment, arg: "dep", keys: () => [["koyeb", "deployments"], ["koyeb", "allDeployments"]] },
+    { name: "useKoyebCreateApp", use: useKoyebCreateApp, arg: { name: "shop" }, keys: () => [["koyeb", "apps", tagged("koyeb")]] },
+  ] as Array<{ name: string; use: () => { mutateAsync: (arg: never) => Promise<unknown> }; arg: unknown; keys: () => unknown[][] }>)(
+    "$name refreshes its keys after the write",
+    async ({ use, arg, keys }) => {
+      useAppStore.getState().setTokens({ vercel: tags.vercel, render: tags.render, resend: "", koyeb: tags.koyeb, github: "" });
+      const invalidated = vi.spyOn(client, "invalidateQueries");
+      const { result } = renderHook(() => use(), { wrapper });
+      await act(() => result.current.mutateAsync(arg as never));
+      expect(invalidated.mock.calls.map(([filters]) => filters?.queryKey)).toEqual(keys());
+    },
+  );
+
+  it("holds listings whole, hands views their items and tells whether the provider has more", async () => {
+    useAppStore.getState().setToken("render", "r");
+    recorder.answer(200, Array.from({ length: 100 }, (_, i) => ({ cursor: `c${i}`, service: { id: `s${i}` } })));
+    const { result } = renderHook(() => ({ items: useRenderServices(), more: useListMore(renderQueries.services({ token: "r", tag: tokenTag("r") })) }), { wrapper });
+    await waitFor(() => expect(result.current.items.data).toHaveLength(1000));
+    expect(result.current.more).toBe(true);
+    expect(client.getQueryData<{ items: unknown[]; more: boolean }>(["render", "services", tokenTag("r")])?.more).toBe(true);
   });
 });
