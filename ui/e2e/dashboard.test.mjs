@@ -78,7 +78,7 @@ describe("dashboard with the mock providers", () => {
       `${origins.vercel}/v6/deployments?limit=20`,
       `${origins.render}/v1/services?limit=100`,
       `${origins.resend}/emails?limit=20`,
-      `${origins.koyeb}/v1/services`,
+      `${origins.koyeb}/v1/services?limit=100`,
     ];
     for (const url of expected) assert.ok(urls.includes(url), `${url} not in ${urls.join(", ")}`);
   });

@@ -11,6 +11,7 @@ import owners from "./testing/samples/render/owners-list.json";
 import serviceGet from "./testing/samples/render/service-get.json";
 import services from "./testing/samples/render/services-list.json";
 import createRequest from "./testing/samples/render/service-create-request.json";
+import created from "./testing/samples/render/service-create-201.json";
 import staticRequest from "./testing/samples/render/static-site-create-request.json";
 import { fakeResponse } from "./testing/fakeResponse";
 
@@ -224,5 +225,10 @@ describe("RenderClient reshaping", () => {
     ],
   ])("creates %s with the documented body", (_case, service, body) => {
     expect(JSON.parse(JSON.stringify(serviceCreateBody(service)))).toEqual(body);
+  });
+
+  it("answers the created service's id and its first deploy's", async () => {
+    recorder.answer(201, created);
+    expect(await R.createService(T, newService)).toEqual({ serviceId: created.service.id, deployId: created.deployId });
   });
 });
