@@ -3,6 +3,8 @@ declare const __TORVANE_ORIGINS__: Record<"vercel" | "render" | "resend" | "koye
 
 interface TorvaneHost {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** A channel the host sends messages to, in order, while a call runs; passed as an argument. */
+  readonly Channel?: new (onmessage?: (message: unknown) => void, onclose?: () => void) => object;
 }
 
 interface Window {

@@ -85,7 +85,7 @@ describe("root gate", () => {
     expect(await screen.findByText("Local")).toBeTruthy();
     expect(container.querySelector(".app-shell .sidebar")).not.toBeNull();
     // The gate's load and the shell's own load, five keys each.
-    await waitFor(() => expect(host).toHaveBeenCalledTimes(10));
+    await waitFor(() => expect(host.mock.calls.filter(([cmd]) => cmd === "get_token")).toHaveLength(10));
     await waitFor(() => expect(useAppStore.getState().serviceStatus.render).toBe("ok"));
     expect(useAppStore.getState().serviceStatus).toEqual({
       vercel: "idle",

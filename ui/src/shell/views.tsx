@@ -3,6 +3,7 @@ import { TopologyView } from "../topology/TopologyView";
 import { AlertsView } from "./alerts/AlertsView";
 import { DashboardView } from "./dashboard/DashboardView";
 import { SettingsView } from "./settings/SettingsView";
+import { UpdateBanner } from "./update/UpdateBanner";
 
 /**
  * The views of the main panel by view id. A view registers here with one line; an id that
@@ -20,5 +21,5 @@ export function viewFor(viewId: string): ComponentType | null {
   return Object.hasOwn(VIEWS, viewId) ? VIEWS[viewId] : null;
 }
 
-/** The update offer shown between the sidebar's navigation and its footer, once it exists. */
-export const SIDEBAR_BANNER: ComponentType | null = null;
+/** The update offer shown between the sidebar's navigation and its footer. */
+export const SIDEBAR_BANNER: ComponentType | null = UpdateBanner;
