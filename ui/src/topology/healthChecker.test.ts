@@ -1,7 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { mapOfProviders } from "../core/providers";
-import { probeHeaders, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
+import { createRateLimitedFetch, type Transport } from "../providers/rateLimitedFetch";
+import { fakeResponse } from "../providers/testing/fakeResponse";
+import { measureLatency, probeHeaders, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
 import { classifyLatency, edgeStatusFor, type Health } from "./model";
 import { newEdge, newNode, testStore } from "./testing";
 import { findWorkflow } from "./workflowStore";
@@ -203,6 +205,26 @@ describe("check pass", () => {
     c.store.getState().updateNodeHealth(c.workflowId, c.workflow().nodes[0].id, "healthy", 10, "x");
     await c.pass();
     expect(c.notes).toEqual([]);
+  });
+
+  it("waits out the provider requests' back-off and reports −1 once the limit passed", async () => {
+    const api = "https://api.example.test";
+    const providerTransport: Transport = async () => fakeResponse(429);
+    const fetcher = createRateLimitedFetch(async () => providerTransport, providerTransport);
+    const probeSignals: AbortSignal[] = [];
+    const probe = fetcher.through(async (_url, options) => {
+      probeSignals.push(options!.signal!);
+      return fakeResponse(200);
+    });
+    void fetcher(`${api}/v1/services`).catch(() => {});
+    await vi.advanceTimersByTimeAsync(0);
+
+    const latency = measureLatency(`${api}/health`, {}, (url, init) => probe(url, init), () => Date.now());
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(await latency).toBe(-1);
+    expect(probeSignals).toEqual([]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(probeSignals.map((signal) => signal.aborted)).toEqual([true]);
   });
 
   it("does nothing for a missing workflow", async () => {
