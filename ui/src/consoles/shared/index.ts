@@ -10,3 +10,5 @@ export { PlaceholderRows } from "./PlaceholderRows";
 export { ProviderErrorPanel } from "./ProviderErrorPanel";
 export { copyText } from "./clipboard";
 export { useCopied } from "./useCopied";
+export { FailureBox } from "./FailureBox";
+export { agoEn } from "./time";
