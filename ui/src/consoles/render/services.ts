@@ -1,0 +1,112 @@
+import type { RenderDeploy, RenderService } from "../../providers/renderClient";
+import { isRenderDeployFailed } from "../../providers/renderClient";
+
+export interface Tint {
+  background: string;
+  color: string;
+}
+
+const TYPES: Record<string, { label: string; tile: Tint }> = {
+  web_service: { label: "Web Service", tile: { background: "rgba(74,225,118,0.1)", color: "#4ae176" } },
+  static_site: { label: "Static Site", tile: { background: "rgba(189,194,255,0.1)", color: "#bdc2ff" } },
+  cron_job: { label: "Cron Job", tile: { background: "rgba(245,158,11,0.1)", color: "#f59e0b" } },
+  background_worker: { label: "Background Worker", tile: { background: "rgba(255,180,171,0.1)", color: "#ffb4ab" } },
+  private_service: { label: "Private Service", tile: { background: "rgba(189,194,255,0.08)", color: "#bdc2ff" } },
+};
+const OTHER_TILE: Tint = { background: "rgba(47,53,60,0.4)", color: "#909097" };
+
+export const typeLabel = (type: string): string => (Object.hasOwn(TYPES, type) ? TYPES[type].label : type);
+export const typeTile = (type: string): Tint => (Object.hasOwn(TYPES, type) ? TYPES[type].tile : OTHER_TILE);
+
+const PLANS: Record<string, string> = { free: "Free", pro: "Pro", pro_plus: "Pro+", ultima: "Ultima" };
+export const planLabel = (plan: string): string => (Object.hasOwn(PLANS, plan) ? PLANS[plan] : plan);
+
+/**
+ * Services shown as failed. Only the first service's recent deploys are loaded for this, so it is
+ * the only one that can be in the set; it stays there while any of those deploys failed.
+ */
+export function failedServiceIds(services: readonly RenderService[], firstServiceDeploys: readonly RenderDeploy[]): Set<string> {
+  const first = services[0];
+  return first && firstServiceDeploys.some(isRenderDeployFailed) ? new Set([first.id]) : new Set();
+}
+
+export type ServiceState = "live" | "suspended" | "failed";
+
+export function serviceState(service: RenderService, failed: ReadonlySet<string>): ServiceState {
+  if (failed.has(service.id)) return "failed";
+  return service.suspended === "suspended" ? "suspended" : "live";
+}
+
+export const STATE_PILLS: Record<ServiceState, { text: string; color: string; background: string; border: string }> = {
+  live: { text: "Live", color: "#4ae176", background: "rgba(74,225,118,0.1)", border: "rgba(74,225,118,0.2)" },
+  suspended: { text: "Suspended", color: "#f59e0b", background: "rgba(245,158,11,0.1)", border: "rgba(245,158,11,0.2)" },
+  failed: { text: "Failed", color: "#ffb4ab", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)" },
+};
+
+export interface ServiceCounts {
+  total: number;
+  active: number;
+  suspended: number;
+  failed: number;
+}
+
+export function serviceCounts(services: readonly RenderService[], failed: ReadonlySet<string>): ServiceCounts {
+  const states = services.map((s) => serviceState(s, failed));
+  return {
+    total: services.length,
+    active: states.filter((s) => s === "live").length,
+    suspended: services.filter((s) => s.suspended === "suspended").length,
+    failed: states.filter((s) => s === "failed").length,
+  };
+}
+
+/** The account card's badge: failures first, else how many run. */
+export function accountBadge({ active, failed }: ServiceCounts): { text: string; tone: "failed" | "live" } {
+  return failed > 0 ? { text: `${failed} Failed`, tone: "failed" } : { text: `${active} Active`, tone: "live" };
+}
+
+export interface TypeShare {
+  type: string;
+  label: string;
+  count: number;
+  percent: number;
+}
+
+const capitalised = (type: string) =>
+  type
+    .split("_")
+    .map((word) => word.charAt(0).toUpperCase() + word.slice(1))
+    .join(" ");
+
+/** One line per type in order of first appearance, with its share of all services. */
+export function typeBreakdown(services: readonly RenderService[]): TypeShare[] {
+  const counts = new Map<string, number>();
+  for (const s of services) {
+    const type = s.type || "unknown";
+    counts.set(type, (counts.get(type) ?? 0) + 1);
+  }
+  return [...counts].map(([type, count]) => ({
+    type,
+    label: capitalised(type),
+    count,
+    percent: Math.round((count * 100) / services.length),
+  }));
+}
+
+const has = (text: string | undefined, q: string) => (text ?? "").toLowerCase().includes(q);
+
+/** Services whose name, type or public address holds the search text. */
+export function visibleServices(services: readonly RenderService[], search: string): readonly RenderService[] {
+  if (search.trim() === "") return services;
+  const q = search.toLowerCase();
+  return services.filter((s) => has(s.name, q) || has(s.type, q) || has(s.serviceDetails?.url, q));
+}
+
+/** The owner's name's first letter: "?" while it loads, "R" without a name. */
+export function ownerInitial(name: string | undefined, loading: boolean): string {
+  if (loading) return "?";
+  return name ? name.charAt(0).toUpperCase() : "R";
+}
+
+/** An environment value as bullets, one per character, at least one and at most twenty. */
+export const maskedValue = (value: string): string => "•".repeat(Math.min(20, Math.max(1, Array.from(value).length)));

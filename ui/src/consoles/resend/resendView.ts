@@ -1,0 +1,130 @@
+import type { ResendApiKey, ResendDomain, ResendEmail } from "../../providers/resendClient";
+
+export type EventIcon = "check" | "plane" | "cross" | "warning" | "eye" | "pointer" | null;
+
+export interface EventLook {
+  label: string;
+  color: string;
+  chip: string;
+  avatar: string;
+  icon: EventIcon;
+}
+
+const EVENTS: Record<string, EventLook> = {
+  delivered: { label: "Delivered", color: "#4ae176", chip: "rgba(74,225,118,0.1)", avatar: "rgba(74,225,118,0.15)", icon: "check" },
+  sent: { label: "Sent", color: "#bdc2ff", chip: "rgba(189,194,255,0.1)", avatar: "rgba(189,194,255,0.1)", icon: "plane" },
+  bounced: { label: "Bounced", color: "#ffb4ab", chip: "rgba(255,180,171,0.1)", avatar: "rgba(255,180,171,0.15)", icon: "cross" },
+  complained: { label: "Complained", color: "#f59e0b", chip: "rgba(245,158,11,0.1)", avatar: "rgba(245,158,11,0.15)", icon: "warning" },
+  opened: { label: "Opened", color: "#bdc2ff", chip: "rgba(189,194,255,0.08)", avatar: "rgba(189,194,255,0.15)", icon: "eye" },
+  clicked: { label: "Clicked", color: "#4ae176", chip: "rgba(74,225,118,0.08)", avatar: "rgba(74,225,118,0.1)", icon: "pointer" },
+};
+
+/** How an e-mail's last event is drawn; an event the table does not know is shown as its own text in grey. */
+export function eventLook(event: string): EventLook {
+  if (Object.hasOwn(EVENTS, event)) return EVENTS[event];
+  return { label: event, color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null };
+}
+
+const DOMAIN_STATUS: Record<string, { color: string; background: string }> = {
+  verified: { color: "#4ae176", background: "rgba(74,225,118,0.1)" },
+  pending: { color: "#f59e0b", background: "rgba(245,158,11,0.1)" },
+};
+
+export const domainStatusLook = (status: string) =>
+  Object.hasOwn(DOMAIN_STATUS, status) ? DOMAIN_STATUS[status] : { color: "#45464d", background: "rgba(47,53,60,0.4)" };
+
+export const domainStatusText = (status: string): string => (status === "not_started" ? "Not Started" : status);
+
+const MIDNIGHT = (now: number) => {
+  const day = new Date(now);
+  day.setHours(0, 0, 0, 0);
+  return day.getTime();
+};
+
+export interface TodayFigures {
+  sent: number;
+  delivered: number;
+  opened: number;
+  bounced: number;
+  /** Bounced per hundred sent today; 0 without e-mails. */
+  bounceRate: number;
+  highBounce: boolean;
+}
+
+export function todayFigures(emails: readonly ResendEmail[], now: number): TodayFigures {
+  const midnight = MIDNIGHT(now);
+  const today = emails.filter((e) => Date.parse(e.created_at) >= midnight);
+  const count = (...events: string[]) => today.filter((e) => events.includes(e.last_event)).length;
+  const bounced = count("bounced");
+  const bounceRate = today.length === 0 ? 0 : (bounced * 100) / today.length;
+  return { sent: today.length, delivered: count("delivered", "sent"), opened: count("opened"), bounced, bounceRate, highBounce: bounceRate > 2 };
+}
+
+const HOUR_MS = 3_600_000;
+
+/**
+ * Seven hourly buckets, oldest first; the last holds the past hour and the first everything six
+ * hours old or older. A moment slightly ahead of this clock (skew) counts as the past hour.
+ * Heights are percents of the fullest bucket.
+ */
+export function activityBuckets(emails: readonly ResendEmail[], now: number): { counts: number[]; heights: number[] } {
+  const counts = Array<number>(7).fill(0);
+  for (const e of emails) {
+    const created = Date.parse(e.created_at);
+    if (!Number.isFinite(created)) continue;
+    const hours = Math.max(0, Math.floor((now - created) / HOUR_MS));
+    counts[6 - Math.min(6, hours)] += 1;
+  }
+  const top = Math.max(1, ...counts);
+  return { counts, heights: counts.map((c) => Math.round((c * 100) / top)) };
+}
+
+/** "1 API key", "2 domains", "0 audiences". */
+export const counted = (n: number, noun: string): string => `${n} ${noun}${n === 1 ? "" : "s"}`;
+
+/** Resend's API keys start with these three characters. */
+export const KEY_PREFIX = "re_";
+
+/** What a key looks like without showing it: the provider's prefix, the id's first 12 and last 4. */
+export const keyPreview = (key: Pick<ResendApiKey, "id">): string => `${KEY_PREFIX}${key.id.slice(0, 12)}...${key.id.slice(-4)}`;
+
+export const recipients = (to: ResendEmail["to"] | undefined): string[] => (Array.isArray(to) ? to : to ? [to] : []);
+
+/** Two letters of the first recipient's mailbox, upper-cased; empty without a recipient. */
+export const avatarInitials = (to: ResendEmail["to"] | undefined): string => (recipients(to)[0] ?? "").split("@")[0].slice(0, 2).toUpperCase();
+
+export type EventFilter = "all" | "delivered" | "sent" | "bounced" | "opened" | "clicked" | "complained";
+
+export const EVENT_FILTERS: readonly EventFilter[] = ["all", "delivered", "sent", "bounced", "opened", "clicked", "complained"];
+
+export const filterLabel = (filter: EventFilter): string => (filter === "all" ? "All" : filter.charAt(0).toUpperCase() + filter.slice(1));
+
+/** The most e-mail rows the tab draws at once. */
+export const EMAIL_ROW_CAP = 1000;
+
+export function visibleEmails(emails: readonly ResendEmail[], search: string, filter: EventFilter): ResendEmail[] {
+  const q = search.trim() === "" ? null : search.toLowerCase();
+  const has = (text: string | undefined) => (text ?? "").toLowerCase().includes(q ?? "");
+  return emails.filter(
+    (e) =>
+      (q === null || has(e.subject) || recipients(e.to).some(has) || has(e.from)) && (filter === "all" || e.last_event === filter),
+  );
+}
+
+/** The Domains, API Keys and Audiences tabs filter by name alone. */
+export function byName<T extends Pick<ResendDomain, "name">>(items: readonly T[], search: string): readonly T[] {
+  if (search.trim() === "") return items;
+  const q = search.toLowerCase();
+  return items.filter((item) => (item.name ?? "").toLowerCase().includes(q));
+}
+
+const readable = (time: string | undefined) => {
+  const ms = Date.parse(time ?? "");
+  return Number.isFinite(ms) ? new Date(ms) : null;
+};
+
+/** A provider time as the user's local date, or "—". */
+export const localDate = (time: string | undefined): string => readable(time)?.toLocaleDateString() ?? "—";
+
+/** A provider time as the user's local date and time, or "—". */
+export const localDateTime = (time: string | undefined): string => readable(time)?.toLocaleString() ?? "—";
