@@ -1,9 +1,21 @@
-import type { ComponentType } from "react";
+import { lazy, Suspense, type ComponentType } from "react";
 import { TopologyView } from "../topology/TopologyView";
 import { AlertsView } from "./alerts/AlertsView";
 import { DashboardView } from "./dashboard/DashboardView";
 import { SettingsView } from "./settings/SettingsView";
 import { UpdateBanner } from "./update/UpdateBanner";
+
+/** A view kept in its own chunk, loaded the first time it is shown so the first frame never waits for it. */
+function lazyView(load: () => Promise<{ default: ComponentType }>): ComponentType {
+  const View = lazy(load);
+  return function LazyView() {
+    return (
+      <Suspense fallback={null}>
+        <View />
+      </Suspense>
+    );
+  };
+}
 
 /**
  * The views of the main panel by view id. A view registers here with one line; an id that
@@ -14,6 +26,8 @@ const VIEWS: Record<string, ComponentType> = {
   notifications: AlertsView,
   settings: SettingsView,
   topology: TopologyView,
+  render: lazyView(() => import("../consoles/render/RenderConsole")),
+  resend: lazyView(() => import("../consoles/resend/ResendConsole")),
 };
 
 /** Own keys only, so ids such as "constructor" never pick up something from the prototype. */

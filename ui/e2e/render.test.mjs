@@ -1,0 +1,168 @@
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+const row = (page, name) => page.locator(".render-row", { hasText: name });
+
+/** Presses a confirming action button, then the "Confirm?" it turns into. */
+async function confirmPress(scope, name) {
+  await scope.getByRole("button", { name }).click();
+  await scope.getByRole("button", { name: "Confirm?" }).click();
+}
+
+describe("Render console without a token", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, mockProviders: false });
+    await app.page.locator(".sidebar").waitFor();
+  });
+  after(() => app?.close());
+
+  test("shows only the not-configured panel, which leads to Settings", async () => {
+    const { page } = app;
+    await app.openView("render", "render-0-not-configured");
+    assert.equal(await page.locator(".not-configured__heading").innerText(), "Render not configured");
+    assert.equal(await page.locator(".console").count(), 0);
+    await page.getByRole("button", { name: "Go to Settings" }).click();
+    await page.locator(".settings").waitFor();
+  });
+});
+
+describe("Render console against the mock provider", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
+    await app.page.locator(".sidebar").waitFor();
+    await app.openView("render", "render-1-opening");
+  });
+  after(() => app?.close());
+
+  test("the overview sums up the workspace", async () => {
+    const { page } = app;
+    await page.locator(".render-account__name", { hasText: "Acme" }).waitFor();
+    await page.locator(".render-recent").first().waitFor();
+    assert.match(await page.locator(".render-account").innerText(), /ops@acme\.dev · Team[\s\S]*4 Active/);
+    assert.deepEqual(await page.locator(".render-stat__value").allInnerTexts(), ["5", "4", "1", "0"]);
+    assert.match(await page.locator(".render-overview").innerText(), /Web Service\s+2 · 40%/);
+    await app.screenshot("render-2-overview");
+  });
+
+  test("suspend, resume and deploy change the service once the lists refresh", async () => {
+    const { page } = app;
+    await page.getByRole("tab", { name: "Services" }).click();
+    await row(page, "storefront").waitFor();
+    await app.screenshot("render-3-services");
+
+    await confirmPress(row(page, "storefront"), "Suspend");
+    await page.locator('.render-row[data-state="suspended"]', { hasText: "storefront" }).waitFor();
+    await row(page, "storefront").getByRole("button", { name: "Resume" }).waitFor();
+
+    await row(page, "mailer-worker").getByRole("button", { name: "Resume" }).click();
+    await page.locator('.render-row[data-state="live"]', { hasText: "mailer-worker" }).waitFor();
+
+    await row(page, "checkout-api").getByRole("button", { name: "Deploy" }).click();
+    await row(page, "checkout-api").getByRole("button", { name: "Deploy" }).and(page.locator(":not([disabled])")).waitFor();
+    await row(page, "checkout-api").locator(".render-name__text").click();
+    const detail = page.locator(".render-detail");
+    await detail.locator(".render-detail__deploy", { hasText: "Manual deploy" }).waitFor();
+    assert.match(await detail.innerText(), /URL[\s\S]*Auto Deploy[\s\S]*Instances[\s\S]*Health Check[\s\S]*\/healthz/i);
+    await detail.locator(".render-env").first().waitFor();
+    const masked = await detail.locator(".render-env__value").first().innerText();
+    assert.match(masked, /^•+$/);
+    await detail.getByRole("button", { name: /^Show / }).first().click();
+    assert.notEqual(await detail.locator(".render-env__value").first().innerText(), masked);
+    await detail.locator(".render-domain").first().waitFor();
+    await app.screenshot("render-4-service-detail");
+    await detail.getByRole("button", { name: "Close" }).click();
+    await detail.waitFor({ state: "detached" });
+  });
+
+  test("creates a service through the modal and lists it", async () => {
+    const { page } = app;
+    await page.getByRole("button", { name: "New Service" }).click();
+    const dialog = page.getByRole("dialog", { name: "New Render Service" });
+    const create = dialog.getByRole("button", { name: "Create Service" });
+    await dialog.getByPlaceholder("my-service").fill("   ");
+    assert.equal(await create.isDisabled(), true);
+    await dialog.getByPlaceholder("my-service").fill(" billing-api ");
+    await dialog.getByPlaceholder("https://github.com/your-org/your-repo").fill("https://github.com/acme/billing-api");
+    await dialog.getByPlaceholder("npm run build").fill("npm ci");
+    await dialog.getByPlaceholder("npm start").fill("node server.js");
+    await app.screenshot("render-5-create-modal");
+    await create.click();
+    await dialog.waitFor({ state: "detached" });
+    await row(page, "billing-api").waitFor();
+    assert.match(await page.locator(".render-services__total").innerText(), /Services \(6\)/);
+  });
+
+  test("a creation the provider refuses keeps the modal open with its message", async () => {
+    const { page } = app;
+    await page.getByRole("button", { name: "New Service" }).click();
+    const dialog = page.getByRole("dialog", { name: "New Render Service" });
+    await dialog.getByPlaceholder("my-service").fill("no-commands");
+    await dialog.getByPlaceholder("https://github.com/your-org/your-repo").fill("https://github.com/acme/x");
+    await dialog.getByRole("button", { name: "Create Service" }).click();
+    await dialog.locator(".render-create__error").waitFor();
+    assert.match(await dialog.locator(".render-create__error").innerText(), /^Error: Render create service 400/);
+    await dialog.getByRole("button", { name: "Close" }).click();
+    await dialog.waitFor({ state: "detached" });
+  });
+
+  test("deployments: chips, search and cancelling a building deploy", async () => {
+    const { page } = app;
+    await page.getByRole("tab", { name: "Deployments" }).click();
+    await page.locator(".render-menu__button").click();
+    await page.getByRole("option", { name: "nightly-report" }).click();
+    const building = page.locator('.render-deploys__cols[data-state="building"]');
+    await building.first().waitFor();
+    await app.screenshot("render-6-deployments");
+
+    await page.getByRole("button", { name: "Live", exact: true }).click();
+    assert.equal(await building.count(), 0);
+    await page.getByRole("button", { name: "Building" }).click();
+    assert.equal(await page.locator('.render-deploys__cols[data-state="live"]').count(), 0);
+    await confirmPress(building.first(), "Cancel deploy");
+    await page.getByRole("button", { name: "Canceled" }).click();
+    await page.locator('.render-deploys__cols[data-state="canceled"]').first().waitFor();
+
+    await page.getByRole("button", { name: "All", exact: true }).click();
+    await page.getByPlaceholder("Search...").fill("zzz-none");
+    await page.getByText("No deployments found").waitFor();
+    await page.getByPlaceholder("Search...").fill("");
+    assert.deepEqual(app.errors, []);
+  });
+});
+
+describe("Render console with a failed first service", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
+    // The provider lists services newest first; put the one whose last build failed on top.
+    const fetch = app.host.commands["http.fetch"];
+    app.host.commands["http.fetch"] = async (args) => {
+      const answer = await fetch(args);
+      if ((args.method ?? "GET") !== "GET" || !/\/v1\/services\?/.test(args.url)) return answer;
+      const list = JSON.parse(answer.body);
+      const failedFirst = [...list.filter((w) => w.service.name === "checkout-api"), ...list.filter((w) => w.service.name !== "checkout-api")];
+      return { ...answer, body: JSON.stringify(failedFirst) };
+    };
+    await app.page.locator(".sidebar").waitFor();
+    await app.openView("render", "render-7-failed-opening");
+  });
+  after(() => app?.close());
+
+  test("shows it failed with Redeploy, which starts a new deploy", async () => {
+    const { page } = app;
+    await page.locator(".render-account__badge", { hasText: "1 Failed" }).waitFor();
+    await page.getByRole("tab", { name: "Services" }).click();
+    const failed = page.locator('.render-row[data-state="failed"]');
+    await failed.waitFor();
+    assert.match(await failed.innerText(), /checkout-api[\s\S]*Build Failed[\s\S]*Failed/);
+    assert.equal(await page.locator('.render-row[data-state="failed"]').count(), 1);
+    await app.screenshot("render-8-failed-service");
+    await failed.getByRole("button", { name: "Redeploy" }).click();
+    await failed.locator(".render-name__text").click();
+    await page.locator(".render-detail__deploy", { hasText: "Manual deploy" }).waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+});

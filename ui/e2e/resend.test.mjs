@@ -1,0 +1,100 @@
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+describe("Resend console without a token", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, mockProviders: false });
+    await app.page.locator(".sidebar").waitFor();
+  });
+  after(() => app?.close());
+
+  test("shows only the not-configured panel", async () => {
+    await app.openView("resend", "resend-0-not-configured");
+    assert.equal(await app.page.locator(".not-configured__heading").innerText(), "Resend not configured");
+    assert.equal(await app.page.locator(".console").count(), 0);
+  });
+});
+
+describe("Resend console against the mock provider", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { resend: "re_t" } });
+    await app.context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    await app.page.locator(".sidebar").waitFor();
+    await app.openView("resend", "resend-1-opening");
+  });
+  after(() => app?.close());
+
+  test("the overview counts keys, domains and audiences and draws today's activity", async () => {
+    const { page } = app;
+    await page.locator(".resend-summary__line", { hasText: "3 domains" }).waitFor();
+    assert.match(await page.locator(".resend-summary__line").innerText(), /2 API keys · 3 domains · 2 audiences/);
+    assert.equal(await page.locator(".resend-bars__bar").count(), 7);
+    await page.locator(".resend-figure__value", { hasText: /\d/ }).first().waitFor();
+    await app.screenshot("resend-2-overview");
+  });
+
+  test("e-mails: search over subject, to and from, event chips, and a row's details", async () => {
+    const { page } = app;
+    await page.getByRole("tab", { name: "Emails" }).click();
+    const rows = page.locator(".resend-emails__cols[data-email]");
+    await rows.first().waitFor();
+    const total = await rows.count();
+    assert.ok(total > 20, `the e-mail tab lists more than the overview's 20, got ${total}`);
+    await app.screenshot("resend-3-emails");
+
+    await page.getByPlaceholder("Search...").fill("customer3@");
+    assert.equal(await rows.count(), 1);
+    await page.getByPlaceholder("Search...").fill("RECEIPT");
+    assert.ok((await rows.count()) > 0);
+    for (const text of await rows.locator("span.truncate").allInnerTexts()) assert.match(text, /receipt/i);
+    await page.getByPlaceholder("Search...").fill("hello@mail.acme.dev");
+    assert.equal(await rows.count(), total);
+
+    await page.getByRole("button", { name: "Bounced", exact: true }).click();
+    assert.ok((await rows.count()) > 0);
+    assert.deepEqual([...new Set(await rows.locator(".resend-chip").allInnerTexts())].map((t) => t.trim()), ["Bounced"]);
+    await rows.first().click();
+    const details = page.locator(".resend-details");
+    assert.match(await details.innerText(), /Email Details[\s\S]*From[\s\S]*hello@mail\.acme\.dev[\s\S]*Event[\s\S]*bounced[\s\S]*Sent .* · /);
+    await app.screenshot("resend-4-email-details");
+
+    await page.getByPlaceholder("Search...").fill("nobody-at-all");
+    await page.getByText("No emails match filters").waitFor();
+    await page.getByPlaceholder("Search...").fill("");
+    await page.getByRole("button", { name: "All", exact: true }).click();
+  });
+
+  test("domains, API keys with Copy ID, audiences; the search follows across tabs", async () => {
+    const { page } = app;
+    await page.getByRole("tab", { name: "Domains" }).click();
+    await page.locator("[data-domain]").first().waitFor();
+    assert.match(await page.locator('[data-domain="acme.io"]').innerText(), /Not Started/i);
+    await app.screenshot("resend-5-domains");
+    await page.getByPlaceholder("Search...").fill("acme.dev");
+    assert.equal(await page.locator("[data-domain]").count(), 2);
+    await page.getByPlaceholder("Search...").fill("prod");
+    await page.getByRole("tab", { name: "API Keys" }).click();
+    await page.locator("[data-api-key]").first().waitFor();
+    assert.equal(await page.locator("[data-api-key]").count(), 1);
+    await page.getByPlaceholder("Search...").fill("");
+
+    await page.locator("[data-api-key]", { hasText: "Production" }).click();
+    const details = page.locator("[data-key-details]");
+    const id = await details.getAttribute("data-key-details");
+    assert.match(await details.innerText(), new RegExp(`re_${id.slice(0, 12)}\\.\\.\\.${id.slice(-4)}`));
+    await details.getByRole("button", { name: "Copy ID" }).click();
+    await details.getByRole("button", { name: "Copied" }).waitFor();
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), id);
+    await app.screenshot("resend-6-api-key-copied");
+    await details.getByRole("button", { name: "Copy ID" }).waitFor({ timeout: 4000 });
+
+    await page.getByRole("tab", { name: "Audiences" }).click();
+    await page.locator("[data-audience]").first().waitFor();
+    assert.match(await page.locator("[data-audience]").first().innerText(), /ID: \w{8}-\w{3}\.\.\./);
+    await app.screenshot("resend-7-audiences");
+    assert.deepEqual(app.errors, []);
+  });
+});

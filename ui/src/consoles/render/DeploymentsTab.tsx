@@ -1,0 +1,129 @@
+import { ChevronDown, Filter, Globe, X } from "lucide-react";
+import { motion } from "motion/react";
+import { useState } from "react";
+import { clip } from "../../core/timeTexts";
+import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";
+import { canCancelRenderDeploy, type RenderService } from "../../providers/renderClient";
+import { ActionButton, agoEn, FailureBox, PlaceholderRows } from "../shared";
+import { DEPLOY_FILTERS, deployStatusText, deployTone, minutesSeconds, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
+import { DeployDot, DeployPill } from "./Pills";
+
+function ServiceMenu({ services, chosen, onChoose }: { services: RenderService[]; chosen: RenderService | undefined; onChoose: (id: string) => void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="render-menu">
+      <button type="button" className="console-button render-menu__button" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
+        {chosen?.name ?? "Select service"}
+        <ChevronDown size={13} className={open ? "render-menu__chevron--open" : undefined} aria-hidden="true" />
+      </button>
+      {open && (
+        <ul className="render-menu__list" role="listbox">
+          {services.map((s) => (
+            <li key={s.id}>
+              <button
+                type="button"
+                role="option"
+                aria-selected={s.id === chosen?.id}
+                className={`render-menu__item${s.id === chosen?.id ? " render-menu__item--chosen" : ""}`}
+                onClick={() => {
+                  onChoose(s.id);
+                  setOpen(false);
+                }}
+              >
+                {s.name}
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+export function DeploymentsTab({ services, search }: { services: RenderService[]; search: string }) {
+  const [filter, setFilter] = useState<DeployFilter>("all");
+  const [chosenId, setChosenId] = useState<string | null>(null);
+  const chosen = services.find((s) => s.id === chosenId) ?? services[0];
+  const deploys = useRenderDeploys(chosen?.id, 50);
+  const cancel = useRenderCancelDeploy();
+  const loaded = deploys.data ?? [];
+  const rows = visibleDeploys(loaded, services, search, filter);
+
+  return (
+    <div className="render-deployments">
+      {deploys.error ? <FailureBox title="Failed to load deployments" error={deploys.error} /> : null}
+      <div className="render-chips">
+        <Filter size={13} aria-hidden="true" />
+        {DEPLOY_FILTERS.map(({ key, label }) => (
+          <button key={key} type="button" className={`console-chip${filter === key ? " console-chip--active" : ""}`} aria-pressed={filter === key} onClick={() => setFilter(key)}>
+            {label}
+          </button>
+        ))}
+      </div>
+      <section className="console-card render-table">
+        <h2 className="console-card__head">
+          Deployments{" "}
+          <span className="console-card__count">
+            {rows.length} / {loaded.length}
+          </span>
+          <span className="console-card__aside">
+            <ServiceMenu services={services} chosen={chosen} onChoose={setChosenId} />
+          </span>
+        </h2>
+        <div className="console-table__head render-deploys__cols">
+          <span>Service</span>
+          <span>Commit</span>
+          <span>Status</span>
+          <span>Duration</span>
+          <span>When</span>
+          <span />
+        </div>
+        {deploys.isLoading ? (
+          <PlaceholderRows count={6} />
+        ) : rows.length === 0 ? (
+          <div className="console-empty">
+            <Globe size={28} opacity={0.3} aria-hidden="true" />
+            No deployments found
+          </div>
+        ) : (
+          rows.map(({ deploy, serviceName }, index) => (
+            <motion.div
+              key={deploy.id}
+              className={`console-table__row render-deploys__cols${deployTone(deploy) === "failed" ? " render-row--failed" : ""}`}
+              data-deploy={deploy.id}
+              data-state={deploy.state}
+              initial={{ opacity: 0 }}
+              animate={{ opacity: 1 }}
+              transition={{ delay: index * 0.03 }}
+            >
+              <span className="render-name">
+                <DeployDot deploy={deploy} amberWhileBuilding />
+                <span className="truncate">{serviceName}</span>
+              </span>
+              <span className="truncate">
+                <span className="render-commit">{deploy.commit?.message ? clip(deploy.commit.message, 50) : "—"}</span>
+                <span className="render-mono render-faint">{shortCommit(deploy)}</span>
+              </span>
+              <span>
+                <DeployPill deploy={deploy} text={deployStatusText(deploy)} withIcon />
+              </span>
+              <span className="render-mono">{minutesSeconds(deploy.createdAt, deploy.finishedAt)}</span>
+              <span className="render-when">{agoEn(deploy.createdAt)}</span>
+              <span className="render-actions">
+                {canCancelRenderDeploy(deploy) && (
+                  <ActionButton
+                    icon={X}
+                    title="Cancel deploy"
+                    variant="danger"
+                    confirm
+                    run={() => cancel.mutateAsync({ serviceId: deploy.serviceId, deployId: deploy.id })}
+                  />
+                )}
+              </span>
+            </motion.div>
+          ))
+        )}
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,135 @@
+import { Activity, CircleAlert, CirclePause, Cpu, ExternalLink as LinkIcon, Server, type LucideIcon } from "lucide-react";
+import { motion } from "motion/react";
+import { agoEn, FailureBox } from "../shared";
+import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { clip } from "../../core/timeTexts";
+import type { RenderDeploy, RenderOwner, RenderService } from "../../providers/renderClient";
+import { recentSettledDeploys, serviceNameOf } from "./deploys";
+import { RENDER_LINKS } from "./links";
+import { DeployDot, DeployPill } from "./Pills";
+import { accountBadge, ownerInitial, serviceCounts, typeBreakdown } from "./services";
+
+interface Loaded<T> {
+  data: T | undefined;
+  isLoading: boolean;
+  error: unknown;
+}
+
+interface OverviewProps {
+  services: Loaded<RenderService[]>;
+  owner: Loaded<RenderOwner>;
+  firstDeploys: Loaded<RenderDeploy[]>;
+  failed: ReadonlySet<string>;
+}
+
+function StatCard({ label, icon: Icon, value, color }: { label: string; icon: LucideIcon; value: string; color: string }) {
+  return (
+    <div className="render-stat" style={{ borderLeftColor: color }}>
+      <div className="render-stat__head">
+        <span>{label}</span>
+        <Icon size={14} aria-hidden="true" />
+      </div>
+      <p className="render-stat__value" style={{ color }}>
+        {value}
+      </p>
+    </div>
+  );
+}
+
+export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewProps) {
+  if (services.error && !services.isLoading) return <FailureBox title="Failed to load Render data" error={services.error} />;
+  const list = services.data ?? [];
+  const counts = serviceCounts(list, failed);
+  const badge = accountBadge(counts);
+  const who = owner.data;
+  const show = (n: number) => (services.isLoading ? "—" : String(n));
+  const deploys = firstDeploys.data ?? [];
+  const recent = recentSettledDeploys(deploys);
+  const kind = who ? (who.type === "team" ? "Team" : "Personal") : undefined;
+
+  return (
+    <div className="render-overview">
+      <section className="console-card render-account">
+        <span className="render-account__avatar">{ownerInitial(who?.name, owner.isLoading)}</span>
+        <div className="render-account__who">
+          <p className="render-account__name">{owner.isLoading ? "Loading..." : who?.name || "Render Account"}</p>
+          <p className="render-account__line">
+            <Cpu size={12} aria-hidden="true" /> {who ? `${who.email} · ${kind}` : "—"}
+          </p>
+        </div>
+        <span className={`render-account__badge render-account__badge--${badge.tone}`}>{badge.text}</span>
+      </section>
+
+      <div className="render-stats">
+        <StatCard label="Total Services" icon={Server} value={show(counts.total)} color="#dde3eb" />
+        <StatCard label="Active" icon={Activity} value={show(counts.active)} color="#4ae176" />
+        <StatCard label="Suspended" icon={CirclePause} value={show(counts.suspended)} color="#f59e0b" />
+        <StatCard label="Failed" icon={CircleAlert} value={show(counts.failed)} color="#ffb4ab" />
+      </div>
+
+      <div className="render-overview__grid">
+        <section className="console-card">
+          <h2 className="console-card__head">Service Type Breakdown</h2>
+          {list.length === 0 && !services.isLoading ? (
+            <p className="console-empty">No services configured</p>
+          ) : (
+            typeBreakdown(list).map((share) => (
+              <div key={share.type} className="render-share">
+                <div className="render-share__line">
+                  <span>{share.label}</span>
+                  <span className="render-share__figure">
+                    {share.count} · {share.percent}%
+                  </span>
+                </div>
+                <div className="render-share__track">
+                  <motion.div className="render-share__bar" initial={{ width: 0 }} animate={{ width: `${share.percent}%` }} transition={{ duration: 0.6 }} />
+                </div>
+              </div>
+            ))
+          )}
+        </section>
+
+        <div className="render-overview__side">
+          <section className="console-card">
+            <h2 className="console-card__head">Workspace</h2>
+            <p className="render-workspace__name">{who?.name || "—"}</p>
+            <p className="render-workspace__email">{who?.email || "—"}</p>
+            {kind && <span className={`render-kind render-kind--${kind.toLowerCase()}`}>{kind}</span>}
+          </section>
+          <section className="console-card">
+            <h2 className="console-card__head">Quick Links</h2>
+            {RENDER_LINKS.map((link) => (
+              <ExternalLink key={link.label} href={link.href} className="console-link render-quick-link">
+                {link.label} <LinkIcon size={12} aria-hidden="true" />
+              </ExternalLink>
+            ))}
+          </section>
+        </div>
+      </div>
+
+      <section className="console-card">
+        <h2 className="console-card__head">
+          Recent Deployments <span className="console-card__count">{deploys.length} total</span>
+        </h2>
+        {recent.length === 0 && !firstDeploys.isLoading ? (
+          <p className="console-empty">No recent deployments</p>
+        ) : (
+          recent.map((d) => (
+            <div key={d.id} className="render-recent">
+              <DeployDot deploy={d} />
+              <div className="render-recent__main">
+                <p className="render-recent__line">
+                  <span className="render-recent__service">{serviceNameOf(d, list, "—")}</span>
+                  <DeployPill deploy={d} />
+                </p>
+                <p className="render-recent__meta">
+                  {d.commit?.message ? clip(d.commit.message, 60) : "No commit message"} · {agoEn(d.createdAt)}
+                </p>
+              </div>
+            </div>
+          ))
+        )}
+      </section>
+    </div>
+  );
+}

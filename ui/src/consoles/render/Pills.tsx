@@ -1,0 +1,37 @@
+import { CircleCheck, CircleX, Clock } from "lucide-react";
+import type { RenderDeploy } from "../../providers/renderClient";
+import { DEPLOY_COLORS, deployTone } from "./deploys";
+import { STATE_PILLS, type ServiceState } from "./services";
+
+export function StatePill({ state }: { state: ServiceState }) {
+  const pill = STATE_PILLS[state];
+  return (
+    <span className="render-pill" data-state={state} style={{ color: pill.color, background: pill.background, borderColor: pill.border }}>
+      {pill.text}
+    </span>
+  );
+}
+
+/** A deploy's status in capitals as stored, in its colour; `text` replaces it where a view words it. */
+export function DeployPill({ deploy, text, withIcon = false }: { deploy: RenderDeploy; text?: string; withIcon?: boolean }) {
+  const tone = deployTone(deploy);
+  const Icon = tone === "failed" ? CircleX : tone === "building" ? Clock : CircleCheck;
+  const color = DEPLOY_COLORS[tone];
+  return (
+    <span className="render-pill render-pill--deploy" data-tone={tone} style={{ color, borderColor: `${color}33`, background: `${color}1a` }}>
+      {withIcon && <Icon size={11} aria-hidden="true" />}
+      {text ?? (deploy.status ?? "").toUpperCase()}
+    </span>
+  );
+}
+
+export function DeployDot({ deploy, amberWhileBuilding = false }: { deploy: RenderDeploy; amberWhileBuilding?: boolean }) {
+  const tone = deployTone(deploy);
+  const shown = tone === "building" && !amberWhileBuilding ? "ok" : tone;
+  return <span className="render-dot" style={{ background: DEPLOY_COLORS[shown] }} aria-hidden="true" />;
+}
+
+/** Said under a list the provider holds more of than it handed over. */
+export function MoreExist({ what }: { what: string }) {
+  return <p className="render-more">Render holds more {what} than shown here.</p>;
+}

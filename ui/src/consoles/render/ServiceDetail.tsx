@@ -1,0 +1,193 @@
+import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X } from "lucide-react";
+import { motion } from "motion/react";
+import { useState, type ReactNode } from "react";
+import { agoEn, FailureBox, PlaceholderRows } from "../shared";
+import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { buildDuration } from "../../core/timeTexts";
+import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";
+import { useListMore, useTaggedToken } from "../../providers/queries/shared";
+import { deployTone, shortCommit } from "./deploys";
+import { DeployPill, MoreExist } from "./Pills";
+import { maskedValue, planLabel, typeLabel } from "./services";
+
+const HEAD_TILES: Record<string, string> = { web_service: "#4ae176", static_site: "#bdc2ff" };
+
+function Tile({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div className="render-detail__tile">
+      <p className="render-detail__tile-label">{label}</p>
+      <div className="render-detail__tile-value">{children}</div>
+    </div>
+  );
+}
+
+function EnvVars({ serviceId }: { serviceId: string }) {
+  const envVars = useRenderEnvVars(serviceId);
+  const more = useListMore(renderQueries.envVars(useTaggedToken("render"), serviceId));
+  const [revealed, setRevealed] = useState<ReadonlySet<string>>(new Set());
+  const list = envVars.data ?? [];
+  const toggle = (key: string) =>
+    setRevealed((keys) => {
+      const next = new Set(keys);
+      if (!next.delete(key)) next.add(key);
+      return next;
+    });
+  return (
+    <section className="render-detail__section">
+      <h3 className="render-detail__title">
+        <Lock size={13} aria-hidden="true" /> Env Vars ({list.length}
+        {more ? "+" : ""})
+      </h3>
+      <div className="render-detail__list">
+        {envVars.isLoading ? (
+          <PlaceholderRows count={3} kind="line" />
+        ) : list.length === 0 ? (
+          <p className="render-detail__empty">No env vars</p>
+        ) : (
+          list.map(({ key, value }) => {
+            const shown = revealed.has(key);
+            return (
+              <div key={key} className="render-env" data-key={key}>
+                <Lock size={11} aria-hidden="true" />
+                <span className="render-env__key">{key}</span>
+                <span className="render-env__value">{shown ? value : maskedValue(value)}</span>
+                <button type="button" className="icon-button" aria-label={shown ? `Hide ${key}` : `Show ${key}`} onClick={() => toggle(key)}>
+                  {shown ? <EyeOff size={13} aria-hidden="true" /> : <Eye size={13} aria-hidden="true" />}
+                </button>
+              </div>
+            );
+          })
+        )}
+        {more && <MoreExist what="environment variables" />}
+      </div>
+    </section>
+  );
+}
+
+function CustomDomains({ serviceId }: { serviceId: string }) {
+  const domains = useRenderCustomDomains(serviceId);
+  const more = useListMore(renderQueries.customDomains(useTaggedToken("render"), serviceId));
+  const list = domains.data ?? [];
+  return (
+    <section className="render-detail__section">
+      <h3 className="render-detail__title">
+        <Globe size={13} aria-hidden="true" /> Custom Domains ({list.length}
+        {more ? "+" : ""})
+      </h3>
+      <div className="render-detail__list">
+        {domains.isLoading ? (
+          <PlaceholderRows count={2} kind="line" />
+        ) : list.length === 0 ? (
+          <p className="render-detail__empty">No custom domains</p>
+        ) : (
+          list.map((d) => (
+            <ExternalLink key={d.id || d.domain} href={`https://${d.domain}`} className="render-domain">
+              <span className="truncate">{d.domain}</span>
+              <span className={`render-domain__badge render-domain__badge--${d.verified ? "verified" : "pending"}`}>
+                {d.verified ? "verified" : "pending"}
+              </span>
+              <Link2 size={12} aria-hidden="true" />
+            </ExternalLink>
+          ))
+        )}
+        {more && <MoreExist what="custom domains" />}
+      </div>
+    </section>
+  );
+}
+
+function RecentDeploys({ serviceId }: { serviceId: string }) {
+  const deploys = useRenderDeploys(serviceId, 10);
+  const list = deploys.data ?? [];
+  return (
+    <section className="render-detail__section render-detail__section--wide">
+      <h3 className="render-detail__title">
+        <Activity size={13} aria-hidden="true" /> Recent Deployments
+      </h3>
+      {deploys.isLoading ? (
+        <PlaceholderRows count={3} kind="line" />
+      ) : list.length === 0 ? (
+        <p className="render-detail__empty">No deployments</p>
+      ) : (
+        list.map((d) => (
+          <div key={d.id} className="render-detail__deploy">
+            {deployTone(d) === "failed" ? (
+              <CircleX size={14} color="#ffb4ab" aria-hidden="true" />
+            ) : (
+              <CircleCheck size={14} color="#4ae176" aria-hidden="true" />
+            )}
+            <div className="render-detail__deploy-main">
+              <p className="truncate">{d.commit?.message || "No message"}</p>
+              <p className="render-mono render-faint">
+                {shortCommit(d)} · {agoEn(d.createdAt)} · {d.finishedAt ? buildDuration(d.createdAt, d.finishedAt) : "—"}
+              </p>
+            </div>
+            <DeployPill deploy={d} />
+          </div>
+        ))
+      )}
+    </section>
+  );
+}
+
+/** The open service's tiles, deploys, variables and domains, under its row. */
+export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClose: () => void }) {
+  const query = useRenderService(serviceId);
+  const service = query.data;
+  const plan = service?.serviceDetails?.plan;
+  const branch = service?.serviceDetails?.branch;
+  const url = service?.serviceDetails?.url;
+  return (
+    <motion.div
+      className="render-detail"
+      data-detail={serviceId}
+      initial={{ height: 0, opacity: 0 }}
+      animate={{ height: "auto", opacity: 1 }}
+      exit={{ height: 0, opacity: 0 }}
+      transition={{ duration: 0.25 }}
+    >
+      <div className="render-detail__inner">
+        {query.error ? <FailureBox title="Failed to load service" error={query.error} /> : null}
+        <div className="render-detail__head">
+          <span className="render-tile render-tile--large" style={{ color: HEAD_TILES[service?.type ?? ""] ?? "#f59e0b" }}>
+            <Cpu size={16} aria-hidden="true" />
+          </span>
+          <div className="render-detail__who">
+            <p className="render-detail__name">{query.isLoading ? "Loading..." : service?.name || "Service"}</p>
+            <p className="render-detail__badges">
+              <span className="render-name__type">{service?.type ? typeLabel(service.type) : "—"}</span>
+              {plan && <span className="console-tag">{planLabel(plan)}</span>}
+              {branch && <span className="render-branch">{branch}</span>}
+            </p>
+          </div>
+          <button type="button" className="icon-button" aria-label="Close" onClick={onClose}>
+            <X size={14} aria-hidden="true" />
+          </button>
+        </div>
+        {service && (
+          <div className="render-detail__tiles">
+            <Tile label="URL">
+              {url ? (
+                <ExternalLink href={url} className="console-link truncate">
+                  <Globe size={12} aria-hidden="true" /> {url}
+                </ExternalLink>
+              ) : (
+                "—"
+              )}
+            </Tile>
+            <Tile label="Auto Deploy">
+              <span style={{ color: service.autoDeploy === "yes" ? "#4ae176" : "#909097" }}>{service.autoDeploy || "—"}</span>
+            </Tile>
+            <Tile label="Instances">{service.numInstances ?? "—"}</Tile>
+            <Tile label="Health Check">{service.healthCheckPath || "—"}</Tile>
+          </div>
+        )}
+        <div className="render-detail__sections">
+          <RecentDeploys serviceId={serviceId} />
+          <EnvVars serviceId={serviceId} />
+          <CustomDomains serviceId={serviceId} />
+        </div>
+      </div>
+    </motion.div>
+  );
+}

@@ -1,0 +1,130 @@
+import { ChevronRight, Filter, Mail, X } from "lucide-react";
+import { Fragment, useState } from "react";
+import { resendQueries, useResendEmails } from "../../providers/queries";
+import { useListMore, useTaggedToken } from "../../providers/queries/shared";
+import type { ResendEmail } from "../../providers/resendClient";
+import { agoEn, PlaceholderRows } from "../shared";
+import { EventChip } from "./EventChip";
+import {
+  avatarInitials,
+  EMAIL_ROW_CAP,
+  EVENT_FILTERS,
+  eventLook,
+  filterLabel,
+  localDateTime,
+  recipients,
+  visibleEmails,
+  type EventFilter,
+} from "./resendView";
+
+const ROW_TINTS: Record<string, string> = { bounced: "rgba(255,180,171,0.03)", opened: "rgba(66,153,225,0.05)" };
+
+function EmailDetails({ email, onClose }: { email: ResendEmail; onClose: () => void }) {
+  const look = eventLook(email.last_event);
+  return (
+    <div className="resend-details" data-details={email.id}>
+      <div className="resend-details__head">
+        <span>Email Details</span>
+        <button type="button" className="icon-button" aria-label="Close" onClick={onClose}>
+          <X size={14} aria-hidden="true" />
+        </button>
+      </div>
+      <dl className="resend-details__fields">
+        <dt>From</dt>
+        <dd>{email.from}</dd>
+        <dt>To</dt>
+        <dd>{recipients(email.to).join(", ")}</dd>
+        <dt>Subject</dt>
+        <dd>{email.subject || "(no subject)"}</dd>
+        <dt>Event</dt>
+        <dd style={{ color: look.color }}>{email.last_event}</dd>
+      </dl>
+      <p className="resend-faint">
+        Sent {agoEn(email.created_at)} · {localDateTime(email.created_at)}
+      </p>
+    </div>
+  );
+}
+
+export function EmailsTab({ search, initialOpen }: { search: string; initialOpen: string | null }) {
+  const emails = useResendEmails(50);
+  const more = useListMore(resendQueries.emails(useTaggedToken("resend"), 50));
+  const [filter, setFilter] = useState<EventFilter>("all");
+  const [openId, setOpenId] = useState<string | null>(initialOpen);
+  const all = emails.data ?? [];
+  const visible = visibleEmails(all, search, filter);
+  const filtered = search.trim() !== "" || filter !== "all";
+
+  return (
+    <div className="resend-emails">
+      <div className="resend-chips">
+        <Filter size={13} aria-hidden="true" />
+        {EVENT_FILTERS.map((key) => (
+          <button key={key} type="button" className={`console-chip${filter === key ? " console-chip--active" : ""}`} aria-pressed={filter === key} onClick={() => setFilter(key)}>
+            {filterLabel(key)}
+          </button>
+        ))}
+      </div>
+      <section className="console-card">
+        <h2 className="console-card__head">
+          Emails{" "}
+          <span className="console-card__count">
+            {visible.length} / {all.length}
+          </span>
+        </h2>
+        <div className="console-table__head resend-emails__cols">
+          <span>Recipient</span>
+          <span>Subject</span>
+          <span>Event</span>
+          <span>Sent</span>
+          <span />
+        </div>
+        {emails.isLoading ? (
+          <PlaceholderRows count={5} />
+        ) : visible.length === 0 ? (
+          <div className="console-empty">
+            <Mail size={28} opacity={0.3} aria-hidden="true" />
+            {filtered ? "No emails match filters" : "No emails yet"}
+          </div>
+        ) : (
+          visible.slice(0, EMAIL_ROW_CAP).map((email) => {
+            const look = eventLook(email.last_event);
+            const open = email.id === openId;
+            return (
+              <Fragment key={email.id}>
+                <div
+                  className="console-table__row resend-emails__cols resend-row"
+                  data-email={email.id}
+                  style={{ background: ROW_TINTS[email.last_event] }}
+                  onClick={() => setOpenId(open ? null : email.id)}
+                >
+                  <span className="resend-recipient">
+                    <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: `${look.color}33` }}>
+                      {avatarInitials(email.to)}
+                    </span>
+                    <button type="button" className="resend-row__open truncate" aria-expanded={open}>
+                      {recipients(email.to)[0] ?? ""}
+                    </button>
+                  </span>
+                  <span className="truncate">{email.subject || "(no subject)"}</span>
+                  <span>
+                    <EventChip event={email.last_event} />
+                  </span>
+                  <span className="resend-faint">{agoEn(email.created_at)}</span>
+                  <ChevronRight size={14} className={open ? "resend-chevron--open" : undefined} aria-hidden="true" />
+                </div>
+                {open && <EmailDetails email={email} onClose={() => setOpenId(null)} />}
+              </Fragment>
+            );
+          })
+        )}
+        {(more || visible.length > EMAIL_ROW_CAP) && (
+          <p className="resend-more">
+            {visible.length > EMAIL_ROW_CAP ? `Showing the first ${EMAIL_ROW_CAP} e-mails. ` : ""}
+            {more ? "Resend holds more e-mails than these; older ones are in the Resend Dashboard." : ""}
+          </p>
+        )}
+      </section>
+    </div>
+  );
+}

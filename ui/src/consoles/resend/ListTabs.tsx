@@ -1,0 +1,200 @@
+import { Check, ChevronRight, Clock, Globe, KeyRound, UserPlus, Users, X } from "lucide-react";
+import { Fragment, useState, type ReactNode } from "react";
+import { useResendApiKeys, useResendAudiences, useResendDomains } from "../../providers/queries";
+import type { ResendApiKey } from "../../providers/resendClient";
+import { agoEn, PlaceholderRows, useCopied } from "../shared";
+import { byName, domainStatusLook, domainStatusText, keyPreview, localDate, localDateTime } from "./resendView";
+
+interface TableProps<T> {
+  title: string;
+  items: readonly T[];
+  visible: readonly T[];
+  loading: boolean;
+  placeholders: number;
+  columns: readonly string[];
+  colsClass: string;
+  empty: { icon: ReactNode; searched: string; none: string };
+  searched: boolean;
+  row: (item: T) => ReactNode;
+}
+
+/** The frame the three named lists share: counts, heads, loading, empty texts. */
+function NamedTable<T>({ title, items, visible, loading, placeholders, columns, colsClass, empty, searched, row }: TableProps<T>) {
+  return (
+    <section className="console-card">
+      <h2 className="console-card__head">
+        {title}{" "}
+        <span className="console-card__count">
+          {visible.length} / {items.length}
+        </span>
+      </h2>
+      <div className={`console-table__head ${colsClass}`}>
+        {columns.map((c, i) => (
+          <span key={i}>{c}</span>
+        ))}
+      </div>
+      {loading ? (
+        <PlaceholderRows count={placeholders} />
+      ) : visible.length === 0 ? (
+        <div className="console-empty">
+          {empty.icon}
+          {searched ? empty.searched : empty.none}
+        </div>
+      ) : (
+        visible.map(row)
+      )}
+    </section>
+  );
+}
+
+export function DomainsTab({ search }: { search: string }) {
+  const query = useResendDomains();
+  const items = query.data ?? [];
+  return (
+    <NamedTable
+      title="Domains"
+      items={items}
+      visible={byName(items, search)}
+      loading={query.isLoading}
+      placeholders={3}
+      columns={["Domain Name", "Status", "Created"]}
+      colsClass="resend-domains__cols"
+      empty={{ icon: <Globe size={28} opacity={0.3} aria-hidden="true" />, searched: "No domains match your search", none: "No domains configured" }}
+      searched={search.trim() !== ""}
+      row={(d) => {
+        const look = domainStatusLook(d.status);
+        const verified = d.status === "verified";
+        return (
+          <div key={d.id} className="console-table__row resend-domains__cols" data-domain={d.name}>
+            <span className="resend-named">
+              <span className="resend-tile" style={{ color: verified ? "#4ae176" : "#f59e0b" }}>
+                {verified ? <Check size={14} aria-hidden="true" /> : <Clock size={14} aria-hidden="true" />}
+              </span>
+              <span className="truncate">
+                <strong>{d.name}</strong>
+                {d.region && <span className="resend-small">{d.region}</span>}
+              </span>
+            </span>
+            <span>
+              <span className="resend-status-chip" style={{ color: look.color, background: look.background }}>
+                {domainStatusText(d.status)}
+              </span>
+            </span>
+            <span className="resend-faint">{localDate(d.created_at)}</span>
+          </div>
+        );
+      }}
+    />
+  );
+}
+
+function KeyDetails({ apiKey, onClose }: { apiKey: ResendApiKey; onClose: () => void }) {
+  const { copied, copy } = useCopied(2000);
+  return (
+    <div className="resend-details" data-key-details={apiKey.id}>
+      <div className="resend-details__head">
+        <span>{apiKey.name}</span>
+        <button type="button" className="icon-button" aria-label="Close" onClick={onClose}>
+          <X size={14} aria-hidden="true" />
+        </button>
+      </div>
+      <dl className="resend-details__fields">
+        <dt>ID</dt>
+        <dd className="resend-mono">{apiKey.id}</dd>
+        <dt>Created</dt>
+        <dd>{localDateTime(apiKey.created_at)}</dd>
+        <dt>API Key (preview)</dt>
+        <dd className="resend-key">
+          <span className="resend-mono">{keyPreview(apiKey)}</span>
+          <button type="button" className={`console-button resend-copy${copied ? " resend-copy--done" : ""}`} onClick={() => void copy(apiKey.id)}>
+            {copied ? (
+              <>
+                <Check size={13} aria-hidden="true" /> Copied
+              </>
+            ) : (
+              "Copy ID"
+            )}
+          </button>
+        </dd>
+      </dl>
+      <p className="resend-faint">Created {agoEn(apiKey.created_at)}</p>
+    </div>
+  );
+}
+
+export function ApiKeysTab({ search }: { search: string }) {
+  const query = useResendApiKeys();
+  const [openId, setOpenId] = useState<string | null>(null);
+  const items = query.data ?? [];
+  return (
+    <NamedTable
+      title="API Keys"
+      items={items}
+      visible={byName(items, search)}
+      loading={query.isLoading}
+      placeholders={4}
+      columns={["Name", "Created", ""]}
+      colsClass="resend-keys__cols"
+      empty={{ icon: <KeyRound size={28} opacity={0.3} aria-hidden="true" />, searched: "No API keys match your search", none: "No API keys found" }}
+      searched={search.trim() !== ""}
+      row={(k) => {
+        const open = k.id === openId;
+        return (
+          <Fragment key={k.id}>
+            <div className="console-table__row resend-keys__cols resend-row" data-api-key={k.id} onClick={() => setOpenId(open ? null : k.id)}>
+              <span className="resend-named">
+                <span className="resend-tile">
+                  <KeyRound size={14} aria-hidden="true" />
+                </span>
+                <button type="button" className="resend-row__open truncate" aria-expanded={open}>
+                  {k.name}
+                </button>
+              </span>
+              <span className="resend-faint">{localDate(k.created_at)}</span>
+              <ChevronRight size={14} className={open ? "resend-chevron--open" : undefined} aria-hidden="true" />
+            </div>
+            {open && <KeyDetails apiKey={k} onClose={() => setOpenId(null)} />}
+          </Fragment>
+        );
+      }}
+    />
+  );
+}
+
+export function AudiencesTab({ search }: { search: string }) {
+  const query = useResendAudiences();
+  const items = query.data ?? [];
+  return (
+    <NamedTable
+      title="Audiences"
+      items={items}
+      visible={byName(items, search)}
+      loading={query.isLoading}
+      placeholders={3}
+      columns={["Name", "Members", "Created"]}
+      colsClass="resend-audiences__cols"
+      empty={{ icon: <Users size={28} opacity={0.3} aria-hidden="true" />, searched: "No audiences match your search", none: "No audiences created yet" }}
+      searched={search.trim() !== ""}
+      row={(a) => (
+        <div key={a.id} className="console-table__row resend-audiences__cols" data-audience={a.id}>
+          <span className="resend-named">
+            <span className="resend-tile">
+              <UserPlus size={14} aria-hidden="true" />
+            </span>
+            <span className="truncate">
+              <strong>{a.name}</strong>
+              <span className="resend-small">ID: {a.id.slice(0, 12)}...</span>
+            </span>
+          </span>
+          <span>
+            {/* The provider's list carries no member count. */}
+            <span className="resend-members" title="Resend does not report member counts in this list">
+              <Users size={11} aria-hidden="true" /> —
+            </span>
+          </span>
+          <span className="resend-faint">{agoEn(a.created_at)}</span>
+        </div>
+      )}
+    />
+  );
+}

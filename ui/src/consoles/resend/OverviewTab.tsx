@@ -1,0 +1,141 @@
+import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, TrendingUp, Zap, type LucideIcon } from "lucide-react";
+import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
+import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { RESEND_LINKS } from "./links";
+import { activityBuckets, counted, domainStatusLook, localDate, todayFigures } from "./resendView";
+
+const MARKS = ["6h", "5h", "4h", "3h", "2h", "1h", "now"];
+
+function Figure({ label, icon: Icon, value, iconColor }: { label: string; icon: LucideIcon; value: string; iconColor?: string }) {
+  return (
+    <div className="console-card resend-figure">
+      <div className="resend-figure__head">
+        <span>{label}</span>
+        <Icon size={14} color={iconColor} aria-hidden="true" />
+      </div>
+      <p className="resend-figure__value">{value}</p>
+    </div>
+  );
+}
+
+export function OverviewTab({ now }: { now: number }) {
+  const emails = useResendEmails(20);
+  const domains = useResendDomains().data ?? [];
+  const keys = useResendApiKeys().data ?? [];
+  const audiences = useResendAudiences().data ?? [];
+  const list = emails.data ?? [];
+  const today = todayFigures(list, now);
+  const { heights } = activityBuckets(list, now);
+  const rate = today.bounceRate.toFixed(1);
+  const show = (n: number) => (emails.isLoading ? "—" : String(n));
+
+  return (
+    <div className="resend-overview">
+      <section className="console-card resend-summary">
+        <span className="resend-summary__badge">
+          <Mail size={18} aria-hidden="true" />
+        </span>
+        <div className="resend-summary__text">
+          <p className="resend-summary__title">Resend Overview</p>
+          <p className="resend-summary__line">
+            <KeyRound size={12} aria-hidden="true" /> {counted(keys.length, "API key")} · {counted(domains.length, "domain")} ·{" "}
+            {counted(audiences.length, "audience")}
+          </p>
+        </div>
+        {today.highBounce ? (
+          <span className="resend-status resend-status--bad">{rate}% bounce</span>
+        ) : (
+          <span className="resend-status resend-status--ok">Operational</span>
+        )}
+      </section>
+
+      {today.highBounce && (
+        <p className="resend-bounce-line" role="alert">
+          <CircleAlert size={14} aria-hidden="true" /> Bounce rate: <strong>{rate}%</strong> — Resend limit: 4%
+        </p>
+      )}
+
+      <div className="resend-figures">
+        <Figure label="Sent Today" icon={TrendingUp} value={show(today.sent)} />
+        <Figure label="Delivered" icon={Mail} value={show(today.delivered)} />
+        <Figure label="Opened" icon={Zap} value={show(today.opened)} />
+        <Figure label="Bounced" icon={CircleAlert} value={show(today.bounced)} iconColor={today.bounced > 0 ? "#ffb4ab" : "#909097"} />
+      </div>
+
+      <div className="resend-overview__grid">
+        <section className="console-card">
+          <h2 className="console-card__head">Activity (last 6 hours)</h2>
+          <div className="resend-bars">
+            {heights.map((height, m) => (
+              <span
+                key={m}
+                className="resend-bars__bar"
+                data-bucket={m}
+                style={{ height: `${Math.max(8, height)}%`, background: m === 6 ? "#818cf8" : `rgba(129,140,248,${0.1 + (m / 6) * 0.3})` }}
+              />
+            ))}
+          </div>
+          <div className="resend-bars__marks">
+            {MARKS.map((mark) => (
+              <span key={mark}>{mark}</span>
+            ))}
+          </div>
+        </section>
+        <section className="console-card">
+          <h2 className="console-card__head">Quick Links</h2>
+          {RESEND_LINKS.map((link) => (
+            <ExternalLink key={link.label} href={link.href} className="console-link resend-quick-link">
+              <LinkIcon size={12} aria-hidden="true" /> {link.label}
+            </ExternalLink>
+          ))}
+        </section>
+      </div>
+
+      <div className="resend-overview__lists">
+        <section className="console-card">
+          <h2 className="console-card__head">Domains</h2>
+          {domains.length === 0 ? (
+            <p className="console-empty">No domains configured</p>
+          ) : (
+            domains.map((d) => {
+              const look = domainStatusLook(d.status);
+              return (
+                <div key={d.id} className="resend-line">
+                  <span className="truncate">{d.name}</span>
+                  <span className="resend-status-chip" style={{ color: look.color, background: look.background }}>
+                    {d.status}
+                  </span>
+                </div>
+              );
+            })
+          )}
+        </section>
+        <section className="console-card">
+          <h2 className="console-card__head">API Keys</h2>
+          {keys.length === 0 ? (
+            <p className="console-empty">No API keys found</p>
+          ) : (
+            keys.map((k) => (
+              <div key={k.id} className="resend-line">
+                <span className="truncate">{k.name}</span>
+                <span className="resend-faint">{localDate(k.created_at)}</span>
+              </div>
+            ))
+          )}
+        </section>
+      </div>
+
+      {audiences.length > 0 && (
+        <section className="console-card">
+          <h2 className="console-card__head">Audiences</h2>
+          {audiences.map((a) => (
+            <div key={a.id} className="resend-line">
+              <span className="truncate">{a.name}</span>
+              <span className="resend-faint">— members</span>
+            </div>
+          ))}
+        </section>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,54 @@
+import { Globe, KeyRound, LayoutDashboard, Mail, Users } from "lucide-react";
+import { useState } from "react";
+import { useAppStore } from "../../core/appStore";
+import { useInvalidate, useResendEmails } from "../../providers/queries";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { EmailsTab } from "./EmailsTab";
+import { ApiKeysTab, AudiencesTab, DomainsTab } from "./ListTabs";
+import { OverviewTab } from "./OverviewTab";
+import "./resend.css";
+
+type ResendTab = "overview" | "emails" | "domains" | "apikeys" | "audiences";
+
+const TABS: readonly ConsoleTab<ResendTab>[] = [
+  { key: "overview", label: "Overview", icon: LayoutDashboard },
+  { key: "emails", label: "Emails", icon: Mail },
+  { key: "domains", label: "Domains", icon: Globe },
+  { key: "apikeys", label: "API Keys", icon: KeyRound },
+  { key: "audiences", label: "Audiences", icon: Users },
+];
+
+function ConfiguredConsole() {
+  const [tab, setTab] = useState<ResendTab>("overview");
+  const [search, setSearch] = useState("");
+  const invalidate = useInvalidate();
+  const emails = useResendEmails(20);
+
+  return (
+    <ConsoleFrame
+      provider="resend"
+      tabs={TABS}
+      active={tab}
+      onTab={setTab}
+      tools={
+        <>
+          <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
+          <RefreshButton onRefresh={() => invalidate(["resend"])} spinning={emails.isFetching} />
+        </>
+      }
+    >
+      {tab === "overview" && <OverviewTab now={Date.now()} />}
+      {tab === "emails" && <EmailsTab search={search} initialOpen={null} />}
+      {tab === "domains" && <DomainsTab search={search} />}
+      {tab === "apikeys" && <ApiKeysTab search={search} />}
+      {tab === "audiences" && <AudiencesTab search={search} />}
+    </ConsoleFrame>
+  );
+}
+
+/** The Resend view: sending figures, e-mails, domains, keys and audiences; it only reads. */
+export default function ResendConsole() {
+  const token = useAppStore((state) => state.tokens.resend);
+  if (!token) return <NotConfiguredPanel provider="resend" text="Add your Resend API key in Settings to monitor email activity." />;
+  return <ConfiguredConsole />;
+}
