@@ -28,6 +28,7 @@ const VIEWS: Record<string, ComponentType> = {
   topology: TopologyView,
   render: lazyView(() => import("../consoles/render/RenderConsole")),
   resend: lazyView(() => import("../consoles/resend/ResendConsole")),
+  koyeb: lazyView(() => import("../consoles/koyeb/KoyebConsole")),
 };
 
 /** Own keys only, so ids such as "constructor" never pick up something from the prototype. */

@@ -1,0 +1,64 @@
+import { Globe, KeyRound, LayoutDashboard, Plus, Rocket } from "lucide-react";
+import { useState } from "react";
+import { useAppStore } from "../../core/appStore";
+import { useInvalidate, useKoyebServices } from "../../providers/queries";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { AppsTab } from "./AppsTab";
+import { DeploymentsTab } from "./DeploymentsTab";
+import { NewAppDialog } from "./NewAppDialog";
+import { OverviewTab } from "./OverviewTab";
+import { SecretsTab } from "./SecretsTab";
+import "./koyeb.css";
+
+type TabKey = "overview" | "apps" | "deployments" | "secrets";
+
+const TABS: readonly ConsoleTab<TabKey>[] = [
+  { key: "overview", label: "Overview", icon: LayoutDashboard },
+  { key: "apps", label: "Apps", icon: Globe },
+  { key: "deployments", label: "Deployments", icon: Rocket },
+  { key: "secrets", label: "Secrets", icon: KeyRound },
+];
+
+function ConfiguredConsole() {
+  const [tab, setTab] = useState<TabKey>("overview");
+  const [search, setSearch] = useState("");
+  const [creating, setCreating] = useState(false);
+  const invalidate = useInvalidate();
+  const { isFetching } = useKoyebServices();
+
+  return (
+    <>
+      <ConsoleFrame
+        provider="koyeb"
+        tabs={TABS}
+        active={tab}
+        onTab={setTab}
+        tools={
+          <>
+            <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
+            <button type="button" className="console-button koyeb-create" onClick={() => setCreating(true)}>
+              <Plus size={14} aria-hidden="true" /> Create App
+            </button>
+            <RefreshButton onRefresh={() => invalidate(["koyeb"])} spinning={isFetching} />
+          </>
+        }
+      >
+        {tab === "overview" && <OverviewTab />}
+        {tab === "apps" && <AppsTab onNewApp={() => setCreating(true)} />}
+        {tab === "deployments" && <DeploymentsTab search={search} />}
+        {tab === "secrets" && <SecretsTab />}
+      </ConsoleFrame>
+      <NewAppDialog open={creating} onClose={() => setCreating(false)} />
+    </>
+  );
+}
+
+/** The "koyeb" view: the account's apps, services, deployments, regions and secrets. */
+export default function KoyebConsole() {
+  const configured = useAppStore((state) => state.tokens.koyeb !== "");
+  return configured ? (
+    <ConfiguredConsole />
+  ) : (
+    <NotConfiguredPanel provider="koyeb" text="Add your Koyeb API token in Settings to monitor apps and services." />
+  );
+}

@@ -1,0 +1,168 @@
+import { Activity, CircleCheck, CirclePause, Cpu, ExternalLink as LinkIcon, Layers, MapPin, TriangleAlert } from "lucide-react";
+import { motion } from "motion/react";
+import type { ReactNode } from "react";
+import type { KoyebApp, KoyebService } from "../../providers/koyebClient";
+import { useKoyebApps, useKoyebRegions, useKoyebServices } from "../../providers/queries";
+import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { PlaceholderRows } from "../shared";
+import { koyebFigures, overviewBadge, plural, servicesOf, serviceTypeText } from "./koyeb";
+import { KOYEB_LINKS } from "./links";
+
+function Figure({ label, value, tone, icon }: { label: string; value: number | undefined; tone: string; icon: ReactNode }) {
+  return (
+    <div className={`console-card koyeb-figure koyeb-figure--${tone}`}>
+      <div>
+        <p className="koyeb-figure__label">{label}</p>
+        <p className="koyeb-figure__value">{value ?? "—"}</p>
+      </div>
+      {icon}
+    </div>
+  );
+}
+
+function ServiceTypes({ services }: { services: readonly KoyebService[] }) {
+  const { types, total } = koyebFigures(services);
+  return (
+    <section className="console-card">
+      <h3 className="console-card__head">
+        <Layers size={14} aria-hidden="true" /> Service Types
+      </h3>
+      {total === 0 ? (
+        <p className="console-empty">No services</p>
+      ) : (
+        types.map(([type, n]) => {
+          const percent = Math.round((n / total) * 100);
+          return (
+            <div key={type} className="koyeb-type">
+              <div className="koyeb-type__line">
+                <span>{serviceTypeText(type)}</span>
+                <span className="koyeb-mono">
+                  {n} ({percent}%)
+                </span>
+              </div>
+              <div className="koyeb-bar">
+                <motion.div className="koyeb-bar__fill" initial={{ width: 0 }} animate={{ width: `${percent}%` }} transition={{ duration: 0.6 }} />
+              </div>
+            </div>
+          );
+        })
+      )}
+    </section>
+  );
+}
+
+function QuickLinks() {
+  return (
+    <section className="console-card">
+      <h3 className="console-card__head">Quick Links</h3>
+      <ul className="koyeb-links">
+        {KOYEB_LINKS.map(({ label, href }) => (
+          <li key={label}>
+            <ExternalLink href={href} className="console-link">
+              <LinkIcon size={13} aria-hidden="true" /> {label}
+            </ExternalLink>
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}
+
+function AppRow({ app, services }: { app: KoyebApp; services: readonly KoyebService[] }) {
+  const { healthy, degraded } = koyebFigures(services);
+  const tone = degraded > 0 ? "degraded" : healthy > 0 ? "healthy" : "idle";
+  return (
+    <li className="koyeb-app-row">
+      <span className={`koyeb-dot koyeb-dot--${tone}`} />
+      <span className="koyeb-app-row__name">{app.name}</span>
+      <span className="koyeb-muted">
+        {healthy} healthy{degraded > 0 ? ` · ${degraded} degraded` : ""} · {services.length} services
+      </span>
+    </li>
+  );
+}
+
+function Regions() {
+  const { data: regions, isPending } = useKoyebRegions();
+  return (
+    <section className="console-card">
+      <h3 className="console-card__head">
+        <MapPin size={14} aria-hidden="true" /> Regions ({regions?.length ?? 0})
+      </h3>
+      {isPending ? (
+        <PlaceholderRows count={4} />
+      ) : !regions || regions.length === 0 ? (
+        <p className="console-empty">No regions available</p>
+      ) : (
+        <div className="koyeb-regions">
+          {regions.map((r) => (
+            <div key={r.id} className="koyeb-region">
+              <div>
+                <span className="console-tag koyeb-region__slug">{r.slug}</span> {r.city}
+              </div>
+              <div className="koyeb-muted">{[r.country, r.datacenter].filter(Boolean).join(" · ")}</div>
+            </div>
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}
+
+/** Apps, services and regions at a glance. */
+export function OverviewTab() {
+  const apps = useKoyebApps();
+  const services = useKoyebServices();
+  const loading = apps.isPending || services.isPending;
+  const appList = apps.data ?? [];
+  const serviceList = services.data ?? [];
+  const figures = koyebFigures(serviceList);
+  const badge = overviewBadge(figures);
+  const shown = (n: number) => (loading ? undefined : n);
+
+  return (
+    <div className="koyeb-stack">
+      <section className="console-card koyeb-head">
+        <span className="koyeb-disc">
+          <Cpu size={20} aria-hidden="true" />
+        </span>
+        <div>
+          <h2 className="koyeb-head__title">Koyeb Overview</h2>
+          <p className="koyeb-muted">{loading ? "..." : `${plural(appList.length, "app")} · ${plural(serviceList.length, "service")}`}</p>
+        </div>
+        {!loading && <span className={`koyeb-badge koyeb-badge--${badge.tone}`}>{badge.text}</span>}
+      </section>
+
+      <div className="koyeb-figures">
+        <Figure label="Total Apps" value={shown(appList.length)} tone="plain" icon={<Layers size={18} aria-hidden="true" />} />
+        <Figure label="Healthy" value={shown(figures.healthy)} tone="healthy" icon={<CircleCheck size={18} aria-hidden="true" />} />
+        <Figure label="Degraded/Unhealthy" value={shown(figures.degraded)} tone="degraded" icon={<TriangleAlert size={18} aria-hidden="true" />} />
+        <Figure label="Stopped" value={shown(figures.stopped)} tone="stopped" icon={<CirclePause size={18} aria-hidden="true" />} />
+      </div>
+
+      <div className="koyeb-columns">
+        <ServiceTypes services={serviceList} />
+        <QuickLinks />
+      </div>
+
+      <section className="console-card">
+        <h3 className="console-card__head">
+          <Activity size={14} aria-hidden="true" /> Apps
+        </h3>
+        {loading ? (
+          <PlaceholderRows count={3} />
+        ) : appList.length === 0 ? (
+          <p className="console-empty">No apps created yet</p>
+        ) : (
+          <ul className="koyeb-app-rows">
+            {appList.map((app) => (
+              <AppRow key={app.id} app={app} services={servicesOf(app, serviceList)} />
+            ))}
+          </ul>
+        )}
+      </section>
+
+      <Regions />
+    </div>
+  );
+}

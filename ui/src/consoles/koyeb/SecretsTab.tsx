@@ -1,0 +1,138 @@
+import { Check, Copy, Eye, EyeOff, KeyRound, Plus, Trash2, X } from "lucide-react";
+import { AnimatePresence, motion } from "motion/react";
+import { useState } from "react";
+import { relativeTimeEn } from "../../core/timeTexts";
+import type { KoyebSecret } from "../../providers/koyebClient";
+import { useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets } from "../../providers/queries";
+import { PlaceholderRows, ProviderErrorPanel, useCopied } from "../shared";
+
+const BULLETS = "••••••••";
+const NEVER_RETURNED = "Koyeb never returns a secret's value, so there is nothing to show";
+
+function SecretRow({ secret }: { secret: KoyebSecret }) {
+  const [shown, setShown] = useState(false);
+  const { copied, copy } = useCopied(1500);
+  const remove = useKoyebDeleteSecret();
+  const ShowIcon = shown ? EyeOff : Eye;
+  return (
+    <div className="koyeb-secret-grid console-table__row koyeb-secret" data-secret={secret.name}>
+      <span className="koyeb-cell-line">
+        <span className="koyeb-key">
+          <KeyRound size={13} aria-hidden="true" />
+        </span>
+        <span className="koyeb-cell">
+          <span className="koyeb-mono truncate">{secret.name}</span>
+          <span className="koyeb-small-caps">
+            {secret.type} · updated {relativeTimeEn(secret.updated_at)}
+          </span>
+        </span>
+      </span>
+      <span className="koyeb-secret__tools">
+        <span className="koyeb-mono koyeb-muted" title={NEVER_RETURNED}>
+          {BULLETS}
+        </span>
+        <button
+          type="button"
+          className="icon-button"
+          title={`${shown ? "Hide" : "Show"} — ${NEVER_RETURNED}`}
+          aria-label={shown ? "Hide" : "Show"}
+          aria-pressed={shown}
+          onClick={() => setShown(!shown)}
+        >
+          <ShowIcon size={13} aria-hidden="true" />
+        </button>
+        <button type="button" className="icon-button" title={copied ? "Copied!" : "Copy name"} aria-label={copied ? "Copied!" : "Copy name"} onClick={() => void copy(secret.name)}>
+          {copied ? <Check size={13} className="koyeb-healthy" aria-hidden="true" /> : <Copy size={13} aria-hidden="true" />}
+        </button>
+        <button type="button" className="icon-button koyeb-delete" title="Delete" aria-label="Delete" onClick={() => remove.mutate(secret.id)}>
+          <Trash2 size={13} aria-hidden="true" />
+        </button>
+      </span>
+    </div>
+  );
+}
+
+function CreateForm({ onDone }: { onDone: () => void }) {
+  const [name, setName] = useState("");
+  const [value, setValue] = useState("");
+  const [type, setType] = useState("sensitive");
+  const create = useKoyebCreateSecret();
+  const submit = () => {
+    if (name.trim() === "" || value.trim() === "" || create.isPending) return;
+    create.mutate({ name: name.trim(), value: value.trim() }, { onSuccess: onDone });
+  };
+  return (
+    <motion.form
+      className="koyeb-secret-form"
+      initial={{ height: 0, opacity: 0 }}
+      animate={{ height: "auto", opacity: 1 }}
+      exit={{ height: 0, opacity: 0 }}
+      onSubmit={(event) => {
+        event.preventDefault();
+        submit();
+      }}
+    >
+      <div className="koyeb-secret-form__fields">
+        <input className="console-input" placeholder="Secret name" aria-label="Secret name" value={name} onChange={(e) => setName(e.target.value)} />
+        <input className="console-input" placeholder="Secret value" aria-label="Secret value" value={value} onChange={(e) => setValue(e.target.value)} />
+        {/* Koyeb keeps both kinds as one plain secret whose value it never hands back. */}
+        <select className="console-input" aria-label="Secret type" value={type} onChange={(e) => setType(e.target.value)} title="Koyeb stores either kind as a secret whose value it never returns">
+          <option value="sensitive">Sensitive</option>
+          <option value="simple">Simple</option>
+        </select>
+      </div>
+      <div className="koyeb-secret-form__buttons">
+        <button type="button" className="console-button" onClick={onDone}>
+          Cancel
+        </button>
+        <button type="submit" className="console-button koyeb-solid" disabled={create.isPending}>
+          {create.isPending ? "Creating..." : "Create"}
+        </button>
+      </div>
+      {create.isError && <p className="koyeb-error">Error: {create.error.message}</p>}
+    </motion.form>
+  );
+}
+
+/** The account's secrets by name; values go in once and never come back. */
+export function SecretsTab() {
+  const secrets = useKoyebSecrets();
+  const [creating, setCreating] = useState(false);
+  const list = secrets.data ?? [];
+  return (
+    <div className="koyeb-stack">
+      {secrets.isError && <ProviderErrorPanel provider="koyeb" error={secrets.error} onRetry={() => secrets.refetch()} />}
+      <section className="console-card">
+        <h3 className="console-card__head">
+          <KeyRound size={14} aria-hidden="true" /> Secrets ({list.length})
+          <span className="console-card__aside">
+            <button type="button" className="console-button koyeb-tinted" onClick={() => setCreating(!creating)}>
+              {creating ? <X size={14} aria-hidden="true" /> : <Plus size={14} aria-hidden="true" />} {creating ? "Cancel" : "New Secret"}
+            </button>
+          </span>
+        </h3>
+        <AnimatePresence initial={false}>{creating && <CreateForm key="form" onDone={() => setCreating(false)} />}</AnimatePresence>
+        {secrets.isPending ? (
+          <PlaceholderRows count={4} />
+        ) : list.length === 0 ? (
+          <div className="console-empty">
+            <KeyRound size={24} aria-hidden="true" />
+            No secrets found
+          </div>
+        ) : (
+          <>
+            <div className="koyeb-secret-grid console-table__head">
+              <span>Name</span>
+              <span>Type</span>
+              <span>Updated</span>
+              <span />
+            </div>
+            {list.map((s) => (
+              <SecretRow key={s.id} secret={s} />
+            ))}
+          </>
+        )}
+      </section>
+    </div>
+  );
+}
