@@ -29,6 +29,7 @@ const VIEWS: Record<string, ComponentType> = {
   render: lazyView(() => import("../consoles/render/RenderConsole")),
   resend: lazyView(() => import("../consoles/resend/ResendConsole")),
   koyeb: lazyView(() => import("../consoles/koyeb/KoyebConsole")),
+  github: lazyView(() => import("../consoles/github/GithubConsole")),
 };
 
 /** Own keys only, so ids such as "constructor" never pick up something from the prototype. */

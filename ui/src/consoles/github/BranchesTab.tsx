@@ -1,0 +1,54 @@
+import { GitBranch } from "lucide-react";
+import { githubQueries, useGithubBranches, useListMore } from "../../providers/queries";
+import { PlaceholderRows } from "../shared";
+
+interface BranchesTabProps {
+  repo?: string;
+  onChangeRepo: () => void;
+  onBrowse: () => void;
+}
+
+function Branches({ repo, onChangeRepo }: { repo: string; onChangeRepo: () => void }) {
+  const { data: branches, isPending } = useGithubBranches(repo);
+  const more = useListMore(githubQueries.branches(repo));
+  return (
+    <section>
+      <div className="github-heading">
+        <GitBranch size={15} aria-hidden="true" /> Branches — {repo}
+        <button type="button" className="console-button github-heading__aside" onClick={onChangeRepo}>
+          Change repo
+        </button>
+      </div>
+      {isPending ? (
+        <PlaceholderRows count={5} />
+      ) : branches && branches.length > 0 ? (
+        <ul className="github-branches">
+          {branches.map((b) => (
+            <li key={b.name} className="github-branch">
+              <GitBranch size={13} aria-hidden="true" />
+              <span className="github-mono truncate">{b.name}</span>
+              {b.protected && <span className="github-protected">Protected</span>}
+            </li>
+          ))}
+        </ul>
+      ) : (
+        <p className="console-empty">No branches found</p>
+      )}
+      {more && <p className="github-more">Showing the first 100 branches; more exist on GitHub.</p>}
+    </section>
+  );
+}
+
+/** The chosen repository's branches, or the way back to choosing one. */
+export function BranchesTab({ repo, onChangeRepo, onBrowse }: BranchesTabProps) {
+  if (repo) return <Branches repo={repo} onChangeRepo={onChangeRepo} />;
+  return (
+    <div className="console-empty">
+      <GitBranch size={24} aria-hidden="true" />
+      Select a repo to see its branches
+      <button type="button" className="console-button" onClick={onBrowse}>
+        Browse repos
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,64 @@
+import { FolderGit2, GitBranch } from "lucide-react";
+import { useState } from "react";
+import { useAppStore } from "../../core/appStore";
+import { useGithubRepos, useInvalidate } from "../../providers/queries";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { BranchesTab } from "./BranchesTab";
+import { ReposTab } from "./ReposTab";
+import { UserCard } from "./UserCard";
+import "./github.css";
+
+type TabKey = "repos" | "branches";
+
+const TABS: readonly ConsoleTab<TabKey>[] = [
+  { key: "repos", label: "Repos", icon: FolderGit2 },
+  { key: "branches", label: "Branches", icon: GitBranch },
+];
+
+function ConfiguredConsole() {
+  const [tab, setTab] = useState<TabKey>("repos");
+  const [filter, setFilter] = useState("");
+  const [selected, setSelected] = useState<string | undefined>();
+  const invalidate = useInvalidate();
+  const { isFetching } = useGithubRepos();
+
+  const pick = (fullName: string) => {
+    setSelected((current) => (current === fullName ? undefined : fullName));
+    setTab("branches");
+  };
+
+  return (
+    <ConsoleFrame
+      provider="github"
+      tabs={TABS}
+      active={tab}
+      onTab={(key) => {
+        setSelected(undefined);
+        setTab(key);
+      }}
+      tools={
+        <>
+          <ConsoleSearch value={filter} onChange={setFilter} placeholder="Filter..." />
+          <RefreshButton onRefresh={() => invalidate(["github"])} spinning={isFetching} />
+        </>
+      }
+    >
+      <UserCard />
+      {tab === "repos" ? (
+        <ReposTab filter={filter} selected={selected} onPick={pick} />
+      ) : (
+        <BranchesTab repo={selected} onChangeRepo={() => setSelected(undefined)} onBrowse={() => setTab("repos")} />
+      )}
+    </ConsoleFrame>
+  );
+}
+
+/** The "github" view: the token's user, the repositories they own and one repository's branches. */
+export default function GithubConsole() {
+  const configured = useAppStore((state) => state.tokens.github !== "");
+  return configured ? (
+    <ConfiguredConsole />
+  ) : (
+    <NotConfiguredPanel provider="github" text="Add your GitHub Personal Access Token in Settings to browse repos and branches." />
+  );
+}
