@@ -1,5 +1,5 @@
 # Front door. Every target installs what it needs first (scripts/setup.sh is idempotent).
-.PHONY: setup build run test demo bench package format clean
+.PHONY: setup build run test demo bench fuzz package format clean
 
 setup:
 	scripts/setup.sh
@@ -19,6 +19,11 @@ demo: setup
 
 bench: build
 	scripts/bench.sh
+
+# Each fuzz target for FUZZ_SECONDS (default 60); clang is installed for this target only.
+fuzz:
+	scripts/setup.sh fuzz
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files 'host/*.cpp' 'host/*.hpp')

@@ -1,22 +1,86 @@
-// The baseline for first paint and memory: a bare GTK window with a WebKit view showing a page
-// of the document's background colour and nothing else, the least a web-view program does.
+// The baseline for start-up, memory and idle cost: a bare GTK window with a WebKit view, the
+// least a web-view program does. It loads one page through a custom scheme, as the host loads
+// its document: the document's background, a script of the given weight, and a heading and a
+// paragraph the script draws, so the first content frame comes after the same amount of script.
+//   baseline_webview_bench [--script-kib=N] [--sandbox] [--cache-model=viewer|browser]
+//                          [--acceleration=never|always|on-demand]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Options {
+  long script_kib = 0;
+  bool sandbox = false;
+  WebKitCacheModel cache_model = WEBKIT_CACHE_MODEL_WEB_BROWSER;
+  WebKitHardwareAccelerationPolicy acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
+};
+
+Options read_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("--script-kib=")) options.script_kib = std::atol(arg.c_str() + 13);
+    if (arg == "--sandbox") options.sandbox = true;
+    if (arg == "--cache-model=viewer") options.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
+    if (arg == "--acceleration=never")
+      options.acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    if (arg == "--acceleration=always")
+      options.acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+  }
+  return options;
+}
+
+std::string page(long script_kib) {
+  // A string the engine has to parse and keep, as a bundle's code is.
+  const std::string weight(static_cast<std::size_t>(script_kib) * 1024, 'x');
+  return "<!doctype html><html><head><title>Torvane</title></head>"
+         "<body style='margin:0;background:#0e141a;color:#e6edf3;font:16px sans-serif'>"
+         "<script>const weight = '" +
+         weight +
+         "'; addEventListener('DOMContentLoaded', () => {"
+         " document.body.innerHTML = '<div style=\"padding:48px\"><h1>Connect a provider</h1>"
+         "<p>' + 'Tokens stay in the keychain. '.repeat(40) + weight.length + '</p></div>'; });"
+         "</script></body></html>";
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* text = static_cast<const std::string*>(data);
+  g_autoptr(GInputStream) stream =
+      g_memory_input_stream_new_from_data(text->data(), static_cast<gssize>(text->size()), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(text->size()),
+                                   "text/html");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const Options options = read_options(argc, argv);
   gtk_init(&argc, &argv);
   if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);  // as the host does
   }
+  const std::string html = page(options.script_kib);
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_set_sandbox_enabled(context, options.sandbox);
+  webkit_web_context_set_cache_model(context, options.cache_model);
+  webkit_web_context_register_uri_scheme(context, "bench", serve, const_cast<std::string*>(&html),
+                                         nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Torvane");
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
-  GtkWidget* view = webkit_web_view_new();
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  webkit_settings_set_hardware_acceleration_policy(
+      webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), options.acceleration);
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view),
-                            "<html><body style='background:#0e141a'></body></html>", nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bench://page/");
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   gtk_main();
+  g_object_unref(context);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Cost of one call over the host bridge, as the document sees it: invoke() of a command that
-// answers its arguments, from page script to resolved promise, against the baseline of an
-// in-page message round trip (MessageChannel) measured in the same page in the same run.
+// answers its arguments, from page script to resolved promise, against the floor of a bare
+// WebKit script message whose handler replies with the message itself, measured in the same
+// page in the same run.
 // Uses the host's own window, asset scheme, bridge and page script. Needs an X display.
 //   bridge_roundtrip_bench [calls]   → prints µs per call and the ratio to the baseline
 #include <gtk/gtk.h>
@@ -29,11 +30,8 @@ std::string measurement_script(int calls) {
     const calls = )js" +
          std::to_string(calls) + R"js(;
     const invoke = window.__TORVANE__.invoke;
-    const channel = new MessageChannel();
-    const hop = (value) => new Promise((resolve) => {
-      channel.port1.onmessage = (event) => resolve(event.data);
-      channel.port2.postMessage(value);
-    });
+    const bare = window.webkit.messageHandlers.bare;
+    const hop = (cmd, args) => bare.postMessage({ cmd, args });
     const perCall = async (call) => {
       const start = performance.now();
       for (let i = 0; i < calls; i++) await call(i);
@@ -43,10 +41,10 @@ std::string measurement_script(int calls) {
     await perCall((i) => invoke("bench.echo", { i }));  // warm-up
     return JSON.stringify({
       bridge_us: await perCall((i) => invoke("bench.echo", { i })),
-      baseline_us: await perCall((i) => hop({ i })),
+      baseline_us: await perCall((i) => hop("bench.echo", { i })),
       bridge_64k_us: await perCall(() => invoke("bench.echo", large)),
       bridge_64k_answer_us: await perCall(() => invoke("bench.large", {})),
-      baseline_64k_us: await perCall(() => hop(large)),
+      baseline_64k_us: await perCall(() => hop("bench.echo", large)),
     });
   )js";
 }
@@ -69,15 +67,23 @@ void on_measured(GObject* view, GAsyncResult* result, gpointer data) {
     auto json = bridge::Json::parse(text);
     const double bridge_us = json["bridge_us"], baseline_us = json["baseline_us"];
     const double large_us = json["bridge_64k_us"], large_baseline_us = json["baseline_64k_us"];
-    std::printf("bridge round trip: %.1f us/call, in-page baseline %.1f us, ratio %.1f\n",
+    std::printf("bridge round trip: %.1f us/call, bare script-message reply %.1f us, ratio %.2f\n",
                 bridge_us, baseline_us, bridge_us / baseline_us);
-    std::printf("bridge round trip, 64 KiB: %.1f us/call, in-page baseline %.1f us, ratio %.1f\n",
-                large_us, large_baseline_us, large_us / large_baseline_us);
+    std::printf(
+        "bridge round trip, 64 KiB: %.1f us/call, bare script-message reply %.1f us, ratio %.2f\n",
+        large_us, large_baseline_us, large_us / large_baseline_us);
     std::printf("bridge call with a 64 KiB answer only: %.1f us/call\n",
                 json["bridge_64k_answer_us"].get<double>());
     run.status = 0;
   }
   gtk_main_quit();
+}
+
+// The floor: a handler that answers each message with the message itself, nothing between.
+gboolean on_bare_message(WebKitUserContentManager*, JSCValue* value,
+                         WebKitScriptMessageReply* reply, gpointer) {
+  webkit_script_message_reply_return_value(reply, value);
+  return TRUE;
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -116,6 +122,11 @@ int main(int argc, char** argv) {
   auto made = app::MainWindow::create(
       {config, table, {page::bridge_script()}, web_bridge, [](const std::string&) {}});
   auto& window = std::get<std::unique_ptr<app::MainWindow>>(made);
+
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(window->view());
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare", nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::bare",
+                   G_CALLBACK(on_bare_message), nullptr);
 
   Run run{calls, window->view()};
   g_signal_connect(window->view(), "load-changed", G_CALLBACK(on_load_changed), &run);

@@ -1,16 +1,20 @@
-// Time from process start to the first paint of the document, and the memory the running
-// program then holds. Starts the given command, watches the X display (run it without a window
-// manager, e.g. inside headless-session.sh) for a viewable top-level window titled "Torvane",
-// and samples one pixel until it shows the document's dark background instead of the empty
-// view's light one. Memory is the proportional set size of the process and its children
-// (web and network processes) three seconds after the first paint.
-//   first_paint_bench <command> [args...]   → prints: first_paint_ms=<n> pss_kib=<n>
+// Start-up, memory and idle cost of a web-view program, seen from outside. Starts the command,
+// watches the X display (run it without a window manager, e.g. inside headless-session.sh) for a
+// viewable top-level window titled "Torvane", and notes the first frame that shows the
+// document's dark background (first paint) and the first that also shows content on it: enough
+// non-background pixels for text or cards (first content). Memory is the proportional set size
+// of the process and its children (web and network processes) three seconds after first content.
+// Then, optionally, the CPU the whole tree uses over an idle span (percent of one core), and the
+// growth of its memory over a longer span after the idle one (MiB per hour).
+//   first_paint_bench [--idle-seconds=N] [--growth-seconds=N] <command> [args...]
+//   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n>] [growth_mib_h=<n>]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <glib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +48,38 @@ Window find_window(Display* display, const char* title) {
   return found;
 }
 
-// The document's background (#0e141a) against the view's empty white.
-bool shows_document(Display* display, Window window) {
-  XImage* image = XGetImage(display, window, 8, 8, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return false;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  // Exactly the document's colour: an unpainted window shows black or garbage, not this.
+// Exactly the document's background (#0e141a): an unpainted window shows white, black or
+// garbage, not this.
+bool is_background(unsigned long pixel) {
   const int red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
   return std::abs(red - 0x0e) <= 4 && std::abs(green - 0x14) <= 4 && std::abs(blue - 0x1a) <= 4;
+}
+
+struct Frame {
+  bool painted = false;  // the document's background shows
+  bool content = false;  // and something is drawn on it
+};
+
+// Samples every 8th pixel of the window: text, icons and cards make a share of them differ from
+// the background once the document has drawn its content.
+Frame look(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return {};
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
+                            ZPixmap);
+  if (!image) return {};
+  Frame frame;
+  frame.painted = attributes.width > 8 && attributes.height > 8 &&
+                  is_background(XGetPixel(image, 8, 8));
+  long drawn = 0, samples = 0;
+  for (int y = 0; frame.painted && y < attributes.height; y += 8) {
+    for (int x = 0; x < attributes.width; x += 8, ++samples) {
+      if (!is_background(XGetPixel(image, x, y))) ++drawn;
+    }
+  }
+  XDestroyImage(image);
+  frame.content = frame.painted && drawn * 200 >= samples;  // at least 0.5 %
+  return frame;
 }
 
 std::set<int> process_tree(int root) {
@@ -79,6 +106,32 @@ std::set<int> process_tree(int root) {
   return tree;
 }
 
+// Clock ticks of user and system time the process has used.
+long cpu_ticks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int index = 3; rest >> field; ++index) {  // fields are numbered from 1; state is 3
+    if (index == 14) utime = std::atol(field.c_str());
+    if (index == 15) {
+      stime = std::atol(field.c_str());
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+long tree_cpu_ticks(int root) {
+  long ticks = 0;
+  for (int pid : process_tree(root)) ticks += cpu_ticks(pid);
+  return ticks;
+}
+
 long pss_kib(int pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string key;
@@ -93,11 +146,36 @@ long pss_kib(int pid) {
   return 0;
 }
 
+long tree_pss_kib(int root) {
+  long memory = 0;
+  for (int pid : process_tree(root)) memory += pss_kib(pid);
+  return memory;
+}
+
+struct Options {
+  int idle_seconds = 0;
+  int growth_seconds = 0;
+  int command = 1;  // index of the command in argv
+};
+
+Options read_options(int argc, char** argv) {
+  Options options;
+  for (; options.command < argc && std::string(argv[options.command]).starts_with("--");
+       ++options.command) {
+    const std::string arg = argv[options.command];
+    if (arg.starts_with("--idle-seconds=")) options.idle_seconds = std::atoi(arg.c_str() + 15);
+    if (arg.starts_with("--growth-seconds=")) options.growth_seconds = std::atoi(arg.c_str() + 17);
+  }
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: first_paint_bench <command> [args...]\n");
+  const Options options = read_options(argc, argv);
+  if (options.command >= argc) {
+    std::fprintf(stderr, "usage: first_paint_bench [--idle-seconds=N] [--growth-seconds=N] "
+                         "<command> [args...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -107,31 +185,51 @@ int main(int argc, char** argv) {
   }
   pid_t child = 0;
   const gint64 start = g_get_monotonic_time();
-  if (posix_spawnp(&child, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
+  if (posix_spawnp(&child, argv[options.command], nullptr, nullptr, argv + options.command,
+                   environ) != 0) {
     std::perror("first_paint_bench: spawn");
     return 2;
   }
-  gint64 painted = 0;
-  while (!painted && g_get_monotonic_time() - start < 60 * G_USEC_PER_SEC) {
-    if (Window window = find_window(display, "Torvane");
-        window && shows_document(display, window)) {
-      painted = g_get_monotonic_time();
-      break;
+  gint64 painted = 0, content = 0;
+  while (!content && g_get_monotonic_time() - start < 60 * G_USEC_PER_SEC) {
+    if (Window window = find_window(display, "Torvane")) {
+      const Frame frame = look(display, window);
+      const gint64 now = g_get_monotonic_time();
+      if (frame.painted && !painted) painted = now;
+      if (frame.content) content = now;
     }
-    g_usleep(2000);
+    if (!content) g_usleep(2000);
   }
   long memory = 0;
-  if (painted) {
+  double idle_cpu = -1, growth = 0;
+  if (content) {
     g_usleep(3 * G_USEC_PER_SEC);
-    for (int pid : process_tree(child)) memory += pss_kib(pid);
+    memory = tree_pss_kib(child);
+    if (options.idle_seconds > 0) {
+      const long ticks = tree_cpu_ticks(child);
+      const gint64 from = g_get_monotonic_time();
+      g_usleep(static_cast<gulong>(options.idle_seconds) * G_USEC_PER_SEC);
+      const double seconds = (g_get_monotonic_time() - from) / 1e6;
+      idle_cpu = 100.0 * (tree_cpu_ticks(child) - ticks) / sysconf(_SC_CLK_TCK) / seconds;
+    }
+    if (options.growth_seconds > 0) {
+      const long before = tree_pss_kib(child);
+      g_usleep(static_cast<gulong>(options.growth_seconds) * G_USEC_PER_SEC);
+      growth = (tree_pss_kib(child) - before) / 1024.0 * 3600.0 / options.growth_seconds;
+    }
   }
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
   XCloseDisplay(display);
-  if (!painted) {
-    std::fprintf(stderr, "first_paint_bench: no paint within 60 s\n");
+  if (!content) {
+    std::fprintf(stderr, "first_paint_bench: no content within 60 s (painted: %s)\n",
+                 painted ? "yes" : "no");
     return 1;
   }
-  std::printf("first_paint_ms=%.1f pss_kib=%ld\n", (painted - start) / 1000.0, memory);
+  std::printf("first_paint_ms=%.1f first_content_ms=%.1f pss_kib=%ld", (painted - start) / 1000.0,
+              (content - start) / 1000.0, memory);
+  if (idle_cpu >= 0) std::printf(" idle_cpu_pct=%.2f", idle_cpu);
+  if (options.growth_seconds > 0) std::printf(" growth_mib_h=%.1f", growth);
+  std::printf("\n");
   return 0;
 }

@@ -1,6 +1,7 @@
 // What the HTTP proxy adds to a request: the same loopback server is asked the same thing
 // directly through libsoup and through http.fetch as the bridge calls it (arguments in, answer
-// out as JSON text), alternating in rounds so that both see the same machine state.
+// out as the JavaScript value the bridge hands to the page), alternating in rounds so that both
+// see the same machine state.
 //   proxy_overhead_bench [requests-per-round] [rounds]
 #include <libsoup/soup.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/js_value.hpp"
 #include "services/http_proxy.hpp"
 
 namespace {
@@ -49,9 +51,23 @@ double time_direct(SoupSession* session, const std::string& url) {
   return static_cast<double>(g_get_monotonic_time() - start);
 }
 
-// Microseconds for one request through the proxy, answer serialized as the bridge sends it.
-double time_proxy(const torvane::bridge::CommandRegistry& registry, const std::string& url,
-                  int id) {
+// How an answer becomes the page's value.
+enum class Conversion {
+  kDirect,    // what the bridge does: the value built directly, the body from its bytes
+  kJsonText,  // the answer written as JSON text and parsed again, for comparison
+};
+
+JSCValue* page_value(JSCContext* context, const torvane::bridge::Outcome& outcome,
+                     Conversion conversion) {
+  if (conversion == Conversion::kDirect)
+    return torvane::bridge::js_value_from_answer(context, outcome);
+  const std::string text = outcome.as_json().dump(-1, ' ', false, Json::error_handler_t::replace);
+  return jsc_value_new_from_json(context, text.c_str());
+}
+
+// Microseconds for one request through the proxy, answer made into the page's value.
+double time_proxy(const torvane::bridge::CommandRegistry& registry, JSCContext* context,
+                  Conversion conversion, const std::string& url, int id) {
   static const torvane::bridge::CapabilitySet granted = {"http.fetch"};
   Loop loop;
   gint64 start = g_get_monotonic_time();
@@ -62,8 +78,8 @@ double time_proxy(const torvane::bridge::CommandRegistry& registry, const std::s
                {"body", nullptr}};
   registry.dispatch(granted, "http.fetch", args, [&](torvane::bridge::Outcome outcome) {
     if (!outcome.ok()) std::abort();
-    std::string wire = outcome.value().dump();
-    if (wire.empty()) std::abort();
+    g_autoptr(JSCValue) value = page_value(context, outcome, conversion);
+    if (!jsc_value_is_object(value)) std::abort();
     loop.quit();
   });
   loop.run();
@@ -78,20 +94,26 @@ double median(std::vector<double> values) {
 struct Sample {
   double direct_us;
   double proxy_us;
+  double text_us;
 };
 
 Sample measure(SoupSession* direct, const torvane::bridge::CommandRegistry& registry,
-               const std::string& url, int per_round, int rounds, int& id) {
-  for (int i = 0; i < 20; ++i) {  // warm connections and caches on both paths
+               JSCContext* context, const std::string& url, int per_round, int rounds, int& id) {
+  auto proxied = [&](Conversion conversion) {
+    return time_proxy(registry, context, conversion, url, ++id);
+  };
+  for (int i = 0; i < 20; ++i) {  // warm connections and caches on all paths
     time_direct(direct, url);
-    time_proxy(registry, url, ++id);
+    proxied(Conversion::kDirect);
+    proxied(Conversion::kJsonText);
   }
-  std::vector<double> direct_us, proxy_us;
+  std::vector<double> direct_us, proxy_us, text_us;
   for (int round = 0; round < rounds; ++round) {
     for (int i = 0; i < per_round; ++i) direct_us.push_back(time_direct(direct, url));
-    for (int i = 0; i < per_round; ++i) proxy_us.push_back(time_proxy(registry, url, ++id));
+    for (int i = 0; i < per_round; ++i) proxy_us.push_back(proxied(Conversion::kDirect));
+    for (int i = 0; i < per_round; ++i) text_us.push_back(proxied(Conversion::kJsonText));
   }
-  return {median(direct_us), median(proxy_us)};
+  return {median(direct_us), median(proxy_us), median(text_us)};
 }
 
 }  // namespace
@@ -114,16 +136,19 @@ int main(int argc, char** argv) {
   torvane::services::HttpProxy proxy({{origin}, "torvane://localhost", nullptr});
   torvane::bridge::CommandRegistry registry;
   proxy.register_operations(registry);
+  g_autoptr(JSCContext) context = jsc_context_new();
 
   std::printf("proxy overhead, loopback HTTP, median of %d requests per path and size\n",
               per_round * rounds);
-  std::printf("  %10s %12s %12s %8s\n", "body", "direct us", "http.fetch us", "ratio");
+  std::printf("  %10s %12s %14s %8s %16s %8s\n", "body", "direct us", "http.fetch us", "ratio",
+              "via JSON text us", "ratio");
   int id = 0;
   for (size_t size : {1024u, 16u * 1024u, 256u * 1024u}) {
     body = "{\"items\":\"" + std::string(size - 12, 'x') + "\"}";
-    Sample sample = measure(direct, registry, url, per_round, rounds, id);
-    std::printf("  %8zu B %12.1f %12.1f %8.2f\n", body.size(), sample.direct_us, sample.proxy_us,
-                sample.proxy_us / sample.direct_us);
+    Sample sample = measure(direct, registry, context, url, per_round, rounds, id);
+    std::printf("  %8zu B %12.1f %14.1f %8.2f %16.1f %8.2f\n", body.size(), sample.direct_us,
+                sample.proxy_us, sample.proxy_us / sample.direct_us, sample.text_us,
+                sample.text_us / sample.direct_us);
   }
   return 0;
 }

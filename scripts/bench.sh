@@ -2,32 +2,81 @@
 # Runs the benchmarks against one build (default: build/default) in a private headless session.
 # Every figure comes with a baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh [build-dir] [rounds]
+# The idle and memory-growth figures need the demo build (build/demo, `make demo` makes it); they
+# poll the mock providers for 60 s and 10 min. BENCH_QUICK=1 shortens those to 20 s and 2 min.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
 rounds=${2:-5}
+demo=$(realpath -m build/demo)
 session=host/tests/support/headless-session.sh
+idle_seconds=60 growth_seconds=600
+[ "${BENCH_QUICK:-}" = 1 ] && idle_seconds=20 growth_seconds=120
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-echo "== start-up to first paint, and memory (median of $rounds alternating rounds)"
-# Each round starts from a fresh profile: the first start of the program is the one users wait on.
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
+# One run of first_paint_bench under its own private display, recorded under a label.
+measure() {
+  local label=$1
+  shift
+  local line
+  line=$("$session" --keyring -- "$build/first_paint_bench" "$@" 2>/dev/null | tail -n1)
+  echo "$label $line" >>"$results"
+}
+pick() { grep "^$1 " "$results" | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
+compare() {  # compare <what> <unit> <key> <label> <baseline-label> [scale]
+  local a b
+  a=$(pick "$4" "$3") b=$(pick "$5" "$3")
+  awk -v w="$1" -v u="$2" -v a="$a" -v b="$b" -v s="${6:-1}" -v l="$4" -v bl="$5" \
+    'BEGIN { printf "%s: %s %.*f %s, %s %.*f %s, ratio %.2f\n", w, l, (s == 1 ? 0 : 1), a / s, u, bl, (s == 1 ? 0 : 1), b / s, u, (b ? a / b : 0) }'
+}
+
+# The baseline page weighs what the document's code does.
+script_kib=$(( $(cat "$build"/ui-dist/assets/*.js 2>/dev/null | wc -c) / 1024 ))
+baseline=("$build/baseline_webview_bench" "--script-kib=$script_kib")
+
+echo "== start-up and memory, fresh profile: onboarding vs a bare web view (median of $rounds alternating rounds)"
 for _ in $(seq "$rounds"); do
-  for program in baseline_webview_bench torvane; do
-    line=$("$session" --keyring -- "$build/first_paint_bench" "$build/$program" 2>/dev/null | tail -n1)
-    echo "$program $line" >>"$results"
-  done
+  measure bare "${baseline[@]}"
+  measure torvane "$build/torvane"
 done
-pick() { grep "^$1 " "$results" | sed -E "s/.*$2=([0-9.]+).*/\1/" | median; }
-paint=$(pick torvane first_paint_ms) paint_base=$(pick baseline_webview_bench first_paint_ms)
-pss=$(pick torvane pss_kib) pss_base=$(pick baseline_webview_bench pss_kib)
-awk -v a="$paint" -v b="$paint_base" 'BEGIN { printf "first paint: torvane %.0f ms, bare web view %.0f ms, ratio %.2f\n", a, b, a / b }'
-awk -v a="$pss" -v b="$pss_base" 'BEGIN { printf "memory (PSS, all processes): torvane %.1f MiB, bare web view %.1f MiB, ratio %.2f\n", a / 1024, b / 1024, a / b }'
+compare "first paint" ms first_paint_ms torvane bare
+compare "first content frame" ms first_content_ms torvane bare
+compare "memory (PSS, all processes)" MiB pss_kib torvane bare 1024
+
+echo "== WebKit settings on the bare web view (median of $rounds rounds each)"
+for _ in $(seq "$rounds"); do
+  measure sandbox "${baseline[@]}" --sandbox
+  measure viewer-cache "${baseline[@]}" --cache-model=viewer
+  measure no-acceleration "${baseline[@]}" --acceleration=never
+done
+for variant in sandbox viewer-cache no-acceleration; do
+  compare "  first content frame" ms first_content_ms "$variant" bare
+  compare "  memory (PSS)" MiB pss_kib "$variant" bare 1024
+done
+
+if [ -x "$demo/torvane" ]; then
+  echo "== demo dashboard polling the mock providers: idle CPU over ${idle_seconds} s, then memory growth over ${growth_seconds} s"
+  wrapper=$(mktemp)
+  printf '#!/bin/sh\nexec "%s" --idle-seconds=%s --growth-seconds=%s "%s"\n' \
+    "$build/first_paint_bench" "$idle_seconds" "$growth_seconds" "$demo/torvane" >"$wrapper"
+  chmod +x "$wrapper"
+  echo "dashboard $(scripts/demo.sh "$wrapper" 2>/dev/null | tail -n1)" >>"$results"
+  rm -f "$wrapper"
+  measure bare-idle --idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" "${baseline[@]}"
+  compare "first content frame (populated dashboard)" ms first_content_ms dashboard bare
+  compare "memory (PSS, all processes)" MiB pss_kib dashboard bare-idle 1024
+  awk -v a="$(pick dashboard idle_cpu_pct)" -v b="$(pick bare-idle idle_cpu_pct)" \
+    'BEGIN { printf "idle CPU (%% of one core): dashboard %.2f, bare web view %.2f, ratio %.1f\n", a, b, (b > 0 ? a / b : 0) }'
+  awk -v a="$(pick dashboard growth_mib_h)" -v b="$(pick bare-idle growth_mib_h)" \
+    'BEGIN { printf "memory growth (MiB/hour): dashboard %.1f, bare web view %.1f\n", a, b }'
+else
+  echo "== idle CPU and memory growth: skipped, build/demo/torvane is missing ('make demo' builds it)"
+fi
 
 echo "== bridge round trip"
-"$session" -- "$build/bridge_roundtrip_bench" 2000 2>/dev/null | grep '^bridge' 
+"$session" -- "$build/bridge_roundtrip_bench" 2000 2>/dev/null | grep '^bridge'
 
 if [ -x "$build/proxy_overhead_bench" ]; then
   echo "== HTTP proxy overhead"

@@ -9,9 +9,12 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking libsecret-1-dev
   libdbusmenu-glib-dev nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev
   xvfb xauth dbus-daemon dbus-x11 gnome-keyring libsecret-tools minisign openssl x11-utils
-  xdotool wmctrl openbox imagemagick libnotify-bin chromium fonts-dejavu-core nodejs npm
+  xdotool wmctrl openbox imagemagick libnotify-bin chromium fonts-dejavu-core procps nodejs npm
   webkit2gtk-driver iproute2
 )
+
+# `setup.sh fuzz` adds the compiler the fuzz targets need; nothing else uses it.
+if [ "${1:-}" = fuzz ]; then APT_PACKAGES+=(clang libclang-rt-dev); fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -15,6 +15,13 @@ if (existsSync(ctestFile)) {
   }
 }
 
+// GoogleTest's own reports, from the suites run outside CTest (the sanitizer build).
+for (const name of readdirSync(dir).filter((n) => /^asan-.*\.json$/.test(n))) {
+  const report = JSON.parse(readFileSync(join(dir, name), "utf8"));
+  failed += report.failures ?? 0;
+  passed += (report.tests ?? 0) - (report.failures ?? 0) - (report.disabled ?? 0);
+}
+
 const vitestFile = join(dir, "vitest.json");
 if (existsSync(vitestFile)) {
   const report = JSON.parse(readFileSync(vitestFile, "utf8"));

@@ -17,6 +17,18 @@ status=0
 echo "== host tests (ctest)"
 ctest --test-dir build/default --output-on-failure --timeout 300 2>&1 | tee "$out/ctest.txt" || status=1
 
+echo "== host core and proxy tests under ASan + UBSan"
+# The pure core (bridge, assets, downloads) and the proxy with its TLS server; the suites that
+# drive a real window stay on the plain build, where the web processes are not instrumented.
+if cmake --preset asan >/dev/null && cmake --build --preset asan -j"$(nproc)" >"$out/asan-build.txt" 2>&1; then
+  for suite in bridge_tests assets_tests http_tests app_tests; do
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      "build/asan/$suite" --gtest_brief=1 --gtest_output="json:$out/asan-$suite.json" || status=1
+  done
+else
+  tail -n 40 "$out/asan-build.txt"; status=1
+fi
+
 echo "== document typecheck"
 (cd ui && npx tsc --noEmit) || status=1
 

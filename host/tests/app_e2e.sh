@@ -96,6 +96,7 @@ expect "$first" openerScope "Not allowed to open url file:///etc/passwd"
 [ "$(field "$first" directFetch)" != resolved ] || fail "the document reached the network directly"
 expect "$first" popup denied
 expect "$first" battery '{"calls":31,"unsettled":[],"unclear":[],"alive":"Command no_such_command not found"}'
+expect "$first" oversizedCall "invalid call message: larger than 8 MiB"
 expect "$first" geolocation denied
 expect "$first" afterNavigation "torvane://localhost/index.html"
 expect "$first" intercepted \

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <variant>
 
 #include "bridge/call_message.hpp"
 #include "bridge/command_registry.hpp"
+#include "bridge/js_value.hpp"
 #include "bridge/navigation_rules.hpp"
 #include "bridge/page_script_text.hpp"
 #include "bridge/page_scripts.hpp"
@@ -59,6 +62,15 @@ TEST(CallMessage, DecodesOnlyTheExactShape) {
       {"{\"cmd\":", "invalid call message: not JSON"},
       {"", "invalid call message: not JSON"},
   };
+  // A whole message past the size limit is refused before it is parsed; at the limit it passes.
+  const std::string frame = R"({"cmd":"x","args":{"v":""}})";
+  auto sized = [&](std::size_t total) {
+    return R"({"cmd":"x","args":{"v":")" + std::string(total - frame.size(), 'x') + "\"}}";
+  };
+  EXPECT_TRUE(std::holds_alternative<CallMessage>(decode_call_message(sized(kMaxCallBytes))));
+  auto oversized = decode_call_message(sized(kMaxCallBytes + 1));
+  ASSERT_TRUE(std::holds_alternative<std::string>(oversized));
+  EXPECT_EQ(std::get<std::string>(oversized), "invalid call message: larger than 8 MiB");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     auto decoded = decode_call_message(c.json);
@@ -167,6 +179,8 @@ class Page {
   Page() { run("globalThis.window = globalThis; globalThis.console = {error() {}};"); }
   ~Page() { g_object_unref(context_); }
 
+  JSCContext* context() const { return context_; }
+
   std::string run(const std::string& script) {
     g_autoptr(JSCValue) value = jsc_context_evaluate(context_, script.c_str(), -1);
     if (JSCException* exception = jsc_context_get_exception(context_)) {
@@ -181,6 +195,55 @@ class Page {
  private:
   JSCContext* context_ = jsc_context_new();
 };
+
+// Answers are built as JS values directly; the page must see what the JSON text path gave it.
+TEST(JsValue, GivesThePageWhatTheJsonTextPathGave) {
+  const Json cases[] = {
+      nullptr,
+      true,
+      0,
+      -17,
+      std::uint64_t{18446744073709551615u},
+      9007199254740993,
+      3.25,
+      std::nan(""),
+      "plain",
+      std::string("nul \0 inside", 12),
+      "bad \xFF byte and \xC3",
+      "emoji \xF0\x9F\x9A\x80 \xE2\x80\xA8",
+      Json::array(),
+      Json::object(),
+      Json::parse(R"({"b":[1,"two",null,{"c":false}],"a":{"nested":[[[]]]},"":0})"),
+      {{std::string("key \0 nul", 9), 1}, {"other", "x"}},
+      {{"bad \xFF key", 2}},
+  };
+  Page page;
+  for (const Json& json : cases) {
+    const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    SCOPED_TRACE(text);
+    g_autoptr(JSCValue) parsed = jsc_value_new_from_json(page.context(), text.c_str());
+    g_autoptr(JSCValue) built = js_value_from_json(page.context(), json);
+    g_autofree char* expected = jsc_value_to_json(parsed, 0);
+    g_autofree char* actual = jsc_value_to_json(built, 0);
+    EXPECT_STREQ(actual, expected);
+  }
+}
+
+TEST(JsValue, AnswerCarriesItsByteTextsAsStrings) {
+  Page page;
+  const std::string body("{\"a\":\"\xC3\xA9\0\"}", 10);
+  auto answer = Outcome::success({{"status", 200}, {"body", "replaced"}},
+                                 {{"body", adopt_bytes(g_bytes_new(body.data(), body.size()))}});
+  g_autoptr(JSCValue) value = js_value_from_answer(page.context(), answer);
+  g_autofree char* json = jsc_value_to_json(value, 0);
+  EXPECT_EQ(Json::parse(json), answer.as_json());
+  EXPECT_EQ(answer.as_json()["body"], body);
+  // A null value with texts is an object of those texts.
+  g_autoptr(JSCValue) only = js_value_from_answer(
+      page.context(), Outcome::success(nullptr, {{"t", adopt_bytes(g_bytes_new("x", 1))}}));
+  g_autofree char* only_json = jsc_value_to_json(only, 0);
+  EXPECT_STREQ(only_json, R"({"t":"x"})");
+}
 
 TEST(PageScriptText, HostileTextsSurviveTheRoundTripIntact) {
   const std::string hostile[] = {

@@ -21,12 +21,12 @@ using testing::TestServer;
 
 const bridge::CapabilitySet kGranted = {"http.fetch", "http.cancel", "http.probe"};
 
-// Dispatches like the bridge does and runs the main loop until the answer.
+// Dispatches like the bridge does and runs the main loop until the answer, as the page gets it.
 Outcome call_on(const bridge::CommandRegistry& registry, std::string_view name, const Json& args) {
   std::optional<Outcome> outcome;
   g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   registry.dispatch(kGranted, name, args, [&](Outcome answer) {
-    outcome = std::move(answer);
+    outcome = answer.ok() ? Outcome::success(answer.as_json()) : std::move(answer);
     g_main_loop_quit(loop);
   });
   guint guard = g_timeout_add_seconds(

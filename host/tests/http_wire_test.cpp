@@ -107,15 +107,20 @@ TEST(DecodeProbeAndCancel, ReadTheirArguments) {
 }
 
 TEST(EncodeFetchResponse, SendsTextAsTextAndBytesAsBase64) {
-  FetchResponse text{
-      200, "https://api.vercel.com/v1", {{"Content-Type", "application/json"}}, "{\"a\":\"é\"}"};
-  EXPECT_EQ(encode_fetch_response(text), Json::parse(R"({
+  auto bytes_of = [](std::string_view data) {
+    return bridge::adopt_bytes(g_bytes_new(data.data(), data.size()));
+  };
+  FetchResponse text{200,
+                     "https://api.vercel.com/v1",
+                     {{"Content-Type", "application/json"}},
+                     bytes_of("{\"a\":\"é\"}")};
+  EXPECT_EQ(encode_fetch_response(text).as_json(), Json::parse(R"({
       "status": 200, "statusText": "OK", "url": "https://api.vercel.com/v1",
       "headers": [["Content-Type", "application/json"]], "body": "{\"a\":\"é\"}",
       "bodyEncoding": "utf8"})"));
 
-  FetchResponse bytes{299, "u", {{"X-Latin", "caf\xe9"}}, std::string("\x89PNG\x00\xff", 6)};
-  Json answer = encode_fetch_response(bytes);
+  FetchResponse bytes{299, "u", {{"X-Latin", "caf\xe9"}}, bytes_of({"\x89PNG\x00\xff", 6})};
+  Json answer = encode_fetch_response(bytes).as_json();
   EXPECT_EQ(answer["statusText"], "");
   EXPECT_EQ(answer["bodyEncoding"], "base64");
   EXPECT_EQ(answer["body"], "iVBORwD/");

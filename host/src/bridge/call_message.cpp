@@ -11,6 +11,8 @@ std::string refused(std::string_view reason) {
 }  // namespace
 
 std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text) {
+  if (json_text.size() > kMaxCallBytes)
+    return refused("larger than " + std::to_string(kMaxCallBytes >> 20) + " MiB");
   // Arguments are walked, copied and written out again by code that recurses into nested
   // values; a page could nest deep enough to exhaust the stack. Real calls nest a few levels.
   bool too_deep = false;

@@ -2,6 +2,20 @@
 
 namespace torvane::bridge {
 
+std::shared_ptr<GBytes> adopt_bytes(GBytes* bytes) {
+  return std::shared_ptr<GBytes>(bytes, g_bytes_unref);
+}
+
+Json Outcome::as_json() const {
+  Json whole = value_;
+  for (const auto& [key, bytes] : texts_) {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    whole[key] = std::string(data ? data : "", size);
+  }
+  return whole;
+}
+
 void CommandRegistry::add_command(std::string name, Handler handler) {
   entries_.insert_or_assign(std::move(name), Entry{std::move(handler), false});
 }

@@ -3,34 +3,55 @@
 // calling window's capability set grants them; plain commands (the token commands) always run.
 #pragma once
 
+#include <glib.h>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace torvane::bridge {
 
 using Json = nlohmann::json;
 
-// A command's answer: a value, or the one text the document's promise rejects with.
+// A text field of an answer object whose bytes stay with their owner (a response body): it
+// reaches the page without being copied into the JSON value. The bytes are valid UTF-8.
+struct ByteText {
+  std::string key;
+  std::shared_ptr<GBytes> bytes;
+};
+
+// Shares `bytes` (takes the caller's reference).
+std::shared_ptr<GBytes> adopt_bytes(GBytes* bytes);
+
+// A command's answer: a value, or the one text the document's promise rejects with. A value
+// that is an object may carry byte texts beside its JSON fields.
 class Outcome {
  public:
-  static Outcome success(Json value = nullptr) { return Outcome(true, std::move(value), {}); }
-  static Outcome failure(std::string text) { return Outcome(false, nullptr, std::move(text)); }
+  static Outcome success(Json value = nullptr, std::vector<ByteText> texts = {}) {
+    return Outcome(true, std::move(value), {}, std::move(texts));
+  }
+  static Outcome failure(std::string text) { return Outcome(false, nullptr, std::move(text), {}); }
 
   bool ok() const { return ok_; }
   const Json& value() const { return value_; }
+  const std::vector<ByteText>& texts() const { return texts_; }
   const std::string& error() const { return error_; }
+  // The value with its byte texts copied in: the answer as the page receives it.
+  Json as_json() const;
 
  private:
-  Outcome(bool ok, Json value, std::string error)
-      : ok_(ok), value_(std::move(value)), error_(std::move(error)) {}
+  Outcome(bool ok, Json value, std::string error, std::vector<ByteText> texts)
+      : ok_(ok), value_(std::move(value)), error_(std::move(error)), texts_(std::move(texts)) {}
   bool ok_;
   Json value_;
   std::string error_;
+  std::vector<ByteText> texts_;
 };
 
 // Called exactly once per call, on the main thread, possibly after the handler returned.

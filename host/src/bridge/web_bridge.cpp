@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "bridge/call_message.hpp"
+#include "bridge/js_value.hpp"
 #include "bridge/navigation_rules.hpp"
 #include "bridge/page_script_text.hpp"
 
@@ -33,8 +34,7 @@ class PendingReply {
       webkit_script_message_reply_return_error_message(reply_, outcome.error().c_str());
       return;
     }
-    const std::string json = outcome.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-    g_autoptr(JSCValue) value = jsc_value_new_from_json(context_, json.c_str());
+    g_autoptr(JSCValue) value = js_value_from_answer(context_, outcome);
     webkit_script_message_reply_return_value(reply_, value);
   }
 

@@ -74,9 +74,7 @@ FetchResponse read_response(SoupMessage* message, GBytes* body) {
         static_cast<HeaderList*>(headers)->emplace_back(name, value);
       },
       &response.headers);
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-  response.body.assign(data ? data : "", size);
+  response.body = bridge::adopt_bytes(g_bytes_ref(body));
   return response;
 }
 
@@ -100,8 +98,7 @@ void on_hop_done(GObject* source, GAsyncResult* result, gpointer user_data) {
       return;
     }
   }
-  exchange->respond(bridge::Outcome::success(
-      encode_fetch_response(read_response(exchange->message.get(), body))));
+  exchange->respond(encode_fetch_response(read_response(exchange->message.get(), body)));
 }
 
 void on_connected(Exchange* exchange) { exchange->stop_connect_timer(); }

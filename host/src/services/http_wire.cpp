@@ -176,22 +176,25 @@ std::optional<std::string> decode_cancel_id(const Json& args, std::string& error
   return id;
 }
 
-Json encode_fetch_response(FetchResponse response) {
+bridge::Outcome encode_fetch_response(FetchResponse response) {
   Json headers = Json::array();
   for (const auto& [name, value] : response.headers)
     headers.push_back({valid_utf8(name), valid_utf8(value)});
-  bool utf8 = g_utf8_validate_len(response.body.data(), response.body.size(), nullptr);
-  Json body;
-  if (utf8) {
-    body = std::move(response.body);  // bodies reach megabytes: no copy
-  } else {
-    g_autofree char* encoded = g_base64_encode(
-        reinterpret_cast<const guchar*>(response.body.data()), response.body.size());
-    body = encoded;
+  gsize size = 0;
+  const auto* data = static_cast<const guchar*>(g_bytes_get_data(response.body.get(), &size));
+  const bool utf8 = g_utf8_validate_len(reinterpret_cast<const char*>(data), size, nullptr);
+  auto body = std::move(response.body);  // bodies reach megabytes: handed on, never copied
+  if (!utf8) {
+    char* encoded = g_base64_encode(data, size);
+    body = bridge::adopt_bytes(g_bytes_new_take(encoded, std::char_traits<char>::length(encoded)));
   }
-  return {{"status", response.status},      {"statusText", status_text(response.status)},
-          {"url", std::move(response.url)}, {"headers", std::move(headers)},
-          {"body", std::move(body)},        {"bodyEncoding", utf8 ? "utf8" : "base64"}};
+  return bridge::Outcome::success(
+      {{"status", response.status},
+       {"statusText", status_text(response.status)},
+       {"url", std::move(response.url)},
+       {"headers", std::move(headers)},
+       {"bodyEncoding", utf8 ? "utf8" : "base64"}},
+      {{"body", std::move(body)}});
 }
 
 Json encode_probe_result(unsigned status, long latency_ms) {

@@ -2,6 +2,7 @@
 // decoded strictly into plain records, answers are built from plain records.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ struct FetchResponse {
   unsigned status = 0;
   std::string url;
   HeaderList headers;
-  std::string body;  // bytes
+  std::shared_ptr<GBytes> body;  // as received; never null
 };
 
 // On failure these return nothing and set `error` to the bridge's "invalid args" text.
@@ -47,8 +48,9 @@ std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& 
 std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& error);
 std::optional<std::string> decode_cancel_id(const Json& args, std::string& error);
 
-// The body travels as text when it is valid UTF-8, otherwise as base64.
-Json encode_fetch_response(FetchResponse response);
+// The body travels as text when it is valid UTF-8, otherwise as base64; either way as a byte
+// text of the answer, not copied into its JSON value.
+bridge::Outcome encode_fetch_response(FetchResponse response);
 Json encode_probe_result(unsigned status, long latency_ms);
 
 }  // namespace torvane::services

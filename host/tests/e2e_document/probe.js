@@ -142,6 +142,7 @@ async function probe() {
     directFetch: await rejectionOf(fetch("https://example.org/direct").then(() => undefined, (e) => Promise.reject(e.message))),
     popup: window.open("https://example.org/popup") === null ? "denied" : "opened",
     battery: await badInputBattery(),
+    oversizedCall: await rejectionOf(host.invoke("get_token", { service: "x".repeat(8 << 20) })),
     geolocation: await new Promise((resolve) =>
       navigator.geolocation.getCurrentPosition(
         () => resolve("granted"),

@@ -1,0 +1,26 @@
+# libFuzzer targets over the pure parts the page or the network can reach (clang only; see
+# scripts/fuzz.sh). They build the few sources they need, not the whole core, so no document or
+# web view is involved.
+set(FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+               -fno-omit-frame-pointer)
+add_library(torvane_fuzz_core STATIC
+  host/src/assets/asset_table.cpp
+  host/src/bridge/call_message.cpp
+  host/src/bridge/command_registry.cpp
+  host/src/bridge/js_value.cpp
+  host/src/bridge/navigation_rules.cpp
+  host/src/bridge/page_script_text.cpp
+  host/src/bridge/web_bridge.cpp
+  host/src/services/http_allow_list.cpp
+  host/src/services/http_headers.cpp
+  host/src/services/http_status.cpp
+  host/src/services/http_wire.cpp)
+target_include_directories(torvane_fuzz_core PUBLIC host/src)
+target_link_libraries(torvane_fuzz_core PUBLIC PkgConfig::DEPS nlohmann_json::nlohmann_json)
+target_compile_options(torvane_fuzz_core PUBLIC ${FUZZ_FLAGS})
+
+foreach(target fuzz_asset_path fuzz_url fuzz_call_message)
+  add_executable(${target} host/fuzz/${target}.cpp)
+  target_link_libraries(${target} PRIVATE torvane_fuzz_core)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+endforeach()

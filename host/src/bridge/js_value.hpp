@@ -1,0 +1,18 @@
+// Answers become JavaScript values directly: no JSON text is written and parsed again on the
+// way, and byte texts (response bodies) go from their bytes into a JS string.
+#pragma once
+
+#include <jsc/jsc.h>
+
+#include "bridge/command_registry.hpp"
+
+namespace torvane::bridge {
+
+// The value `json` has in `context`, as JSON.parse(JSON.stringify) would give it: NaN and the
+// infinities become null, text that is not UTF-8 has its faults replaced by U+FFFD.
+JSCValue* js_value_from_json(JSCContext* context, const Json& json);
+
+// The value of a successful answer, byte texts included.
+JSCValue* js_value_from_answer(JSCContext* context, const Outcome& answer);
+
+}  // namespace torvane::bridge
