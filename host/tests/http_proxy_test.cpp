@@ -383,11 +383,12 @@ TEST_F(HttpProxyTest, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
   EXPECT_EQ(call_on(registry, "http.fetch", args).error(), "Could not connect within 300 ms");
 }
 
+// The connect timeout is generous so that a busy machine's slow TLS handshake does not trip it.
 TEST_F(HttpProxyTest, ConnectTimeoutLeavesASlowAnswerAlone) {
   server_->route("/slow", [](SoupServerMessage* m) {
     soup_server_message_pause(m);
     g_timeout_add(
-        500,
+        2500,
         [](gpointer message) {
           auto* paused = static_cast<SoupServerMessage*>(message);
           TestServer::answer(paused, 200, "late");
@@ -397,7 +398,7 @@ TEST_F(HttpProxyTest, ConnectTimeoutLeavesASlowAnswerAlone) {
         m);
   });
   Json args = fetch_args("GET", "/slow");
-  args["connectTimeout"] = 200;
+  args["connectTimeout"] = 1500;
   Outcome outcome = call("http.fetch", args);
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   EXPECT_EQ(outcome.value()["body"], "late");

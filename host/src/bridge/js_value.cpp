@@ -2,27 +2,55 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace torvane::bridge {
 namespace {
 
+// GLib's checks refuse NUL, which is a character like any other in a JS string.
+bool is_utf8(std::string_view text) {
+  const char* end = nullptr;
+  while (!g_utf8_validate_len(text.data(), text.size(), &end)) {
+    if (end == text.data() + text.size() || *end != '\0') return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+  }
+  return true;
+}
+
+// Each fault replaced by U+FFFD; NUL characters kept.
+std::string made_valid(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t nul = text.find('\0', start);
+    const auto piece = text.substr(start, nul == std::string_view::npos ? nul : nul - start);
+    g_autofree char* valid = g_utf8_make_valid(piece.data(), static_cast<gssize>(piece.size()));
+    out += valid;
+    if (nul == std::string_view::npos) return out;
+    out += '\0';
+    start = nul + 1;
+  }
+}
+
 JSCValue* js_string(JSCContext* context, const std::string& text) {
-  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
-    // Static: the text outlives the call, and JSC copies it into its own string.
+  // Static bytes: the text outlives the call, and JSC copies it into its own string.
+  if (is_utf8(text)) {
     g_autoptr(GBytes) bytes = g_bytes_new_static(text.data(), text.size());
     return jsc_value_new_string_from_bytes(context, bytes);
   }
-  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  g_autoptr(GBytes) bytes = g_bytes_new_static(valid, std::char_traits<char>::length(valid));
+  const std::string valid = made_valid(text);
+  g_autoptr(GBytes) bytes = g_bytes_new_static(valid.data(), valid.size());
   return jsc_value_new_string_from_bytes(context, bytes);
 }
 
-bool has_nul(const std::string& key) { return key.find('\0') != std::string::npos; }
+// Property names go in as C strings of UTF-8.
+bool is_plain_name(const std::string& key) {
+  return g_utf8_validate_len(key.data(), key.size(), nullptr);
+}
 
 JSCValue* js_object(JSCContext* context, const Json& json) {
   for (const auto& [key, value] : json.items()) {
-    // Property names go in as C strings; the rare name with a NUL takes the parser's way.
-    if (has_nul(key)) {
+    // The rare name with a NUL or a fault takes the parser's way.
+    if (!is_plain_name(key)) {
       const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
       return jsc_value_new_from_json(context, text.c_str());
     }
