@@ -18,6 +18,7 @@ add_library(torvane_fuzz_core STATIC
 target_include_directories(torvane_fuzz_core PUBLIC host/src)
 target_link_libraries(torvane_fuzz_core PUBLIC PkgConfig::DEPS nlohmann_json::nlohmann_json)
 target_compile_options(torvane_fuzz_core PUBLIC ${FUZZ_FLAGS})
+target_compile_definitions(torvane_fuzz_core PUBLIC TORVANE_VERSION="${PROJECT_VERSION}")
 
 foreach(target fuzz_asset_path fuzz_url fuzz_call_message)
   add_executable(${target} host/fuzz/${target}.cpp)
