@@ -162,7 +162,7 @@ async function probe() {
   const save = Object.assign(document.createElement("a"), { href: URL.createObjectURL(blob), download: "workflow-e2e.json" });
   document.body.append(save);
   save.click();
-  await sleep(500);  // a navigation started now would cancel the download's
+  await sleep(2000);  // a navigation started now would cancel the download's (slow on a busy machine)
 
   location.href = "https://example.org/elsewhere";
   await sleep(1000);
