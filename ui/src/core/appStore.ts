@@ -17,6 +17,8 @@ export interface NotificationFields {
   severity: NotificationSeverity;
   title: string;
   body: string;
+  /** Kept in the history only: no toast, no desktop notification. */
+  quiet?: boolean;
 }
 
 export interface NotificationRecord extends NotificationFields {

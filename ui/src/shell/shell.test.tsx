@@ -179,7 +179,7 @@ describe("onboarding", () => {
 describe("notification toaster", () => {
   const alert = (title: string) => ({ service: "external", severity: "error" as const, title, body: "caído" });
 
-  it("shows one toast per new record, in order, and none on view changes", async () => {
+  it("shows one toast per new record that is not quiet, in order, and none on view changes", async () => {
     localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
     fakeHost({});
     const { container } = renderGate();
@@ -188,12 +188,14 @@ describe("notification toaster", () => {
     act(() => {
       addNotification(alert("api caída"));
       addNotification({ ...alert("db lenta"), severity: "warning" });
+      addNotification({ ...alert("api sigue caída"), quiet: true });
     });
     expect(showToast.mock.calls).toEqual([
       ["error", "api caída", "caído"],
       ["warning", "db lenta", "caído"],
     ]);
-    expect(container.querySelector(".sidebar__unread")?.textContent).toBe("2 sin leer");
+    // A quiet record stays in the history without a toast.
+    expect(container.querySelector(".sidebar__unread")?.textContent).toBe("3 sin leer");
     act(() => setActiveView("vercel"));
     act(() => setActiveView("settings"));
     fireEvent.click(container.querySelector('[data-view="topology"]')!);

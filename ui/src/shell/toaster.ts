@@ -6,7 +6,7 @@ interface Subscribable {
 }
 
 /**
- * Calls `show` once for each record that reaches the head of the list unread. Only the head
+ * Calls `show` once for each record that reaches the head of the list unread and not quiet. Only the head
  * is compared, so view changes and other store updates never repeat a toast.
  */
 export function watchNewNotifications(store: Subscribable, show: (record: NotificationRecord) => void): () => void {
@@ -16,6 +16,6 @@ export function watchNewNotifications(store: Subscribable, show: (record: Notifi
     const head = state.notifications[0];
     if (!head || head.id === lastSeenId) return;
     lastSeenId = head.id;
-    if (!head.read) show(head);
+    if (!head.read && !head.quiet) show(head);
   });
 }

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createAlertBook } from "../alerting/alertBook";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { mapOfProviders } from "../core/providers";
 import { createRateLimitedFetch, type Transport } from "../providers/rateLimitedFetch";
@@ -72,6 +73,7 @@ function checker(answers: Record<string, number | "never">) {
     send: probe.send,
     notify: (fields) => notes.push(fields),
     isDragging: () => dragging.now,
+    alerts: createAlertBook(),
     now: () => new Date(Date.now()),
     clock: () => Date.now(),
   };
@@ -160,9 +162,31 @@ describe("check pass", () => {
     c.edge(up, down, { alertEnabled: false });
     c.edge(up, down, { alertEnabled: true, downtimeAlert: false });
     for (let i = 0; i < 3; i++) await c.pass();
-    expect(c.notes).toEqual(
-      Array(3).fill({ service: "vercel", severity: "error", title: "db está caído", body: "Workflow: Prod" }),
-    );
+    const record = { service: "vercel", severity: "error", title: "db está caído", body: "Workflow: Prod" };
+    // Only the second failure in a row raises the alert; the others stay in the history.
+    expect(c.notes).toEqual([{ ...record, quiet: true }, record, { ...record, quiet: true }]);
+  });
+
+  it("tells of a recovery only after the alert was raised, once per target", async () => {
+    const c = checker({ "http://h/up": 50 });
+    const up = c.node("api", { healthEndpoint: "http://h/up" });
+    const db = c.node("db", { provider: "koyeb", healthEndpoint: "http://h/db" });
+    c.edge(up, db, { alertEnabled: true });
+    c.edge(up, db, { alertEnabled: true });
+    const loudAfter = async (dbAnswers: boolean) => {
+      if (dbAnswers) c.probe.answers["http://h/db"] = 20;
+      else delete c.probe.answers["http://h/db"];
+      c.notes.length = 0;
+      await c.pass();
+      return c.notes.filter((n) => !n.quiet).map((n) => `${n.severity}: ${n.title}`);
+    };
+    expect(await loudAfter(false)).toEqual([]);
+    expect(await loudAfter(true)).toEqual([]);
+    expect(await loudAfter(false)).toEqual([]);
+    expect(await loudAfter(false)).toEqual(["error: db está caído"]);
+    expect(c.notes).toHaveLength(2);
+    expect(await loudAfter(true)).toEqual(["success: db vuelve a estar operativo"]);
+    expect(c.notes[0]).toMatchObject({ service: "koyeb", body: "Workflow: Prod" });
   });
 
   it("names a target without label by its resource name", async () => {

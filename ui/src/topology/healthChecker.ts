@@ -1,3 +1,5 @@
+import type { AlertBook } from "../alerting/alertBook";
+import type { AlertNotice } from "../alerting/alertState";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
 import { classifyLatency, edgeStatusFor, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
@@ -25,6 +27,8 @@ export interface PassDeps {
   send: ProbeSend;
   notify(fields: NotificationFields): void;
   isDragging(): boolean;
+  /** Decides which of the pass's downtime records interrupt the user. */
+  alerts: AlertBook;
   now?: () => Date;
   /** A monotonic clock in milliseconds. */
   clock?: () => number;
@@ -112,19 +116,26 @@ export async function runCheckPass(workflowId: string | null, deps: PassDeps): P
   // A store update in the middle of a drag would make the dragged node jump.
   if (deps.isDragging()) return;
   if (!findWorkflow(deps.workflows.getState(), snapshot.id)) return;
-  applyNodeResults(snapshot, results, deps);
-  applyEdgeStatuses(snapshot, deps);
+  const notices = applyNodeResults(snapshot, results, deps);
+  applyEdgeStatuses(snapshot, notices, deps);
 }
 
-function applyNodeResults(snapshot: Workflow, results: readonly LatencyEntry[], deps: PassDeps) {
+/** The alert notice of each node this pass, by node id. */
+type PassNotices = ReadonlyMap<string, AlertNotice>;
+
+function applyNodeResults(snapshot: Workflow, results: readonly LatencyEntry[], deps: PassDeps): PassNotices {
   const store = deps.workflows.getState();
-  const lastChecked = (deps.now?.() ?? new Date()).toISOString();
+  const checkedAt = deps.now?.() ?? new Date();
+  const lastChecked = checkedAt.toISOString();
+  const notices = new Map<string, AlertNotice>();
   const { alertsEnabled, globalLatencyThresholdMs } = snapshot.settings;
   for (const { nodeId, latencyMs } of results) {
     const before = currentNode(deps, snapshot.id, nodeId);
     if (!before) continue;
     const measured = latencyMs >= 0 ? latencyMs : null;
-    store.updateNodeHealth(snapshot.id, nodeId, classifyLatency(latencyMs), measured, lastChecked);
+    const health = classifyLatency(latencyMs);
+    notices.set(nodeId, deps.alerts.check(`${snapshot.id}:${nodeId}`, health !== "unhealthy", checkedAt.getTime()));
+    store.updateNodeHealth(snapshot.id, nodeId, health, measured, lastChecked);
     if (measured !== null) store.updateNodeLatencyHistory(snapshot.id, nodeId, measured);
     if (alertsEnabled && crossedThreshold([before.latencyMs], [measured], globalLatencyThresholdMs)) {
       deps.notify({
@@ -135,10 +146,12 @@ function applyNodeResults(snapshot: Workflow, results: readonly LatencyEntry[], 
       });
     }
   }
+  return notices;
 }
 
-function applyEdgeStatuses(snapshot: Workflow, deps: PassDeps) {
+function applyEdgeStatuses(snapshot: Workflow, notices: PassNotices, deps: PassDeps) {
   const store = deps.workflows.getState();
+  const told = new Set<string>();
   for (const edge of snapshot.edges) {
     const source = currentNode(deps, snapshot.id, edge.source);
     const target = currentNode(deps, snapshot.id, edge.target);
@@ -151,8 +164,37 @@ function applyEdgeStatuses(snapshot: Workflow, deps: PassDeps) {
       source.latencyMs,
       target.latencyMs,
     );
-    for (const alert of edgeAlerts(snapshot, edge, previous, source, target)) deps.notify(alert);
+    for (const alert of edgeAlerts(snapshot, edge, previous, source, target)) {
+      const downtime = alert.severity === "error";
+      deps.notify(downtime ? withAlertState(alert, target, notices, told) : alert);
+    }
   }
+  for (const node of recoveredWatchedNodes(snapshot, notices, deps)) {
+    deps.notify({
+      service: node.provider,
+      severity: "success",
+      title: `${nodeName(node)} vuelve a estar operativo`,
+      body: `Workflow: ${snapshot.name}`,
+    });
+  }
+}
+
+/**
+ * Every pass keeps its downtime record; only a raise or a reminder of the target's alert, once
+ * per target, interrupts the user.
+ */
+function withAlertState(alert: NotificationFields, target: WorkflowNode, notices: PassNotices, told: Set<string>) {
+  const notice = notices.get(target.id);
+  const interrupts = (notice === "raise" || notice === "remind") && !told.has(target.id);
+  if (interrupts) told.add(target.id);
+  return interrupts ? alert : { ...alert, quiet: true };
+}
+
+function recoveredWatchedNodes(snapshot: Workflow, notices: PassNotices, deps: PassDeps): WorkflowNode[] {
+  const current = findWorkflow(deps.workflows.getState(), snapshot.id);
+  if (!current) return [];
+  const watched = new Set(current.edges.filter((edge) => edge.alertEnabled && edge.downtimeAlert).map((edge) => edge.target));
+  return current.nodes.filter((node) => watched.has(node.id) && notices.get(node.id) === "recover");
 }
 
 /** The downtime record of every pass, and a latency record when the edge goes over its threshold. */

@@ -2,6 +2,7 @@
 // A check pass against the mock providers' health endpoints over real loopback sockets.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
+import { createAlertBook } from "../alerting/alertBook";
 import { mapOfProviders } from "../core/providers";
 import { runCheckPass, type ProbeSend } from "./healthChecker";
 import { newNode, testStore } from "./testing";
@@ -46,6 +47,7 @@ it("classifies chosen latencies of the health endpoints; a silent one fails at t
     send,
     notify: () => {},
     isDragging: () => false,
+    alerts: createAlertBook(),
   });
 
   const nodes = findWorkflow(t.store.getState(), id)!.nodes;

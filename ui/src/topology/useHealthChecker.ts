@@ -1,6 +1,7 @@
 import { useEffect, useRef } from "react";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
+import { sessionAlerts } from "../alerting/alertBook";
 import { useAppStore } from "../core/appStore";
 import { runCheckPass, type PassDeps, type ProbeSend } from "./healthChecker";
 import { sendProbe } from "./probeTransport";
@@ -45,6 +46,7 @@ export function useHealthChecker(
       send: current.send,
       notify: (fields) => current.app.getState().addNotification(fields),
       isDragging: dragging,
+      alerts: sessionAlerts,
     };
     runCheckPass(id, deps).catch((error) => console.error("Health check pass failed", error));
   }).current;
