@@ -59,7 +59,12 @@ export function buildDuration(start: TimeInput | null | undefined, end: TimeInpu
   const from = toMillis(start);
   const to = toMillis(end);
   if (!Number.isFinite(from) || !Number.isFinite(to) || from === 0 || to === 0 || to < from) return UNKNOWN;
-  const seconds = (to - from) / 1000;
+  return durationText(to - from);
+}
+
+/** A span of milliseconds in the build-duration form: "42s", "3m 7s", "1h 2m". */
+export function durationText(ms: number): string {
+  const seconds = ms / 1000;
   if (seconds < MINUTE) return `${Math.round(seconds)}s`;
   if (seconds < HOUR) return `${Math.floor(seconds / MINUTE)}m ${Math.round(seconds % MINUTE)}s`;
   return `${Math.floor(seconds / HOUR)}h ${Math.floor((seconds % HOUR) / MINUTE)}m`;

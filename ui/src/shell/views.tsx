@@ -26,6 +26,7 @@ const VIEWS: Record<string, ComponentType> = {
   notifications: AlertsView,
   settings: SettingsView,
   topology: TopologyView,
+  vercel: lazyView(() => import("../consoles/vercel/VercelConsole")),
   render: lazyView(() => import("../consoles/render/RenderConsole")),
   resend: lazyView(() => import("../consoles/resend/ResendConsole")),
   koyeb: lazyView(() => import("../consoles/koyeb/KoyebConsole")),

@@ -3,6 +3,7 @@ import { AnimatePresence, motion } from "motion/react";
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
+import { useConsoleFocus } from "../../core/consoleFocus";
 import { useMotionTransition } from "../motion";
 import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
@@ -89,6 +90,7 @@ export function CommandPalette() {
   }, [show, hide]);
 
   const pick = (entry: PaletteEntry) => {
+    if (entry.focus) useConsoleFocus.getState().request({ view: entry.view, ...entry.focus });
     setActiveView(entry.view);
     hide();
   };

@@ -24,8 +24,8 @@ describe("buildPaletteEntries", () => {
   it("lists the matching view first, then objects in provider order", () => {
     expect(buildPaletteEntries("VER", inputs)).toEqual([
       { id: "nav-vercel", title: "Vercel", subtitle: "Vista", provider: "nav", view: "vercel" },
-      { id: "v-d1", title: "server-api", subtitle: "Fix login", provider: "vercel", view: "vercel" },
-      { id: "v-d2", title: "docs", subtitle: "Cover new pages", provider: "vercel", view: "vercel" },
+      { id: "v-d1", title: "server-api", subtitle: "Fix login", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d1" } },
+      { id: "v-d2", title: "docs", subtitle: "Cover new pages", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d2" } },
       { id: "r-s1", title: "observer", subtitle: "background_worker", provider: "render", view: "render" },
       { id: "m-e1", title: "Vera@x.io", subtitle: "email", provider: "resend", view: "resend" },
       { id: "m-e2", title: "ops@x.io", subtitle: "Server down", provider: "resend", view: "resend" },

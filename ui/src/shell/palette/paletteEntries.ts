@@ -14,6 +14,8 @@ export interface PaletteEntry {
   provider: EntryProvider;
   /** The view to switch to. */
   view: string;
+  /** The console tab and item to show there, for entries that stand for one provider object. */
+  focus?: { tab: string; item: string };
 }
 
 export interface PaletteDeployment {
@@ -101,6 +103,7 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
       subtitle: d.meta?.githubCommitMessage || d.url || "",
       provider: "vercel",
       view: "vercel",
+      focus: { tab: "deployments", item: d.uid },
     }),
   );
   const services = matching(

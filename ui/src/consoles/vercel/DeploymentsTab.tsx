@@ -1,0 +1,177 @@
+import { ChevronDown, ChevronUp, Filter, GitBranch, RefreshCw, X } from "lucide-react";
+import { AnimatePresence } from "motion/react";
+import { Fragment, useMemo, useState } from "react";
+import { clip, compactAge } from "../../core/timeTexts";
+import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
+import type { VercelDeployment } from "../../providers/vercelClient";
+import { ActionButton, PlaceholderRows, ProviderErrorPanel } from "../shared";
+import { DeploymentDetail } from "./DeploymentDetail";
+import {
+  filterActive,
+  filterDeployments,
+  rowAction,
+  rowDelay,
+  STATUSES,
+  statusChipLabel,
+  targetChipLabel,
+  targetChoices,
+  type StatusChoice,
+} from "./deployments";
+import { StatusBadge } from "./StatusBadge";
+
+const NO_DEPLOYMENTS: VercelDeployment[] = [];
+
+function StatusChips({ value, onChange }: { value: StatusChoice; onChange: (status: StatusChoice) => void }) {
+  return STATUSES.map((status) => (
+    <button
+      key={status}
+      type="button"
+      className={`console-chip${status === value ? ` console-chip--active status-chip--${status.toLowerCase()}` : ""}`}
+      aria-pressed={status === value}
+      onClick={() => onChange(status)}
+    >
+      {statusChipLabel(status)}
+    </button>
+  ));
+}
+
+interface RowProps {
+  deployment: VercelDeployment;
+  index: number;
+  open: boolean;
+  now: number;
+  onToggle: () => void;
+  redeploy: (uid: string) => Promise<unknown>;
+  cancel: (uid: string) => Promise<unknown>;
+}
+
+function DeploymentRow({ deployment: d, index, open, now, onToggle, redeploy, cancel }: RowProps) {
+  const action = rowAction(d.readyState);
+  const branch = d.meta?.githubCommitRef;
+  const message = d.meta?.githubCommitMessage;
+  const repo = d.meta?.githubCommitRepo;
+  const state = d.readyState.toLowerCase();
+  return (
+    <div
+      className={`console-table__row deployment-row deployment-row--${state}`}
+      data-uid={d.uid}
+      style={{ animationDelay: `${rowDelay(index)}s` }}
+      role="button"
+      tabIndex={0}
+      aria-expanded={open}
+      onClick={onToggle}
+      onKeyDown={(event) => (event.key === "Enter" || event.key === " ") && event.target === event.currentTarget && onToggle()}
+    >
+      <span className={`deployment-row__name truncate${d.readyState === "ERROR" ? " text-error" : ""}`}>{d.name}</span>
+      <span className="deployment-row__branch truncate">
+        <GitBranch size={12} aria-hidden="true" /> <span className="mono">{branch ? clip(branch, 20) : "—"}</span>
+      </span>
+      <span className="deployment-row__commit">
+        <span className="truncate">{message ? clip(message, 40) : "—"}</span>
+        {repo && <span className="deployment-row__repo truncate">{`${d.meta?.githubCommitOrg ?? ""}/${repo}`}</span>}
+      </span>
+      <span className={`deployment-row__target mono${d.target === "production" ? " deployment-row__target--production" : ""}`}>
+        {d.target ? d.target.toUpperCase() : "—"}
+      </span>
+      <span className="mono deployment-row__age">{compactAge(d.createdAt, now)}</span>
+      <span>
+        <StatusBadge readyState={d.readyState} />
+      </span>
+      <span className="deployment-row__actions">
+        {action === "redeploy" && <ActionButton label="Redeploy" icon={RefreshCw} variant="primary" run={() => redeploy(d.uid)} />}
+        {action === "cancel" && <ActionButton label="Cancelar" icon={X} variant="danger" confirm run={() => cancel(d.uid)} />}
+        {open ? <ChevronUp size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
+      </span>
+    </div>
+  );
+}
+
+/** Every loaded deployment, filtered, with its actions and an unfolding detail per row. */
+export function DeploymentsTab({ search, initialOpen }: { search: string; initialOpen?: string }) {
+  const pages = useVercelDeploymentPages();
+  const redeploy = useVercelRedeploy();
+  const cancel = useVercelCancelDeployment();
+  const [status, setStatus] = useState<StatusChoice>("all");
+  const [target, setTarget] = useState("all");
+  const [openUid, setOpenUid] = useState<string | undefined>(initialOpen);
+
+  const list = useMemo(() => pages.data?.pages.flatMap((page) => page.deployments) ?? NO_DEPLOYMENTS, [pages.data]);
+  const targets = useMemo(() => targetChoices(list), [list]);
+  const filter = { search, status, target };
+  const shown = useMemo(() => filterDeployments(list, { search, status, target }), [list, search, status, target]);
+  const now = Date.now();
+
+  return (
+    <div className="deployments">
+      {pages.error && <ProviderErrorPanel provider="vercel" error={pages.error} onRetry={() => pages.refetch()} />}
+      <div className="filter-bar">
+        <Filter size={14} aria-hidden="true" className="filter-bar__icon" />
+        <StatusChips value={status} onChange={setStatus} />
+        <span className="filter-bar__divider" />
+        {targets.map((choice) => (
+          <button
+            key={choice}
+            type="button"
+            className={`console-chip${choice === target ? " console-chip--active" : ""}`}
+            aria-pressed={choice === target}
+            onClick={() => setTarget(choice)}
+          >
+            {targetChipLabel(choice)}
+          </button>
+        ))}
+      </div>
+      <section className="console-card console-card--flush">
+        <h3 className="console-card__head">
+          Deployments{" "}
+          <span className="console-card__count">
+            {shown.length} / {list.length}
+          </span>
+        </h3>
+        <div className="console-table__head deployment-grid">
+          {["Project", "Branch", "Commit", "Target", "Time", "Status", ""].map((head) => (
+            <span key={head}>{head}</span>
+          ))}
+        </div>
+        {pages.isLoading ? (
+          <PlaceholderRows count={8} />
+        ) : shown.length === 0 ? (
+          <p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>
+        ) : (
+          shown.map((d, index) => (
+            <Fragment key={d.uid}>
+              <DeploymentRow
+                deployment={d}
+                index={index}
+                now={now}
+                open={openUid === d.uid}
+                onToggle={() => setOpenUid(openUid === d.uid ? undefined : d.uid)}
+                redeploy={redeploy.mutateAsync}
+                cancel={cancel.mutateAsync}
+              />
+              <AnimatePresence initial={false}>
+                {openUid === d.uid && <DeploymentDetail uid={d.uid} onClose={() => setOpenUid(undefined)} />}
+              </AnimatePresence>
+            </Fragment>
+          ))
+        )}
+        {list.length > 0 && (
+          <div className="deployments__footer">
+            <span>
+              {shown.length} of {list.length} deployments
+            </span>
+            {pages.hasNextPage && (
+              <button
+                type="button"
+                className="console-button"
+                disabled={pages.isFetchingNextPage}
+                onClick={() => void pages.fetchNextPage()}
+              >
+                {pages.isFetchingNextPage ? "Cargando..." : "Cargar más"}
+              </button>
+            )}
+          </div>
+        )}
+      </section>
+    </div>
+  );
+}

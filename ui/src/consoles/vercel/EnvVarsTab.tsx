@@ -1,0 +1,174 @@
+import { ChevronDown, Eye, EyeOff, Key, Lock, Plus, Trash2 } from "lucide-react";
+import { useState } from "react";
+import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
+import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercelClient";
+import { ActionButton, PlaceholderRows } from "../shared";
+import { ENV_TARGETS, hasRevealToggle, shownValue, targetChip, toggled, typeColor } from "./envVars";
+import { searchProjects } from "./projects";
+
+function ProjectPicker({ projects, search, selected, onPick }: { projects: VercelProjectSummary[]; search: string; selected?: VercelProjectSummary; onPick: (id: string) => void }) {
+  const [open, setOpen] = useState(false);
+  const shown = searchProjects(projects, search);
+  return (
+    <div className="picker">
+      <button type="button" className="console-button" aria-expanded={open} onClick={() => setOpen(!open)}>
+        {selected?.name ?? "Select project"}
+        <ChevronDown size={14} aria-hidden="true" className={open ? "picker__chevron picker__chevron--open" : "picker__chevron"} />
+      </button>
+      {open && (
+        <ul className="picker__list" role="listbox">
+          {shown.length === 0 ? (
+            <li className="picker__empty">{search !== "" ? "No matching projects" : "No projects"}</li>
+          ) : (
+            shown.map((project) => (
+              <li key={project.id}>
+                <button
+                  type="button"
+                  role="option"
+                  aria-selected={project.id === selected?.id}
+                  className={`picker__item${project.id === selected?.id ? " picker__item--selected" : ""}`}
+                  onClick={() => {
+                    onPick(project.id);
+                    setOpen(false);
+                  }}
+                >
+                  <span className="picker__tile">{project.name.charAt(0).toUpperCase()}</span>
+                  <span className="truncate">{project.name}</span>
+                </button>
+              </li>
+            ))
+          )}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+function AddForm({ projectId, onDone }: { projectId: string; onDone: () => void }) {
+  const add = useVercelAddEnv();
+  const [key, setKey] = useState("");
+  const [value, setValue] = useState("");
+  const [target, setTarget] = useState<VercelEnvTarget>("production");
+  const clear = () => {
+    setKey("");
+    setValue("");
+  };
+  const save = async () => {
+    if (key.trim() === "") return;
+    await add.mutateAsync({ projectId, variable: { key, value, target: [target], type: "plain" } });
+    clear();
+    onDone();
+  };
+  return (
+    <div className="env-form">
+      <p className="env-form__title">Nueva variable</p>
+      <div className="env-form__fields">
+        <input className="console-input mono" placeholder="KEY" aria-label="KEY" value={key} onChange={(e) => setKey(e.target.value)} />
+        <input className="console-input mono" placeholder="value" aria-label="value" value={value} onChange={(e) => setValue(e.target.value)} />
+        <select className="console-input" aria-label="Target" value={target} onChange={(e) => setTarget(e.target.value as VercelEnvTarget)}>
+          {ENV_TARGETS.map(([option, label]) => (
+            <option key={option} value={option}>
+              {label}
+            </option>
+          ))}
+        </select>
+        <ActionButton label="Guardar" icon={Plus} variant="primary" run={save} />
+        <ActionButton
+          label="Cancelar"
+          icon={Plus}
+          run={async () => {
+            clear();
+            onDone();
+          }}
+        />
+      </div>
+    </div>
+  );
+}
+
+function TypeCell({ type }: { type: string }) {
+  const Icon = type === "secret" ? Lock : type === "encrypted" ? EyeOff : Key;
+  return (
+    <span className="env-type" style={{ color: typeColor(type) }}>
+      <Icon size={12} aria-hidden="true" /> {type.toUpperCase()}
+    </span>
+  );
+}
+
+function EnvRow({ variable, projectId, revealed, onToggle }: { variable: VercelEnvVar; projectId: string; revealed: boolean; onToggle: () => void }) {
+  const remove = useVercelDeleteEnv();
+  return (
+    <div className="console-table__row env-grid env-row" data-key={variable.key}>
+      <span className="mono env-row__key truncate">{variable.key}</span>
+      <TypeCell type={variable.type} />
+      <span className="env-row__value">
+        <span className="mono truncate env-row__text">{shownValue(variable, revealed)}</span>
+        {hasRevealToggle(variable.type) && (
+          <button type="button" className="icon-button" title={revealed ? "Hide" : "Show"} aria-label={revealed ? "Hide" : "Show"} onClick={onToggle}>
+            {revealed ? <EyeOff size={13} /> : <Eye size={13} />}
+          </button>
+        )}
+      </span>
+      <span className="env-row__targets">
+        {variable.target.map((target) => {
+          const chip = targetChip(target);
+          return (
+            <span key={target} className="console-tag" style={{ color: chip.color, background: `${chip.color}1a` }}>
+              {chip.label}
+            </span>
+          );
+        })}
+      </span>
+      <ActionButton icon={Trash2} title="Delete" variant="danger" confirm run={() => remove.mutateAsync({ projectId, envId: variable.id })} />
+    </div>
+  );
+}
+
+function EnvTable({ projectId }: { projectId: string }) {
+  const { data, isLoading } = useVercelProjectEnv(projectId);
+  const [shown, setShown] = useState<ReadonlySet<string>>(new Set());
+  if (isLoading) return <PlaceholderRows count={8} />;
+  if (!data || data.length === 0) return <p className="console-empty">No environment variables for this project</p>;
+  return (
+    <>
+      <div className="console-table__head env-grid">
+        {["Key", "Type", "Value", "Targets", ""].map((head) => (
+          <span key={head}>{head}</span>
+        ))}
+      </div>
+      {data.map((variable) => (
+        <EnvRow key={variable.id} variable={variable} projectId={projectId} revealed={shown.has(variable.id)} onToggle={() => setShown(toggled(shown, variable.id))} />
+      ))}
+    </>
+  );
+}
+
+/** The environment variables of one chosen project: list, reveal, add and delete. */
+export function EnvVarsTab({ search }: { search: string }) {
+  const projects = useVercelProjects().data ?? [];
+  const [selectedId, setSelectedId] = useState<string | undefined>();
+  const [adding, setAdding] = useState(false);
+  const selected = projects.find((p) => p.id === selectedId);
+
+  return (
+    <section className="console-card env-card">
+      <div className="console-card__head">
+        <Key size={14} aria-hidden="true" />
+        {selected?.name ?? "Environment Variables"}
+        <span className="console-card__aside">
+          {selectedId && <ActionButton label="Agregar variable" icon={Plus} variant="primary" run={async () => setAdding(true)} />}
+          <ProjectPicker projects={projects} search={search} selected={selected} onPick={setSelectedId} />
+        </span>
+      </div>
+      {adding && selectedId && <AddForm projectId={selectedId} onDone={() => setAdding(false)} />}
+      {selectedId ? (
+        <EnvTable key={selectedId} projectId={selectedId} />
+      ) : (
+        <p className="console-empty">
+          <Key size={24} aria-hidden="true" />
+          Select a project to view its environment variables
+        </p>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,198 @@
+import { ExternalLink as LinkIcon, Folder, X } from "lucide-react";
+import { motion } from "motion/react";
+import { useState, type ReactNode } from "react";
+import { clip, compactAge } from "../../core/timeTexts";
+import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";
+import type { VercelProject } from "../../providers/vercelClient";
+import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { PlaceholderRows } from "../shared";
+import { stateColor } from "./deployments";
+import { targetLetter, typeTag } from "./envVars";
+import { eventTags, frameworkColor, productionAlias, sourceRepo } from "./projects";
+
+function Box({ title, aside, children }: { title: string; aside?: ReactNode; children: ReactNode }) {
+  return (
+    <section className="detail-box">
+      <h4 className="detail-box__head">
+        {title}
+        {aside}
+      </h4>
+      <div className="detail-box__body">{children}</div>
+    </section>
+  );
+}
+
+function Chips({ project }: { project: VercelProject }) {
+  const repo = sourceRepo(project.link);
+  const production = productionAlias(project);
+  return (
+    <div className="project-chips">
+      {repo && (
+        <span className="project-chip">
+          Source: <span className="mono">{repo}</span>
+          <ExternalLink href={`https://github.com/${repo}`} className="icon-button" aria-label="Open the repository on GitHub">
+            <LinkIcon size={12} />
+          </ExternalLink>
+        </span>
+      )}
+      {production !== null && (
+        <span className="project-chip">
+          Production: <span className="mono">{production}</span>
+        </span>
+      )}
+      <span className="project-chip">
+        Updated: <span className="mono">{project.updatedAt ? `${compactAge(project.updatedAt)} ago` : "—"}</span>
+      </span>
+    </div>
+  );
+}
+
+function LatestDeployments({ project }: { project: VercelProject }) {
+  const latest = project.latestDeployments ?? [];
+  if (latest.length === 0) return null;
+  return (
+    <Box title="Latest Deployments">
+      {latest.map((d) => {
+        const color = stateColor(d.readyState);
+        return (
+          <div key={d.uid} className="latest-row">
+            <span className="recent-row__dot" style={{ background: color }} />
+            <span className="truncate" style={d.readyState === "ERROR" ? { color } : undefined}>
+              {d.meta?.githubCommitMessage || d.name || "Deploy"}
+            </span>
+            <span className="console-tag" style={{ color }}>
+              {d.readyState}
+            </span>
+            <span className="mono latest-row__age">{compactAge(d.createdAt)}</span>
+          </div>
+        );
+      })}
+    </Box>
+  );
+}
+
+function Domains({ id }: { id: string }) {
+  const { data, isLoading } = useVercelProjectDomains(id);
+  const domains = data ?? [];
+  return (
+    <Box title={`Domains (${domains.length})`}>
+      {isLoading ? (
+        <PlaceholderRows count={2} />
+      ) : domains.length === 0 ? (
+        <p className="detail-box__empty">No custom domains</p>
+      ) : (
+        domains.map((domain) => (
+          <div key={domain.name} className="detail-box__row">
+            <span className="mono truncate">{domain.name}</span>
+            {domain.gitBranch && <span className="console-tag">{domain.gitBranch}</span>}
+            <span className={`console-tag ${domain.verified ? "tag--ok" : "tag--warn"}`}>{domain.verified ? "verified" : "pending"}</span>
+            <ExternalLink href={`https://${domain.name}`} className="icon-button" aria-label={`Open ${domain.name}`}>
+              <LinkIcon size={12} />
+            </ExternalLink>
+          </div>
+        ))
+      )}
+    </Box>
+  );
+}
+
+function EnvList({ id }: { id: string }) {
+  const { data, isLoading } = useVercelProjectEnv(id);
+  const [revealed, setRevealed] = useState(false);
+  const envs = data ?? [];
+  const toggle =
+    envs.length > 0 ? (
+      <button type="button" className="detail-box__toggle" onClick={() => setRevealed(!revealed)}>
+        {revealed ? "Hide" : "Reveal"}
+      </button>
+    ) : undefined;
+  return (
+    <Box title={`Env Vars (${envs.length})`} aside={toggle}>
+      {isLoading ? (
+        <PlaceholderRows count={3} />
+      ) : envs.length === 0 ? (
+        <p className="detail-box__empty">No env vars</p>
+      ) : (
+        envs.map((env) => (
+          <div key={env.id} className="detail-box__row">
+            <span className="mono truncate">
+              {env.key}
+              {revealed && <span className="env-value"> = {clip(env.value ?? "", 20)}</span>}
+            </span>
+            <span className="console-tag">{typeTag(env.type)}</span>
+            {env.target.map((target) => (
+              <span key={target} className={`console-tag ${target === "production" ? "tag--ok" : "tag--lavender"}`}>
+                {targetLetter(target)}
+              </span>
+            ))}
+          </div>
+        ))
+      )}
+    </Box>
+  );
+}
+
+function Webhooks({ id }: { id: string }) {
+  const hooks = useVercelProjectWebhooks(id).data ?? [];
+  if (hooks.length === 0) return null;
+  return (
+    <Box title={`Webhooks (${hooks.length})`}>
+      {hooks.map((hook) => {
+        const { shown, more } = eventTags(hook.events ?? []);
+        return (
+          <div key={hook.id} className="detail-box__row">
+            <span className="recent-row__dot" style={{ background: "#4ae176" }} />
+            <span className="mono truncate">{hook.url}</span>
+            {shown.map((event) => (
+              <span key={event} className="console-tag">
+                {event}
+              </span>
+            ))}
+            {more > 0 && <span className="console-tag">+{more}</span>}
+          </div>
+        );
+      })}
+    </Box>
+  );
+}
+
+/** One project in full: source, production, recent deployments, domains, env vars, webhooks. */
+export function ProjectDetail({ id, onClose }: { id: string; onClose: () => void }) {
+  const { data: project, isLoading } = useVercelProject(id);
+  return (
+    <motion.section
+      className="project-detail console-card"
+      initial={{ height: 0, opacity: 0 }}
+      animate={{ height: "auto", opacity: 1 }}
+      exit={{ height: 0, opacity: 0 }}
+      transition={{ duration: 0.25 }}
+    >
+      <div className="project-detail__head">
+        <span className="project-detail__tile">
+          <Folder size={18} aria-hidden="true" />
+        </span>
+        <div>
+          <p className="project-detail__name">{isLoading ? "Loading..." : project?.name || "Project"}</p>
+          <p className="project-detail__sub">
+            {project?.framework && (
+              <span className="console-tag" style={{ color: frameworkColor(project.framework) }}>
+                {project.framework}
+              </span>
+            )}
+            {project?.nodeVersion && <span className="mono">Node {project.nodeVersion}</span>}
+          </p>
+        </div>
+        <button type="button" className="icon-button project-detail__close" aria-label="Close project" onClick={onClose}>
+          <X size={14} />
+        </button>
+      </div>
+      {project && <Chips project={project} />}
+      {project && <LatestDeployments project={project} />}
+      <div className="project-detail__boxes">
+        <Domains id={id} />
+        <EnvList id={id} />
+      </div>
+      <Webhooks id={id} />
+    </motion.section>
+  );
+}

@@ -1,0 +1,73 @@
+import { FolderGit2, KeyRound, LayoutDashboard, Rocket } from "lucide-react";
+import { useEffect, useState } from "react";
+import { useAppStore } from "../../core/appStore";
+import { useConsoleFocus } from "../../core/consoleFocus";
+import { useInvalidate, useVercelDeployments } from "../../providers/queries";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { DeploymentsTab } from "./DeploymentsTab";
+import { EnvVarsTab } from "./EnvVarsTab";
+import { OverviewTab } from "./OverviewTab";
+import { ProjectsTab } from "./ProjectsTab";
+import "./vercel.css";
+
+type TabKey = "overview" | "deployments" | "projects" | "env";
+
+const TABS: readonly ConsoleTab<TabKey>[] = [
+  { key: "overview", label: "Overview", icon: LayoutDashboard },
+  { key: "deployments", label: "Deployments", icon: Rocket },
+  { key: "projects", label: "Projects", icon: FolderGit2 },
+  { key: "env", label: "Env Vars", icon: KeyRound },
+];
+
+const isTab = (key: string): key is TabKey => TABS.some((tab) => tab.key === key);
+
+function ConfiguredConsole() {
+  const [tab, setTab] = useState<TabKey>("overview");
+  const [search, setSearch] = useState("");
+  // A deployment picked in the command palette opens on its tab with its detail unfolded.
+  const [focusItem, setFocusItem] = useState<string | undefined>();
+  const focus = useConsoleFocus((state) => (state.focus?.view === "vercel" ? state.focus : null));
+  const clearFocus = useConsoleFocus((state) => state.clear);
+  const invalidate = useInvalidate();
+  const { isFetching } = useVercelDeployments();
+
+  useEffect(() => {
+    if (!focus) return;
+    if (isTab(focus.tab)) setTab(focus.tab);
+    setFocusItem(focus.item);
+    clearFocus();
+  }, [focus, clearFocus]);
+
+  return (
+    <ConsoleFrame
+      provider="vercel"
+      tabs={TABS}
+      active={tab}
+      onTab={(key) => {
+        setFocusItem(undefined);
+        setTab(key);
+      }}
+      tools={
+        <>
+          <ConsoleSearch value={search} onChange={setSearch} placeholder="Filter..." />
+          <RefreshButton onRefresh={() => invalidate(["vercel"])} spinning={isFetching} />
+        </>
+      }
+    >
+      {tab === "overview" && <OverviewTab />}
+      {tab === "deployments" && <DeploymentsTab key={focusItem} search={search} initialOpen={focusItem} />}
+      {tab === "projects" && <ProjectsTab search={search} />}
+      {tab === "env" && <EnvVarsTab search={search} />}
+    </ConsoleFrame>
+  );
+}
+
+/** The "vercel" view: the account's deployments, projects and environment variables. */
+export default function VercelConsole() {
+  const configured = useAppStore((state) => state.tokens.vercel !== "");
+  return configured ? (
+    <ConfiguredConsole />
+  ) : (
+    <NotConfiguredPanel provider="vercel" text="Add your Vercel API token in Settings to monitor deployments and projects." />
+  );
+}

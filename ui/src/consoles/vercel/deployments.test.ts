@@ -1,0 +1,63 @@
+import { describe, expect, it } from "vitest";
+import type { VercelDeployment } from "../../providers/vercelClient";
+import { badgeState, filterActive, filterDeployments, rowAction, statusChipLabel, targetChipLabel, targetChoices, type DeploymentFilter } from "./deployments";
+
+const d = (uid: string, readyState: string, target: string | null, extra: Partial<VercelDeployment> = {}): VercelDeployment => ({
+  uid,
+  name: `site-${uid}`,
+  url: `site-${uid}.example.app`,
+  createdAt: 0,
+  readyState,
+  target,
+  ...extra,
+});
+
+const list = [
+  d("a", "READY", "production", { meta: { githubCommitRef: "main", githubCommitMessage: "Fix Checkout" } }),
+  d("b", "ERROR", null, { meta: { githubCommitRef: "feature/login" } }),
+  d("c", "BUILDING", "preview"),
+  d("d", "QUEUED", "staging"),
+  d("e", "READY", "preview", { name: "docs" }),
+];
+
+describe("deployment filters", () => {
+  it.each<[string, Partial<DeploymentFilter>, string[]]>([
+    ["nothing chosen", {}, ["a", "b", "c", "d", "e"]],
+    ["search in the commit message, any case", { search: "checkout" }, ["a"]],
+    ["search in the branch", { search: "LOGIN" }, ["b"]],
+    ["search in the url", { search: "site-c.example" }, ["c"]],
+    ["a blank search keeps all", { search: "   " }, ["a", "b", "c", "d", "e"]],
+    ["status", { status: "READY" }, ["a", "e"]],
+    ["target", { target: "preview" }, ["c", "e"]],
+    ["all three together", { search: "site", status: "READY", target: "preview" }, ["e"]],
+    ["a status no row has", { status: "CANCELED" }, []],
+  ])("%s", (_, chosen, uids) => {
+    const filter = { search: "", status: "all" as const, target: "all", ...chosen };
+    expect(filterDeployments(list, filter).map((x) => x.uid)).toEqual(uids);
+  });
+
+  it("says when a filter is active", () => {
+    expect(filterActive({ search: "", status: "all", target: "all" })).toBe(false);
+    expect(filterActive({ search: " ", status: "all", target: "all" })).toBe(true);
+    expect(filterActive({ search: "", status: "ERROR", target: "all" })).toBe(true);
+  });
+
+  it("offers all and the first two targets in order of appearance", () => {
+    expect(targetChoices(list)).toEqual(["all", "production", "preview"]);
+    expect(targetChoices([])).toEqual(["all"]);
+    expect(["all", "production"].map(targetChipLabel)).toEqual(["All targets", "Production"]);
+    expect(["all", "READY", "CANCELED"].map((s) => statusChipLabel(s as "all"))).toEqual(["All", "Ready", "Canceled"]);
+  });
+
+  it.each([
+    ["READY", "READY", "redeploy"],
+    ["BUILDING", "BUILDING", "cancel"],
+    ["QUEUED", "QUEUED", "cancel"],
+    ["CANCELED", "CANCELED", null],
+    ["ERROR", "ERROR", null],
+    ["INITIALIZING", "QUEUED", null],
+  ])("%s shows the %s badge and offers %s", (state, badge, action) => {
+    expect(badgeState(state)).toBe(badge);
+    expect(rowAction(state)).toBe(action);
+  });
+});

@@ -1,0 +1,106 @@
+import type { VercelDeployment } from "../../providers/vercelClient";
+
+export const STATUSES = ["all", "READY", "BUILDING", "ERROR", "CANCELED", "QUEUED"] as const;
+
+export type StatusChoice = (typeof STATUSES)[number];
+
+/** The states the badge knows; any other is drawn and labelled as QUEUED. */
+const BADGE_STATES = new Set(["READY", "BUILDING", "ERROR", "CANCELED", "QUEUED"]);
+
+export function badgeState(readyState: string): string {
+  return BADGE_STATES.has(readyState) ? readyState : "QUEUED";
+}
+
+/** The colour of a state where the console shows it as a dot or text outside the badge. */
+export function stateColor(readyState: string | undefined): string {
+  if (readyState === "ERROR") return "#ffb4ab";
+  if (readyState === "BUILDING") return "#f59e0b";
+  return "#4ae176";
+}
+
+export type RowAction = "redeploy" | "cancel" | null;
+
+export function rowAction(readyState: string): RowAction {
+  if (readyState === "READY") return "redeploy";
+  if (readyState === "BUILDING" || readyState === "QUEUED") return "cancel";
+  return null;
+}
+
+export function statusChipLabel(status: StatusChoice): string {
+  return status === "all" ? "All" : status.charAt(0) + status.slice(1).toLowerCase();
+}
+
+export function targetChipLabel(target: string): string {
+  return target === "all" ? "All targets" : target.charAt(0).toUpperCase() + target.slice(1);
+}
+
+/** "all" and each distinct target in order of first appearance; only the first three get a chip. */
+export function targetChoices(list: readonly VercelDeployment[]): string[] {
+  const seen = new Set<string>();
+  for (const d of list) if (d.target) seen.add(d.target);
+  return ["all", ...seen].slice(0, 3);
+}
+
+export interface DeploymentFilter {
+  search: string;
+  status: StatusChoice;
+  target: string;
+}
+
+export function filterActive({ search, status, target }: DeploymentFilter): boolean {
+  return search !== "" || status !== "all" || target !== "all";
+}
+
+function matchesSearch(d: VercelDeployment, needle: string): boolean {
+  return [d.name, d.url, d.meta?.githubCommitRef, d.meta?.githubCommitMessage].some(
+    (field) => typeof field === "string" && field.toLowerCase().includes(needle),
+  );
+}
+
+export function filterDeployments(list: readonly VercelDeployment[], { search, status, target }: DeploymentFilter): VercelDeployment[] {
+  const needle = search.trim() === "" ? "" : search.toLowerCase();
+  return list.filter(
+    (d) =>
+      (needle === "" || matchesSearch(d, needle)) &&
+      (status === "all" || d.readyState === status) &&
+      (target === "all" || d.target === target),
+  );
+}
+
+/** The branch page of a commit on GitHub; "?" stands in for a missing owner or repository. */
+export function branchUrl(meta: VercelDeployment["meta"], branch: string): string {
+  return `https://github.com/${meta?.githubCommitOrg || "?"}/${meta?.githubCommitRepo || "?"}/tree/${branch}`;
+}
+
+/** Fade-in delays stop growing after the first screenful, so a long list never waits to appear. */
+export function rowDelay(index: number): number {
+  return Math.min(index, 20) * 0.02;
+}
+
+export const BUILD_LOG_COLORS: Record<string, string> = {
+  error: "#ffb4ab",
+  success: "#4ae176",
+  warning: "#f59e0b",
+  command: "#818cf8",
+};
+
+export const RUNTIME_LOG_COLORS: Record<string, string> = {
+  request: "#4ae176",
+  function: "#818cf8",
+  edge_function: "#f59e0b",
+};
+
+export function lookup(table: Record<string, string>, key: string, fallback: string): string {
+  return Object.hasOwn(table, key) ? table[key] : fallback;
+}
+
+export function statusCodeColor(code: number): string {
+  if (code >= 200 && code <= 299) return "#4ae176";
+  if (code >= 400) return "#ffb4ab";
+  return "#909097";
+}
+
+export function logFilter<T extends { text: string }>(events: readonly T[], filter: string): T[] {
+  const needle = filter.toLowerCase();
+  return needle === "" ? [...events] : events.filter((e) => e.text.toLowerCase().includes(needle));
+}

@@ -1,0 +1,21 @@
+import { create } from "zustand";
+
+/** An item a console is asked to show when it opens, e.g. a deployment picked in the palette. */
+export interface ConsoleFocus {
+  view: string;
+  tab: string;
+  item: string;
+}
+
+interface ConsoleFocusState {
+  focus: ConsoleFocus | null;
+  request(focus: ConsoleFocus): void;
+  /** The console took the request; a later visit starts afresh again. */
+  clear(): void;
+}
+
+export const useConsoleFocus = create<ConsoleFocusState>()((set) => ({
+  focus: null,
+  request: (focus) => set({ focus }),
+  clear: () => set({ focus: null }),
+}));
