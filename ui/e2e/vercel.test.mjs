@@ -47,7 +47,7 @@ describe("Vercel console with the mock providers", () => {
     assert.match(figures[0], /TOTAL PROJECTS\s+4\s+4 linked repos/i);
     assert.match(figures[2], /Based on \d+ completed deploys/);
     assert.match(await page.locator(".today-bars__line").innerText(), /^\d+ deploys? in the last 6 hours$/);
-    await page.locator(".team__toggle").click();
+    await page.locator(".team__toggle").first().click();
     await page.locator(".member").nth(2).waitFor(TIMEOUT);
     assert.deepEqual(await page.locator(".role-tag").allInnerTexts(), ["Owner", "Member", "DEVELOPER"]);
     await page.waitForTimeout(500);
@@ -79,11 +79,15 @@ describe("Vercel console with the mock providers", () => {
     await building.locator(".action-button--danger").click();
     await page.locator(`.deployment-row[data-uid="${uid}"] .status-badge--canceled`).waitFor(TIMEOUT);
 
+    // A redeploy appears on top as a new build of the same project.
     const topBefore = await page.locator(".deployment-row").first().getAttribute("data-uid");
     const ready = page.locator(".deployment-row", { has: page.locator(".status-badge--ready") }).first();
+    const project = await ready.locator(".deployment-row__name").innerText();
     await ready.getByRole("button", { name: "Redeploy" }).click();
     await page.waitForFunction((before) => document.querySelector(".deployment-row")?.getAttribute("data-uid") !== before, topBefore, TIMEOUT);
-    assert.match(await page.locator(".deployment-row").first().innerText(), /PRODUCTION[\s\S]*BUILDING/);
+    const top = page.locator(".deployment-row").first();
+    assert.equal(await top.locator(".deployment-row__name").innerText(), project);
+    assert.equal(await top.locator(".status-badge").innerText(), "BUILDING");
     await app.screenshot("vercel-2-deployments");
   });
 
@@ -129,7 +133,7 @@ describe("Vercel console with the mock providers", () => {
     await create.click();
     await dialog.waitFor({ state: "detached" });
     await page.locator(".project-card", { hasText: "shop-front" }).waitFor(TIMEOUT);
-    const sent = app.host.calls.find((c) => c.cmd === "http.fetch" && c.args.method === "POST" && c.args.url.endsWith("/v9/projects"));
+    const sent = app.host.calls.find((c) => c.cmd === "http.fetch" && c.args.method === "POST" && /\/v\d+\/projects$/.test(new URL(c.args.url).pathname));
     assert.deepEqual(JSON.parse(sent.args.body), { name: "shop-front", gitRepository: { type: "github", repo: "acme/mobile-app" } });
 
     // A name the provider refuses keeps the dialog open with the error under the button.

@@ -3,7 +3,7 @@ import { AnimatePresence } from "motion/react";
 import { Fragment, useMemo, useState } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
-import type { VercelDeployment } from "../../providers/vercelClient";
+import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercelClient";
 import { ActionButton, PlaceholderRows, ProviderErrorPanel } from "../shared";
 import { DeploymentDetail } from "./DeploymentDetail";
 import {
@@ -41,7 +41,7 @@ interface RowProps {
   open: boolean;
   now: number;
   onToggle: () => void;
-  redeploy: (uid: string) => Promise<unknown>;
+  redeploy: (deployment: VercelRedeploySource) => Promise<unknown>;
   cancel: (uid: string) => Promise<unknown>;
 }
 
@@ -78,7 +78,7 @@ function DeploymentRow({ deployment: d, index, open, now, onToggle, redeploy, ca
         <StatusBadge readyState={d.readyState} />
       </span>
       <span className="deployment-row__actions">
-        {action === "redeploy" && <ActionButton label="Redeploy" icon={RefreshCw} variant="primary" run={() => redeploy(d.uid)} />}
+        {action === "redeploy" && <ActionButton label="Redeploy" icon={RefreshCw} variant="primary" run={() => redeploy(d)} />}
         {action === "cancel" && <ActionButton label="Cancelar" icon={X} variant="danger" confirm run={() => cancel(d.uid)} />}
         {open ? <ChevronUp size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
       </span>

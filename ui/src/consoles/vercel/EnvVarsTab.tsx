@@ -6,6 +6,11 @@ import { ActionButton, PlaceholderRows } from "../shared";
 import { ENV_TARGETS, hasRevealToggle, shownValue, targetChip, toggled, typeColor } from "./envVars";
 import { searchProjects } from "./projects";
 
+const NO_PROJECTS: VercelProjectSummary[] = [];
+
+/** Variables without an id (the provider leaves it out on some) are told apart by their key. */
+const rowKey = (variable: VercelEnvVar) => variable.id ?? `key:${variable.key}`;
+
 function ProjectPicker({ projects, search, selected, onPick }: { projects: VercelProjectSummary[]; search: string; selected?: VercelProjectSummary; onPick: (id: string) => void }) {
   const [open, setOpen] = useState(false);
   const shown = searchProjects(projects, search);
@@ -119,7 +124,14 @@ function EnvRow({ variable, projectId, revealed, onToggle }: { variable: VercelE
           );
         })}
       </span>
-      <ActionButton icon={Trash2} title="Delete" variant="danger" confirm run={() => remove.mutateAsync({ projectId, envId: variable.id })} />
+      <ActionButton
+        icon={Trash2}
+        title="Delete"
+        variant="danger"
+        confirm
+        disabled={!variable.id}
+        run={() => remove.mutateAsync({ projectId, envId: variable.id })}
+      />
     </div>
   );
 }
@@ -137,7 +149,13 @@ function EnvTable({ projectId }: { projectId: string }) {
         ))}
       </div>
       {data.map((variable) => (
-        <EnvRow key={variable.id} variable={variable} projectId={projectId} revealed={shown.has(variable.id)} onToggle={() => setShown(toggled(shown, variable.id))} />
+        <EnvRow
+          key={rowKey(variable)}
+          variable={variable}
+          projectId={projectId}
+          revealed={shown.has(rowKey(variable))}
+          onToggle={() => setShown(toggled(shown, rowKey(variable)))}
+        />
       ))}
     </>
   );
@@ -145,7 +163,7 @@ function EnvTable({ projectId }: { projectId: string }) {
 
 /** The environment variables of one chosen project: list, reveal, add and delete. */
 export function EnvVarsTab({ search }: { search: string }) {
-  const projects = useVercelProjects().data ?? [];
+  const projects = useVercelProjects().data?.projects ?? NO_PROJECTS;
   const [selectedId, setSelectedId] = useState<string | undefined>();
   const [adding, setAdding] = useState(false);
   const selected = projects.find((p) => p.id === selectedId);

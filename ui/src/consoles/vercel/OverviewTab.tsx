@@ -145,7 +145,7 @@ function QuickLinks({ teams }: { teams: VercelTeam[] }) {
   const links: [string, string][] = [
     ["Vercel Dashboard", `${VERCEL_WEB}/dashboard`],
     ["Account Tokens", `${VERCEL_WEB}/account/tokens`],
-    ...teams.map((team): [string, string] => [`Team: ${team.name ?? team.slug}`, teamUrl(team)]),
+    ...teams.map((team): [string, string] => [`Team: ${team.name}`, teamUrl(team)]),
   ];
   return (
     <section className="console-card">
@@ -228,7 +228,7 @@ function Teams({ teams }: { teams: VercelTeam[] }) {
               <div className="team__row">
                 <button type="button" className="team__toggle" aria-expanded={open} onClick={() => setExpanded(open ? null : team.id)}>
                   <span className="team__initial">{initialOf(team.name, team.slug)}</span>
-                  <span className="team__name">{team.name ?? team.slug}</span>
+                  <span className="team__name">{team.name}</span>
                   <span className="team__slug mono">{team.slug}</span>
                   <span className="team__members-toggle">{open ? "▼" : "▶"} Members</span>
                 </button>
@@ -255,7 +255,7 @@ export function OverviewTab() {
   const today = todaysDeployments(list, now);
   const counts = stateCounts(list);
   const loading = deployments.isLoading;
-  const projectCount = projects.data?.length ?? 0;
+  const projectCount = projects.data?.projects.length ?? 0;
 
   return (
     <div className="overview">

@@ -114,7 +114,7 @@ function EnvList({ id }: { id: string }) {
         <p className="detail-box__empty">No env vars</p>
       ) : (
         envs.map((env) => (
-          <div key={env.id} className="detail-box__row">
+          <div key={env.id ?? env.key} className="detail-box__row">
             <span className="mono truncate">
               {env.key}
               {revealed && <span className="env-value"> = {clip(env.value ?? "", 20)}</span>}

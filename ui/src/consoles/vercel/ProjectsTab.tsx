@@ -12,7 +12,7 @@ export function ProjectsTab({ search }: { search: string }) {
   const projects = useVercelProjects();
   const [selected, setSelected] = useState<string | null>(null);
   const [dialogOpen, setDialogOpen] = useState(false);
-  const all = projects.data ?? [];
+  const all = projects.data?.projects ?? [];
   const shown = searchProjects(all, search);
 
   return (
@@ -23,6 +23,7 @@ export function ProjectsTab({ search }: { search: string }) {
           <Plus size={14} aria-hidden="true" /> New Project
         </button>
       </div>
+      {projects.data?.capped && <p className="projects__capped">Showing the first {all.length} projects; more exist in the account.</p>}
       {projects.error && <ProviderErrorPanel provider="vercel" error={projects.error} onRetry={() => projects.refetch()} />}
       {projects.isLoading ? (
         <PlaceholderRows count={6} kind="card" />
