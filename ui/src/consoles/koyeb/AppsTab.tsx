@@ -161,10 +161,10 @@ function AppCard({ app, services, index, expanded, onToggle, selected, onSelect 
 }
 
 /** Every app as a card that unfolds into its services; one service at a time shows its detail. */
-export function AppsTab({ onNewApp, initialApp }: { onNewApp: () => void; initialApp?: string }) {
+export function AppsTab({ onNewApp }: { onNewApp: () => void }) {
   const apps = useKoyebApps();
   const services = useKoyebServices();
-  const [expanded, setExpanded] = useState<ReadonlySet<string>>(() => new Set(initialApp ? [initialApp] : []));
+  const [expanded, setExpanded] = useState<ReadonlySet<string>>(() => new Set());
   const [selected, setSelected] = useState<string | null>(null);
   const appList = apps.data ?? [];
   const serviceList = services.data ?? [];
