@@ -10,3 +10,8 @@ interface TorvaneHost {
 interface Window {
   readonly __TORVANE__?: TorvaneHost;
 }
+
+interface Window {
+  /** The open canvas's auto-layout, for the workflow settings' "apply now" button. */
+  __applyAutoLayout?: () => void;
+}

@@ -1,5 +1,4 @@
 import { lazy, Suspense, type ComponentType } from "react";
-import { TopologyView } from "../topology/TopologyView";
 import { AlertsView } from "./alerts/AlertsView";
 import { DashboardView } from "./dashboard/DashboardView";
 import { SettingsView } from "./settings/SettingsView";
@@ -25,7 +24,7 @@ const VIEWS: Record<string, ComponentType> = {
   dashboard: DashboardView,
   notifications: AlertsView,
   settings: SettingsView,
-  topology: TopologyView,
+  topology: lazyView(() => import("../topology/TopologyView").then((module) => ({ default: module.TopologyView }))),
   vercel: lazyView(() => import("../consoles/vercel/VercelConsole")),
   render: lazyView(() => import("../consoles/render/RenderConsole")),
   resend: lazyView(() => import("../consoles/resend/ResendConsole")),

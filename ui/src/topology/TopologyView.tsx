@@ -1,16 +1,11 @@
-import { PlaceholderView } from "../shell/PlaceholderView";
+import { WorkflowEditor } from "./panels/WorkflowEditor";
+import { WorkflowList } from "./panels/WorkflowList";
+import "./panels/panels.css";
 import { useWorkflowStore } from "./store";
-import { useHealthChecker } from "./useHealthChecker";
 import { findWorkflow } from "./workflowStore";
 
-const notDragging = () => false;
-
-/**
- * The topology view until its editor exists: the open workflow is already checked while the
- * view shows, as the editor will do; without an open workflow nothing runs.
- */
+/** The open workflow's editor, or the list when none is open (or the open one is gone). */
 export function TopologyView() {
-  const openId = useWorkflowStore((state) => findWorkflow(state, state.activeWorkflowId)?.id ?? null);
-  useHealthChecker(openId, 0, notDragging);
-  return <PlaceholderView viewId="topology" />;
+  const workflow = useWorkflowStore((state) => findWorkflow(state, state.activeWorkflowId));
+  return workflow ? <WorkflowEditor key={workflow.id} workflow={workflow} /> : <WorkflowList />;
 }

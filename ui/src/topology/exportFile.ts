@@ -11,7 +11,12 @@ export function workflowExport(workflow: Workflow): { name: string; type: string
 
 /** Offers a text as a file download through a temporary link. */
 export function offerDownload({ name, type, text }: { name: string; type: string; text: string }): void {
-  const url = URL.createObjectURL(new Blob([text], { type }));
+  offerBlob(name, new Blob([text], { type }));
+}
+
+/** Offers any file; the host saves it in the download folder without overwriting another. */
+export function offerBlob(name: string, blob: Blob): void {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
   link.download = name;

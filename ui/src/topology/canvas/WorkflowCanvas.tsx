@@ -1,0 +1,169 @@
+import {
+  Background,
+  BackgroundVariant,
+  MiniMap,
+  ReactFlow,
+  ReactFlowProvider,
+  useEdgesState,
+  useNodesState,
+  useReactFlow,
+  type Connection,
+  type EdgeTypes,
+  type NodeTypes,
+} from "@xyflow/react";
+import "@xyflow/react/dist/base.css";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type MouseEvent, type RefObject } from "react";
+import { parseDescriptor, nodeFromDescriptor } from "../palette/descriptor";
+import { useWorkflowStore } from "../store";
+import { findWorkflow } from "../workflowStore";
+import { layeredPositions } from "./autoLayout";
+import { CanvasToolbar } from "./CanvasToolbar";
+import { EXPORT_SETTLE_MS, exportCanvasPng } from "./exportPng";
+import { syncEdges, syncNodes, type FlowEdgeType, type ServiceNodeType } from "./flowElements";
+import { FlowEdge } from "./FlowEdge";
+import { freeFormNode, NEW_SERVICE_PROMPT } from "./freeFormNode";
+import { newEdge } from "./newEdge";
+import { ServiceNode } from "./ServiceNode";
+import "./canvas.css";
+
+const NODE_TYPES: NodeTypes = { service: ServiceNode } as NodeTypes;
+const EDGE_TYPES: EdgeTypes = { flow: FlowEdge } as EdgeTypes;
+const DELETE_KEYS = ["Backspace", "Delete"];
+const SNAP: [number, number] = [16, 16];
+const PRO = { hideAttribution: true };
+
+/** What the user clicked on the canvas: a node, an edge, or the empty surface (neither). */
+export interface CanvasSelection {
+  nodeId: string | null;
+  edgeId: string | null;
+}
+
+export interface WorkflowCanvasProps {
+  workflowId: string;
+  /** Set from the start to the end of a node drag; the health checker reads it. */
+  dragging: RefObject<boolean>;
+  onSelect?: (selection: CanvasSelection) => void;
+}
+
+export function WorkflowCanvas(props: WorkflowCanvasProps) {
+  return (
+    <ReactFlowProvider>
+      <CanvasSurface {...props} />
+    </ReactFlowProvider>
+  );
+}
+
+const store = () => useWorkflowStore.getState();
+
+function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) {
+  const workflow = useWorkflowStore((state) => findWorkflow(state, workflowId));
+  const [nodes, setNodes, onNodesChange] = useNodesState<ServiceNodeType>([]);
+  const [edges, setEdges, onEdgesChange] = useEdgesState<FlowEdgeType>([]);
+  const [minimap, setMinimap] = useState(false);
+  const area = useRef<HTMLDivElement>(null);
+  const flow = useReactFlow<ServiceNodeType, FlowEdgeType>();
+
+  const nodeRecords = workflow?.nodes;
+  const edgeRecords = workflow?.edges;
+  useLayoutEffect(() => setNodes((previous) => syncNodes(previous, nodeRecords ?? [])), [nodeRecords, setNodes]);
+  useLayoutEffect(() => setEdges((previous) => syncEdges(previous, edgeRecords ?? [])), [edgeRecords, setEdges]);
+
+  const applyAutoLayout = useCallback(() => {
+    const current = findWorkflow(store(), workflowId);
+    if (!current) return;
+    const placed = layeredPositions(current.nodes, current.edges, current.settings.layoutAlgorithm);
+    const at = new Map(placed.map(({ id, position }) => [id, position]));
+    setNodes((list) => list.map((node) => (at.has(node.id) ? { ...node, position: at.get(node.id)! } : node)));
+    for (const { id, position } of placed) store().updateNodePosition(workflowId, id, position);
+  }, [workflowId, setNodes]);
+
+  useEffect(() => {
+    window.__applyAutoLayout = applyAutoLayout;
+    return () => {
+      if (window.__applyAutoLayout === applyAutoLayout) delete window.__applyAutoLayout;
+    };
+  }, [applyAutoLayout]);
+
+  const exportPng = useCallback(() => {
+    try {
+      const surface = area.current?.querySelector<HTMLElement>(".react-flow");
+      if (!surface) throw new Error("no canvas");
+      void flow.fitView({ duration: 0 });
+      setTimeout(() => void exportCanvasPng(surface, workflowId), EXPORT_SETTLE_MS);
+    } catch {
+      console.error("Failed to export PNG.");
+    }
+  }, [flow, workflowId]);
+
+  const onConnect = useCallback(
+    ({ source, target }: Connection) => {
+      const current = findWorkflow(store(), workflowId);
+      if (current) store().addEdge(workflowId, newEdge(current, source, target));
+    },
+    [workflowId],
+  );
+
+  const onDragOver = (event: DragEvent) => {
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "copy";
+  };
+
+  const onDrop = (event: DragEvent) => {
+    event.preventDefault();
+    const descriptor = parseDescriptor(event.dataTransfer.getData("text/plain"));
+    if (!descriptor) {
+      console.error("Failed to add node from dropped data.");
+      return;
+    }
+    const position = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+    store().addNode(workflowId, nodeFromDescriptor(descriptor, position));
+  };
+
+  const onDoubleClick = (event: MouseEvent) => {
+    if ((event.target as Element).closest(".canvas-toolbar, .react-flow__minimap")) return;
+    const node = freeFormNode(window.prompt(NEW_SERVICE_PROMPT, "") ?? "");
+    if (node) store().addNode(workflowId, node);
+  };
+
+  return (
+    <div className="workflow-canvas" ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClick={onDoubleClick}>
+      <ReactFlow<ServiceNodeType, FlowEdgeType>
+        nodes={nodes}
+        edges={edges}
+        nodeTypes={NODE_TYPES}
+        edgeTypes={EDGE_TYPES}
+        onNodesChange={onNodesChange}
+        onEdgesChange={onEdgesChange}
+        onConnect={onConnect}
+        onNodeDragStart={() => (dragging.current = true)}
+        onNodeDragStop={(_event, _node, moved) => {
+          dragging.current = false;
+          for (const node of moved) store().updateNodePosition(workflowId, node.id, node.position);
+        }}
+        onNodesDelete={(removed) => removed.forEach((node) => store().removeNode(workflowId, node.id))}
+        onEdgesDelete={(removed) => removed.forEach((edge) => store().removeEdge(workflowId, edge.id))}
+        onNodeClick={(_event, node) => onSelect?.({ nodeId: node.id, edgeId: null })}
+        onEdgeClick={(_event, edge) => onSelect?.({ nodeId: null, edgeId: edge.id })}
+        onPaneClick={() => onSelect?.({ nodeId: null, edgeId: null })}
+        defaultEdgeOptions={{ type: "flow" }}
+        deleteKeyCode={DELETE_KEYS}
+        snapToGrid
+        snapGrid={SNAP}
+        minZoom={0.15}
+        maxZoom={3}
+        fitView
+        proOptions={PRO}
+      >
+        <Background variant={BackgroundVariant.Dots} bgColor="#0e141a" color="#1e293b" gap={24} size={1.5} />
+        {minimap && <MiniMap bgColor="#0e141a" nodeColor="#2f353c" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
+      </ReactFlow>
+      <CanvasToolbar
+        minimap={minimap}
+        onFitView={() => void flow.fitView({ duration: 200 })}
+        onAutoLayout={applyAutoLayout}
+        onToggleMinimap={() => setMinimap((shown) => !shown)}
+        onExportPng={exportPng}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,67 @@
+import { PROVIDER_IDS } from "../../core/providers";
+import { RESOURCE_TYPES, type NewNode, type NodeProvider, type Position, type ResourceType } from "../model";
+
+/** One palette entry, and the data a palette drag carries to the canvas as JSON text. */
+export interface ResourceDescriptor {
+  provider: NodeProvider;
+  resourceType: ResourceType;
+  resourceId: string;
+  resourceName: string;
+  healthEndpoint?: string;
+  serviceUrl?: string;
+}
+
+const PROVIDERS: readonly string[] = [...PROVIDER_IDS, "external"];
+const TYPES: readonly string[] = RESOURCE_TYPES.map((info) => info.type);
+
+const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
+
+/**
+ * The descriptor in a dropped text, or null when the text is not one. Drops may come from any
+ * other application, so only the providers and resource types a node can hold are taken.
+ */
+export function parseDescriptor(text: string): ResourceDescriptor | null {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
+  const { provider, resourceType, resourceId, resourceName, healthEndpoint, serviceUrl } = value as Record<string, unknown>;
+  if (typeof provider !== "string" || !PROVIDERS.includes(provider)) return null;
+  if (typeof resourceType !== "string" || !TYPES.includes(resourceType)) return null;
+  if (typeof resourceId !== "string" || typeof resourceName !== "string") return null;
+  return {
+    provider: provider as NodeProvider,
+    resourceType: resourceType as ResourceType,
+    resourceId,
+    resourceName,
+    healthEndpoint: optionalText(healthEndpoint),
+    serviceUrl: optionalText(serviceUrl),
+  };
+}
+
+/** A node made from a palette resource: healthy until its first probe says otherwise. */
+export function nodeFromDescriptor(descriptor: ResourceDescriptor, position: Position): NewNode {
+  return {
+    provider: descriptor.provider,
+    resourceType: descriptor.resourceType,
+    resourceId: descriptor.resourceId,
+    resourceName: descriptor.resourceName,
+    position,
+    health: "healthy",
+    lastChecked: null,
+    latencyMs: null,
+    latencyHistory: [],
+    label: descriptor.resourceName,
+    tags: [descriptor.provider],
+    healthEndpoint: descriptor.healthEndpoint ?? null,
+    serviceUrl: descriptor.serviceUrl ?? null,
+  };
+}
+
+/** Where a clicked entry lands: somewhere in the 300 × 200 area from (100, 100). */
+export function randomDropPoint(random: () => number = Math.random): Position {
+  return { x: 100 + 300 * random(), y: 100 + 200 * random() };
+}

@@ -1,0 +1,73 @@
+import { describe, expect, it } from "vitest";
+import type { ProviderId } from "../../core/providers";
+import { nodeFromDescriptor, parseDescriptor } from "./descriptor";
+import { filterAndGroup, paletteEntries, type PaletteSources } from "./paletteEntries";
+
+describe("dropped text", () => {
+  const valid = { provider: "vercel", resourceType: "vercel_project", resourceId: "prj_1", resourceName: "web" };
+  it.each<[string, string, boolean]>([
+    ["a descriptor", JSON.stringify(valid), true],
+    ["a plain word from another application", "hello", false],
+    ["JSON that is not an object", "[1,2]", false],
+    ["null", "null", false],
+    ["a missing name", JSON.stringify({ ...valid, resourceName: undefined }), false],
+    ["a numeric id", JSON.stringify({ ...valid, resourceId: 7 }), false],
+    ["an unknown provider", JSON.stringify({ ...valid, provider: "acme" }), false],
+    ["an unknown resource type", JSON.stringify({ ...valid, resourceType: "vm" }), false],
+  ])("%s", (_name, text, accepted) => {
+    expect(parseDescriptor(text) !== null).toBe(accepted);
+  });
+
+  it("makes a healthy node labelled by name, tagged by provider, endpoints kept or null", () => {
+    const withUrl = parseDescriptor(JSON.stringify({ ...valid, healthEndpoint: "https://web.example", serviceUrl: 5 }))!;
+    expect(nodeFromDescriptor(withUrl, { x: 10, y: 20 })).toEqual({
+      provider: "vercel",
+      resourceType: "vercel_project",
+      resourceId: "prj_1",
+      resourceName: "web",
+      position: { x: 10, y: 20 },
+      health: "healthy",
+      lastChecked: null,
+      latencyMs: null,
+      latencyHistory: [],
+      label: "web",
+      tags: ["vercel"],
+      healthEndpoint: "https://web.example",
+      serviceUrl: null,
+    });
+  });
+});
+
+describe("palette entries", () => {
+  const sources: PaletteSources = {
+    vercelProjects: [{ id: "prj_1", name: "my-api" }, { id: "prj_2", name: "web" }],
+    renderServices: [
+      { id: "srv-1", name: "worker", serviceDetails: {} } as never,
+      { id: "srv-2", name: "Api-Gateway", serviceDetails: { url: "https://gw.onrender.com" } } as never,
+    ],
+    koyebApps: [{ id: "app1", name: "shop" } as never],
+    koyebServices: [{ id: "svc1", name: "shop-api" } as never],
+    resendAudiences: [{ id: "aud", name: "news" } as never],
+    githubRepos: [{ id: 42, full_name: "me/repo", html_url: "https://github.com/me/repo" } as never],
+  };
+  it("builds entries in provider order with their URLs, skipping providers without a token", () => {
+    const entries = paletteEntries(sources, (provider: ProviderId) => provider !== "koyeb");
+    expect(entries.map((e) => [e.resourceType, e.resourceId, e.healthEndpoint ?? null, e.serviceUrl ?? null])).toEqual([
+      ["vercel_project", "prj_1", "https://my-api.vercel.app", "https://my-api.vercel.app"],
+      ["vercel_project", "prj_2", "https://web.vercel.app", "https://web.vercel.app"],
+      ["render_service", "srv-1", null, null],
+      ["render_service", "srv-2", "https://gw.onrender.com", "https://gw.onrender.com"],
+      ["resend_audience", "aud", null, null],
+      ["github_repo", "42", null, "https://github.com/me/repo"],
+    ]);
+  });
+
+  it("filters by name in lower case and groups in order of first entry", () => {
+    const groups = filterAndGroup(paletteEntries(sources, () => true), "API");
+    expect(groups.map((g) => [g.provider, g.entries.map((e) => e.resourceName)])).toEqual([
+      ["vercel", ["my-api"]],
+      ["render", ["Api-Gateway"]],
+      ["koyeb", ["shop-api"]],
+    ]);
+  });
+});
