@@ -119,6 +119,7 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
     store().addNode(workflowId, nodeFromDescriptor(descriptor, position));
   };
 
+  // Caught on the way down: the canvas's zoom handler swallows the double-click it zooms on.
   const onDoubleClick = (event: MouseEvent) => {
     if ((event.target as Element).closest(".canvas-toolbar, .react-flow__minimap")) return;
     const node = freeFormNode(window.prompt(NEW_SERVICE_PROMPT, "") ?? "");
@@ -126,7 +127,7 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
   };
 
   return (
-    <div className="workflow-canvas" ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClick={onDoubleClick}>
+    <div className="workflow-canvas" ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
       <ReactFlow<ServiceNodeType, FlowEdgeType>
         nodes={nodes}
         edges={edges}

@@ -1,0 +1,135 @@
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+const stored = (page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem("torvane-workflows") ?? "null")?.state.workflows[0] ?? null);
+
+/** Waits past the store's write delay and reads the open workflow as stored. */
+async function settledWorkflow(page) {
+  await page.waitForTimeout(700);
+  return stored(page);
+}
+
+function pngSize(path) {
+  const bytes = readFileSync(path);
+  assert.equal(bytes.subarray(1, 4).toString("latin1"), "PNG");
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+describe("topology canvas and palette", () => {
+  let app;
+  const consoleErrors = [];
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { vercel: "vcp_t", render: "rnd_t" } });
+    app.page.on("console", (message) => message.type() === "error" && consoleErrors.push(message.text()));
+    await app.page.locator(".app-shell").waitFor();
+    await app.openView("topology");
+    await app.page.getByRole("button", { name: "Crear mi primer workflow" }).click();
+    await app.page.getByPlaceholder("Mi workflow").fill("Producción");
+    await app.page.keyboard.press("Enter");
+    await app.page.locator(".workflow-canvas").waitFor();
+  });
+  after(() => app?.close());
+
+  test("a resource dragged from the palette becomes a node, and its entry is then dimmed", async () => {
+    const { page } = app;
+    const vercelRow = page.locator('.resource-palette__group[data-provider="vercel"] .resource-palette__row').first();
+    await vercelRow.waitFor();
+    await vercelRow.dragTo(page.locator(".react-flow__pane"), { targetPosition: { x: 200, y: 200 } });
+    await page.locator(".react-flow__node").first().waitFor();
+    assert.equal(await vercelRow.getAttribute("draggable"), "false");
+    assert.match(await vercelRow.getAttribute("class"), /resource-palette__row--used/);
+
+    await page.locator('.resource-palette__group[data-provider="render"] .resource-palette__add').first().click();
+    await page.locator(".react-flow__node").nth(1).waitFor();
+    const workflow = await settledWorkflow(page);
+    assert.deepEqual(workflow.nodes.map((node) => [node.provider, node.health, node.tags]), [
+      ["vercel", "healthy", ["vercel"]],
+      ["render", "healthy", ["render"]],
+    ]);
+    await app.screenshot("topology-canvas-0-dropped");
+  });
+
+  test("dragging from one node's right point to another's left point connects them", async () => {
+    const { page } = app;
+    const [first, second] = (await stored(page)).nodes;
+    // Apart first, so the two points are easy to reach.
+    await page.getByRole("button", { name: "Auto-layout" }).click();
+    await page.getByRole("button", { name: "Fit view" }).click();
+    await page.waitForTimeout(400);
+    const from = await page.locator(`.react-flow__node[data-id="${first.id}"] .react-flow__handle.source`).boundingBox();
+    const to = await page.locator(`.react-flow__node[data-id="${second.id}"] .react-flow__handle.target`).boundingBox();
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
+    await page.mouse.up();
+    await page.locator(".react-flow__edge").waitFor();
+    const [edge] = (await settledWorkflow(page)).edges;
+    assert.deepEqual(
+      [edge.source, edge.target, edge.label, edge.connectionType, edge.edgeStatus, edge.alertEnabled, edge.downtimeAlert],
+      [first.id, second.id, `${first.label} → ${second.label}`, "http_call", "healthy", false, true],
+    );
+    await app.screenshot("topology-canvas-1-connected");
+  });
+
+  test("auto-layout places the connected pair in two layers", async () => {
+    const { page } = app;
+    await page.getByRole("button", { name: "Auto-layout" }).click();
+    const workflow = await settledWorkflow(page);
+    assert.deepEqual(workflow.nodes.map((node) => node.position), [{ x: 80, y: 200 }, { x: 460, y: 200 }]);
+  });
+
+  test("Export PNG saves the fitted canvas at twice its on-screen size", async () => {
+    const { page } = app;
+    const area = await page.locator(".workflow-canvas .react-flow").evaluate((el) => [el.clientWidth, el.clientHeight]);
+    const [download] = await Promise.all([
+      page.waitForEvent("download"),
+      page.getByRole("button", { name: "Export PNG" }).click(),
+    ]);
+    const workflow = await stored(page);
+    assert.equal(download.suggestedFilename(), `workflow-${workflow.id}.png`);
+    assert.deepEqual(pngSize(await download.path()), { width: area[0] * 2, height: area[1] * 2 });
+  });
+
+  test("a double-click asks for a name and adds an unprobed free-form node; blanks add nothing", async () => {
+    const { page } = app;
+    const pane = page.locator(".react-flow__pane");
+    page.once("dialog", (dialog) => {
+      assert.equal(dialog.message(), "Nombre del nuevo servicio:");
+      void dialog.accept("   ");
+    });
+    await pane.dblclick({ position: { x: 40, y: 40 } });
+    page.once("dialog", (dialog) => void dialog.accept("Cache"));
+    await pane.dblclick({ position: { x: 40, y: 40 } });
+    const nodes = (await settledWorkflow(page)).nodes;
+    assert.equal(nodes.length, 3);
+    assert.deepEqual([nodes[2].label, nodes[2].health, nodes[2].position, nodes[2].healthEndpoint], ["Cache", "unknown", { x: 200, y: 200 }, null]);
+  });
+
+  test("text dropped from elsewhere adds nothing and says so in the console", async () => {
+    const { page } = app;
+    await page.locator(".react-flow__pane").evaluate((pane) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", "hello");
+      pane.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true, clientX: 300, clientY: 300 }));
+    });
+    assert.ok(consoleErrors.includes("Failed to add node from dropped data."));
+    assert.equal((await settledWorkflow(page)).nodes.length, 3);
+  });
+
+  test("Delete removes the selected node with its edges", async () => {
+    const { page } = app;
+    const second = (await stored(page)).nodes[1];
+    await page.locator(`.react-flow__node[data-id="${second.id}"]`).click();
+    await page.locator(`.react-flow__node[data-id="${second.id}"].selected`).waitFor();
+    await page.keyboard.press("Delete");
+    const workflow = await settledWorkflow(page);
+    assert.deepEqual(workflow.nodes.map((node) => node.label).includes(second.label), false);
+    assert.equal(workflow.edges.length, 0);
+    assert.equal(await page.locator(".react-flow__edge").count(), 0);
+    await app.screenshot("topology-canvas-2-deleted");
+    assert.deepEqual(app.errors, []);
+  });
+});
