@@ -12,6 +12,16 @@ async function settledWorkflow(page) {
   return stored(page);
 }
 
+/** The stored workflow once it shows a change; a loaded machine may write late. */
+async function storedOnce(page, holds) {
+  for (let tries = 0; tries < 50; tries++) {
+    const workflow = await stored(page);
+    if (workflow && holds(workflow)) return workflow;
+    await page.waitForTimeout(200);
+  }
+  return stored(page);
+}
+
 function pngSize(path) {
   const bytes = readFileSync(path);
   assert.equal(bytes.subarray(1, 4).toString("latin1"), "PNG");
@@ -125,7 +135,7 @@ describe("topology canvas and palette", () => {
     await page.locator(`.react-flow__node[data-id="${second.id}"]`).click();
     await page.locator(`.react-flow__node[data-id="${second.id}"].selected`).waitFor();
     await page.keyboard.press("Delete");
-    const workflow = await settledWorkflow(page);
+    const workflow = await storedOnce(page, (w) => w.nodes.length === 2);
     assert.deepEqual(workflow.nodes.map((node) => node.label).includes(second.label), false);
     assert.equal(workflow.edges.length, 0);
     assert.equal(await page.locator(".react-flow__edge").count(), 0);

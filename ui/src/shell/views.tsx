@@ -1,4 +1,6 @@
 import { lazy, Suspense, type ComponentType } from "react";
+// The workflow store reads its stored value as the document loads, before the topology's chunk.
+import "../topology/store";
 import { AlertsView } from "./alerts/AlertsView";
 import { DashboardView } from "./dashboard/DashboardView";
 import { SettingsView } from "./settings/SettingsView";
