@@ -132,6 +132,9 @@ describe("topology canvas and palette", () => {
   test("Delete removes the selected node with its edges", async () => {
     const { page } = app;
     const second = (await stored(page)).nodes[1];
+    // The double-clicks zoomed in; bring every node back on screen first.
+    await page.getByRole("button", { name: "Fit view" }).click();
+    await page.waitForTimeout(400);
     await page.locator(`.react-flow__node[data-id="${second.id}"]`).click();
     await page.locator(`.react-flow__node[data-id="${second.id}"].selected`).waitFor();
     await page.keyboard.press("Delete");
