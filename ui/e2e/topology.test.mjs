@@ -102,7 +102,6 @@ describe("topology health checks", () => {
     await page.reload();
     await app.openView("topology");
 
-    await page.locator(".swal2-title", { hasText: "billing está caído" }).waitFor();
     await page.waitForFunction((key) => JSON.parse(localStorage.getItem(key)).state.workflows[0].nodes[0].lastChecked, KEY);
     const [ownNode, vercelNode, downNode] = JSON.parse(await readStored(page)).state.workflows[0].nodes;
     // Measured for real: at least the service's own 150 ms, and a class that fits the figure
@@ -120,6 +119,13 @@ describe("topology health checks", () => {
     assert.deepEqual(byUrl[closedPort], []);
     assert.equal(own.seen.length, 1);
     assert.equal(own.seen[0].authorization, undefined);
+
+    // One failed pass is kept in the history only; the second in a row interrupts the user.
+    await app.openView("dashboard");
+    await app.openView("topology");
+    await page.locator(".swal2-title", { hasText: "billing está caído" }).waitFor();
+    assert.equal(own.seen.length, 2);
+    assert.equal(own.seen[1].authorization, undefined);
     await app.screenshot("topology-0-probed");
     assert.deepEqual(app.errors, []);
   });
