@@ -93,7 +93,12 @@ export function DeploymentsTab({ search, initialOpen }: { search: string; initia
   const cancel = useVercelCancelDeployment();
   const [status, setStatus] = useState<StatusChoice>("all");
   const [target, setTarget] = useState("all");
-  const [openUid, setOpenUid] = useState<string | undefined>(initialOpen);
+  const [openUid, setOpen] = useState<string | undefined>(initialOpen);
+  const [lastOpened, setLastOpened] = useState<string | undefined>(initialOpen);
+  const setOpenUid = (uid: string | undefined) => {
+    setOpen(uid);
+    if (uid) setLastOpened(uid);
+  };
 
   const list = useMemo(() => pages.data?.pages.flatMap((page) => page.deployments) ?? NO_DEPLOYMENTS, [pages.data]);
   const targets = useMemo(() => targetChoices(list), [list]);
@@ -148,9 +153,12 @@ export function DeploymentsTab({ search, initialOpen }: { search: string; initia
                 redeploy={redeploy.mutateAsync}
                 cancel={cancel.mutateAsync}
               />
-              <AnimatePresence initial={false}>
-                {openUid === d.uid && <DeploymentDetail uid={d.uid} onClose={() => setOpenUid(undefined)} />}
-              </AnimatePresence>
+              {/* Only the row opened last keeps a presence wrapper (for its closing animation): a long list stays cheap. */}
+              {lastOpened === d.uid && (
+                <AnimatePresence initial={false}>
+                  {openUid === d.uid && <DeploymentDetail uid={d.uid} onClose={() => setOpenUid(undefined)} />}
+                </AnimatePresence>
+              )}
             </Fragment>
           ))
         )}

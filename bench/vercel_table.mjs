@@ -1,0 +1,104 @@
+// Renders the Vercel console's deployment table with many rows in Debian's chromium and times
+// two things a user feels: opening the tab and narrowing it with the filter field. The same
+// steps with one page of 20 deployments run beside it as the baseline.
+//
+//   node bench/vercel_table.mjs [rows=1000] [rounds=5]
+import { startApp } from "../ui/e2e/harness.mjs";
+
+const rows = Number(process.argv[2] ?? 1000);
+const rounds = Number(process.argv[3] ?? 5);
+const PROJECTS = ["acme-web", "docs", "edge-api", "dashboard"];
+const STATES = ["READY", "READY", "READY", "ERROR", "BUILDING", "CANCELED"];
+
+function deployments(count) {
+  const now = Date.now();
+  return Array.from({ length: count }, (_, i) => ({
+    uid: `dpl_${String(i).padStart(6, "0")}`,
+    name: PROJECTS[i % PROJECTS.length],
+    url: `${PROJECTS[i % PROJECTS.length]}-${i}.example.app`,
+    createdAt: now - i * 600_000,
+    buildingAt: now - i * 600_000 + 1000,
+    readyAt: now - i * 600_000 + 60_000,
+    readyState: STATES[i % STATES.length],
+    target: i % 3 === 0 ? "production" : "preview",
+    meta: { githubCommitRef: i % 2 ? "main" : `feature/${i}`, githubCommitMessage: `Change number ${i}`, githubCommitOrg: "acme", githubCommitRepo: "web" },
+  }));
+}
+
+/** One answer with every deployment, then an empty page, so the table holds them all at once. */
+function serveDeployments(app, list) {
+  const plainFetch = app.host.commands["http.fetch"];
+  app.host.commands["http.fetch"] = async (args) => {
+    const url = new URL(args.url);
+    if (url.pathname !== "/v6/deployments") return plainFetch(args);
+    const body = JSON.stringify({ deployments: url.searchParams.has("until") ? [] : list });
+    return { status: 200, statusText: "OK", url: args.url, headers: [["content-type", "application/json"]], body, bodyEncoding: "utf8" };
+  };
+}
+
+// Runs in the page: starts an action, then waits until the row count is right and two frames
+// have been drawn after it, so layout and paint are inside the figure.
+function timeUntilRows({ action, expected, filter }) {
+  return new Promise((resolve) => {
+    const started = performance.now();
+    if (action === "open") {
+      document.querySelector('.console__tab[data-tab="overview"]').click();
+      setTimeout(() => {
+        const t0 = performance.now();
+        document.querySelector('.console__tab[data-tab="deployments"]').click();
+        wait(t0);
+      }, 300);
+    } else {
+      const input = document.querySelector(".console-search__input");
+      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+      setValue.call(input, filter);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      wait(started);
+    }
+    function wait(t0) {
+      const check = () => {
+        const body = document.querySelector('.console__body[data-tab="deployments"]');
+        const count = body ? body.querySelectorAll(".deployment-row").length : -1;
+        if (count === expected) requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - t0)));
+        else requestAnimationFrame(check);
+      };
+      check();
+    }
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function measure(count) {
+  const app = await startApp({ seenOnboarding: true, mockProviders: false, tokens: { vercel: "vcp_bench" } });
+  try {
+    const list = deployments(count);
+    serveDeployments(app, list);
+    const { page } = app;
+    await page.locator(".dashboard").waitFor();
+    await page.click('.sidebar [data-view="vercel"]');
+    await page.locator(".console__tab").first().waitFor();
+    // Fill the cache once so the figures time drawing, not the fake network.
+    await page.click('.console__tab[data-tab="deployments"]');
+    await page.locator(".deployment-row").nth(count - 1).waitFor({ timeout: 60_000 });
+    const filtered = list.filter((d) => d.meta.githubCommitRef === "main").length;
+    const open = [];
+    const narrow = [];
+    const widen = [];
+    for (let round = 0; round < rounds; round++) {
+      open.push(await page.evaluate(timeUntilRows, { action: "open", expected: count }));
+      narrow.push(await page.evaluate(timeUntilRows, { action: "filter", expected: filtered, filter: "main" }));
+      widen.push(await page.evaluate(timeUntilRows, { action: "filter", expected: count, filter: "" }));
+    }
+    return { open: median(open), narrow: median(narrow), widen: median(widen) };
+  } finally {
+    await app.close();
+  }
+}
+
+const base = await measure(20);
+const many = await measure(rows);
+for (const key of ["open", "narrow", "widen"]) {
+  const ratio = many[key] / base[key];
+  console.log(`vercel_table ${key}: ${rows} rows ${many[key].toFixed(1)} ms, 20 rows ${base[key].toFixed(1)} ms, ratio ${ratio.toFixed(1)}`);
+}
