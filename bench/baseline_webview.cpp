@@ -52,8 +52,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* text = static_cast<const std::string*>(data);
   g_autoptr(GInputStream) stream =
       g_memory_input_stream_new_from_data(text->data(), static_cast<gssize>(text->size()), nullptr);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(text->size()),
-                                   "text/html");
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(text->size()), "text/html");
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
 
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(window->view());
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare", nullptr);
-  g_signal_connect(manager, "script-message-with-reply-received::bare",
-                   G_CALLBACK(on_bare_message), nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::bare", G_CALLBACK(on_bare_message),
+                   nullptr);
 
   Run run{calls, window->view()};
   g_signal_connect(window->view(), "load-changed", G_CALLBACK(on_load_changed), &run);

@@ -65,12 +65,12 @@ struct Frame {
 Frame look(Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return {};
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return {};
   Frame frame;
-  frame.painted = attributes.width > 8 && attributes.height > 8 &&
-                  is_background(XGetPixel(image, 8, 8));
+  frame.painted =
+      attributes.width > 8 && attributes.height > 8 && is_background(XGetPixel(image, 8, 8));
   long drawn = 0, samples = 0;
   for (int y = 0; frame.painted && y < attributes.height; y += 8) {
     for (int x = 0; x < attributes.width; x += 8, ++samples) {
@@ -174,8 +174,9 @@ Options read_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
   if (options.command >= argc) {
-    std::fprintf(stderr, "usage: first_paint_bench [--idle-seconds=N] [--growth-seconds=N] "
-                         "<command> [args...]\n");
+    std::fprintf(stderr,
+                 "usage: first_paint_bench [--idle-seconds=N] [--growth-seconds=N] "
+                 "<command> [args...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);

@@ -49,9 +49,9 @@ bool read_string_arg(const Json& args, std::string_view command, std::string_vie
                      std::string& out, std::string& error) {
   auto it = args.is_object() ? args.find(key) : args.end();
   if (!args.is_object() || it == args.end() || it->is_null()) {
-    error = invalid_args(command, key,
-                         "command " + std::string(command) + " missing required key " +
-                             std::string(key));
+    error = invalid_args(
+        command, key,
+        "command " + std::string(command) + " missing required key " + std::string(key));
     return false;
   }
   if (!it->is_string()) {

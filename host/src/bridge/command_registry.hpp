@@ -64,8 +64,7 @@ using CapabilitySet = std::set<std::string, std::less<>>;
 class CommandRegistry {
  public:
   void add_command(std::string name, Handler handler);
-  void add_service_operation(std::string_view service, std::string_view operation,
-                             Handler handler);
+  void add_service_operation(std::string_view service, std::string_view operation, Handler handler);
 
   // Runs the command or answers with "Command {name} not found" /
   // "Command {name} not allowed by ACL".
