@@ -1,5 +1,9 @@
 #include "app/app_config.hpp"
 
+#include <cstdlib>
+
+#include "updater/updater_settings.hpp"
+
 namespace torvane::app {
 
 namespace {
@@ -37,7 +41,9 @@ ConfigResult build_config(const ConfigInputs& inputs) {
   config.identifier = "dev.torvane.Torvane";
   config.document_origin = std::string(inputs.dev_server ? kDevServerOrigin : kAssetOrigin);
   config.start_url = config.document_origin + "/" + config.window.document;
-  config.updater = {TORVANE_UPDATE_MANIFEST_URL, TORVANE_UPDATE_PUBLIC_KEY};
+  auto updater = updater::load_updater_settings(std::getenv(updater::kSettingsOverrideVariable));
+  if (auto* error = std::get_if<std::string>(&updater)) return {std::nullopt, *error};
+  config.updater = std::get<UpdaterSettings>(std::move(updater));
   config.capabilities = main_window_capabilities();
   config.data_dir = inputs.user_data_dir / "torvane";
   config.cache_dir = inputs.user_cache_dir / "torvane";

@@ -25,6 +25,9 @@ struct WindowRecord {
 struct UpdaterSettings {
   std::string manifest_url;
   std::string public_key;  // Base64 of a minisign public key file
+  // PEM file of the authorities trusted for the release server instead of the system's, for a
+  // private release channel; empty: the system's trust store.
+  std::string ca_file;
 };
 
 struct AppConfig {

@@ -50,7 +50,7 @@ struct Host {
   std::unique_ptr<services::HttpProxy> http;
   services::NotificationService notification{"Torvane"};
   services::Opener opener;
-  updater::UpdateService updater;
+  updater::UpdateService updater{page};
   services::ProcessRestart process{[this] { loop.request_restart(); }};
   vault::TokenVault vault;
   SetupHook setup_hook;
@@ -153,6 +153,8 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
   });
   if (!built.config) fatal("failed to build the application configuration: " + built.error);
   const AppConfig& config = *built.config;
+  host.updater.start(config.updater,
+                     updater::UpdateService::environment_of_this_process(config.version, program));
 
   // 5. The application: toolkit, bridge, then the window and the setup hook once the loop runs.
   if (!gtk_init_check(nullptr, nullptr)) {

@@ -1,18 +1,98 @@
 #include "updater/update_service.hpp"
 
+#include <cstdlib>
+
 namespace torvane::updater {
 
 namespace {
 
-void refuse(const bridge::Json&, bridge::Respond respond) {
-  respond(bridge::Outcome::failure("updates are not available in this build"));
+constexpr const char* kDownloadCommand = "updater.download_and_install";
+
+std::string this_arch() {
+#if defined(__x86_64__)
+  return "x86_64";
+#elif defined(__aarch64__)
+  return "aarch64";
+#elif defined(__i386__)
+  return "i686";
+#else
+  return "unknown";
+#endif
+}
+
+bridge::Outcome answer(Outcome<bridge::Json> outcome) {
+  if (auto* failure = std::get_if<Failure>(&outcome))
+    return bridge::Outcome::failure(failure->text);
+  return bridge::Outcome::success(std::get<bridge::Json>(std::move(outcome)));
 }
 
 }  // namespace
 
+UpdateService::UpdateService(std::shared_ptr<const bridge::PageTarget> page)
+    : page_(std::move(page)) {}
+
 void UpdateService::register_operations(bridge::CommandRegistry& registry) {
-  registry.add_service_operation("updater", "check", refuse);
-  registry.add_service_operation("updater", "download_and_install", refuse);
+  registry.add_service_operation(
+      "updater", "check",
+      [this](const bridge::Json&, bridge::Respond respond) { check(std::move(respond)); });
+  registry.add_service_operation("updater", "download_and_install",
+                                 [this](const bridge::Json& args, bridge::Respond respond) {
+                                   download_and_install(args, std::move(respond));
+                                 });
+}
+
+void UpdateService::start(const app::UpdaterSettings& settings, UpdaterEnvironment environment) {
+  if (!settings.ca_file.empty()) {
+    g_autoptr(GError) error = nullptr;
+    release_authorities_ =
+        app::GObjectPtr<GTlsDatabase>(g_tls_file_database_new(settings.ca_file.c_str(), &error));
+    // Unreadable: no release server is trusted, rather than every one the system trusts.
+    if (!release_authorities_)
+      environment.trust_error = "cannot read the release server's authorities in " +
+                                settings.ca_file + ": " + error->message;
+    environment.tls_database = release_authorities_.get();
+  }
+  updater_ = std::make_unique<Updater>(settings, std::move(environment));
+}
+
+UpdaterEnvironment UpdateService::environment_of_this_process(const std::string& version,
+                                                              const std::string& program) {
+  UpdaterEnvironment environment;
+  environment.target = detect_install_target(program, std::getenv("APPIMAGE"));
+  environment.program = {version, "linux", this_arch(), environment.target.kind};
+  return environment;
+}
+
+void UpdateService::check(bridge::Respond respond) {
+  if (!updater_) return respond(bridge::Outcome::failure("the update service is not ready"));
+  updater_->check([respond = std::move(respond)](Outcome<bridge::Json> outcome) {
+    respond(answer(std::move(outcome)));
+  });
+}
+
+void UpdateService::download_and_install(const bridge::Json& args, bridge::Respond respond) {
+  if (!updater_) return respond(bridge::Outcome::failure("the update service is not ready"));
+  auto rid = args.is_object() ? args.find("rid") : args.end();
+  if (rid == args.end() || rid->is_null())
+    return respond(bridge::Outcome::failure(bridge::invalid_args(
+        kDownloadCommand, "rid",
+        std::string("command ") + kDownloadCommand + " missing required key rid")));
+  // Resource ids are whole numbers from 1 up; JSON may carry them as signed or unsigned.
+  if (!rid->is_number_integer() || rid->get<std::int64_t>() < 1)
+    return respond(bridge::Outcome::failure(
+        bridge::invalid_args(kDownloadCommand, "rid", "expected a resource id")));
+  std::string error;
+  auto channel_id = bridge::read_channel_arg(args, kDownloadCommand, "onEvent", error);
+  if (!channel_id) return respond(bridge::Outcome::failure(error));
+
+  bridge::EventChannel channel(page_, *channel_id);
+  updater_->download_and_install(
+      rid->get<std::uint64_t>(),
+      [channel](const bridge::Json& event) mutable { channel.send(event); },
+      [channel, respond = std::move(respond)](std::optional<Failure> failure) mutable {
+        channel.close();
+        respond(failure ? bridge::Outcome::failure(failure->text) : bridge::Outcome::success());
+      });
 }
 
 }  // namespace torvane::updater

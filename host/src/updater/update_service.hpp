@@ -1,18 +1,37 @@
-// The "updater" service. This build answers both operations with a refusal: checking the
-// release feed, verifying and installing packages come with the update work, which will take
-// the updater settings of the application configuration and report download progress on an
-// event channel (bridge/web_bridge.hpp).
+// The "updater" service on the bridge:
 //   updater.check                 {}                       → update record or null
-//   updater.download_and_install  {rid, onEvent: channel}  → null once installed
+//   updater.download_and_install  {rid, onEvent: channel}  → null once installed; the channel
+//                                 carries "Started", "Progress" and "Finished" on the way.
+// Its operations are registered before the configuration exists; `start` hands them the engine.
 #pragma once
 
+#include <memory>
+
+#include "app/app_config.hpp"
 #include "bridge/command_registry.hpp"
+#include "bridge/web_bridge.hpp"
+#include "updater/updater.hpp"
 
 namespace torvane::updater {
 
 class UpdateService {
  public:
+  explicit UpdateService(std::shared_ptr<const bridge::PageTarget> page);
   void register_operations(bridge::CommandRegistry& registry);
+  void start(const app::UpdaterSettings& settings, UpdaterEnvironment environment);
+
+  // The running program at `program` (its file resolved at start), with the kind its package
+  // recorded.
+  static UpdaterEnvironment environment_of_this_process(const std::string& version,
+                                                        const std::string& program);
+
+ private:
+  void check(bridge::Respond respond);
+  void download_and_install(const bridge::Json& args, bridge::Respond respond);
+
+  std::shared_ptr<const bridge::PageTarget> page_;
+  app::GObjectPtr<GTlsDatabase> release_authorities_;
+  std::unique_ptr<Updater> updater_;
 };
 
 }  // namespace torvane::updater

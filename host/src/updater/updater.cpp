@@ -1,0 +1,195 @@
+#include "updater/updater.hpp"
+
+#include <glib/gstdio.h>
+
+#include <fstream>
+
+#include "updater/minisign.hpp"
+#include "updater/worker.hpp"
+
+namespace torvane::updater {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::json;
+using InstallDone = std::function<void(std::optional<Failure>)>;
+
+// Nothing verified, nothing installed: the default answer of a job that did not finish.
+const Failure kNotInstalled{"the update could not be installed"};
+
+std::optional<Failure> verify_package(std::string_view package, const std::string& signature_text,
+                                      const std::string& public_key_text) {
+  auto signature = parse_signature(signature_text);
+  if (auto* failure = std::get_if<Failure>(&signature)) return *failure;
+  auto key = parse_public_key(public_key_text);
+  if (auto* failure = std::get_if<Failure>(&key)) return *failure;
+  return verify(package, std::get<MinisignSignature>(signature), std::get<MinisignPublicKey>(key));
+}
+
+// A private folder (mode 0700) holding the package for the package manager.
+std::optional<Failure> stage_package(std::string_view package, const std::string& kind,
+                                     fs::path& folder) {
+  g_autofree char* made = g_dir_make_tmp("torvane-update-XXXXXX", nullptr);
+  if (!made) return Failure{"cannot make a folder for the downloaded update"};
+  folder = made;
+  std::ofstream file(folder / ("torvane-update." + kind), std::ios::binary);
+  file.write(package.data(), static_cast<std::streamsize>(package.size()));
+  file.close();
+  if (!file) return Failure{"cannot save the downloaded update in " + folder.string()};
+  return std::nullopt;
+}
+
+void remove_staged(const fs::path& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+Updater::Updater(app::UpdaterSettings settings, UpdaterEnvironment environment)
+    : settings_(std::move(settings)),
+      environment_(std::move(environment)),
+      client_(environment_.tls_database, "Torvane/" + environment_.program.version) {}
+
+Json Updater::keep_offer(ReleaseOffer offer) {
+  const std::uint64_t rid = next_rid_++;
+  Json record = {{"rid", rid},
+                 {"currentVersion", environment_.program.version},
+                 {"version", offer.version},
+                 {"rawJson", offer.raw}};
+  if (offer.date) record["date"] = *offer.date;
+  if (offer.body) record["body"] = *offer.body;
+  offers_.emplace(rid, std::move(offer));
+  return record;
+}
+
+void Updater::check(std::function<void(Outcome<Json>)> done) {
+  // No release channel configured: nothing is ever offered.
+  if (settings_.manifest_url.empty()) return done(Json(nullptr));
+  auto url = manifest_request_url(settings_.manifest_url, environment_.program);
+  if (auto* failure = std::get_if<Failure>(&url)) return done(*failure);
+  if (!environment_.trust_error.empty()) return done(Failure{environment_.trust_error});
+  // Without a key nothing could be verified, so nothing may be offered for installation.
+  if (auto key = parse_public_key(settings_.public_key); std::holds_alternative<Failure>(key))
+    return done(Failure{settings_.public_key.empty() ? "no update public key is configured"
+                                                     : std::get<Failure>(key).text});
+
+  client_.fetch_manifest(
+      std::get<std::string>(url), [this, done = std::move(done)](Outcome<ReleaseResponse> answer) {
+        if (auto* failure = std::get_if<Failure>(&answer)) return done(*failure);
+        const auto& response = std::get<ReleaseResponse>(answer);
+        auto decision = decide(response.status, response.body, environment_.program);
+        if (auto* failure = std::get_if<Failure>(&decision)) return done(*failure);
+        if (std::holds_alternative<NoUpdate>(decision)) return done(Json(nullptr));
+        done(keep_offer(std::get<ReleaseOffer>(std::move(decision))));
+      });
+}
+
+void Updater::download_and_install(std::uint64_t rid, DownloadEvents events, InstallDone done) {
+  auto offer = offers_.find(rid);
+  if (offer == offers_.end())
+    return done(Failure{"no update is waiting under resource id " + std::to_string(rid)});
+  client_.download(offer->second.package.url, std::move(events),
+                   [this, rid, done = std::move(done)](Outcome<std::string> package) mutable {
+                     if (auto* failure = std::get_if<Failure>(&package)) return done(*failure);
+                     verify_and_install(rid, std::get<std::string>(std::move(package)),
+                                        std::move(done));
+                   });
+}
+
+// Hashing and writing run on the worker pool; the package manager is asked from the main loop.
+void Updater::verify_and_install(std::uint64_t rid, std::string package, InstallDone done) {
+  auto offer = offers_.find(rid);
+  if (offer == offers_.end()) return done(kNotInstalled);
+  struct Job {
+    std::string package;
+    std::string signature;
+    std::string public_key;
+    InstallTarget target;
+    std::optional<Failure> failure = kNotInstalled;
+    fs::path staged;
+  };
+  auto job = std::make_shared<Job>();
+  job->package = std::move(package);
+  job->signature = offer->second.package.signature;
+  job->public_key = settings_.public_key;
+  job->target = environment_.target;
+  run_on_worker(
+      [job] {
+        try {
+          job->failure = verify_package(job->package, job->signature, job->public_key);
+          if (job->failure) return;
+          job->failure = is_system_package(job->target)
+                             ? stage_package(job->package, job->target.kind, job->staged)
+                             : replace_file_atomically(job->target.image, job->package);
+        } catch (const std::exception& error) {
+          job->failure = Failure{error.what()};
+        }
+      },
+      [this, alive = std::weak_ptr<int>(alive_), rid, job, done = std::move(done)]() mutable {
+        if (alive.expired()) return remove_staged(job->staged);
+        if (job->failure) {
+          if (!job->staged.empty()) remove_staged(job->staged);
+          return done(job->failure);
+        }
+        if (!is_system_package(job->target)) {
+          offers_.erase(rid);
+          return done(std::nullopt);
+        }
+        install_system_package(rid, job->staged, std::move(done));
+      });
+}
+
+void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, InstallDone done) {
+  const auto& kind = environment_.target.kind;
+  g_autofree char* dnf = g_find_program_in_path("dnf");
+  auto argv_texts = system_install_command(
+      environment_.pkexec, kind, package_dir / ("torvane-update." + kind), dnf != nullptr);
+  std::vector<const char*> argv;
+  for (const auto& arg : argv_texts) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+
+  g_autoptr(GError) error = nullptr;
+  GSubprocess* process =
+      g_subprocess_newv(argv.data(),
+                        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
+                                                      G_SUBPROCESS_FLAGS_STDERR_PIPE),
+                        &error);
+  if (!process) {
+    remove_staged(package_dir);
+    return done(Failure{"Installing the update needs the desktop's privilege prompt (pkexec): " +
+                        std::string(error->message)});
+  }
+  struct Waiting {
+    Updater* self;
+    std::weak_ptr<int> alive;
+    std::uint64_t rid;
+    fs::path package_dir;
+    InstallDone done;
+  };
+  auto waiting = std::make_unique<Waiting>(
+      Waiting{this, alive_, rid, std::move(package_dir), std::move(done)});
+  g_subprocess_communicate_utf8_async(
+      process, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Waiting> waiting(static_cast<Waiting*>(data));
+        g_autoptr(GSubprocess) process = G_SUBPROCESS(source);  // the reference newv gave us
+        g_autofree char* errors = nullptr;
+        g_autoptr(GError) error = nullptr;
+        const bool finished =
+            g_subprocess_communicate_utf8_finish(process, result, nullptr, &errors, &error);
+        remove_staged(waiting->package_dir);
+        if (waiting->alive.expired()) return;
+        if (!finished) return waiting->done(Failure{error->message});
+        const int status =
+            g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1;
+        auto failure = system_install_failure(status, errors ? errors : "");
+        if (!failure) waiting->self->offers_.erase(waiting->rid);
+        waiting->done(std::move(failure));
+      },
+      waiting.release());
+}
+
+}  // namespace torvane::updater
