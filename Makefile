@@ -25,6 +25,9 @@ fuzz:
 	scripts/setup.sh fuzz
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
+package: setup
+	scripts/package.sh
+
 format:
 	clang-format -i $$(git ls-files 'host/*.cpp' 'host/*.hpp')
 

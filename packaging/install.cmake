@@ -15,3 +15,41 @@ foreach(size 32 128 256)
 endforeach()
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/torvane.svg"
         DESTINATION "${TORVANE_ICON_THEME}/scalable/apps" RENAME "${TORVANE_APP_ID}.svg")
+
+# --- packages: `make package` (scripts/package.sh) builds a .deb, and an .rpm where rpmbuild is ---
+set(CPACK_PACKAGE_NAME torvane)
+set(CPACK_PACKAGE_VENDOR "Torvane")
+set(CPACK_PACKAGE_CONTACT "Torvane maintainers <maintainers@torvane.dev>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Monitor your deployments across hosting providers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Watches Vercel, Render, Resend, Koyeb and GitHub at once from one desktop window and tray.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/record_package_kind.cmake")
+find_program(RPMBUILD rpmbuild)
+set(CPACK_GENERATOR DEB)
+if(RPMBUILD)
+  list(APPEND CPACK_GENERATOR RPM)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see them: TLS for every https request, and the
+# privilege prompt that installs system-package updates.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1")
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE "Proprietary")
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Internet")
+set(CPACK_RPM_PACKAGE_REQUIRES "glib-networking")
+set(CPACK_RPM_PACKAGE_SUGGESTS "polkit")
+# Folders the system owns are not claimed by the package.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor
+    /usr/share/icons/hicolor/32x32 /usr/share/icons/hicolor/32x32/apps
+    /usr/share/icons/hicolor/128x128 /usr/share/icons/hicolor/128x128/apps
+    /usr/share/icons/hicolor/256x256 /usr/share/icons/hicolor/256x256/apps
+    /usr/share/icons/hicolor/scalable /usr/share/icons/hicolor/scalable/apps /usr/lib)
+include(CPack)
