@@ -24,6 +24,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Monitor your deployments across hosting p
 set(CPACK_PACKAGE_DESCRIPTION
     "Watches Vercel, Render, Resend, Koyeb and GitHub at once from one desktop window and tray.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installing (and so packaging) takes what is built; it does not start a build of every target.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/record_package_kind.cmake")
 find_program(RPMBUILD rpmbuild)
