@@ -101,7 +101,7 @@ describe("mock providers through the real clients", () => {
     const [github] = await VercelClient.listGitNamespaces(T);
     expect((await VercelClient.listGitRepos(T, github.id, github.provider)).map((r) => `${r.owner}/${r.name}`)).toContain("acme/docs");
     expect((await VercelClient.getProject(T, project.id)).link).toEqual({ org: "acme", repo: "acme-web" });
-  });
+  }, 30_000); // a hundred real requests to the mock: more than the default allows on a busy machine
 
   it("Render: services with a suspended one, env vars over two pages, a queued deploy, a refused create", async () => {
     const services = (await RenderClient.listServices(T)).items;
