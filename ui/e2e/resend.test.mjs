@@ -29,8 +29,8 @@ describe("Resend console against the mock provider", () => {
 
   test("the overview counts keys, domains and audiences and draws today's activity", async () => {
     const { page } = app;
-    await page.locator(".resend-summary__line", { hasText: "3 domains" }).waitFor();
-    assert.match(await page.locator(".resend-summary__line").innerText(), /2 API keys · 3 domains · 2 audiences/);
+    // Resend is paced at two requests a second, so the three lists arrive one after another.
+    await page.locator(".resend-summary__line", { hasText: "2 API keys · 3 domains · 2 audiences" }).waitFor();
     assert.equal(await page.locator(".resend-bars__bar").count(), 7);
     await page.locator(".resend-figure__value", { hasText: /\d/ }).first().waitFor();
     await app.screenshot("resend-2-overview");
