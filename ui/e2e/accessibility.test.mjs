@@ -24,7 +24,6 @@ describe("keyboard focus", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
-    await app.page.locator(".sidebar").waitFor();
   });
   after(() => app?.close());
 

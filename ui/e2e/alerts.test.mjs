@@ -12,8 +12,6 @@ describe("alerts view", () => {
       seenOnboarding: true,
       tokens: { vercel: "vcp_t", render: "rnd_t", resend: "re_t", koyeb: "koyeb_t" },
     });
-    await app.page.locator(".app-shell").waitFor();
-    await app.page.locator(".sidebar").waitFor();
   });
   after(() => app?.close());
 

@@ -8,7 +8,6 @@ describe("GitHub console without a token", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, mockProviders: false });
-    await app.page.locator(".dashboard").waitFor();
   });
   after(() => app?.close());
 
@@ -23,7 +22,6 @@ describe("GitHub console with the mock providers", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { github: "ghp_t" } });
-    await app.page.locator(".dashboard").waitFor();
     await app.page.click('.sidebar [data-view="github"]');
     await app.page.locator(".github-repo").nth(5).waitFor(TIMEOUT);
   });

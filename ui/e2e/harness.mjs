@@ -120,7 +120,8 @@ export async function startMockProviders() {
 }
 
 /**
- * Opens the document in a fresh chromium profile with a fake host.
+ * Opens the document in a fresh chromium profile with a fake host. With `seenOnboarding` it
+ * resolves once the shell (the sidebar) is drawn, so a test can go straight to a view.
  * `reducedMotion: "reduce"` opens it as for a user whose system asks for less motion.
  * @param {{ tokens?: Record<string,string>, seenOnboarding?: boolean, mockProviders?: boolean, viewport?: {width:number,height:number}, reducedMotion?: "reduce" | "no-preference" }} options
  */
@@ -144,19 +145,9 @@ export async function startApp({
     reducedMotion,
   });
   const errors = [];
-  try {
-    await context.exposeFunction("__torvaneFakeHostCall", (cmd, args) => host.handle(cmd, args));
-    await context.addInitScript(fakeHostPageScript, { seenOnboarding });
-    const page = context.pages()[0] ?? (await context.newPage());
-    page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(server.url);
-  } catch (error) {
-    await context.close();
-    throw error;
-  }
-  const page = context.pages()[0];
+  const page = context.pages()[0] ?? (await context.newPage());
 
-  return {
+  const app = {
     page,
     context,
     host,
@@ -184,4 +175,16 @@ export async function startApp({
       rmSync(profileDir, { recursive: true, force: true });
     },
   };
+
+  try {
+    await context.exposeFunction("__torvaneFakeHostCall", (cmd, args) => host.handle(cmd, args));
+    await context.addInitScript(fakeHostPageScript, { seenOnboarding });
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(server.url);
+    if (seenOnboarding) await page.locator(".sidebar").waitFor();
+  } catch (error) {
+    await app.close(); // the server and the mocks too, or the test file would never end
+    throw error;
+  }
+  return app;
 }

@@ -14,7 +14,6 @@ describe("Koyeb console without a token", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, mockProviders: false });
-    await app.page.locator(".dashboard").waitFor();
   });
   after(() => app?.close());
 
@@ -29,7 +28,6 @@ describe("Koyeb console with the mock providers", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { koyeb: "koyeb_t" } });
-    await app.page.locator(".dashboard").waitFor();
     await app.page.click('.sidebar [data-view="koyeb"]');
     await app.page.locator(".koyeb-figure").first().waitFor();
   });

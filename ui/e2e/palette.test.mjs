@@ -6,7 +6,6 @@ describe("command palette", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t", koyeb: "koyeb_t" } });
-    await app.page.locator(".sidebar").waitFor();
   });
   after(() => app?.close());
 

@@ -14,7 +14,6 @@ describe("Render console without a token", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, mockProviders: false });
-    await app.page.locator(".sidebar").waitFor();
   });
   after(() => app?.close());
 
@@ -32,7 +31,6 @@ describe("Render console against the mock provider", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
-    await app.page.locator(".sidebar").waitFor();
     await app.openView("render", "render-1-opening");
   });
   after(() => app?.close());
@@ -146,6 +144,8 @@ describe("Render console with a failed first service", () => {
       const failedFirst = [...list.filter((w) => w.service.name === "checkout-api"), ...list.filter((w) => w.service.name !== "checkout-api")];
       return { ...answer, body: JSON.stringify(failedFirst) };
     };
+    // The dashboard listed the services before the patch; a new load lists them through it.
+    await app.page.reload();
     await app.page.locator(".sidebar").waitFor();
     await app.openView("render", "render-7-failed-opening");
   });

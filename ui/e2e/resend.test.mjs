@@ -6,7 +6,6 @@ describe("Resend console without a token", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, mockProviders: false });
-    await app.page.locator(".sidebar").waitFor();
   });
   after(() => app?.close());
 
@@ -22,7 +21,6 @@ describe("Resend console against the mock provider", () => {
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { resend: "re_t" } });
     await app.context.grantPermissions(["clipboard-read", "clipboard-write"]);
-    await app.page.locator(".sidebar").waitFor();
     await app.openView("resend", "resend-1-opening");
   });
   after(() => app?.close());

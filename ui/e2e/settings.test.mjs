@@ -14,7 +14,6 @@ describe("settings", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { koyeb: "koyeb_stored" } });
-    await app.page.locator(".app-shell").waitFor();
   });
   after(() => app?.close());
 

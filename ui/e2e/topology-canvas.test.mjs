@@ -34,7 +34,6 @@ describe("topology canvas and palette", () => {
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { vercel: "vcp_t", render: "rnd_t" } });
     app.page.on("console", (message) => message.type() === "error" && consoleErrors.push(message.text()));
-    await app.page.locator(".app-shell").waitFor();
     await app.openView("topology");
     await app.page.getByRole("button", { name: "Crear mi primer workflow" }).click();
     await app.page.getByPlaceholder("Mi workflow").fill("Producción");

@@ -62,7 +62,6 @@ describe("topology health checks", () => {
   before(async () => {
     own = await ownService();
     app = await startApp({ seenOnboarding: true, tokens: { vercel: "vcp_t" } });
-    await app.page.locator(".app-shell").waitFor();
   });
   after(async () => {
     await app?.close();

@@ -15,7 +15,6 @@ describe("Vercel console without a token", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, mockProviders: false });
-    await app.page.locator(".dashboard").waitFor();
   });
   after(() => app?.close());
 
@@ -33,7 +32,6 @@ describe("Vercel console with the mock providers", () => {
   let app;
   before(async () => {
     app = await startApp({ seenOnboarding: true, tokens: { vercel: "vcp_t", github: "ghp_t" } });
-    await app.page.locator(".dashboard").waitFor();
     await app.page.click('.sidebar [data-view="vercel"]');
     await app.page.locator(".console .figure").first().waitFor();
   });
