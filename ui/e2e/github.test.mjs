@@ -1,22 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
-
-const TIMEOUT = { timeout: 15_000 };
-
-describe("GitHub console without a token", () => {
-  let app;
-  before(async () => {
-    app = await startApp({ seenOnboarding: true, mockProviders: false });
-  });
-  after(() => app?.close());
-
-  test("offers the way to Settings instead of the console", async () => {
-    await app.openView("github", "github-0-not-configured");
-    assert.equal(await app.page.locator(".not-configured__heading").innerText(), "GitHub not configured");
-    assert.deepEqual(app.errors, []);
-  });
-});
 
 describe("GitHub console with the mock providers", () => {
   let app;

@@ -1,28 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { openTab, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
-
-const TIMEOUT = { timeout: 15_000 };
-
-async function openTab(app, key) {
-  await app.page.click(`.console__tab[data-tab="${key}"]`);
-  await app.page.locator(`.console__body[data-tab="${key}"]`).waitFor();
-  await app.page.waitForTimeout(300); // the cross-fade
-}
-
-describe("Koyeb console without a token", () => {
-  let app;
-  before(async () => {
-    app = await startApp({ seenOnboarding: true, mockProviders: false });
-  });
-  after(() => app?.close());
-
-  test("offers the way to Settings instead of the console", async () => {
-    await app.openView("koyeb", "koyeb-0-not-configured");
-    assert.equal(await app.page.locator(".not-configured__heading").innerText(), "Koyeb not configured");
-    assert.deepEqual(app.errors, []);
-  });
-});
 
 describe("Koyeb console with the mock providers", () => {
   let app;

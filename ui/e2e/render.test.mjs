@@ -10,23 +10,6 @@ async function confirmPress(scope, name) {
   await scope.getByRole("button", { name: "Confirm?" }).click();
 }
 
-describe("Render console without a token", () => {
-  let app;
-  before(async () => {
-    app = await startApp({ seenOnboarding: true, mockProviders: false });
-  });
-  after(() => app?.close());
-
-  test("shows only the not-configured panel, which leads to Settings", async () => {
-    const { page } = app;
-    await app.openView("render", "render-0-not-configured");
-    assert.equal(await page.locator(".not-configured__heading").innerText(), "Render not configured");
-    assert.equal(await page.locator(".console").count(), 0);
-    await page.getByRole("button", { name: "Go to Settings" }).click();
-    await page.locator(".settings").waitFor();
-  });
-});
-
 describe("Render console against the mock provider", () => {
   let app;
   before(async () => {

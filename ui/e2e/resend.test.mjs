@@ -2,20 +2,6 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startApp } from "./harness.mjs";
 
-describe("Resend console without a token", () => {
-  let app;
-  before(async () => {
-    app = await startApp({ seenOnboarding: true, mockProviders: false });
-  });
-  after(() => app?.close());
-
-  test("shows only the not-configured panel", async () => {
-    await app.openView("resend", "resend-0-not-configured");
-    assert.equal(await app.page.locator(".not-configured__heading").innerText(), "Resend not configured");
-    assert.equal(await app.page.locator(".console").count(), 0);
-  });
-});
-
 describe("Resend console against the mock provider", () => {
   let app;
   before(async () => {

@@ -1,32 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { openTab, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
-
-const TIMEOUT = { timeout: 15_000 };
-
-async function openTab(app, key, shot) {
-  await app.page.click(`.console__tab[data-tab="${key}"]`);
-  await app.page.locator(`.console__body[data-tab="${key}"]`).waitFor();
-  await app.page.waitForTimeout(300); // the cross-fade
-  if (shot) await app.screenshot(shot);
-}
-
-describe("Vercel console without a token", () => {
-  let app;
-  before(async () => {
-    app = await startApp({ seenOnboarding: true, mockProviders: false });
-  });
-  after(() => app?.close());
-
-  test("offers the way to Settings instead of the console", async () => {
-    const { page } = app;
-    await app.openView("vercel", "vercel-0-not-configured");
-    assert.equal(await page.locator(".not-configured__heading").innerText(), "Vercel not configured");
-    await page.getByRole("button", { name: "Go to Settings" }).click();
-    await page.locator('.sidebar [data-view="settings"].nav-row--active').waitFor();
-    assert.deepEqual(app.errors, []);
-  });
-});
 
 describe("Vercel console with the mock providers", () => {
   let app;
