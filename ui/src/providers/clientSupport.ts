@@ -12,6 +12,12 @@ export function isObject(value: unknown): value is JsonObject {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+// Field readers of the decoders: a field of another kind than expected reads as absent.
+export const text = (value: unknown): string => (typeof value === "string" ? value : "");
+export const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
+export const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
+export const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
+
 /** A body that cannot be read counts as empty: the error text must still be built. */
 export async function bodyText(response: HttpResponse): Promise<string> {
   try {

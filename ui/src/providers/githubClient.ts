@@ -1,5 +1,5 @@
 import { useAppStore } from "../core/appStore";
-import { isObject, type JsonObject } from "./clientSupport";
+import { optionalNumber, optionalText, record, text } from "./clientSupport";
 import type { Listing } from "./listing";
 import { GITHUB_API } from "./origins";
 import { isRateLimited, rateLimitedFetch } from "./rateLimitedFetch";
@@ -27,10 +27,6 @@ export interface GithubBranch {
   protected: boolean;
 }
 
-const text = (value: unknown): string => (typeof value === "string" ? value : "");
-const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
-const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
-const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
 
 function toUser(raw: unknown): GithubUser {
   const u = record(raw);

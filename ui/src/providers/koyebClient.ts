@@ -1,4 +1,4 @@
-import { JSON_CONTENT, bearer, isObject, listField, refusalText, type JsonObject } from "./clientSupport";
+import { JSON_CONTENT, bearer, isObject, listField, optionalNumber, record, refusalText, text, type JsonObject } from "./clientSupport";
 import { collectPages, type Listing } from "./listing";
 import { KOYEB_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
@@ -137,11 +137,9 @@ const CANCELABLE = new Set(["PENDING", "PROVISIONING", "SCHEDULED", "ALLOCATING"
 export const canCancelKoyebDeployment = (deployment: Pick<KoyebDeployment, "status">): boolean => CANCELABLE.has(deployment.status);
 
 const PAGE = 100;
-const text = (value: unknown): string => (typeof value === "string" ? value : "");
-const optionalText = (value: unknown): string | undefined => (typeof value === "string" && value !== "" ? value : undefined);
-const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
-const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
-const versionText = (value: unknown): string | undefined => (typeof value === "number" ? String(value) : optionalText(value));
+// The provider answers "" for a field it has not set (an active deployment, a commit): that is no value.
+const filledText = (value: unknown): string | undefined => (typeof value === "string" && value !== "" ? value : undefined);
+const versionText = (value: unknown): string | undefined => (typeof value === "number" ? String(value) : filledText(value));
 
 const toApp = (raw: unknown): KoyebApp => {
   const a = record(raw);
@@ -154,13 +152,13 @@ function toService(raw: unknown): KoyebService {
   return {
     id: text(s.id),
     name: text(s.name),
-    type: optionalText(s.type),
+    type: filledText(s.type),
     status,
     state: koyebServiceState(status),
     app_id: text(s.app_id),
     updated_at: text(s.updated_at),
     version: versionText(s.version),
-    active_deployment_id: optionalText(s.active_deployment_id) ?? optionalText(s.latest_deployment_id),
+    active_deployment_id: filledText(s.active_deployment_id) ?? filledText(s.latest_deployment_id),
   };
 }
 
@@ -170,9 +168,9 @@ function commitOf(metadata: JsonObject): KoyebDeployment["metadata"]["git"] {
   const trigger = record(record(metadata.trigger).git);
   const env = record(record(metadata.git).git_env);
   return {
-    sha: optionalText(trigger.sha) ?? optionalText(env.sha),
-    message: optionalText(trigger.message) ?? optionalText(env.commit_message),
-    branch: optionalText(trigger.branch),
+    sha: filledText(trigger.sha) ?? filledText(env.sha),
+    message: filledText(trigger.message) ?? filledText(env.commit_message),
+    branch: filledText(trigger.branch),
   };
 }
 
@@ -186,7 +184,7 @@ function toDeployment(raw: unknown): KoyebDeployment {
     state: koyebDeploymentState(status),
     version: versionText(d.version),
     created_at: text(d.created_at),
-    ended_at: optionalText(d.succeeded_at) ?? optionalText(d.terminated_at),
+    ended_at: filledText(d.succeeded_at) ?? filledText(d.terminated_at),
     metadata: { git: commitOf(record(d.metadata)) },
   };
 }

@@ -1,4 +1,16 @@
-import { JSON_CONTENT, bearer, expectList, isObject, listField, refusalText, type JsonObject } from "./clientSupport";
+import {
+  JSON_CONTENT,
+  bearer,
+  expectList,
+  isObject,
+  listField,
+  optionalNumber,
+  optionalText,
+  record,
+  refusalText,
+  text,
+  type JsonObject,
+} from "./clientSupport";
 import { collectPages, type Listing } from "./listing";
 import { RENDER_API } from "./origins";
 import { rateLimitedFetch, type RequestOptions } from "./rateLimitedFetch";
@@ -92,10 +104,6 @@ export const canCancelRenderDeploy = (deploy: Pick<RenderDeploy, "state">): bool
 export const isRenderDeployFailed = (deploy: Pick<RenderDeploy, "state">): boolean => deploy.state === "deploy_failed";
 
 const PAGE = 100;
-const text = (value: unknown): string => (typeof value === "string" ? value : "");
-const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
-const optionalNumber = (value: unknown): number | undefined => (typeof value === "number" ? value : undefined);
-const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
 const field = (raw: unknown, name: string) => record(raw)[name];
 
 // The provider keeps `numInstances` and `healthCheckPath` inside `serviceDetails` and `branch` at

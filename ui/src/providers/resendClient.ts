@@ -1,4 +1,4 @@
-import { JSON_CONTENT, bearer, bodyText, fetchWithFallback, isObject, listField, type JsonObject } from "./clientSupport";
+import { JSON_CONTENT, bearer, bodyText, fetchWithFallback, listField, record, text, type JsonObject } from "./clientSupport";
 import { LIST_CAP, collectPages, type Listing } from "./listing";
 import { RESEND_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse } from "./rateLimitedFetch";
@@ -34,8 +34,6 @@ export interface ResendAudience {
 }
 
 const PAGE = 100;
-const text = (value: unknown): string => (typeof value === "string" ? value : "");
-const record = (value: unknown): JsonObject => (isObject(value) ? value : {});
 
 function toEmail(raw: unknown): ResendEmail {
   const e = record(raw);

@@ -1,4 +1,15 @@
-import { JSON_CONTENT, bearer, bodyText, fetchWithFallback, isObject, listOrBare, type JsonObject } from "./clientSupport";
+import {
+  JSON_CONTENT,
+  bearer,
+  bodyText,
+  fetchWithFallback,
+  isObject,
+  listOrBare,
+  optionalText,
+  record,
+  text,
+  type JsonObject,
+} from "./clientSupport";
 import { VERCEL_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
 
@@ -165,39 +176,37 @@ const PROJECT_PAGE = 100;
 
 // ---- field readers ----
 
-const text = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
 const num = (value: unknown): number | undefined => (typeof value === "number" && Number.isFinite(value) ? value : undefined);
 const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
 const textList = (value: unknown): string[] => listOf(value).filter((v): v is string => typeof v === "string");
-const fieldsOf = (raw: unknown): JsonObject => (isObject(raw) ? raw : {});
 
 const COMMIT_KEYS = ["githubCommitRef", "githubCommitMessage", "githubCommitOrg", "githubCommitRepo"] as const;
 
 function toMeta(raw: unknown): VercelDeployment["meta"] {
-  const m = fieldsOf(raw);
+  const m = record(raw);
   return Object.fromEntries(COMMIT_KEYS.flatMap((key) => (typeof m[key] === "string" ? [[key, m[key]]] : [])));
 }
 
 // List items name the end of the build `ready` and detail answers the identity `id`; older
 // documents said `readyAt` and `uid`. Both are read.
 export function toDeployment(raw: unknown): VercelDeployment {
-  const d = fieldsOf(raw);
-  const target = d.target === null ? null : text(d.target);
+  const d = record(raw);
+  const target = d.target === null ? null : optionalText(d.target);
   return {
-    uid: text(d.uid) ?? text(d.id) ?? "",
-    name: text(d.name) ?? "",
-    url: text(d.url) || null,
+    uid: optionalText(d.uid) ?? text(d.id),
+    name: text(d.name),
+    url: optionalText(d.url) || null,
     createdAt: num(d.createdAt) ?? num(d.created) ?? 0,
-    readyState: text(d.readyState) ?? text(d.state) ?? "",
+    readyState: optionalText(d.readyState) ?? text(d.state),
     ...(target !== undefined ? { target } : {}),
     buildingAt: num(d.buildingAt),
     readyAt: num(d.readyAt) ?? num(d.ready),
     ...(d.meta !== undefined ? { meta: toMeta(d.meta) } : {}),
-    ...(d.inspectorUrl !== undefined ? { inspectorUrl: text(d.inspectorUrl) ?? null } : {}),
+    ...(d.inspectorUrl !== undefined ? { inspectorUrl: optionalText(d.inspectorUrl) ?? null } : {}),
     version: num(d.version),
-    plan: text(d.plan),
-    ...(isObject(d.creator) ? { creator: { username: text(d.creator.username) } } : {}),
-    projectId: text(d.projectId),
+    plan: optionalText(d.plan),
+    ...(isObject(d.creator) ? { creator: { username: optionalText(d.creator.username) } } : {}),
+    projectId: optionalText(d.projectId),
   };
 }
 
@@ -214,12 +223,12 @@ function eventTone(type: string, level: string | undefined): string {
 
 /** Build lines come flat or with their text in `payload`; items without text are not log lines. */
 function toBuildEvent(raw: unknown): VercelBuildEvent[] {
-  const e = fieldsOf(raw);
-  const payload = fieldsOf(e.payload);
-  const line = text(e.text) ?? text(payload.text);
+  const e = record(raw);
+  const payload = record(e.payload);
+  const line = optionalText(e.text) ?? optionalText(payload.text);
   if (line === undefined) return [];
-  const id = text(e.id) ?? text(payload.id) ?? text(e.serial) ?? "";
-  return [{ id, type: eventTone(text(e.type) ?? "", text(e.level) ?? text(payload.level)), text: line }];
+  const id = optionalText(e.id) ?? optionalText(payload.id) ?? text(e.serial);
+  return [{ id, type: eventTone(text(e.type), optionalText(e.level) ?? optionalText(payload.level)), text: line }];
 }
 
 const LOG_TYPE_OF_SOURCE: Record<string, string> = {
@@ -230,14 +239,14 @@ const LOG_TYPE_OF_SOURCE: Record<string, string> = {
 };
 
 function toLogEntry(raw: unknown): VercelLogEntry {
-  const l = fieldsOf(raw);
-  const source = text(l.source);
+  const l = record(raw);
+  const source = optionalText(l.source);
   return {
-    id: text(l.rowId) ?? text(l.id) ?? "",
+    id: optionalText(l.rowId) ?? text(l.id),
     timestamp: num(l.timestampInMs) ?? num(l.timestamp) ?? 0,
-    message: text(l.message) ?? "",
+    message: text(l.message),
     statusCode: num(l.responseStatusCode) ?? num(l.statusCode),
-    type: text(l.type) ?? (source === undefined ? "" : (LOG_TYPE_OF_SOURCE[source] ?? source)),
+    type: optionalText(l.type) ?? (source === undefined ? "" : (LOG_TYPE_OF_SOURCE[source] ?? source)),
   };
 }
 
@@ -259,24 +268,24 @@ function parseLogBody(body: string): unknown[] {
 }
 
 function toProjectSummary(raw: unknown): VercelProjectSummary {
-  const p = fieldsOf(raw);
-  return { id: text(p.id) ?? "", name: text(p.name) ?? "" };
+  const p = record(raw);
+  return { id: text(p.id), name: text(p.name) };
 }
 
 /** Only GitHub links have an `org` and `repo`; GitLab and Bitbucket links name them otherwise. */
 function toLink(raw: unknown): VercelProject["link"] {
-  const l = fieldsOf(raw);
-  if (!(text(l.type) ?? "github").startsWith("github")) return undefined;
-  return { org: text(l.org), repo: text(l.repo) };
+  const l = record(raw);
+  if (!(optionalText(l.type) ?? "github").startsWith("github")) return undefined;
+  return { org: optionalText(l.org), repo: optionalText(l.repo) };
 }
 
 function toProject(p: JsonObject): VercelProject {
-  const production = fieldsOf(p.targets).production;
+  const production = record(p.targets).production;
   return {
-    id: text(p.id),
-    name: text(p.name) ?? "",
-    ...(p.framework !== undefined ? { framework: text(p.framework) ?? null } : {}),
-    nodeVersion: text(p.nodeVersion),
+    id: optionalText(p.id),
+    name: text(p.name),
+    ...(p.framework !== undefined ? { framework: optionalText(p.framework) ?? null } : {}),
+    nodeVersion: optionalText(p.nodeVersion),
     ...(isObject(p.link) ? { link: toLink(p.link) } : {}),
     ...(isObject(p.targets) ? { targets: isObject(production) ? { production: { alias: textList(production.alias) } } : {} } : {}),
     updatedAt: num(p.updatedAt),
@@ -285,15 +294,15 @@ function toProject(p: JsonObject): VercelProject {
 }
 
 function toDomain(raw: unknown): VercelDomain {
-  const d = fieldsOf(raw);
-  return { name: text(d.name) ?? "", gitBranch: text(d.gitBranch), verified: d.verified === true };
+  const d = record(raw);
+  return { name: text(d.name), gitBranch: optionalText(d.gitBranch), verified: d.verified === true };
 }
 
 /** `target` is documented as a list or a single text. */
 function toEnvVar(raw: unknown): VercelEnvVar {
-  const e = fieldsOf(raw);
+  const e = record(raw);
   const target = typeof e.target === "string" ? [e.target] : textList(e.target);
-  return { id: text(e.id) || undefined, key: text(e.key) ?? "", value: text(e.value) ?? "", type: text(e.type) ?? "", target };
+  return { id: optionalText(e.id) || undefined, key: text(e.key), value: text(e.value), type: text(e.type), target };
 }
 
 /** The list answer, or the single variable a filtered request answers with. */
@@ -303,33 +312,33 @@ function envList(doc: unknown): unknown[] {
 }
 
 function toWebhook(raw: unknown): VercelWebhook {
-  const w = fieldsOf(raw);
-  return { id: text(w.id) ?? "", url: text(w.url) ?? "", events: textList(w.events) };
+  const w = record(raw);
+  return { id: text(w.id), url: text(w.url), events: textList(w.events) };
 }
 
 function toTeam(raw: unknown): VercelTeam {
-  const t = fieldsOf(raw);
-  const slug = text(t.slug) ?? "";
-  return { id: text(t.id) ?? "", name: text(t.name) || slug, slug };
+  const t = record(raw);
+  const slug = text(t.slug);
+  return { id: text(t.id), name: optionalText(t.name) || slug, slug };
 }
 
 function toMember(raw: unknown): VercelTeamMember {
-  const m = fieldsOf(raw);
-  const [uid, username, email, role] = [m.uid, m.username, m.email, m.role].map((v) => text(v) ?? "");
-  return { uid, name: text(m.name), username, email, role };
+  const m = record(raw);
+  const [uid, username, email, role] = [m.uid, m.username, m.email, m.role].map(text);
+  return { uid, name: optionalText(m.name), username, email, role };
 }
 
 function toGitNamespace(raw: unknown): VercelGitNamespace {
-  const n = fieldsOf(raw);
-  const id = text(n.id) ?? num(n.id);
-  return { id: id === undefined ? "" : String(id), name: text(n.name) ?? text(n.slug) ?? "", provider: text(n.provider) ?? "" };
+  const n = record(raw);
+  const id = optionalText(n.id) ?? num(n.id);
+  return { id: id === undefined ? "" : String(id), name: optionalText(n.name) ?? text(n.slug), provider: text(n.provider) };
 }
 
 /** The owner is documented as an object `{id, name}`; older answers gave its name. */
 function toGitRepo(raw: unknown): VercelGitRepo {
-  const r = fieldsOf(raw);
-  const owner = isObject(r.owner) ? text(r.owner.name) : text(r.owner);
-  return { id: text(r.id) ?? num(r.id) ?? "", owner: owner ?? text(r.namespace) ?? "", name: text(r.name) ?? "" };
+  const r = record(raw);
+  const owner = isObject(r.owner) ? optionalText(r.owner.name) : optionalText(r.owner);
+  return { id: optionalText(r.id) ?? num(r.id) ?? "", owner: owner ?? text(r.namespace), name: text(r.name) };
 }
 
 // ---- requests ----
@@ -342,9 +351,9 @@ export function providerMessage(body: string): string | undefined {
   } catch {
     return undefined;
   }
-  const fields = fieldsOf(doc);
-  const nested = fieldsOf(fields.error);
-  return text(nested.message) || text(fields.message) || text(fields.error) || undefined;
+  const fields = record(doc);
+  const nested = record(fields.error);
+  return optionalText(nested.message) || optionalText(fields.message) || optionalText(fields.error) || undefined;
 }
 
 async function errorDetail(response: HttpResponse): Promise<string> {
@@ -412,8 +421,8 @@ export const VercelClient = {
 
   async listDeploymentsPage(access: VercelAccess, until?: number): Promise<VercelDeploymentPage> {
     const query = `?limit=20${until === undefined ? "" : `&until=${until}`}`;
-    const doc = fieldsOf(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
-    const p = fieldsOf(doc.pagination);
+    const doc = record(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
+    const p = record(doc.pagination);
     const page: VercelDeploymentPage = { deployments: listOrBare(doc, "deployments").map(toDeployment) };
     const cursor = (value: unknown) => (value === null ? null : num(value));
     if (isObject(doc.pagination)) page.pagination = { count: num(p.count), next: cursor(p.next), prev: cursor(p.prev) };
@@ -433,7 +442,7 @@ export const VercelClient = {
   async listDeploymentAliases(access: VercelAccess, id: string): Promise<VercelAlias[]> {
     const doc = await getEither(access, `/v2/deployments/${id}/aliases`, `/v1/deployments/${id}/aliases`);
     return listOrBare(doc, "aliases").flatMap((a) => {
-      const alias = text(fieldsOf(a).alias);
+      const alias = optionalText(record(a).alias);
       return alias === undefined ? [] : [{ alias }];
     });
   },
@@ -447,7 +456,7 @@ export const VercelClient = {
       const doc = await getEither(access, `/v10/projects${query}`, `/v9/projects${query}`);
       const page = listOrBare(doc, "projects").map(toProjectSummary);
       projects.push(...page);
-      const next = fieldsOf(fieldsOf(doc).pagination).next;
+      const next = record(record(doc).pagination).next;
       from = page.length > 0 && (typeof next === "number" || (typeof next === "string" && next !== "")) ? next : undefined;
     } while (from !== undefined && projects.length < PROJECT_CAP);
     return { projects: projects.slice(0, PROJECT_CAP), capped: from !== undefined || projects.length > PROJECT_CAP };
@@ -476,7 +485,7 @@ export const VercelClient = {
     const doc = await get(access, "/v2/user");
     if (!isObject(doc) || !isObject(doc.user)) return null;
     const { name, username, email } = doc.user;
-    return { name: text(name), username: text(username), email: text(email) };
+    return { name: optionalText(name), username: optionalText(username), email: optionalText(email) };
   },
 
   async listTeams(access: VercelAccess): Promise<VercelTeam[]> {
@@ -529,11 +538,11 @@ export const VercelClient = {
   async addProjectEnv(access: VercelAccess, projectId: string, variable: NewVercelEnvVar): Promise<void> {
     const { key, value, target, type } = variable;
     const response = await write(access, "POST", `/v10/projects/${projectId}/env`, { key, value, target, type });
-    const failed = listOf(fieldsOf(await response.json().catch(() => ({}))).failed);
+    const failed = listOf(record(await response.json().catch(() => ({}))).failed);
     if (failed.length === 0) return;
     const reasons = failed.map((f) => {
-      const error = fieldsOf(fieldsOf(f).error);
-      return `${text(error.key) ?? key}: ${text(error.message) ?? text(error.code) ?? "refused"}`;
+      const error = record(record(f).error);
+      return `${optionalText(error.key) ?? key}: ${optionalText(error.message) ?? optionalText(error.code) ?? "refused"}`;
     });
     throw new Error(`Vercel add env ${response.status}: ${reasons.join("; ")}`);
   },
