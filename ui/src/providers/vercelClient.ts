@@ -10,6 +10,7 @@ import {
   text,
   type JsonObject,
 } from "./clientSupport";
+import { LIST_CAP, collectPages } from "./listing";
 import { VERCEL_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
 
@@ -171,7 +172,7 @@ export type VercelRedeploySource = Pick<VercelDeployment, "uid" | "name" | "targ
 export type VercelAccess = string | { token: string; teamId?: string };
 
 /** Projects are read page after page up to this many; a bigger account is reported as capped. */
-export const PROJECT_CAP = 1000;
+export const PROJECT_CAP = LIST_CAP;
 const PROJECT_PAGE = 100;
 
 // ---- field readers ----
@@ -449,17 +450,14 @@ export const VercelClient = {
 
   /** Follows `pagination.next` page after page until the end or `PROJECT_CAP` projects. */
   async listProjects(access: VercelAccess): Promise<VercelProjectList> {
-    const projects: VercelProjectSummary[] = [];
-    let from: unknown = undefined;
-    do {
+    const { items, more } = await collectPages<VercelProjectSummary, string | number>(async (from) => {
       const query = `?limit=${PROJECT_PAGE}${from === undefined ? "" : `&from=${encodeURIComponent(String(from))}`}`;
       const doc = await getEither(access, `/v10/projects${query}`, `/v9/projects${query}`);
-      const page = listOrBare(doc, "projects").map(toProjectSummary);
-      projects.push(...page);
       const next = record(record(doc).pagination).next;
-      from = page.length > 0 && (typeof next === "number" || (typeof next === "string" && next !== "")) ? next : undefined;
-    } while (from !== undefined && projects.length < PROJECT_CAP);
-    return { projects: projects.slice(0, PROJECT_CAP), capped: from !== undefined || projects.length > PROJECT_CAP };
+      const cursor = typeof next === "number" || (typeof next === "string" && next !== "") ? next : undefined;
+      return { items: listOrBare(doc, "projects").map(toProjectSummary), next: cursor };
+    }, PROJECT_CAP);
+    return { projects: items, capped: more };
   },
 
   async getProject(access: VercelAccess, id: string): Promise<VercelProject> {
