@@ -1,5 +1,5 @@
 import { useAppStore } from "../core/appStore";
-import { optionalNumber, optionalText, record, text } from "./clientSupport";
+import { bearer, expectList, optionalNumber, optionalText, record, text } from "./clientSupport";
 import type { Listing } from "./listing";
 import { GITHUB_API } from "./origins";
 import { isRateLimited, rateLimitedFetch } from "./rateLimitedFetch";
@@ -65,7 +65,7 @@ async function githubRequest(path: string, signal?: AbortSignal) {
   const token = useAppStore.getState().tokens.github;
   const response = await rateLimitedFetch(GITHUB_API + path, {
     headers: {
-      Authorization: `Bearer ${token}`,
+      ...bearer(token),
       Accept: "application/vnd.github+json",
       "X-GitHub-Api-Version": "2022-11-28",
       "User-Agent": "Torvane/1.0",
@@ -81,8 +81,7 @@ async function githubRequest(path: string, signal?: AbortSignal) {
 /** At most 100 items, the first page; `more` tells whether the provider has further pages. */
 async function firstPage<T>(path: string, decode: (raw: unknown) => T, signal?: AbortSignal): Promise<Listing<T>> {
   const { doc, more } = await githubRequest(path, signal);
-  if (!Array.isArray(doc)) throw new TypeError("GitHub: expected a JSON list");
-  return { items: doc.map(decode), more };
+  return { items: expectList(doc, "GitHub").map(decode), more };
 }
 
 export const GithubClient = {
