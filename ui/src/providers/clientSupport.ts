@@ -1,4 +1,4 @@
-import type { HttpResponse } from "./rateLimitedFetch";
+import type { HttpResponse, RequestOptions } from "./rateLimitedFetch";
 
 /** Shared pieces of the provider clients' request and decoding steps. */
 
@@ -7,6 +7,11 @@ export type JsonObject = Record<string, unknown>;
 export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
 
 export const JSON_CONTENT = { "Content-Type": "application/json" } as const;
+
+/** A POST with its JSON body; one without a body is sent with the token alone, no content type. */
+export function postOptions(token: string, body?: unknown): RequestOptions {
+  return body === undefined ? { method: "POST", headers: bearer(token) } : { method: "POST", body: JSON.stringify(body) };
+}
 
 export function isObject(value: unknown): value is JsonObject {
   return typeof value === "object" && value !== null && !Array.isArray(value);

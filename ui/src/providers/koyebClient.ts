@@ -1,4 +1,15 @@
-import { JSON_CONTENT, bearer, isObject, listField, optionalNumber, record, refusalText, text, type JsonObject } from "./clientSupport";
+import {
+  JSON_CONTENT,
+  bearer,
+  isObject,
+  listField,
+  optionalNumber,
+  postOptions,
+  record,
+  refusalText,
+  text,
+  type JsonObject,
+} from "./clientSupport";
 import { collectPages, type Listing } from "./listing";
 import { KOYEB_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
@@ -252,12 +263,16 @@ function readAll<T>(token: string, path: string, field: string, errorPrefix: str
   });
 }
 
-/** Service and deployment commands: a refusal is reported with the provider's message. */
-async function command(token: string, path: string, errorPrefix: string, body?: unknown): Promise<void> {
-  const options: RequestOptions =
-    body === undefined ? { method: "POST", headers: bearer(token) } : { method: "POST", body: JSON.stringify(body) };
+/** Writes report what the provider says when it refuses. */
+async function write(token: string, path: string, errorPrefix: string, options: RequestOptions): Promise<HttpResponse> {
   const response = await send(token, path, options);
   if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await refusalText(response)}`);
+  return response;
+}
+
+/** Service and deployment commands: their answer carries nothing the app reads. */
+async function command(token: string, path: string, errorPrefix: string, body?: unknown): Promise<void> {
+  await write(token, path, errorPrefix, postOptions(token, body));
 }
 
 export const KoyebClient = {
@@ -297,18 +312,14 @@ export const KoyebClient = {
   listSecrets: (token: string) => readAll(token, "/secrets", "secrets", "Koyeb secrets error", toSecret),
 
   async createSecret(token: string, secret: NewKoyebSecret): Promise<KoyebSecret | null> {
-    const response = await send(token, "/secrets", {
-      method: "POST",
-      body: JSON.stringify({ name: secret.name, type: "SIMPLE", value: secret.value }),
-    });
-    if (!response.ok) throw new Error(`Koyeb create secret error ${response.status}: ${await refusalText(response)}`);
+    const body = { name: secret.name, type: "SIMPLE", value: secret.value };
+    const response = await write(token, "/secrets", "Koyeb create secret error", postOptions(token, body));
     const doc = record(await response.json());
     return isObject(doc.secret) ? toSecret(doc.secret) : null;
   },
 
   async deleteSecret(token: string, id: string): Promise<void> {
-    const response = await send(token, `/secrets/${id}`, { method: "DELETE" });
-    if (!response.ok) throw new Error(`Koyeb delete secret error ${response.status}: ${await refusalText(response)}`);
+    await write(token, `/secrets/${id}`, "Koyeb delete secret error", { method: "DELETE" });
   },
 
   /** The provider documents its region list only under the catalogue. */
@@ -321,8 +332,7 @@ export const KoyebClient = {
   resumeService: (token: string, id: string) => command(token, `/services/${id}/resume`, "Koyeb resume error"),
 
   async createApp(token: string, app: NewKoyebApp): Promise<KoyebApp | null> {
-    const response = await send(token, "/apps", { method: "POST", body: JSON.stringify({ name: app.name }) });
-    if (!response.ok) throw new Error(`Koyeb create app ${response.status}: ${await refusalText(response)}`);
+    const response = await write(token, "/apps", "Koyeb create app", postOptions(token, { name: app.name }));
     const doc = record(await response.json());
     return isObject(doc.app) ? toApp(doc.app) : null;
   },

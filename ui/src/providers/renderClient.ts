@@ -6,6 +6,7 @@ import {
   listField,
   optionalNumber,
   optionalText,
+  postOptions,
   record,
   refusalText,
   text,
@@ -216,9 +217,7 @@ async function readAll<T>(
 
 /** Writes report what the provider says when it refuses. */
 async function write(token: string, path: string, errorPrefix: string, body?: unknown) {
-  const options: RequestOptions =
-    body === undefined ? { method: "POST", headers: bearer(token) } : { method: "POST", body: JSON.stringify(body) };
-  const response = await request(token, path, options);
+  const response = await request(token, path, postOptions(token, body));
   if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await refusalText(response)}`);
   return response;
 }
