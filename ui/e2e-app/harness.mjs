@@ -9,7 +9,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { Session, startDriver, waitFor } from "./webdriver.mjs";
 
 const repoDir = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-export const resultsDir = join(repoDir, "build", "test-results", "e2e-app");
+const resultsDir = join(repoDir, "build", "test-results", "e2e-app");
 const binary = process.env.TORVANE_E2E_APP_BIN ?? join(repoDir, "build", "e2e-app", "torvane");
 const KEYRING_ENTRY = ["service", "Torvane"];
 

@@ -177,7 +177,6 @@ requestAnimationFrame(step);
 export class Session {
   constructor(driverUrl, id) {
     this.base = `${driverUrl}/session/${id}`;
-    this.id = id;
   }
 
   static async open(driver, { binary, args = [] }) {
@@ -228,15 +227,6 @@ export class Session {
     return this.#one(`field "${text}"`, () => this.findAllByPlaceholder(text, options), options);
   }
 
-  /** The first element matching a CSS selector, once it is there. */
-  async bySelector(selector, options = {}) {
-    return waitFor(
-      `selector ${selector}`,
-      () => this.execute("return document.querySelector(arguments[0]);", selector),
-      options,
-    );
-  }
-
   async #one(what, find, { timeoutMs } = {}) {
     return waitFor(
       `one ${what}`,
@@ -263,16 +253,8 @@ export class Session {
     return this.send("POST", `/element/${elementId(element)}/value`, { text });
   }
 
-  text(element) {
-    return this.send("GET", `/element/${elementId(element)}/text`);
-  }
-
   property(element, name) {
     return this.send("GET", `/element/${elementId(element)}/property/${name}`);
-  }
-
-  attribute(element, name) {
-    return this.send("GET", `/element/${elementId(element)}/attribute/${name}`);
   }
 
   /** Presses a key with Control held, as a user's keyboard would deliver it. */
