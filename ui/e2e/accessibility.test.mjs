@@ -20,6 +20,9 @@ const endlessAnimations = () =>
     .filter((animation) => animation.effect?.getComputedTiming().iterations === Infinity)
     .map((animation) => `${animation.animationName ?? "?"} on ${animation.effect?.target?.className ?? "?"}`);
 
+/** Resolves after the page has drawn two more frames. */
+const twoFrames = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+
 describe("keyboard focus", () => {
   let app;
   before(async () => {
@@ -74,6 +77,8 @@ describe("motion", () => {
       const { page } = app;
       const ring = page.locator(".welcome__ring").last();
       await ring.waitFor();
+      // The ring's animation starts on the next frame; read it once it has had two.
+      await page.evaluate(twoFrames);
       const first = await ring.evaluate((element) => getComputedStyle(element).scale);
       await page.waitForTimeout(700);
       assert.equal(await ring.evaluate((element) => getComputedStyle(element).scale), first);
@@ -86,7 +91,7 @@ describe("motion", () => {
       const view = page.locator(".view-switcher__view");
       await page.locator(".settings").waitFor();
       // Two frames: a fade of 0.18 s out and in would still be far from done.
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await page.evaluate(twoFrames);
       assert.equal(await view.evaluate((element) => getComputedStyle(element).opacity), "1");
       assert.deepEqual(await page.evaluate(endlessAnimations), []);
       assert.deepEqual(app.errors, []);
