@@ -1,6 +1,7 @@
 import type { AlertBook } from "../alerting/alertBook";
 import type { AlertNotice } from "../alerting/alertState";
 import type { NotificationFields, TokenMap } from "../core/appStore";
+import { withTimeLimit } from "../core/timeLimit";
 import { KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
 import { classifyLatency, edgeStatusFor, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
 import type { LatencyEntry } from "./operations";
@@ -73,21 +74,11 @@ export async function measureLatency(
   clock: () => number = () => performance.now(),
 ): Promise<number> {
   const started = clock();
-  const controller = new AbortController();
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const limit = new Promise<never>((_, reject) => {
-    timer = setTimeout(() => {
-      controller.abort();
-      reject(new Error("probe time limit"));
-    }, PROBE_TIMEOUT_MS);
-  });
   try {
-    await Promise.race([send(url, { headers, signal: controller.signal }), limit]);
+    await withTimeLimit((signal) => send(url, { headers, signal }), PROBE_TIMEOUT_MS);
     return Math.round(clock() - started);
   } catch {
     return -1;
-  } finally {
-    clearTimeout(timer);
   }
 }
 

@@ -1,5 +1,6 @@
 import type { ServiceStatus } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
+import { withTimeLimit } from "../../core/timeLimit";
 import type { HttpResponse, RequestOptions } from "../../providers/rateLimitedFetch";
 import type { ProviderSetting } from "./providerSettings";
 
@@ -86,21 +87,6 @@ export type HealthResult = "idle" | "ok" | "error";
 /** How long one probe of the global test may take, back-off waits included, before it counts as failed. */
 export const HEALTH_PROBE_TIMEOUT_MS = 15_000;
 
-/** Resolves like the fetch, or rejects once `ms` have passed and aborts the request. */
-function boundedFetch(fetch: Fetch, url: string, options: RequestOptions, ms: number): Promise<HttpResponse> {
-  const controller = new AbortController();
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const expired = new Promise<never>((_, reject) => {
-    timer = setTimeout(() => {
-      controller.abort();
-      reject(new Error("timed out"));
-    }, ms);
-  });
-  return Promise.race([fetch(url, { ...options, signal: controller.signal }), expired]).finally(() =>
-    clearTimeout(timer),
-  );
-}
-
 /**
  * Tries every stored token, one provider after another. The results only feed the footer:
  * tiles, cards and the store keep what the last card test said. A provider whose origin is in
@@ -121,7 +107,7 @@ export async function runGlobalHealthTest(
     }
     try {
       const options = { method: "GET", headers: { Authorization: `Bearer ${token}` } };
-      const response = await boundedFetch(fetch, row.testUrl, options, probeTimeoutMs);
+      const response = await withTimeLimit((signal) => fetch(row.testUrl, { ...options, signal }), probeTimeoutMs);
       results[row.key] = response.ok ? "ok" : "error";
     } catch {
       results[row.key] = "error";
