@@ -1,3 +1,4 @@
+import { newEdge as connection } from "./canvas/newEdge";
 import type { NewEdge, NewNode } from "./model";
 import { createWorkflowStore } from "./workflowStore";
 import type { UnreadableNotice } from "./workflowStorage";
@@ -61,18 +62,7 @@ export function newNode(fields: Partial<NewNode> = {}): NewNode {
   };
 }
 
+/** The canvas's fresh connection between two ends (unlabelled: no nodes to name it after), with `fields` over it. */
 export function newEdge(source: string, target: string, fields: Partial<NewEdge> = {}): NewEdge {
-  return {
-    source,
-    target,
-    connectionType: "http_call",
-    label: "",
-    alertEnabled: false,
-    latencyThresholdMs: 500,
-    downtimeAlert: true,
-    sourceLatencyMs: null,
-    targetLatencyMs: null,
-    edgeStatus: "healthy",
-    ...fields,
-  };
+  return { ...connection({ nodes: [] }, source, target), ...fields };
 }

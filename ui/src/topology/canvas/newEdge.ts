@@ -1,7 +1,7 @@
 import type { NewEdge, Workflow } from "../model";
 
 /** A fresh connection between two nodes, labelled after its ends. */
-export function newEdge(workflow: Workflow, source: string, target: string): NewEdge {
+export function newEdge(workflow: Pick<Workflow, "nodes">, source: string, target: string): NewEdge {
   const from = workflow.nodes.find((node) => node.id === source);
   const to = workflow.nodes.find((node) => node.id === target);
   return {
