@@ -22,92 +22,89 @@ export function nextPageUntil(page: VercelDeploymentPage): number | undefined {
   return list.length >= PAGE_SIZE ? list[list.length - 1].createdAt : undefined;
 }
 
-/** What the client needs of a t token: the token and the team it acts for. */
-const accessOf = ({ token, teamId }: TaggedToken): VercelAccess => ({ token, teamId });
-
 /** Actions read the team of the moment they start, as they do the token. */
 const currentAccess = (token: string): VercelAccess => ({ token, teamId: useAppStore.getState().vercelTeamId });
 
 export const vercelQueries = {
   deployments: (t: TaggedToken, limit = 20) =>
-    definition(["vercel", "deployments", t.tag, limit], () => VercelClient.listDeployments(accessOf(t), limit), t.token !== "", {
+    definition(["vercel", "deployments", t.tag, limit], () => VercelClient.listDeployments(t, limit), t.token !== "", {
       stale: 30,
       poll: 60,
     }),
   deploymentPages: (t: TaggedToken) =>
     infiniteQueryOptions({
       queryKey: ["vercel", "deployments", "paginated", t.tag],
-      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(accessOf(t), pageParam),
+      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(t, pageParam),
       initialPageParam: undefined as number | undefined,
       getNextPageParam: nextPageUntil,
       enabled: t.token !== "",
     }),
   deployment: (t: TaggedToken, id?: string) =>
-    definition(["vercel", "deployment", t.tag, id], () => VercelClient.getDeployment(accessOf(t), id!), t.token !== "" && present(id), {
+    definition(["vercel", "deployment", t.tag, id], () => VercelClient.getDeployment(t, id!), t.token !== "" && present(id), {
       stale: 30,
     }),
   deploymentEvents: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "deployment-events", t.tag, id],
-      () => VercelClient.listDeploymentEvents(accessOf(t), id!, "forward"),
+      () => VercelClient.listDeploymentEvents(t, id!, "forward"),
       t.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
   deploymentAliases: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "deployment-aliases", t.tag, id],
-      () => VercelClient.listDeploymentAliases(accessOf(t), id!),
+      () => VercelClient.listDeploymentAliases(t, id!),
       t.token !== "" && present(id),
       { stale: 60 },
     ),
   deploymentLogs: (t: TaggedToken, id?: string, projectId?: string) =>
     definition(
       ["vercel", "deployment-logs", t.tag, id],
-      () => VercelClient.listDeploymentLogs(accessOf(t), id!, projectId),
+      () => VercelClient.listDeploymentLogs(t, id!, projectId),
       t.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
   projects: (t: TaggedToken) =>
-    definition(["vercel", "projects", t.tag], () => VercelClient.listProjects(accessOf(t)), t.token !== "", { stale: 60, poll: 120 }),
+    definition(["vercel", "projects", t.tag], () => VercelClient.listProjects(t), t.token !== "", { stale: 60, poll: 120 }),
   project: (t: TaggedToken, id?: string) =>
-    definition(["vercel", "project", t.tag, id], () => VercelClient.getProject(accessOf(t), id!), t.token !== "" && present(id), {
+    definition(["vercel", "project", t.tag, id], () => VercelClient.getProject(t, id!), t.token !== "" && present(id), {
       stale: 60,
     }),
   projectDomains: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "project-domains", t.tag, id],
-      () => VercelClient.listProjectDomains(accessOf(t), id!),
+      () => VercelClient.listProjectDomains(t, id!),
       t.token !== "" && present(id),
       { stale: 120 },
     ),
   projectEnv: (t: TaggedToken, id?: string) =>
-    definition(["vercel", "project-env", t.tag, id], () => VercelClient.listProjectEnv(accessOf(t), id!), t.token !== "" && present(id), {
+    definition(["vercel", "project-env", t.tag, id], () => VercelClient.listProjectEnv(t, id!), t.token !== "" && present(id), {
       stale: 120,
     }),
   projectWebhooks: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "project-webhooks", t.tag, id],
-      () => VercelClient.listProjectWebhooks(accessOf(t), id!),
+      () => VercelClient.listProjectWebhooks(t, id!),
       t.token !== "" && present(id),
       { stale: 120 },
     ),
   user: (t: TaggedToken) =>
-    definition(["vercel", "user", t.tag], () => VercelClient.getUser(accessOf(t)), t.token !== "", { stale: 300 }),
+    definition(["vercel", "user", t.tag], () => VercelClient.getUser(t), t.token !== "", { stale: 300 }),
   teams: (t: TaggedToken) =>
-    definition(["vercel", "teams", t.tag], () => VercelClient.listTeams(accessOf(t)), t.token !== "", { stale: 300 }),
+    definition(["vercel", "teams", t.tag], () => VercelClient.listTeams(t), t.token !== "", { stale: 300 }),
   teamMembers: (t: TaggedToken, teamId?: string) =>
     definition(
       ["vercel", "team-members", t.tag, teamId],
-      () => VercelClient.listTeamMembers(accessOf(t), teamId!),
+      () => VercelClient.listTeamMembers(t, teamId!),
       t.token !== "" && present(teamId),
       { stale: 120 },
     ),
   gitNamespaces: (t: TaggedToken) =>
-    definition(["vercel", "git-namespaces", t.tag], () => VercelClient.listGitNamespaces(accessOf(t)), t.token !== ""),
+    definition(["vercel", "git-namespaces", t.tag], () => VercelClient.listGitNamespaces(t), t.token !== ""),
   gitRepos: (t: TaggedToken, namespaceId?: string | number, provider?: string) =>
     definition(
       ["vercel", "git-repos", t.tag, namespaceId],
-      () => VercelClient.listGitRepos(accessOf(t), namespaceId!, provider),
+      () => VercelClient.listGitRepos(t, namespaceId!, provider),
       t.token !== "" && present(namespaceId),
     ),
 };
