@@ -1,30 +1,13 @@
 import { AnimatePresence, motion } from "motion/react";
-import { useEffect, useRef, type KeyboardEvent, type ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { keepTabInside } from "../../core/focusTrap";
 
 interface ConsoleModalProps {
   open: boolean;
   title: string;
   onClose: () => void;
   children: ReactNode;
-}
-
-const FOCUSABLE = 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea, a[href], [tabindex="0"]';
-
-/** Keeps Tab inside the card: the window behind the overlay is out of reach while it is open. */
-function trapTab(event: KeyboardEvent<HTMLDivElement>) {
-  if (event.key !== "Tab") return;
-  const items = Array.from(event.currentTarget.querySelectorAll<HTMLElement>(FOCUSABLE));
-  if (items.length === 0) return;
-  const first = items[0];
-  const last = items[items.length - 1];
-  if (event.shiftKey && document.activeElement === first) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && document.activeElement === last) {
-    event.preventDefault();
-    first.focus();
-  }
 }
 
 /** The consoles' dialog card; focus moves into it on open and back where it was on close. */
@@ -63,7 +46,7 @@ export function ConsoleModal({ open, title, onClose, children }: ConsoleModalPro
             exit={{ opacity: 0, scale: 0.95, y: 10 }}
             transition={{ duration: 0.15 }}
             onClick={(event) => event.stopPropagation()}
-            onKeyDown={trapTab}
+            onKeyDown={keepTabInside}
           >
             <div className="console-modal__head">
               <h2 className="console-modal__title">{title}</h2>

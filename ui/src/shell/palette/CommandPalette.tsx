@@ -1,9 +1,10 @@
 import { ArrowRight, Search, X } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
+import { keepTabInside } from "../../core/focusTrap";
 import { useMotionTransition } from "../motion";
 import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
@@ -23,26 +24,6 @@ function ResultRow({ entry, onPick }: { entry: PaletteEntry; onPick: (entry: Pal
 }
 
 const FADE = { duration: 0.15 } as const;
-
-const FOCUSABLE = "input, button, a[href], [tabindex]:not([tabindex='-1'])";
-
-/** Tab and Shift+Tab wrap around inside the panel: nothing behind the backdrop takes the focus. */
-function keepTabInside(event: ReactKeyboardEvent<HTMLElement>) {
-  if (event.key !== "Tab") return;
-  const focusable = [...event.currentTarget.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
-    (element) => !element.hasAttribute("disabled"),
-  );
-  if (focusable.length === 0) return;
-  const first = focusable[0];
-  const last = focusable[focusable.length - 1];
-  if (event.shiftKey && document.activeElement === first) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && document.activeElement === last) {
-    event.preventDefault();
-    first.focus();
-  }
-}
 
 /**
  * The search trigger of the top bar and its overlay. The query outlives closing so that
