@@ -1,6 +1,7 @@
 import { ChevronDown, ChevronRight, Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { useState } from "react";
+import { toggled } from "../../core/sets";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { canPauseKoyebService, canResumeKoyebService, type KoyebApp, type KoyebService } from "../../providers/koyebClient";
 import { useKoyebApps, useKoyebPause, useKoyebRedeploy, useKoyebResume, useKoyebService, useKoyebServices } from "../../providers/queries";
@@ -169,12 +170,7 @@ export function AppsTab({ onNewApp }: { onNewApp: () => void }) {
   const appList = apps.data ?? [];
   const serviceList = services.data ?? [];
 
-  const toggle = (id: string) =>
-    setExpanded((open) => {
-      const next = new Set(open);
-      if (!next.delete(id)) next.add(id);
-      return next;
-    });
+  const toggle = (id: string) => setExpanded((open) => toggled(open, id));
 
   return (
     <div className="koyeb-stack">

@@ -3,6 +3,7 @@ import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
 import { agoEn, FailureBox, PlaceholderRows } from "../shared";
 import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
 import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
@@ -26,12 +27,7 @@ function EnvVars({ serviceId }: { serviceId: string }) {
   const more = useListMore(renderQueries.envVars(useTaggedToken("render"), serviceId));
   const [revealed, setRevealed] = useState<ReadonlySet<string>>(new Set());
   const list = envVars.data ?? [];
-  const toggle = (key: string) =>
-    setRevealed((keys) => {
-      const next = new Set(keys);
-      if (!next.delete(key)) next.add(key);
-      return next;
-    });
+  const toggle = (key: string) => setRevealed((keys) => toggled(keys, key));
   return (
     <section className="render-detail__section">
       <h3 className="render-detail__title">

@@ -1,9 +1,10 @@
 import { ChevronDown, Eye, EyeOff, Key, Lock, Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
+import { toggled } from "../../core/sets";
 import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
 import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercelClient";
 import { ActionButton, PlaceholderRows } from "../shared";
-import { ENV_TARGETS, hasRevealToggle, shownValue, targetChip, toggled, typeColor } from "./envVars";
+import { ENV_TARGETS, hasRevealToggle, shownValue, targetChip, typeColor } from "./envVars";
 import { searchProjects } from "./projects";
 
 const NO_PROJECTS: VercelProjectSummary[] = [];

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hasRevealToggle, MASK, shownValue, targetChip, toggled } from "./envVars";
+import { hasRevealToggle, MASK, shownValue, targetChip } from "./envVars";
 import { eventTags, newProjectRecord, productionAlias, sourceRepo } from "./projects";
 
 describe("env var values", () => {
@@ -12,13 +12,6 @@ describe("env var values", () => {
   ])("a %s variable, revealed %s, reads %s", (type, revealed, text, plain) => {
     expect(shownValue({ type, value: type === "plain" ? "on" : "s3cret" }, revealed)).toBe(text);
     expect(hasRevealToggle(type)).toBe(!plain);
-  });
-
-  it("toggles one id in the shown set without touching the old set", () => {
-    const before = new Set(["a"]);
-    expect([...toggled(before, "b")]).toEqual(["a", "b"]);
-    expect([...toggled(before, "a")]).toEqual([]);
-    expect([...before]).toEqual(["a"]);
   });
 
   it("labels targets", () => {

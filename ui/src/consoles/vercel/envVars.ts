@@ -11,12 +11,6 @@ export function hasRevealToggle(type: string): boolean {
   return type !== "plain";
 }
 
-export function toggled(set: ReadonlySet<string>, id: string): Set<string> {
-  const next = new Set(set);
-  if (!next.delete(id)) next.add(id);
-  return next;
-}
-
 export function typeColor(type: string): string {
   if (type === "secret") return "#f87171";
   if (type === "encrypted") return "#f59e0b";
