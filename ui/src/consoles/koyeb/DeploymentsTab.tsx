@@ -4,7 +4,7 @@ import { useMemo, useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { canCancelKoyebDeployment, type KoyebDeployment } from "../../providers/koyebClient";
 import { useKoyebAllDeployments, useKoyebCancelDeployment, useKoyebServices } from "../../providers/queries";
-import { ActionButton, PlaceholderRows } from "../shared";
+import { ActionButton, ConsoleTable, EmptyNote, FilterChip } from "../shared";
 import { chipLabel, DEPLOYMENT_CHIPS, filterDeployments, isFailed, koyebDuration, shortSha, type DeploymentChip } from "./koyeb";
 
 function StatusCell({ deployment }: { deployment: KoyebDeployment }) {
@@ -71,37 +71,24 @@ export function DeploymentsTab({ search }: { search: string }) {
       <div className="koyeb-chips">
         <Filter size={14} aria-hidden="true" />
         {DEPLOYMENT_CHIPS.map((c) => (
-          <button key={c} type="button" className={`console-chip${c === chip ? " console-chip--active" : ""}`} aria-pressed={c === chip} onClick={() => setChip(c)}>
+          <FilterChip key={c} pressed={c === chip} onPress={() => setChip(c)}>
             {chipLabel(c)}
-          </button>
+          </FilterChip>
         ))}
       </div>
-      <section className="console-card koyeb-table">
-        <h3 className="console-card__head">
-          Deployments{" "}
-          <span className="console-card__count">
-            {shown.length} / {all.length}
-          </span>
-        </h3>
-        <div className="koyeb-deploy-grid console-table__head">
-          <span>Service</span>
-          <span>Commit</span>
-          <span>Version</span>
-          <span>Status</span>
-          <span>Duration</span>
-          <span />
-        </div>
-        {deployments.isPending ? (
-          <PlaceholderRows count={6} />
-        ) : shown.length === 0 ? (
-          <div className="console-empty">
-            <Globe size={24} aria-hidden="true" />
-            No deployments found
-          </div>
-        ) : (
-          shown.map((d, i) => <DeploymentRow key={d.id} deployment={d} name={names.get(d.service_id)} index={i} />)
-        )}
-      </section>
+      <ConsoleTable
+        title="Deployments"
+        shown={shown.length}
+        total={all.length}
+        columns={["Service", "Commit", "Version", "Status", "Duration", ""]}
+        colsClass="koyeb-deploy-grid"
+        className="koyeb-table"
+        heading="h3"
+        loading={deployments.isPending}
+        placeholders={6}
+        empty={<EmptyNote icon={<Globe size={24} aria-hidden="true" />}>No deployments found</EmptyNote>}
+        rows={shown.map((d, i) => <DeploymentRow key={d.id} deployment={d} name={names.get(d.service_id)} index={i} />)}
+      />
     </div>
   );
 }

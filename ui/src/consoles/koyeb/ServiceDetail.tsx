@@ -3,7 +3,7 @@ import { motion } from "motion/react";
 import type { ReactNode } from "react";
 import type { KoyebService } from "../../providers/koyebClient";
 import { useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments } from "../../providers/queries";
-import { PlaceholderRows } from "../shared";
+import { PlaceholderRows, UNFOLD } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
 import { DeploymentTag, StatusPill } from "./StatusPill";
 
@@ -110,10 +110,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
   return (
     <motion.div
       className="koyeb-detail"
-      initial={{ height: 0, opacity: 0 }}
-      animate={{ height: "auto", opacity: 1 }}
-      exit={{ height: 0, opacity: 0 }}
-      transition={{ duration: 0.25 }}
+      {...UNFOLD}
     >
       <div className="koyeb-detail__inner">
         <div className="koyeb-detail__head">

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { clip } from "../../core/timeTexts";
 import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";
 import { canCancelRenderDeploy, type RenderService } from "../../providers/renderClient";
-import { ActionButton, agoEn, FailureBox, PlaceholderRows } from "../shared";
+import { ActionButton, agoEn, ConsoleTable, EmptyNote, FailureBox, FilterChip } from "../shared";
 import { DEPLOY_FILTERS, deployStatusText, deployTone, minutesSeconds, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
 import { DeployDot, DeployPill } from "./Pills";
 
@@ -55,75 +55,59 @@ export function DeploymentsTab({ services, search }: { services: RenderService[]
       <div className="render-chips">
         <Filter size={13} aria-hidden="true" />
         {DEPLOY_FILTERS.map(({ key, label }) => (
-          <button key={key} type="button" className={`console-chip${filter === key ? " console-chip--active" : ""}`} aria-pressed={filter === key} onClick={() => setFilter(key)}>
+          <FilterChip key={key} pressed={filter === key} onPress={() => setFilter(key)}>
             {label}
-          </button>
+          </FilterChip>
         ))}
       </div>
-      <section className="console-card render-table">
-        <h2 className="console-card__head">
-          Deployments{" "}
-          <span className="console-card__count">
-            {rows.length} / {loaded.length}
-          </span>
-          <span className="console-card__aside">
-            <ServiceMenu services={services} chosen={chosen} onChoose={setChosenId} />
-          </span>
-        </h2>
-        <div className="console-table__head render-deploys__cols">
-          <span>Service</span>
-          <span>Commit</span>
-          <span>Status</span>
-          <span>Duration</span>
-          <span>When</span>
-          <span />
-        </div>
-        {deploys.isLoading ? (
-          <PlaceholderRows count={6} />
-        ) : rows.length === 0 ? (
-          <div className="console-empty">
-            <Globe size={28} opacity={0.3} aria-hidden="true" />
-            No deployments found
-          </div>
-        ) : (
-          rows.map(({ deploy, serviceName }, index) => (
-            <motion.div
-              key={deploy.id}
-              className={`console-table__row render-deploys__cols${deployTone(deploy) === "failed" ? " render-row--failed" : ""}`}
-              data-deploy={deploy.id}
-              data-state={deploy.state}
-              initial={{ opacity: 0 }}
-              animate={{ opacity: 1 }}
-              transition={{ delay: index * 0.03 }}
-            >
-              <span className="render-name">
-                <DeployDot deploy={deploy} amberWhileBuilding />
-                <span className="truncate">{serviceName}</span>
-              </span>
-              <span className="truncate">
-                <span className="render-commit">{deploy.commit?.message ? clip(deploy.commit.message, 50) : "—"}</span>
-                <span className="render-mono render-faint">{shortCommit(deploy)}</span>
-              </span>
-              <span>
-                <DeployPill deploy={deploy} text={deployStatusText(deploy)} withIcon />
-              </span>
-              <span className="render-mono">{minutesSeconds(deploy.createdAt, deploy.finishedAt)}</span>
-              <span className="render-when">{agoEn(deploy.createdAt)}</span>
-              <span className="render-actions">
-                {canCancelRenderDeploy(deploy) && (
-                  <ActionButton
-                    icon={X}
-                    title="Cancel deploy"
-                    variant="danger"
-                    confirm
-                    run={() => cancel.mutateAsync({ serviceId: deploy.serviceId, deployId: deploy.id })}
-                  />
-                )}
-              </span>
-            </motion.div>
-          ))
-        )}
-      </section>
+      <ConsoleTable
+        title="Deployments"
+        shown={rows.length}
+        total={loaded.length}
+        aside={<ServiceMenu services={services} chosen={chosen} onChoose={setChosenId} />}
+        columns={["Service", "Commit", "Status", "Duration", "When", ""]}
+        colsClass="render-deploys__cols"
+        className="render-table"
+        loading={deploys.isLoading}
+        placeholders={6}
+        empty={<EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>No deployments found</EmptyNote>}
+        rows={rows.map(({ deploy, serviceName }, index) => (
+          <motion.div
+            key={deploy.id}
+            className={`console-table__row render-deploys__cols${deployTone(deploy) === "failed" ? " render-row--failed" : ""}`}
+            data-deploy={deploy.id}
+            data-state={deploy.state}
+            initial={{ opacity: 0 }}
+            animate={{ opacity: 1 }}
+            transition={{ delay: index * 0.03 }}
+          >
+            <span className="render-name">
+              <DeployDot deploy={deploy} amberWhileBuilding />
+              <span className="truncate">{serviceName}</span>
+            </span>
+            <span className="truncate">
+              <span className="render-commit">{deploy.commit?.message ? clip(deploy.commit.message, 50) : "—"}</span>
+              <span className="render-mono render-faint">{shortCommit(deploy)}</span>
+            </span>
+            <span>
+              <DeployPill deploy={deploy} text={deployStatusText(deploy)} withIcon />
+            </span>
+            <span className="render-mono">{minutesSeconds(deploy.createdAt, deploy.finishedAt)}</span>
+            <span className="render-when">{agoEn(deploy.createdAt)}</span>
+            <span className="render-actions">
+              {canCancelRenderDeploy(deploy) && (
+                <ActionButton
+                  icon={X}
+                  title="Cancel deploy"
+                  variant="danger"
+                  confirm
+                  run={() => cancel.mutateAsync({ serviceId: deploy.serviceId, deployId: deploy.id })}
+                />
+              )}
+            </span>
+          </motion.div>
+        ))}
+      />
     </div>
   );
 }

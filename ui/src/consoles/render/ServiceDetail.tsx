@@ -1,7 +1,7 @@
 import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
-import { agoEn, FailureBox, PlaceholderRows } from "../shared";
+import { agoEn, FailureBox, PlaceholderRows, UNFOLD } from "../shared";
 import { ExternalLink } from "../../shell/dialogs/ExternalLink";
 import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
@@ -137,10 +137,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
     <motion.div
       className="render-detail"
       data-detail={serviceId}
-      initial={{ height: 0, opacity: 0 }}
-      animate={{ height: "auto", opacity: 1 }}
-      exit={{ height: 0, opacity: 0 }}
-      transition={{ duration: 0.25 }}
+      {...UNFOLD}
     >
       <div className="render-detail__inner">
         {query.error ? <FailureBox title="Failed to load service" error={query.error} /> : null}

@@ -1,7 +1,7 @@
 import { Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { Fragment, useState } from "react";
-import { ActionButton, agoEn, FailureBox, PlaceholderRows } from "../shared";
+import { ActionButton, agoEn, ConsoleTable, EmptyNote, FailureBox } from "../shared";
 import { renderQueries, useRenderDeploy, useRenderResume, useRenderSuspend } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { RenderService } from "../../providers/renderClient";
@@ -58,75 +58,67 @@ export function ServicesTab({ services, loading, error, failed, search, openId, 
           <Plus size={14} aria-hidden="true" /> New Service
         </button>
       </div>
-      <section className="console-card render-table">
-        <h2 className="console-card__head">
-          Services{" "}
-          <span className="console-card__count">
-            {visible.length} / {services.length}
-          </span>
-        </h2>
-        <div className="console-table__head render-services__cols">
-          <span>{"Name & Type"}</span>
-          <span>Endpoint</span>
-          <span className="render-center">Status</span>
-          <span>Last Deployed</span>
-          <span />
-        </div>
-        {loading ? (
-          <PlaceholderRows count={4} />
-        ) : visible.length === 0 ? (
-          <div className="console-empty">
-            <Globe size={28} opacity={0.3} aria-hidden="true" />
+      <ConsoleTable
+        title="Services"
+        shown={visible.length}
+        total={services.length}
+        columns={["Name & Type", "Endpoint", { label: "Status", className: "render-center" }, "Last Deployed", ""]}
+        colsClass="render-services__cols"
+        className="render-table"
+        loading={loading}
+        placeholders={4}
+        empty={
+          <EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>
             {search.trim() !== "" ? "No services match your search" : "No services configured"}
-          </div>
-        ) : (
-          visible.map((service, index) => {
-            const state = serviceState(service, failed);
-            const open = service.id === openId;
-            const tile = typeTile(service.type);
-            return (
-              <Fragment key={service.id}>
-                <motion.div
-                  className={`console-table__row render-services__cols render-row${open ? " render-row--open" : ""}`}
-                  data-service={service.id}
-                  data-state={state}
-                  style={{ background: ROW_TINTS[open ? "open" : state] }}
-                  initial={{ opacity: 0 }}
-                  animate={{ opacity: 1 }}
-                  transition={{ delay: index * 0.03 }}
-                  onClick={() => onOpen(open ? null : service.id)}
-                >
-                  <span className="render-name">
-                    <span className="render-tile" style={{ background: tile.background, color: tile.color }}>
-                      <Cpu size={14} aria-hidden="true" />
-                    </span>
-                    <span className="truncate">
-                      <button type="button" className={`render-name__text${state === "failed" ? " render-name__text--failed" : ""}`} aria-expanded={open}>
-                        {service.name}
-                      </button>
-                      <span className="render-name__type">{typeLabel(service.type)}</span>
-                    </span>
+          </EmptyNote>
+        }
+        rows={visible.map((service, index) => {
+          const state = serviceState(service, failed);
+          const open = service.id === openId;
+          const tile = typeTile(service.type);
+          return (
+            <Fragment key={service.id}>
+              <motion.div
+                className={`console-table__row render-services__cols render-row${open ? " render-row--open" : ""}`}
+                data-service={service.id}
+                data-state={state}
+                style={{ background: ROW_TINTS[open ? "open" : state] }}
+                initial={{ opacity: 0 }}
+                animate={{ opacity: 1 }}
+                transition={{ delay: index * 0.03 }}
+                onClick={() => onOpen(open ? null : service.id)}
+              >
+                <span className="render-name">
+                  <span className="render-tile" style={{ background: tile.background, color: tile.color }}>
+                    <Cpu size={14} aria-hidden="true" />
                   </span>
-                  <span className={`truncate render-endpoint${state === "failed" ? " render-endpoint--failed" : ""}`}>
-                    {state === "failed" ? "Build Failed" : service.serviceDetails?.url || "—"}
+                  <span className="truncate">
+                    <button type="button" className={`render-name__text${state === "failed" ? " render-name__text--failed" : ""}`} aria-expanded={open}>
+                      {service.name}
+                    </button>
+                    <span className="render-name__type">{typeLabel(service.type)}</span>
                   </span>
-                  <span className="render-center">
-                    <StatePill state={state} />
-                  </span>
-                  <span className="render-when">{agoEn(service.updatedAt)}</span>
-                  <span className="render-actions">
-                    <RowActions service={service} state={state} />
-                  </span>
-                </motion.div>
-                <AnimatePresence initial={false}>
-                  {open && <ServiceDetail key="detail" serviceId={service.id} onClose={() => onOpen(null)} />}
-                </AnimatePresence>
-              </Fragment>
-            );
-          })
-        )}
+                </span>
+                <span className={`truncate render-endpoint${state === "failed" ? " render-endpoint--failed" : ""}`}>
+                  {state === "failed" ? "Build Failed" : service.serviceDetails?.url || "—"}
+                </span>
+                <span className="render-center">
+                  <StatePill state={state} />
+                </span>
+                <span className="render-when">{agoEn(service.updatedAt)}</span>
+                <span className="render-actions">
+                  <RowActions service={service} state={state} />
+                </span>
+              </motion.div>
+              <AnimatePresence initial={false}>
+                {open && <ServiceDetail key="detail" serviceId={service.id} onClose={() => onOpen(null)} />}
+              </AnimatePresence>
+            </Fragment>
+          );
+        })}
+      >
         {more && <MoreExist what="services" />}
-      </section>
+      </ConsoleTable>
       <NewServiceModal open={creating} onClose={() => setCreating(false)} />
     </div>
   );

@@ -3,7 +3,7 @@ import { Fragment, useState } from "react";
 import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resendClient";
-import { agoEn, PlaceholderRows } from "../shared";
+import { agoEn, ConsoleTable, EmptyNote, FilterChip } from "../shared";
 import { EventChip } from "./EventChip";
 import {
   avatarInitials,
@@ -60,71 +60,58 @@ export function EmailsTab({ search, initialOpen }: { search: string; initialOpen
       <div className="resend-chips">
         <Filter size={13} aria-hidden="true" />
         {EVENT_FILTERS.map((key) => (
-          <button key={key} type="button" className={`console-chip${filter === key ? " console-chip--active" : ""}`} aria-pressed={filter === key} onClick={() => setFilter(key)}>
+          <FilterChip key={key} pressed={filter === key} onPress={() => setFilter(key)}>
             {filterLabel(key)}
-          </button>
+          </FilterChip>
         ))}
       </div>
-      <section className="console-card">
-        <h2 className="console-card__head">
-          Emails{" "}
-          <span className="console-card__count">
-            {visible.length} / {all.length}
-          </span>
-        </h2>
-        <div className="console-table__head resend-emails__cols">
-          <span>Recipient</span>
-          <span>Subject</span>
-          <span>Event</span>
-          <span>Sent</span>
-          <span />
-        </div>
-        {emails.isLoading ? (
-          <PlaceholderRows count={5} />
-        ) : visible.length === 0 ? (
-          <div className="console-empty">
-            <Mail size={28} opacity={0.3} aria-hidden="true" />
-            {filtered ? "No emails match filters" : "No emails yet"}
-          </div>
-        ) : (
-          visible.slice(0, EMAIL_ROW_CAP).map((email) => {
-            const look = eventLook(email.last_event);
-            const open = email.id === openId;
-            return (
-              <Fragment key={email.id}>
-                <div
-                  className="console-table__row resend-emails__cols resend-row"
-                  data-email={email.id}
-                  style={{ background: ROW_TINTS[email.last_event] }}
-                  onClick={() => setOpenId(open ? null : email.id)}
-                >
-                  <span className="resend-recipient">
-                    <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: `${look.color}33` }}>
-                      {avatarInitials(email.to)}
-                    </span>
-                    <button type="button" className="resend-row__open truncate" aria-expanded={open}>
-                      {recipients(email.to)[0] ?? ""}
-                    </button>
+      <ConsoleTable
+        title="Emails"
+        shown={visible.length}
+        total={all.length}
+        columns={["Recipient", "Subject", "Event", "Sent", ""]}
+        colsClass="resend-emails__cols"
+        loading={emails.isLoading}
+        placeholders={5}
+        empty={<EmptyNote icon={<Mail size={28} opacity={0.3} aria-hidden="true" />}>{filtered ? "No emails match filters" : "No emails yet"}</EmptyNote>}
+        rows={visible.slice(0, EMAIL_ROW_CAP).map((email) => {
+          const look = eventLook(email.last_event);
+          const open = email.id === openId;
+          return (
+            <Fragment key={email.id}>
+              <div
+                className="console-table__row resend-emails__cols resend-row"
+                data-email={email.id}
+                style={{ background: ROW_TINTS[email.last_event] }}
+                onClick={() => setOpenId(open ? null : email.id)}
+              >
+                <span className="resend-recipient">
+                  <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: `${look.color}33` }}>
+                    {avatarInitials(email.to)}
                   </span>
-                  <span className="truncate">{email.subject || "(no subject)"}</span>
-                  <span>
-                    <EventChip event={email.last_event} />
-                  </span>
-                  <span className="resend-faint">{agoEn(email.created_at)}</span>
-                  <ChevronRight size={14} className={open ? "resend-chevron--open" : undefined} aria-hidden="true" />
-                </div>
-                {open && <EmailDetails email={email} onClose={() => setOpenId(null)} />}
-              </Fragment>
-            );
-          })
-        )}
+                  <button type="button" className="resend-row__open truncate" aria-expanded={open}>
+                    {recipients(email.to)[0] ?? ""}
+                  </button>
+                </span>
+                <span className="truncate">{email.subject || "(no subject)"}</span>
+                <span>
+                  <EventChip event={email.last_event} />
+                </span>
+                <span className="resend-faint">{agoEn(email.created_at)}</span>
+                <ChevronRight size={14} className={open ? "resend-chevron--open" : undefined} aria-hidden="true" />
+              </div>
+              {open && <EmailDetails email={email} onClose={() => setOpenId(null)} />}
+            </Fragment>
+          );
+        })}
+      >
         {(more || visible.length > EMAIL_ROW_CAP) && (
           <p className="resend-more">
             {visible.length > EMAIL_ROW_CAP ? `Showing the first ${EMAIL_ROW_CAP} e-mails. ` : ""}
             {more ? "Resend holds more e-mails than these; older ones are in the Resend Dashboard." : ""}
           </p>
         )}
-      </section>
+      </ConsoleTable>
     </div>
   );
 }

@@ -1,67 +1,25 @@
 import { Check, ChevronRight, Clock, Globe, KeyRound, UserPlus, Users, X } from "lucide-react";
-import { Fragment, useState, type ReactNode } from "react";
+import { Fragment, useState } from "react";
 import { useResendApiKeys, useResendAudiences, useResendDomains } from "../../providers/queries";
 import type { ResendApiKey } from "../../providers/resendClient";
-import { agoEn, PlaceholderRows, useCopied } from "../shared";
+import { agoEn, ConsoleTable, EmptyNote, useCopied } from "../shared";
 import { byName, domainStatusLook, domainStatusText, keyPreview, localDate, localDateTime } from "./resendView";
-
-interface TableProps<T> {
-  title: string;
-  items: readonly T[];
-  visible: readonly T[];
-  loading: boolean;
-  placeholders: number;
-  columns: readonly string[];
-  colsClass: string;
-  empty: { icon: ReactNode; searched: string; none: string };
-  searched: boolean;
-  row: (item: T) => ReactNode;
-}
-
-/** The frame the three named lists share: counts, heads, loading, empty texts. */
-function NamedTable<T>({ title, items, visible, loading, placeholders, columns, colsClass, empty, searched, row }: TableProps<T>) {
-  return (
-    <section className="console-card">
-      <h2 className="console-card__head">
-        {title}{" "}
-        <span className="console-card__count">
-          {visible.length} / {items.length}
-        </span>
-      </h2>
-      <div className={`console-table__head ${colsClass}`}>
-        {columns.map((c, i) => (
-          <span key={i}>{c}</span>
-        ))}
-      </div>
-      {loading ? (
-        <PlaceholderRows count={placeholders} />
-      ) : visible.length === 0 ? (
-        <div className="console-empty">
-          {empty.icon}
-          {searched ? empty.searched : empty.none}
-        </div>
-      ) : (
-        visible.map(row)
-      )}
-    </section>
-  );
-}
 
 export function DomainsTab({ search }: { search: string }) {
   const query = useResendDomains();
   const items = query.data ?? [];
+  const visible = byName(items, search);
   return (
-    <NamedTable
+    <ConsoleTable
       title="Domains"
-      items={items}
-      visible={byName(items, search)}
+      shown={visible.length}
+      total={items.length}
       loading={query.isLoading}
       placeholders={3}
       columns={["Domain Name", "Status", "Created"]}
       colsClass="resend-domains__cols"
-      empty={{ icon: <Globe size={28} opacity={0.3} aria-hidden="true" />, searched: "No domains match your search", none: "No domains configured" }}
-      searched={search.trim() !== ""}
-      row={(d) => {
+      empty={<EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>{search.trim() !== "" ? "No domains match your search" : "No domains configured"}</EmptyNote>}
+      rows={visible.map((d) => {
         const look = domainStatusLook(d.status);
         const verified = d.status === "verified";
         return (
@@ -83,7 +41,7 @@ export function DomainsTab({ search }: { search: string }) {
             <span className="resend-faint">{localDate(d.created_at)}</span>
           </div>
         );
-      }}
+      })}
     />
   );
 }
@@ -126,18 +84,18 @@ export function ApiKeysTab({ search }: { search: string }) {
   const query = useResendApiKeys();
   const [openId, setOpenId] = useState<string | null>(null);
   const items = query.data ?? [];
+  const visible = byName(items, search);
   return (
-    <NamedTable
+    <ConsoleTable
       title="API Keys"
-      items={items}
-      visible={byName(items, search)}
+      shown={visible.length}
+      total={items.length}
       loading={query.isLoading}
       placeholders={4}
       columns={["Name", "Created", ""]}
       colsClass="resend-keys__cols"
-      empty={{ icon: <KeyRound size={28} opacity={0.3} aria-hidden="true" />, searched: "No API keys match your search", none: "No API keys found" }}
-      searched={search.trim() !== ""}
-      row={(k) => {
+      empty={<EmptyNote icon={<KeyRound size={28} opacity={0.3} aria-hidden="true" />}>{search.trim() !== "" ? "No API keys match your search" : "No API keys found"}</EmptyNote>}
+      rows={visible.map((k) => {
         const open = k.id === openId;
         return (
           <Fragment key={k.id}>
@@ -156,7 +114,7 @@ export function ApiKeysTab({ search }: { search: string }) {
             {open && <KeyDetails apiKey={k} onClose={() => setOpenId(null)} />}
           </Fragment>
         );
-      }}
+      })}
     />
   );
 }
@@ -164,18 +122,18 @@ export function ApiKeysTab({ search }: { search: string }) {
 export function AudiencesTab({ search }: { search: string }) {
   const query = useResendAudiences();
   const items = query.data ?? [];
+  const visible = byName(items, search);
   return (
-    <NamedTable
+    <ConsoleTable
       title="Audiences"
-      items={items}
-      visible={byName(items, search)}
+      shown={visible.length}
+      total={items.length}
       loading={query.isLoading}
       placeholders={3}
       columns={["Name", "Members", "Created"]}
       colsClass="resend-audiences__cols"
-      empty={{ icon: <Users size={28} opacity={0.3} aria-hidden="true" />, searched: "No audiences match your search", none: "No audiences created yet" }}
-      searched={search.trim() !== ""}
-      row={(a) => (
+      empty={<EmptyNote icon={<Users size={28} opacity={0.3} aria-hidden="true" />}>{search.trim() !== "" ? "No audiences match your search" : "No audiences created yet"}</EmptyNote>}
+      rows={visible.map((a) => (
         <div key={a.id} className="console-table__row resend-audiences__cols" data-audience={a.id}>
           <span className="resend-named">
             <span className="resend-tile">
@@ -194,7 +152,7 @@ export function AudiencesTab({ search }: { search: string }) {
           </span>
           <span className="resend-faint">{agoEn(a.created_at)}</span>
         </div>
-      )}
+      ))}
     />
   );
 }

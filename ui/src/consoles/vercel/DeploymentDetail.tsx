@@ -10,7 +10,7 @@ import {
 } from "../../providers/queries";
 import type { VercelDeployment } from "../../providers/vercelClient";
 import { ExternalLink } from "../../shell/dialogs/ExternalLink";
-import { PlaceholderRows } from "../shared";
+import { PlaceholderRows, UNFOLD } from "../shared";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";
 
 function Fact({ label, children }: { label: string; children: ReactNode }) {
@@ -138,10 +138,7 @@ export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () =>
   return (
     <motion.div
       className="deployment-detail"
-      initial={{ height: 0, opacity: 0 }}
-      animate={{ height: "auto", opacity: 1 }}
-      exit={{ height: 0, opacity: 0 }}
-      transition={{ duration: 0.25 }}
+      {...UNFOLD}
     >
       <div className="deployment-detail__inner">
         <div className="deployment-detail__head">

@@ -4,7 +4,7 @@ import { Fragment, useMemo, useState } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
 import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercelClient";
-import { ActionButton, PlaceholderRows, ProviderErrorPanel } from "../shared";
+import { ActionButton, ConsoleTable, FilterChip, ProviderErrorPanel } from "../shared";
 import { DeploymentDetail } from "./DeploymentDetail";
 import {
   filterActive,
@@ -23,15 +23,9 @@ const NO_DEPLOYMENTS: VercelDeployment[] = [];
 
 function StatusChips({ value, onChange }: { value: StatusChoice; onChange: (status: StatusChoice) => void }) {
   return STATUSES.map((status) => (
-    <button
-      key={status}
-      type="button"
-      className={`console-chip${status === value ? ` console-chip--active status-chip--${status.toLowerCase()}` : ""}`}
-      aria-pressed={status === value}
-      onClick={() => onChange(status)}
-    >
+    <FilterChip key={status} pressed={status === value} onPress={() => onChange(status)} className={`status-chip--${status.toLowerCase()}`}>
       {statusChipLabel(status)}
-    </button>
+    </FilterChip>
   ));
 }
 
@@ -114,54 +108,42 @@ export function DeploymentsTab({ search, initialOpen }: { search: string; initia
         <StatusChips value={status} onChange={setStatus} />
         <span className="filter-bar__divider" />
         {targets.map((choice) => (
-          <button
-            key={choice}
-            type="button"
-            className={`console-chip${choice === target ? " console-chip--active" : ""}`}
-            aria-pressed={choice === target}
-            onClick={() => setTarget(choice)}
-          >
+          <FilterChip key={choice} pressed={choice === target} onPress={() => setTarget(choice)}>
             {targetChipLabel(choice)}
-          </button>
+          </FilterChip>
         ))}
       </div>
-      <section className="console-card console-card--flush">
-        <h3 className="console-card__head">
-          Deployments{" "}
-          <span className="console-card__count">
-            {shown.length} / {list.length}
-          </span>
-        </h3>
-        <div className="console-table__head deployment-grid">
-          {["Project", "Branch", "Commit", "Target", "Time", "Status", ""].map((head) => (
-            <span key={head}>{head}</span>
-          ))}
-        </div>
-        {pages.isLoading ? (
-          <PlaceholderRows count={8} />
-        ) : shown.length === 0 ? (
-          <p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>
-        ) : (
-          shown.map((d, index) => (
-            <Fragment key={d.uid}>
-              <DeploymentRow
-                deployment={d}
-                index={index}
-                now={now}
-                open={openUid === d.uid}
-                onToggle={() => setOpenUid(openUid === d.uid ? undefined : d.uid)}
-                redeploy={redeploy.mutateAsync}
-                cancel={cancel.mutateAsync}
-              />
-              {/* Only the row opened last keeps a presence wrapper (for its closing animation): a long list stays cheap. */}
-              {lastOpened === d.uid && (
-                <AnimatePresence initial={false}>
-                  {openUid === d.uid && <DeploymentDetail uid={d.uid} onClose={() => setOpenUid(undefined)} />}
-                </AnimatePresence>
-              )}
-            </Fragment>
-          ))
-        )}
+      <ConsoleTable
+        title="Deployments"
+        shown={shown.length}
+        total={list.length}
+        columns={["Project", "Branch", "Commit", "Target", "Time", "Status", ""]}
+        colsClass="deployment-grid"
+        className="console-card--flush"
+        heading="h3"
+        loading={pages.isLoading}
+        placeholders={8}
+        empty={<p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>}
+        rows={shown.map((d, index) => (
+          <Fragment key={d.uid}>
+            <DeploymentRow
+              deployment={d}
+              index={index}
+              now={now}
+              open={openUid === d.uid}
+              onToggle={() => setOpenUid(openUid === d.uid ? undefined : d.uid)}
+              redeploy={redeploy.mutateAsync}
+              cancel={cancel.mutateAsync}
+            />
+            {/* Only the row opened last keeps a presence wrapper (for its closing animation): a long list stays cheap. */}
+            {lastOpened === d.uid && (
+              <AnimatePresence initial={false}>
+                {openUid === d.uid && <DeploymentDetail uid={d.uid} onClose={() => setOpenUid(undefined)} />}
+              </AnimatePresence>
+            )}
+          </Fragment>
+        ))}
+      >
         {list.length > 0 && (
           <div className="deployments__footer">
             <span>
@@ -179,7 +161,7 @@ export function DeploymentsTab({ search, initialOpen }: { search: string; initia
             )}
           </div>
         )}
-      </section>
+      </ConsoleTable>
     </div>
   );
 }

@@ -5,7 +5,7 @@ import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";
 import type { VercelProject } from "../../providers/vercelClient";
 import { ExternalLink } from "../../shell/dialogs/ExternalLink";
-import { PlaceholderRows } from "../shared";
+import { PlaceholderRows, UNFOLD } from "../shared";
 import { stateColor } from "./deployments";
 import { targetLetter, typeTag } from "./envVars";
 import { eventTags, frameworkColor, productionAlias, sourceRepo } from "./projects";
@@ -162,10 +162,7 @@ export function ProjectDetail({ id, onClose }: { id: string; onClose: () => void
   return (
     <motion.section
       className="project-detail console-card"
-      initial={{ height: 0, opacity: 0 }}
-      animate={{ height: "auto", opacity: 1 }}
-      exit={{ height: 0, opacity: 0 }}
-      transition={{ duration: 0.25 }}
+      {...UNFOLD}
     >
       <div className="project-detail__head">
         <span className="project-detail__tile">
