@@ -20,6 +20,9 @@ export interface HttpResponse {
 
 export type Transport = (url: string, options?: RequestOptions) => Promise<HttpResponse>;
 
+/** Told of every final answer (after any limit wait), e.g. to notice a refused token. */
+export type AnswerListener = (url: string, options: RequestOptions, response: HttpResponse) => void;
+
 /** Waits after a 429 without a usable Retry-After, climbing one rung per episode. */
 export const BACKOFF_LADDER_MS = [60_000, 120_000, 240_000, 480_000] as const;
 const TOP_RUNG = BACKOFF_LADDER_MS.length - 1;
@@ -117,6 +120,7 @@ const LONGEST_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
  */
 export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, fallback: Transport, pacing: Record<string, number> = {}) {
   const backoff = new Map<string, BackoffEntry>();
+  const listeners = new Set<AnswerListener>();
   const nextSlot = new Map<string, number>();
   let loading: Promise<Transport> | null = null;
 
@@ -138,8 +142,10 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     if (at > Date.now()) await sleep(at - Date.now());
   };
 
-  const forgetOnSuccess = (key: string, response: HttpResponse) => {
+  const settle = (key: string, url: string, options: RequestOptions, response: HttpResponse) => {
     if (response.ok) backoff.delete(key);
+    for (const listener of listeners) listener(url, options, response);
+    return response;
   };
 
   const limited = (sender: () => Promise<Transport>) =>
@@ -149,10 +155,7 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
       const send = await sender();
       await waitForSlot(key);
       const first = await send(url, options);
-      if (!isRateLimited(first)) {
-        forgetOnSuccess(key, first);
-        return first;
-      }
+      if (!isRateLimited(first)) return settle(key, url, options, first);
 
       const current = backoff.get(key);
       const rung = current?.backoffIndex ?? 0;
@@ -162,14 +165,16 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
       if (wait > 0) await sleep(wait);
 
       await waitForSlot(key);
-      const second = await send(url, options);
-      forgetOnSuccess(key, second);
-      return second;
+      return settle(key, url, options, await send(url, options));
     };
 
   return Object.assign(limited(transport), {
     /** Another transport (the health probes') behind the same per-origin back-off. */
     through: (other: Transport) => limited(async () => other),
+    onAnswer(listener: AnswerListener): () => void {
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
+    },
   });
 }
 

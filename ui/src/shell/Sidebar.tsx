@@ -1,19 +1,24 @@
 import { Bell, ShieldCheck } from "lucide-react";
 import { motion } from "motion/react";
+import { useTokenAttention } from "../alerting/tokenAttention";
 import { unreadCount, useAppStore } from "../core/appStore";
 import { dotProvider, itemsOfSection, NAV_SECTIONS, type NavItem } from "./navigation";
 import { SIDEBAR_BANNER as UpdateBanner } from "./views";
 
 export const VERSION_TEXT = "v0.1.0-dev";
 
-function ServiceDot({ configured }: { configured: boolean }) {
-  return <span className={`service-dot service-dot--${configured ? "ok" : "idle"}`} aria-hidden="true" />;
+type DotState = "ok" | "idle" | "attention";
+
+function ServiceDot({ state }: { state: DotState }) {
+  return <span className={`service-dot service-dot--${state}`} aria-hidden="true" />;
 }
 
 function NavRow({ item, active }: { item: NavItem; active: boolean }) {
   const setActiveView = useAppStore((state) => state.setActiveView);
   const provider = dotProvider(item);
   const configured = useAppStore((state) => (provider ? state.tokens[provider] !== "" : false));
+  const needsAttention = useTokenAttention((state) => (provider ? state.attention[provider] : false));
+  const dot: DotState = !configured ? "idle" : needsAttention ? "attention" : "ok";
   const Icon = item.icon;
   return (
     <motion.button
@@ -36,7 +41,7 @@ function NavRow({ item, active }: { item: NavItem; active: boolean }) {
       )}
       <Icon className="nav-row__icon" size={16} />
       <span className="nav-row__label">{item.label}</span>
-      {provider && <ServiceDot configured={configured} />}
+      {provider && <ServiceDot state={dot} />}
     </motion.button>
   );
 }

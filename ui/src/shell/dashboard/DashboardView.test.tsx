@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
+import { useTokenAttention } from "../../alerting/tokenAttention";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
@@ -65,5 +66,19 @@ it("reads its relative times again as the clock moves, without a new fetch", asy
     expect(vercelCard()).toContain("Último: web · hace 7m");
   } finally {
     vi.useRealTimers();
+  }
+});
+
+it("asks for the token of a provider that refuses it instead of showing it healthy with no data", async () => {
+  fetchMock.mockImplementation(async () => fakeResponse(200, { deployments: [] }));
+  useAppStore.getState().setTokens({ vercel: "v", render: "", resend: "", koyeb: "", github: "" });
+  useTokenAttention.setState({ attention: { ...useTokenAttention.getState().attention, vercel: true } });
+  try {
+    const { container } = showDashboard();
+    const card = () => container.querySelector('[data-provider="vercel"]')!.textContent;
+    await waitFor(() => expect(card()).toContain("Token needs attention"));
+    expect(card()).not.toContain("Healthy");
+  } finally {
+    useTokenAttention.getState().clear("vercel");
   }
 });

@@ -2,6 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { ChartColumn, ChevronRight, Clock, List, RefreshCw, TriangleExclamationPoint } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { useEffect, useState } from "react";
+import { useTokenAttention } from "../../alerting/tokenAttention";
 import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
 import { accentOf } from "../../core/providers";
@@ -12,7 +13,7 @@ import {
   useResendEmails,
   useVercelDeployments,
 } from "../../providers/queries";
-import { koyebCard, renderBarPercent, renderCard, resendCard, trafficBarColor, vercelCard } from "./cards";
+import { attended, koyebCard, renderBarPercent, renderCard, resendCard, trafficBarColor, vercelCard } from "./cards";
 import { FillBar, VercelBars } from "./pictures";
 import { StatusCard } from "./StatusCard";
 import {
@@ -70,6 +71,7 @@ function useClockTick(periodMs: number): void {
 
 export function DashboardView() {
   const tokens = useAppStore((state) => state.tokens);
+  const attention = useTokenAttention((state) => state.attention);
   const setActiveView = useAppStore((state) => state.setActiveView);
   const queryClient = useQueryClient();
   const deployments = useVercelDeployments(20);
@@ -146,9 +148,8 @@ export function DashboardView() {
         <StatusCard
           provider="vercel"
           accent="#4ae176"
-          status={vercel.status}
           loading={deployments.isLoading}
-          texts={vercelCard(vercel, configured.vercel, now)}
+          {...attended(vercel.status, vercelCard(vercel, configured.vercel, now), attention.vercel)}
           corner={configured.vercel && vercel.latest ? relativeTimeEs(vercel.latest.createdAt, now) : undefined}
           picture={configured.vercel && <VercelBars heights={vercel.heights} accent="#4ae176" />}
           onOpen={openSettings}
@@ -156,9 +157,8 @@ export function DashboardView() {
         <StatusCard
           provider="render"
           accent={accentOf("render")}
-          status={render.status}
           loading={renderServices.isLoading}
-          texts={renderCard(render, configured.render)}
+          {...attended(render.status, renderCard(render, configured.render), attention.render)}
           picture={
             configured.render &&
             renderPercent !== null && (
@@ -170,17 +170,15 @@ export function DashboardView() {
         <StatusCard
           provider="resend"
           accent={accentOf("resend")}
-          status={resend.status}
           loading={emails.isLoading}
-          texts={resendCard(resend, configured.resend)}
+          {...attended(resend.status, resendCard(resend, configured.resend), attention.resend)}
           onOpen={openSettings}
         />
         <StatusCard
           provider="koyeb"
           accent={accentOf("koyeb")}
-          status={koyeb.status}
           loading={koyebServices.isLoading}
-          texts={koyebCard(koyeb, configured.koyeb)}
+          {...attended(koyeb.status, koyebCard(koyeb, configured.koyeb), attention.koyeb)}
           onOpen={openSettings}
         />
       </div>

@@ -96,3 +96,17 @@ export function trafficBarColor(index: number, count: number): string {
   if (index === count - 1) return "#4ae176";
   return `rgba(74,225,118, ${(0.1 + 0.1 * index).toFixed(1)})`;
 }
+
+/** A refused token says nothing of the service: the card asks for the token instead of showing data. */
+export function attended(status: SummaryStatus, texts: CardTexts, needsAttention: boolean): { status: SummaryStatus; texts: CardTexts } {
+  if (!needsAttention) return { status, texts };
+  return {
+    status: "warn",
+    texts: {
+      statusLabel: "Token needs attention",
+      headline: "Revisa el token",
+      line: "El proveedor rechaza el token guardado; cámbialo en Ajustes.",
+      inError: false,
+    },
+  };
+}
