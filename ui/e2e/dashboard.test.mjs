@@ -1,9 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { readFileSync } from "node:fs";
+import { origins } from "./fakeHost.mjs";
 import { startApp } from "./harness.mjs";
-
-const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
 
 const cardText = (page, provider) => page.locator(`.status-card[data-provider="${provider}"]`).innerText();
 

@@ -2,7 +2,8 @@
 // so a test can look at (and change) what the document asked for.
 import { readFileSync } from "node:fs";
 
-const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
+/** The provider origins the document is built with; the fake host forwards these to the mocks. */
+export const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
 const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
 const NO_ENTRY = "No matching entry found in secure storage";
 

@@ -1,11 +1,10 @@
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
+import { origins } from "./fakeHost.mjs";
 import { startApp } from "./harness.mjs";
 
 const KEY = "torvane-workflows";
-const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
 
 /** A user's own service on a loopback port that is no provider's: answers after 150 ms. */
 async function ownService() {
