@@ -83,6 +83,10 @@ if [ -x "$build/proxy_overhead_bench" ]; then
   "$build/proxy_overhead_bench"
 fi
 
+echo "== document in Debian's chromium: large tables and a large topology canvas"
+node bench/vercel_table.mjs 1000 3
+node bench/topology_canvas.mjs 200 300 3
+
 echo "== size"
 stripped=$(mktemp)
 strip -o "$stripped" "$build/torvane"
