@@ -45,13 +45,17 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
          "`: " + std::string(reason);
 }
 
+std::string missing_arg(std::string_view command, std::string_view key) {
+  return invalid_args(
+      command, key,
+      "command " + std::string(command) + " missing required key " + std::string(key));
+}
+
 bool read_string_arg(const Json& args, std::string_view command, std::string_view key,
                      std::string& out, std::string& error) {
   auto it = args.is_object() ? args.find(key) : args.end();
   if (!args.is_object() || it == args.end() || it->is_null()) {
-    error = invalid_args(
-        command, key,
-        "command " + std::string(command) + " missing required key " + std::string(key));
+    error = missing_arg(command, key);
     return false;
   }
   if (!it->is_string()) {

@@ -82,6 +82,8 @@ class CommandRegistry {
 // Argument checks with the channel's error texts:
 // "invalid args `{key}` for command `{command}`: {reason}".
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+// The text for a required argument that is absent (or null).
+std::string missing_arg(std::string_view command, std::string_view key);
 
 // Reads a required text argument; on failure returns false and sets `error` to the exact text.
 bool read_string_arg(const Json& args, std::string_view command, std::string_view key,

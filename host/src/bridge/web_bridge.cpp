@@ -78,9 +78,7 @@ std::optional<std::uint64_t> read_channel_arg(const Json& args, std::string_view
                                               std::string_view key, std::string& error) {
   auto it = args.is_object() ? args.find(key) : args.end();
   if (it == args.end() || it->is_null()) {
-    error = invalid_args(
-        command, key,
-        "command " + std::string(command) + " missing required key " + std::string(key));
+    error = missing_arg(command, key);
     return std::nullopt;
   }
   auto id = it->is_object() ? it->find("__channel__") : it->end();

@@ -28,8 +28,8 @@ bool read_id(const Json& args, std::string_view command, bool required, std::str
              std::string& error) {
   const Json* id = find_arg(args, "id");
   if (!id) {
-    return !required || fail(error, command, "id",
-                             "command " + std::string(command) + " missing required key id");
+    if (required) error = bridge::missing_arg(command, "id");
+    return !required;
   }
   if (!id->is_string() && !id->is_number_integer())
     return fail(error, command, "id", "expected an integer or a string");

@@ -74,9 +74,7 @@ void UpdateService::download_and_install(const bridge::Json& args, bridge::Respo
   if (!updater_) return respond(bridge::Outcome::failure("the update service is not ready"));
   auto rid = args.is_object() ? args.find("rid") : args.end();
   if (rid == args.end() || rid->is_null())
-    return respond(bridge::Outcome::failure(bridge::invalid_args(
-        kDownloadCommand, "rid",
-        std::string("command ") + kDownloadCommand + " missing required key rid")));
+    return respond(bridge::Outcome::failure(bridge::missing_arg(kDownloadCommand, "rid")));
   // Resource ids are whole numbers from 1 up; JSON may carry them as signed or unsigned.
   if (!rid->is_number_integer() || rid->get<std::int64_t>() < 1)
     return respond(bridge::Outcome::failure(
