@@ -31,15 +31,16 @@ std::string made_valid(std::string_view text) {
   }
 }
 
-JSCValue* js_string(JSCContext* context, const std::string& text) {
+// `text` must be valid UTF-8 (NUL allowed).
+JSCValue* js_string_of_utf8(JSCContext* context, std::string_view text) {
   // Static bytes: the text outlives the call, and JSC copies it into its own string.
-  if (is_utf8(text)) {
-    g_autoptr(GBytes) bytes = g_bytes_new_static(text.data(), text.size());
-    return jsc_value_new_string_from_bytes(context, bytes);
-  }
-  const std::string valid = made_valid(text);
-  g_autoptr(GBytes) bytes = g_bytes_new_static(valid.data(), valid.size());
+  g_autoptr(GBytes) bytes = g_bytes_new_static(text.data(), text.size());
   return jsc_value_new_string_from_bytes(context, bytes);
+}
+
+JSCValue* js_string(JSCContext* context, const std::string& text) {
+  if (is_utf8(text)) return js_string_of_utf8(context, text);
+  return js_string_of_utf8(context, made_valid(text));
 }
 
 // Property names go in as C strings of UTF-8.
