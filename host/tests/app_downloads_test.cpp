@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/downloads.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace torvane::app {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Downloads, KeepsNamesInsideTheFolderAndNeverOverwrites) {
-  g_autofree char* made = g_dir_make_tmp("torvane-downloads-XXXXXX", nullptr);
-  const fs::path folder(made);
+  const testing::ScratchDir scratch("torvane-downloads-XXXXXX");
+  const fs::path& folder = scratch.path();
   std::ofstream(folder / "workflow-1.json") << "{}";
   std::ofstream(folder / "workflow-1 (1).json") << "{}";
 
@@ -34,14 +35,13 @@ TEST(Downloads, KeepsNamesInsideTheFolderAndNeverOverwrites) {
     SCOPED_TRACE(c.suggested);
     EXPECT_EQ(download_destination(folder, c.suggested), folder / c.saved_as);
   }
-  fs::remove_all(folder);
 }
 
 // Names longer than a file name may be are cut (never inside a UTF-8 sequence), keep their
 // extension and still get their " (n)" when taken; looking them up never throws.
 TEST(Downloads, CutsLongNamesToWhatTheFileSystemTakes) {
-  g_autofree char* made = g_dir_make_tmp("torvane-downloads-XXXXXX", nullptr);
-  const fs::path folder(made);
+  const testing::ScratchDir scratch("torvane-downloads-XXXXXX");
+  const fs::path& folder = scratch.path();
   std::string accented;
   for (int i = 0; i < 300; ++i) accented += "é";
   for (const std::string& suggested : {std::string(300, 'a') + ".json", accented + ".png",
@@ -53,7 +53,9 @@ TEST(Downloads, CutsLongNamesToWhatTheFileSystemTakes) {
     EXPECT_LE(name.size(), 255u);
     EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
     EXPECT_EQ(name.substr(0, 1), suggested.substr(0, 1));
-    if (suggested.ends_with(".json")) EXPECT_TRUE(name.ends_with(".json"));
+    if (suggested.ends_with(".json")) {
+      EXPECT_TRUE(name.ends_with(".json"));
+    }
 
     std::ofstream(first) << "{}";
     ASSERT_TRUE(fs::exists(first)) << "the cut name can be created";
@@ -61,7 +63,6 @@ TEST(Downloads, CutsLongNamesToWhatTheFileSystemTakes) {
     EXPECT_LE(second.size(), 255u);
     EXPECT_NE(second.find(" (1)"), std::string::npos) << second;
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

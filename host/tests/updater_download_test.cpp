@@ -10,6 +10,7 @@
 #include "support/http_test_ca.hpp"
 #include "support/http_test_server.hpp"
 #include "support/minisign_tool.hpp"
+#include "support/scratch_dir.hpp"
 #include "updater/update_service.hpp"
 #include "updater/updater.hpp"
 
@@ -63,10 +64,7 @@ class UpdaterDownload : public ::testing::Test {
     database_ = g_tls_file_database_new(certificates_->ca_file().c_str(), &error);
     ASSERT_NE(database_, nullptr) << error->message;
     server_.emplace(certificates_.get());
-    dir_ = fs::temp_directory_path() / ("torvane-update-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    image_ = dir_ / "torvane";
+    ASSERT_FALSE(scratch_.path().empty());
     std::ofstream(image_) << "#!/bin/sh\necho 0.1.0\n";
     fs::permissions(image_, fs::perms(0755));
   }
@@ -74,7 +72,6 @@ class UpdaterDownload : public ::testing::Test {
     updater_.reset();
     server_.reset();
     g_clear_object(&database_);
-    fs::remove_all(dir_);
   }
 
   // Publishes `package` signed by `by` under /pkg and a manifest naming it under /latest.json.
@@ -129,8 +126,9 @@ class UpdaterDownload : public ::testing::Test {
   GTlsDatabase* database_ = nullptr;
   std::optional<TestServer> server_;
   std::optional<Updater> updater_;
-  fs::path dir_;
-  fs::path image_;
+  const torvane::testing::ScratchDir scratch_{"torvane-update-XXXXXX"};
+  const fs::path dir_ = scratch_.path();
+  const fs::path image_ = dir_ / "torvane";
 };
 
 std::unique_ptr<torvane::testing::TestCertificates> UpdaterDownload::certificates_;

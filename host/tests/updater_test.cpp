@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/minisign_tool.hpp"
+#include "support/scratch_dir.hpp"
 #include "updater/install_target.hpp"
 #include "updater/minisign.hpp"
 #include "updater/release_manifest.hpp"
@@ -304,26 +305,13 @@ TEST(SystemInstall, ExitStatusTexts) {
             (Args{"/usr/bin/pkexec", "/usr/bin/rpm", "-U", "--replacepkgs", "/tmp/x/p.rpm"}));
 }
 
-class TempDir {
- public:
-  TempDir() : path_(fs::temp_directory_path() / ("torvane-updater-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 std::string read_all(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 TEST(ImageInstall, ReplacesInPlaceKeepingTheMode) {
-  TempDir dir;
+  const torvane::testing::ScratchDir dir("torvane-updater-XXXXXX");
   const fs::path image = dir.path() / "torvane";
   std::ofstream(image) << "old program";
   fs::permissions(image, fs::perms(0751));
@@ -344,7 +332,7 @@ TEST(ImageInstall, ReplacesInPlaceKeepingTheMode) {
 }
 
 TEST(ImageInstall, ReadsTheRecordedPackageKind) {
-  TempDir dir;
+  const torvane::testing::ScratchDir dir("torvane-updater-XXXXXX");
   fs::create_directories(dir.path() / "bin");
   fs::create_directories(dir.path() / "lib/torvane");
   const fs::path executable = dir.path() / "bin/torvane";

@@ -5,21 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "support/scratch_dir.hpp"
+
 namespace torvane::testing {
 
 class TestCertificates {
  public:
   // Null when openssl failed; `error` then says why.
   static std::unique_ptr<TestCertificates> create(std::string& error);
-  explicit TestCertificates(std::string dir) : dir_(std::move(dir)) {}
-  ~TestCertificates();
 
-  std::string ca_file() const { return dir_ + "/ca.pem"; }
-  std::string certificate_file() const { return dir_ + "/server.pem"; }
-  std::string key_file() const { return dir_ + "/server.key"; }
+  std::string ca_file() const { return (dir_ / "ca.pem").string(); }
+  std::string certificate_file() const { return (dir_ / "server.pem").string(); }
+  std::string key_file() const { return (dir_ / "server.key").string(); }
 
  private:
-  std::string dir_;
+  TestCertificates() = default;
+  ScratchDir dir_{"torvane-http-ca-XXXXXX"};
 };
 
 }  // namespace torvane::testing
