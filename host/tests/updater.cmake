@@ -8,7 +8,7 @@ add_executable(updater_tests
   host/tests/support/http_test_ca.cpp
   host/tests/support/http_test_server.cpp)
 target_include_directories(updater_tests PRIVATE host/tests)
-target_link_libraries(updater_tests PRIVATE torvane_core GTest::gtest_main)
+target_link_libraries(updater_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(updater_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
 
 # The real host binary, with a document that drives check → download → install → restart.
