@@ -11,9 +11,8 @@ if ! command -v rpmbuild >/dev/null; then
     >/dev/null 2>&1 || echo "package: rpmbuild is not available; building the .deb only"
 fi
 
+# Configures (so the package list sees whether rpmbuild is there now) and builds.
 scripts/build.sh default
-# Re-run the configuration so it sees whether rpmbuild is there now.
-cmake --preset default >/dev/null
 out=build/packages
 mkdir -p "$out"
 (cd build/default && cpack -B "$(realpath ../packages)")
