@@ -62,3 +62,45 @@ describe("alerts view", () => {
     assert.deepEqual(app.errors, []);
   });
 });
+
+describe("desktop notifications", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { vercel: "vcp_t", render: "rnd_secret_t" } });
+  });
+  after(() => app?.close());
+
+  test("are off until switched on in Settings, and the test button sends one", async () => {
+    const { page } = app;
+    await app.openView("settings");
+    const toggle = page.getByRole("switch", { name: "Notificaciones del sistema" });
+    assert.equal(await toggle.getAttribute("aria-checked"), "false");
+    await toggle.click();
+    assert.equal(await toggle.getAttribute("aria-checked"), "true");
+    await page.getByRole("button", { name: "Enviar prueba" }).click();
+    await page.getByRole("button", { name: "Enviar prueba" }).and(page.locator(":enabled")).waitFor();
+    assert.deepEqual(app.host.notifications, [{ title: "Torvane", body: "Las notificaciones del sistema funcionan.", target: "alerts" }]);
+    await app.screenshot("alerts-3-desktop-switch");
+  });
+
+  test("a refused token notifies without the token, and clicks open the matching view", async () => {
+    const { page } = app;
+    // As if the user had moved to another window.
+    await page.evaluate(() => (document.hasFocus = () => false));
+    await fetch(new URL("/__mock/scenario", app.mocks.origins.render), { method: "POST", body: JSON.stringify({ scenario: "unauthorized" }) });
+    await page.getByRole("button", { name: "Global Health Test" }).click();
+    const sent = () => app.host.notifications.find((n) => n.target === "settings:render");
+    for (let i = 0; i < 100 && !sent(); i++) await page.waitForTimeout(100);
+    assert.match(sent()?.title ?? "", /^Render: token needs attention$/);
+    assert.doesNotMatch(JSON.stringify(app.host.notifications), /rnd_secret_t/);
+    await fetch(new URL("/__mock/reset", app.mocks.origins.render), { method: "POST" });
+
+    await app.openView("dashboard");
+    await app.host.clickNotification("settings:render");
+    await page.locator('.sidebar [data-view="settings"].nav-row--active').waitFor();
+    await page.locator('.provider-tile[data-provider="render"][aria-pressed="true"]').waitFor();
+    await app.host.clickNotification("alerts");
+    await page.locator('.sidebar [data-view="notifications"].nav-row--active').waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+});

@@ -57,6 +57,19 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
   const calls = [];
   const openedUrls = [];
   const inFlight = new Map();
+  /** Desktop notifications the document sent. */
+  const notifications = [];
+  /** Channels the document asked to be told on: click ids and network state. */
+  const watchers = { clicks: [], network: [] };
+  const network = { online: true };
+  let deliver = async () => {
+    throw new Error("no page attached to the fake host");
+  };
+
+  const channelIdOf = (channel) => {
+    if (typeof channel?.__channel__ !== "number") throw "invalid args `channel`: a channel is required";
+    return channel.__channel__;
+  };
 
   /** The mock providers' address for a provider URL, same path and query. */
   function toMock(url) {
@@ -118,6 +131,20 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
         inFlight.delete(id);
       }
     },
+    "notification.notify"({ title, body, target }) {
+      if (typeof title !== "string" || title === "") throw "invalid args `title` for command `notification.notify`";
+      if (target !== undefined && Buffer.byteLength(String(target)) > 512) throw "invalid args `target` for command `notification.notify`: longer than 512 bytes";
+      notifications.push({ title, body, target });
+      return null;
+    },
+    "notification.watch_clicks"({ channel }) {
+      watchers.clicks.push(channelIdOf(channel));
+      return null;
+    },
+    "network.watch"({ channel }) {
+      watchers.network.push(channelIdOf(channel));
+      return { online: network.online };
+    },
     "opener.open_url"({ url }) {
       if (!/^(https?:|mailto:|tel:)/.test(url)) throw `Not allowed to open url ${url}`;
       openedUrls.push(url);
@@ -136,7 +163,28 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
     }
   }
 
-  return { handle, keychain, calls, openedUrls, commands };
+  /** As the user clicking a notification that carried `target`. */
+  async function clickNotification(target) {
+    for (const id of watchers.clicks) await deliver(id, { target });
+  }
+
+  /** As the desktop's network monitor reporting a change. */
+  async function setOnline(online) {
+    network.online = online;
+    for (const id of watchers.network) await deliver(id, { online });
+  }
+
+  return {
+    handle,
+    keychain,
+    calls,
+    openedUrls,
+    commands,
+    notifications,
+    clickNotification,
+    setOnline,
+    attach: (send) => void (deliver = send),
+  };
 }
 
 /**
@@ -146,9 +194,23 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
 export function fakeHostPageScript({ seenOnboarding }) {
   if (seenOnboarding) localStorage.setItem("torvane-has-seen-onboarding", "true");
   const call = window.__torvaneFakeHostCall;
+  const channels = new Map();
+  let nextChannelId = 1;
+  class Channel {
+    #id = nextChannelId++;
+    constructor(onmessage = () => {}) {
+      channels.set(this.#id, onmessage);
+    }
+    toJSON() {
+      return { __channel__: this.#id };
+    }
+  }
+  window.__torvaneFakeDeliver = (id, message) => channels.get(id)?.(message);
   const host = {
+    Channel,
     invoke(cmd, args = {}) {
-      return call(cmd, args).then((answer) => {
+      // As the real bridge does: channels travel as their ids.
+      return call(cmd, JSON.parse(JSON.stringify(args ?? {}))).then((answer) => {
         if (answer.ok) return answer.value;
         throw new Error(answer.error);
       });

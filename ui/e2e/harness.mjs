@@ -178,6 +178,7 @@ export async function startApp({
 
   try {
     await context.exposeFunction("__torvaneFakeHostCall", (cmd, args) => host.handle(cmd, args));
+    host.attach((id, message) => page.evaluate(([to, body]) => window.__torvaneFakeDeliver(to, body), [id, message]));
     await context.addInitScript(fakeHostPageScript, { seenOnboarding });
     page.on("pageerror", (error) => errors.push(String(error)));
     await page.goto(server.url);

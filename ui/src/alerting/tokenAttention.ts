@@ -1,6 +1,7 @@
 import { create } from "zustand";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { mapOfProviders, PROVIDER_BY_ID, PROVIDER_IDS, type ProviderId } from "../core/providers";
+import { settingsTarget } from "./desktopNotify";
 import { GITHUB_API, KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
 import { isRateLimited, originKey, type AnswerListener, type HttpResponse, type RequestOptions } from "../providers/rateLimitedFetch";
 
@@ -20,6 +21,7 @@ export function attentionRecord(provider: ProviderId, status: number): Notificat
     severity: "warning",
     title: `${label}: token needs attention`,
     body: `${label} respondió ${status} a sus consultas. Revisa su token en Ajustes.`,
+    target: settingsTarget(provider),
   };
 }
 

@@ -19,6 +19,9 @@ export interface NotificationFields {
   body: string;
   /** Kept in the history only: no toast, no desktop notification. */
   quiet?: boolean;
+  /** Where a click on its desktop notification leads: "alerts", "settings:<provider>",
+   * "console:<provider>:<item>"; absent means the alerts view. */
+  target?: string;
 }
 
 export interface NotificationRecord extends NotificationFields {

@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { FeedNotifier } from "../alerting/FeedNotifier";
 import { runShellStartup } from "./rootGate";
 import { Sidebar } from "./Sidebar";
 import { Toaster } from "./Toaster";
@@ -11,6 +12,7 @@ export function AppShell() {
   return (
     <div className="app-shell">
       <Toaster />
+      <FeedNotifier />
       <Sidebar />
       <main className="main-panel">
         <ViewSwitcher />

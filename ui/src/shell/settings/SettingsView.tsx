@@ -1,11 +1,13 @@
 import { ShieldCheck } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { useAppStore } from "../../core/appStore";
-import type { ProviderId } from "../../core/providers";
+import { useConsoleFocus } from "../../core/consoleFocus";
+import { isProviderId, type ProviderId } from "../../core/providers";
 import { useMotionTransition } from "../motion";
 import { ProviderTile } from "./ProviderTile";
 import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
+import { DesktopNotificationsRow } from "./DesktopNotificationsRow";
 import { SettingsFooter } from "./SettingsFooter";
 import { TokenCard } from "./TokenCard";
 import { TopBar } from "./TopBar";
@@ -17,6 +19,13 @@ export function SettingsView() {
   const local = useAppStore((state) => state.user?.type === "local");
   const [selected, setSelected] = useState<ProviderId>("vercel");
   const cardTransition = useMotionTransition(CARD_TRANSITION);
+  // A click on a "token needs attention" notification asks for that provider's card.
+  const asked = useConsoleFocus((state) => (state.focus?.view === "settings" ? state.focus.item : null));
+  useEffect(() => {
+    if (asked === null) return;
+    if (isProviderId(asked)) setSelected(asked);
+    useConsoleFocus.getState().clear();
+  }, [asked]);
   return (
     <div className="settings">
       <TopBar />
@@ -55,6 +64,7 @@ export function SettingsView() {
             </AnimatePresence>
           </div>
         </div>
+        <DesktopNotificationsRow />
         <SettingsFooter />
       </div>
     </div>

@@ -1,0 +1,40 @@
+import { notify, watchNotificationClicks } from "../bridge/notifications";
+import type { AppState } from "../core/appStore";
+import { useConsoleFocus } from "../core/consoleFocus";
+import { watchNewNotifications } from "../shell/toaster";
+import { decideNotification, routeOf, type NotifyCandidate, type WindowFocus } from "./desktopNotify";
+import { useDesktopSettings } from "./desktopSettings";
+
+interface AppStoreLike {
+  getState(): AppState;
+  subscribe(listener: (state: AppState) => void): () => void;
+}
+
+function windowFocus(app: AppStoreLike): WindowFocus {
+  const shown = document.visibilityState === "visible";
+  return { focused: shown && document.hasFocus(), activeView: app.getState().activeView };
+}
+
+/** Sends a candidate to the desktop when the user's settings and focus allow it. */
+export function sendCandidate(app: AppStoreLike, candidate: NotifyCandidate): void {
+  const secrets = Object.values(app.getState().tokens);
+  const notification = decideNotification(candidate, useDesktopSettings.getState().enabled, windowFocus(app), secrets);
+  if (notification) notify(notification).catch((error) => console.warn("Desktop notification failed", error));
+}
+
+/** Opens the view (and console item) a clicked notification leads to. */
+export function openTarget(app: AppStoreLike & { getState(): AppState }, target: string): void {
+  const route = routeOf(target);
+  if (!route) return;
+  if (route.focus) useConsoleFocus.getState().request(route.focus);
+  app.getState().setActiveView(route.view);
+}
+
+/** New records go to the desktop and clicks come back as views, for the life of the document. */
+export function startDesktopNotifications(app: AppStoreLike): () => void {
+  const stop = watchNewNotifications(app, (record) => sendCandidate(app, record));
+  watchNotificationClicks((target) => openTarget(app, target)).catch((error) =>
+    console.warn("Notification clicks are not watched", error),
+  );
+  return stop;
+}

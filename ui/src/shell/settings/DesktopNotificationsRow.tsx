@@ -1,0 +1,52 @@
+import { BellRing } from "lucide-react";
+import { useState } from "react";
+import { ALERTS_TARGET } from "../../alerting/desktopNotify";
+import { useDesktopSettings } from "../../alerting/desktopSettings";
+import { errorText } from "../../bridge/invoke";
+import { notify } from "../../bridge/notifications";
+import { showToast } from "../dialogs/toast";
+
+/** The opt-in to desktop notifications, with a button that sends one at once. */
+export function DesktopNotificationsRow() {
+  const enabled = useDesktopSettings((state) => state.enabled);
+  const setEnabled = useDesktopSettings((state) => state.setEnabled);
+  const [sending, setSending] = useState(false);
+
+  const sendTest = async () => {
+    setSending(true);
+    try {
+      await notify({ title: "Torvane", body: "Las notificaciones del sistema funcionan.", target: ALERTS_TARGET });
+    } catch (error) {
+      showToast("error", "No se pudo enviar la notificación", errorText(error));
+    } finally {
+      setSending(false);
+    }
+  };
+
+  return (
+    <section className="desktop-notifications">
+      <BellRing size={18} />
+      <span className="desktop-notifications__texts">
+        <span id="desktop-notifications-label" className="desktop-notifications__label">
+          Notificaciones del sistema
+        </span>
+        <span className="desktop-notifications__hint">
+          Caídas, despliegues fallidos, servicios suspendidos y tokens a revisar, también con la ventana en segundo plano.
+        </span>
+      </span>
+      <button type="button" className="desktop-notifications__test" disabled={sending} onClick={sendTest}>
+        Enviar prueba
+      </button>
+      <button
+        type="button"
+        role="switch"
+        aria-checked={enabled}
+        aria-labelledby="desktop-notifications-label"
+        className={`desktop-notifications__switch${enabled ? " desktop-notifications__switch--on" : ""}`}
+        onClick={() => setEnabled(!enabled)}
+      >
+        <span className="desktop-notifications__knob" />
+      </button>
+    </section>
+  );
+}
