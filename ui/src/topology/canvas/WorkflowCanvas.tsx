@@ -31,6 +31,8 @@ const EDGE_TYPES: EdgeTypes = { flow: FlowEdge } as EdgeTypes;
 const DELETE_KEYS = ["Backspace", "Delete"];
 const SNAP: [number, number] = [16, 16];
 const PRO = { hideAttribution: true };
+/** From this many nodes on, cards drop their backdrop blur: repainting it costs half of every frame of a pan. */
+const LARGE_CANVAS_NODES = 60;
 
 /** What the user clicked on the canvas: a node, an edge, or the empty surface (neither). */
 export interface CanvasSelection {
@@ -127,7 +129,9 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
   };
 
   return (
-    <div className="workflow-canvas" ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
+    <div
+      className={`workflow-canvas${nodes.length >= LARGE_CANVAS_NODES ? " workflow-canvas--large" : ""}`}
+      ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
       <ReactFlow<ServiceNodeType, FlowEdgeType>
         nodes={nodes}
         edges={edges}
