@@ -113,8 +113,8 @@ describe("Vercel console with the mock providers", () => {
     await page.getByRole("button", { name: "New Project" }).click();
     await dialog.getByPlaceholder("my-awesome-app").fill("docs");
     await create.click();
-    await dialog.locator(".console-modal__error").waitFor(TIMEOUT);
-    assert.match(await dialog.locator(".console-modal__error").innerText(), /^Error: Vercel create project 409: /);
+    await dialog.locator(".console-form-error").waitFor(TIMEOUT);
+    assert.match(await dialog.locator(".console-form-error").innerText(), /^Error: Vercel create project 409: /);
     await dialog.getByRole("button", { name: "Close" }).click();
     await dialog.waitFor({ state: "detached" });
   });

@@ -137,7 +137,7 @@ export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () =>
   const aliases = useVercelDeploymentAliases(uid).data ?? [];
   return (
     <motion.div
-      className="deployment-detail"
+      className="console-detail deployment-detail"
       {...UNFOLD}
     >
       <div className="deployment-detail__inner">

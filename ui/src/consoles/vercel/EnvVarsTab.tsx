@@ -170,7 +170,7 @@ export function EnvVarsTab({ search }: { search: string }) {
   const selected = projects.find((p) => p.id === selectedId);
 
   return (
-    <section className="console-card env-card">
+    <section className="console-card console-card--flush">
       <div className="console-card__head">
         <Key size={14} aria-hidden="true" />
         {selected?.name ?? "Environment Variables"}

@@ -132,7 +132,7 @@ export function NewProjectDialog({ open, onClose }: { open: boolean; onClose: ()
       >
         {create.isPending ? "Creating…" : "Create Project"}
       </button>
-      {create.isError && <p className="console-modal__error">Error: {errorText(create.error)}</p>}
+      {create.isError && <p className="console-form-error">Error: {errorText(create.error)}</p>}
     </ConsoleModal>
   );
 }

@@ -27,11 +27,11 @@ function AccountCard({ teams }: { teams: VercelTeam[] | undefined }) {
   const name = isLoading ? "Loading..." : user?.name || user?.username || "Unknown";
   const email = isLoading ? "—" : user?.email || "No email";
   return (
-    <section className="console-card account-card">
+    <section className="console-card console-summary">
       <span className="account-card__avatar">{isLoading ? "?" : initialOf(user?.name, user?.email)}</span>
       <div className="account-card__who">
-        <p className="account-card__name">{name}</p>
-        <p className="account-card__email">
+        <p className="console-summary__title">{name}</p>
+        <p className="console-summary__line">
           <Mail size={12} aria-hidden="true" /> {email}
         </p>
       </div>
@@ -258,7 +258,7 @@ export function OverviewTab() {
   const projectCount = projects.data?.projects.length ?? 0;
 
   return (
-    <div className="overview">
+    <div className="console-stack">
       <AccountCard teams={teams} />
       <div className="figures">
         <Figure
@@ -288,7 +288,7 @@ export function OverviewTab() {
       </div>
       <div className="overview__columns">
         <RecentDeployments list={list} loading={loading} now={now} />
-        <div className="overview__side">
+        <div className="console-stack">
           <TodayActivity list={list} now={now} />
           <QuickLinks teams={teams ?? []} />
         </div>

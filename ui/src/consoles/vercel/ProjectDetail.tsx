@@ -85,7 +85,7 @@ function Domains({ id }: { id: string }) {
           <div key={domain.name} className="detail-box__row">
             <span className="mono truncate">{domain.name}</span>
             {domain.gitBranch && <span className="console-tag">{domain.gitBranch}</span>}
-            <span className={`console-tag ${domain.verified ? "tag--ok" : "tag--warn"}`}>{domain.verified ? "verified" : "pending"}</span>
+            <span className={`console-tag ${domain.verified ? "console-tag--ok" : "console-tag--warn"}`}>{domain.verified ? "verified" : "pending"}</span>
             <ExternalLink href={`https://${domain.name}`} className="icon-button" aria-label={`Open ${domain.name}`}>
               <LinkIcon size={12} />
             </ExternalLink>
@@ -121,7 +121,7 @@ function EnvList({ id }: { id: string }) {
             </span>
             <span className="console-tag">{typeTag(env.type)}</span>
             {env.target.map((target) => (
-              <span key={target} className={`console-tag ${target === "production" ? "tag--ok" : "tag--lavender"}`}>
+              <span key={target} className={`console-tag ${target === "production" ? "console-tag--ok" : "console-tag--lavender"}`}>
                 {targetLetter(target)}
               </span>
             ))}
