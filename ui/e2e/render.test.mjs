@@ -83,8 +83,8 @@ describe("Render console against the mock provider", () => {
     await dialog.getByPlaceholder("my-service").fill("no-commands");
     await dialog.getByPlaceholder("https://github.com/your-org/your-repo").fill("https://github.com/acme/x");
     await dialog.getByRole("button", { name: "Create Service" }).click();
-    await dialog.locator(".render-create__error").waitFor();
-    assert.match(await dialog.locator(".render-create__error").innerText(), /^Error: Render create service 400/);
+    await dialog.locator(".console-form-error").waitFor();
+    assert.match(await dialog.locator(".console-form-error").innerText(), /^Error: Render create service 400/);
     await dialog.getByRole("button", { name: "Close" }).click();
     await dialog.waitFor({ state: "detached" });
   });
@@ -136,7 +136,7 @@ describe("Render console with a failed first service", () => {
 
   test("shows it failed with Redeploy, which starts a new deploy", async () => {
     const { page } = app;
-    await page.locator(".render-account__badge", { hasText: "1 Failed" }).waitFor();
+    await page.locator(".render-account .console-badge", { hasText: "1 Failed" }).waitFor();
     await page.getByRole("tab", { name: "Services" }).click();
     const failed = page.locator('.render-row[data-state="failed"]');
     await failed.waitFor();

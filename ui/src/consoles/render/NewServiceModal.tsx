@@ -94,10 +94,10 @@ export function NewServiceModal({ open, onClose }: { open: boolean; onClose: () 
         <Field label="Build Command (optional)">{text("buildCommand", "npm run build")}</Field>
         <Field label="Start Command (optional)">{text("startCommand", "npm start")}</Field>
       </div>
-      <button type="button" className="console-button console-button--solid render-create" disabled={!ready} onClick={submit}>
+      <button type="button" className="console-button console-button--solid console-modal__submit render-create" disabled={!ready} onClick={submit}>
         {create.isPending ? "Creating…" : "Create Service"}
       </button>
-      {create.isError && <p className="render-create__error">Error: {errorText(create.error)}</p>}
+      {create.isError && <p className="console-form-error">Error: {errorText(create.error)}</p>}
     </ConsoleModal>
   );
 }

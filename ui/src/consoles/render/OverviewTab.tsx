@@ -25,7 +25,7 @@ interface OverviewProps {
 function StatCard({ label, icon: Icon, value, color }: { label: string; icon: LucideIcon; value: string; color: string }) {
   return (
     <div className="render-stat" style={{ borderLeftColor: color }}>
-      <div className="render-stat__head">
+      <div className="console-figure__head">
         <span>{label}</span>
         <Icon size={14} aria-hidden="true" />
       </div>
@@ -48,26 +48,26 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
   const kind = who ? (who.type === "team" ? "Team" : "Personal") : undefined;
 
   return (
-    <div className="render-overview">
-      <section className="console-card render-account">
+    <div className="console-stack render-overview">
+      <section className="console-card console-summary render-account">
         <span className="render-account__avatar">{ownerInitial(who?.name, owner.isLoading)}</span>
         <div className="render-account__who">
-          <p className="render-account__name">{owner.isLoading ? "Loading..." : who?.name || "Render Account"}</p>
-          <p className="render-account__line">
+          <p className="console-summary__title render-account__name">{owner.isLoading ? "Loading..." : who?.name || "Render Account"}</p>
+          <p className="console-summary__line">
             <Cpu size={12} aria-hidden="true" /> {who ? `${who.email} · ${kind}` : "—"}
           </p>
         </div>
-        <span className={`render-account__badge render-account__badge--${badge.tone}`}>{badge.text}</span>
+        <span className={`console-badge console-badge--${badge.tone === "live" ? "ok" : "bad"}`}>{badge.text}</span>
       </section>
 
-      <div className="render-stats">
+      <div className="console-figures">
         <StatCard label="Total Services" icon={Server} value={show(counts.total)} color="#dde3eb" />
         <StatCard label="Active" icon={Activity} value={show(counts.active)} color="#4ae176" />
         <StatCard label="Suspended" icon={CirclePause} value={show(counts.suspended)} color="#f59e0b" />
         <StatCard label="Failed" icon={CircleAlert} value={show(counts.failed)} color="#ffb4ab" />
       </div>
 
-      <div className="render-overview__grid">
+      <div className="console-split">
         <section className="console-card">
           <h2 className="console-card__head">Service Type Breakdown</h2>
           {list.length === 0 && !services.isLoading ? (
@@ -81,7 +81,7 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
                     {share.count} · {share.percent}%
                   </span>
                 </div>
-                <div className="render-share__track">
+                <div className="console-meter">
                   <motion.div className="render-share__bar" initial={{ width: 0 }} animate={{ width: `${share.percent}%` }} transition={{ duration: 0.6 }} />
                 </div>
               </div>
@@ -89,7 +89,7 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
           )}
         </section>
 
-        <div className="render-overview__side">
+        <div className="console-stack">
           <section className="console-card">
             <h2 className="console-card__head">Workspace</h2>
             <p className="render-workspace__name">{who?.name || "—"}</p>
@@ -99,7 +99,7 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
           <section className="console-card">
             <h2 className="console-card__head">Quick Links</h2>
             {RENDER_LINKS.map((link) => (
-              <ExternalLink key={link.label} href={link.href} className="console-link render-quick-link">
+              <ExternalLink key={link.label} href={link.href} className="console-link console-quick-link">
                 {link.label} <LinkIcon size={12} aria-hidden="true" />
               </ExternalLink>
             ))}

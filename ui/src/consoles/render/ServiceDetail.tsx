@@ -135,7 +135,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
   const url = service?.serviceDetails?.url;
   return (
     <motion.div
-      className="render-detail"
+      className="console-detail render-detail"
       data-detail={serviceId}
       {...UNFOLD}
     >
