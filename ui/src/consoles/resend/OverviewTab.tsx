@@ -9,7 +9,7 @@ const MARKS = ["6h", "5h", "4h", "3h", "2h", "1h", "now"];
 function Figure({ label, icon: Icon, value, iconColor }: { label: string; icon: LucideIcon; value: string; iconColor?: string }) {
   return (
     <div className="console-card resend-figure">
-      <div className="resend-figure__head">
+      <div className="console-figure__head">
         <span>{label}</span>
         <Icon size={14} color={iconColor} aria-hidden="true" />
       </div>
@@ -30,22 +30,22 @@ export function OverviewTab({ now }: { now: number }) {
   const show = (n: number) => (emails.isLoading ? "—" : String(n));
 
   return (
-    <div className="resend-overview">
-      <section className="console-card resend-summary">
+    <div className="console-stack">
+      <section className="console-card console-summary">
         <span className="resend-summary__badge">
           <Mail size={18} aria-hidden="true" />
         </span>
         <div className="resend-summary__text">
-          <p className="resend-summary__title">Resend Overview</p>
-          <p className="resend-summary__line">
+          <p className="console-summary__title">Resend Overview</p>
+          <p className="console-summary__line resend-summary__line">
             <KeyRound size={12} aria-hidden="true" /> {counted(keys.length, "API key")} · {counted(domains.length, "domain")} ·{" "}
             {counted(audiences.length, "audience")}
           </p>
         </div>
         {today.highBounce ? (
-          <span className="resend-status resend-status--bad">{rate}% bounce</span>
+          <span className="console-badge console-badge--bad">{rate}% bounce</span>
         ) : (
-          <span className="resend-status resend-status--ok">Operational</span>
+          <span className="console-badge console-badge--ok">Operational</span>
         )}
       </section>
 
@@ -55,14 +55,14 @@ export function OverviewTab({ now }: { now: number }) {
         </p>
       )}
 
-      <div className="resend-figures">
+      <div className="console-figures">
         <Figure label="Sent Today" icon={TrendingUp} value={show(today.sent)} />
         <Figure label="Delivered" icon={Mail} value={show(today.delivered)} />
         <Figure label="Opened" icon={Zap} value={show(today.opened)} />
         <Figure label="Bounced" icon={CircleAlert} value={show(today.bounced)} iconColor={today.bounced > 0 ? "#ffb4ab" : "#909097"} />
       </div>
 
-      <div className="resend-overview__grid">
+      <div className="console-split">
         <section className="console-card">
           <h2 className="console-card__head">Activity (last 6 hours)</h2>
           <div className="resend-bars">
@@ -84,7 +84,7 @@ export function OverviewTab({ now }: { now: number }) {
         <section className="console-card">
           <h2 className="console-card__head">Quick Links</h2>
           {RESEND_LINKS.map((link) => (
-            <ExternalLink key={link.label} href={link.href} className="console-link resend-quick-link">
+            <ExternalLink key={link.label} href={link.href} className="console-link console-quick-link">
               <LinkIcon size={12} aria-hidden="true" /> {link.label}
             </ExternalLink>
           ))}
