@@ -66,8 +66,8 @@ describe("Koyeb console with the mock providers", () => {
     const dialog = page.getByRole("dialog", { name: "New Koyeb App" });
     await dialog.getByPlaceholder("my-app").fill("x");
     await dialog.getByRole("button", { name: "Create App" }).click();
-    await dialog.locator(".koyeb-error").waitFor(TIMEOUT);
-    assert.match(await dialog.locator(".koyeb-error").innerText(), /^Error: Koyeb create app 400/);
+    await dialog.locator(".console-form-error").waitFor(TIMEOUT);
+    assert.match(await dialog.locator(".console-form-error").innerText(), /^Error: Koyeb create app 400/);
     await app.screenshot("koyeb-3-new-app-refused");
     await dialog.getByPlaceholder("my-app").fill("  blog  ");
     await dialog.getByRole("button", { name: "Create App" }).click();

@@ -173,7 +173,7 @@ export function AppsTab({ onNewApp }: { onNewApp: () => void }) {
   const toggle = (id: string) => setExpanded((open) => toggled(open, id));
 
   return (
-    <div className="koyeb-stack">
+    <div className="console-stack">
       <div className="koyeb-tab-head">
         <h2 className="koyeb-tab-head__title">Apps ({appList.length})</h2>
         <button type="button" className="console-button" onClick={onNewApp}>

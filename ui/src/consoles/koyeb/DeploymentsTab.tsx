@@ -67,7 +67,7 @@ export function DeploymentsTab({ search }: { search: string }) {
   const shown = filterDeployments(all, (id) => names.get(id), search, chip);
 
   return (
-    <div className="koyeb-stack">
+    <div className="console-stack">
       <div className="koyeb-chips">
         <Filter size={14} aria-hidden="true" />
         {DEPLOYMENT_CHIPS.map((c) => (

@@ -33,7 +33,7 @@ export function NewAppDialog({ open, onClose }: { open: boolean; onClose: () => 
         <button type="submit" className="console-button koyeb-solid" disabled={name.trim() === "" || create.isPending}>
           {create.isPending ? "Creating…" : "Create App"}
         </button>
-        {create.isError && <p className="koyeb-error">Error: {create.error.message}</p>}
+        {create.isError && <p className="console-form-error">Error: {create.error.message}</p>}
       </form>
     </ConsoleModal>
   );

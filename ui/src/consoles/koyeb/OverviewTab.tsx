@@ -40,7 +40,7 @@ function ServiceTypes({ services }: { services: readonly KoyebService[] }) {
                   {n} ({percent}%)
                 </span>
               </div>
-              <div className="koyeb-bar">
+              <div className="console-meter">
                 <motion.div className="koyeb-bar__fill" initial={{ width: 0 }} animate={{ width: `${percent}%` }} transition={{ duration: 0.6 }} />
               </div>
             </div>
@@ -121,8 +121,8 @@ export function OverviewTab() {
   const shown = (n: number) => (loading ? undefined : n);
 
   return (
-    <div className="koyeb-stack">
-      <section className="console-card koyeb-head">
+    <div className="console-stack">
+      <section className="console-card console-summary koyeb-head">
         <span className="koyeb-disc">
           <Cpu size={20} aria-hidden="true" />
         </span>

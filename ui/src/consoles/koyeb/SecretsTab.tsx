@@ -89,7 +89,7 @@ function CreateForm({ onDone }: { onDone: () => void }) {
           {create.isPending ? "Creating..." : "Create"}
         </button>
       </div>
-      {create.isError && <p className="koyeb-error">Error: {create.error.message}</p>}
+      {create.isError && <p className="console-form-error">Error: {create.error.message}</p>}
     </motion.form>
   );
 }
@@ -100,7 +100,7 @@ export function SecretsTab() {
   const [creating, setCreating] = useState(false);
   const list = secrets.data ?? [];
   return (
-    <div className="koyeb-stack">
+    <div className="console-stack">
       {secrets.isError && <ProviderErrorPanel provider="koyeb" error={secrets.error} onRetry={() => secrets.refetch()} />}
       <section className="console-card">
         <h3 className="console-card__head">

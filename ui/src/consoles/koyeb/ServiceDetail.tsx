@@ -65,8 +65,8 @@ function Domains({ appId }: { appId: string }) {
         domains.map((d) => (
           <div key={d.id} className="koyeb-box__row">
             <span className="truncate koyeb-grow">{d.name}</span>
-            {d.type === "AUTOASSIGNED" ? <span className="console-tag koyeb-tag--green">auto</span> : <span className="console-tag koyeb-tag--lavender">custom</span>}
-            {d.status === "ACTIVE" ? <span className="console-tag koyeb-tag--green">active</span> : <span className="console-tag koyeb-tag--amber">{d.status}</span>}
+            {d.type === "AUTOASSIGNED" ? <span className="console-tag console-tag--ok">auto</span> : <span className="console-tag console-tag--lavender">custom</span>}
+            {d.status === "ACTIVE" ? <span className="console-tag console-tag--ok">active</span> : <span className="console-tag console-tag--warn">{d.status}</span>}
           </div>
         ))
       )}
