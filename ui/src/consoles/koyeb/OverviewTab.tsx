@@ -3,7 +3,7 @@ import { motion } from "motion/react";
 import type { ReactNode } from "react";
 import type { KoyebApp, KoyebService } from "../../providers/koyebClient";
 import { useKoyebApps, useKoyebRegions, useKoyebServices } from "../../providers/queries";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { PlaceholderRows } from "../shared";
 import { koyebFigures, overviewBadge, plural, servicesOf, serviceTypeText } from "./koyeb";
 import { KOYEB_LINKS } from "./links";

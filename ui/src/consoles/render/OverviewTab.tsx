@@ -1,7 +1,7 @@
 import { Activity, CircleAlert, CirclePause, Cpu, ExternalLink as LinkIcon, Server, type LucideIcon } from "lucide-react";
 import { motion } from "motion/react";
 import { agoEn, FailureBox } from "../shared";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { clip } from "../../core/timeTexts";
 import type { RenderDeploy, RenderOwner, RenderService } from "../../providers/renderClient";
 import { recentSettledDeploys, serviceNameOf } from "./deploys";

@@ -2,7 +2,7 @@ import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
 import { agoEn, FailureBox, PlaceholderRows, UNFOLD } from "../shared";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
 import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";

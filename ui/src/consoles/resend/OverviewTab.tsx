@@ -1,6 +1,6 @@
 import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, TrendingUp, Zap, type LucideIcon } from "lucide-react";
 import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { RESEND_LINKS } from "./links";
 import { activityBuckets, counted, domainStatusLook, localDate, todayFigures } from "./resendView";
 

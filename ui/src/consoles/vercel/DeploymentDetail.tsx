@@ -9,7 +9,7 @@ import {
   useVercelDeploymentLogs,
 } from "../../providers/queries";
 import type { VercelDeployment } from "../../providers/vercelClient";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { PlaceholderRows, UNFOLD } from "../shared";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";
 

@@ -3,7 +3,7 @@ import { useMemo, useState, type ReactNode } from "react";
 import { clip, relativeTimeEn } from "../../core/timeTexts";
 import { useVercelDeployments, useVercelProjects, useVercelTeamMembers, useVercelTeams, useVercelUser } from "../../providers/queries";
 import type { VercelDeployment, VercelTeam } from "../../providers/vercelClient";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { PlaceholderRows } from "../shared";
 import { stateColor } from "./deployments";
 import {

@@ -4,7 +4,7 @@ import { useState, type ReactNode } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";
 import type { VercelProject } from "../../providers/vercelClient";
-import { ExternalLink } from "../../shell/dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { PlaceholderRows, UNFOLD } from "../shared";
 import { stateColor } from "./deployments";
 import { targetLetter, typeTag } from "./envVars";

@@ -4,7 +4,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { Toaster } from "../Toaster";
 import { confirmDialog } from "./confirmDialog";
-import { ExternalLink } from "./ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { severityIcon, showToast } from "./toast";
 
 beforeAll(() => {

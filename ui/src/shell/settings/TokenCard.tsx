@@ -17,7 +17,7 @@ import { useAppStore, type ServiceStatus } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
 import { deleteToken, saveToken } from "../../core/tokens";
 import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
-import { ExternalLink } from "../dialogs/ExternalLink";
+import { ExternalLink } from "../../core/ExternalLink";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
 import { WorkspaceField } from "./WorkspaceField";

@@ -1,6 +1,6 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
-import { errorText } from "../../bridge/invoke";
-import { showToast } from "./toast";
+import { errorText } from "../bridge/invoke";
+import { showToast } from "../shell/dialogs/toast";
 
 interface OpenerModule {
   openUrl?: (url: string) => Promise<unknown>;
@@ -10,7 +10,7 @@ type OpenUrl = (url: string) => Promise<unknown>;
 
 // The opener module is its own chunk so the main bundle does not carry it; a glob rather than
 // a bare import() keeps the build working in a tree where that module is not there.
-const openerLoaders = import.meta.glob<OpenerModule>("../../bridge/opener.ts");
+const openerLoaders = import.meta.glob<OpenerModule>("../bridge/opener.ts");
 
 let opener: Promise<OpenUrl | null> | null = null;
 
