@@ -4,7 +4,7 @@ import type { NotificationFields, TokenMap } from "../core/appStore";
 import { mapOfProviders } from "../core/providers";
 import { createRateLimitedFetch, type Transport } from "../providers/rateLimitedFetch";
 import { fakeResponse } from "../providers/testing/fakeResponse";
-import { measureLatency, probeHeaders, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
+import { measureLatency, probeHeaders, probeHealth, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
 import { classifyLatency, edgeStatusFor, type Health } from "./model";
 import { newEdge, newNode, testStore } from "./testing";
 import { findWorkflow } from "./workflowStore";
@@ -27,6 +27,24 @@ describe("health classification", () => {
     ["degraded", "unhealthy", "unhealthy"],
     ["healthy", "unhealthy", "unhealthy"],
   ])("an edge between %s and %s is %s", (a, b, status) => expect(edgeStatusFor(a, b)).toBe(status));
+});
+
+describe("status expectation", () => {
+  const range = { min: 200, max: 399 };
+  it.each<[string, number, number | null, { min: number; max: number } | undefined, Health]>([
+    ["no expectation: a 503 counts by its latency", 120, 503, undefined, "healthy"],
+    ["inside the range", 120, 204, range, "healthy"],
+    ["the range's ends are inside", 120, 399, range, "healthy"],
+    ["above the range", 120, 500, range, "unhealthy"],
+    ["below the range", 120, 101, range, "unhealthy"],
+    ["inside but slow stays degraded", 700, 200, range, "degraded"],
+    ["no answer at all", -1, null, range, "unhealthy"],
+    ["a transport that tells no status", 120, null, range, "healthy"],
+    ["an inverted range is ignored", 120, 503, { min: 400, max: 200 }, "healthy"],
+    ["a range that is not numbers is ignored", 120, 503, { min: "a", max: null } as never, "healthy"],
+  ])("%s", (_name, latencyMs, status, expectation, health) => {
+    expect(probeHealth({ latencyMs, status }, expectation)).toBe(health);
+  });
 });
 
 describe("probe headers", () => {
@@ -123,6 +141,23 @@ describe("check pass", () => {
     expect(c.edgeOf(quiet)).toMatchObject({ edgeStatus: "healthy", sourceLatencyMs: null, targetLatencyMs: null });
     expect(c.edgeOf(bad)).toMatchObject({ edgeStatus: "unhealthy", sourceLatencyMs: 700, targetLatencyMs: 1600 });
     expect(c.probe.sent.every((p) => p.init.signal.aborted === (p.url === "http://h/never"))).toBe(true);
+  });
+
+  it("marks a node unhealthy for a status outside its expectation, and only that node", async () => {
+    const c = checker({});
+    c.deps.send = async () => ({ status: 503 });
+    const strict = c.node("strict", { healthEndpoint: "http://h/a" });
+    const lenient = c.node("lenient", { healthEndpoint: "http://h/b" });
+    c.store.setState((state) => ({
+      workflows: state.workflows.map((w) =>
+        w.id !== c.workflowId
+          ? w
+          : { ...w, nodes: w.nodes.map((n) => (n.id === strict ? { ...n, statusExpectation: { min: 200, max: 299 } } : n)) },
+      ),
+    }));
+    await c.pass();
+    expect(c.nodeOf(strict)).toMatchObject({ health: "unhealthy", latencyMs: 0 });
+    expect(c.nodeOf(lenient).health).toBe("healthy");
   });
 
   it("drops the whole pass when it ends during a drag", async () => {

@@ -3,8 +3,7 @@ import type { AlertNotice } from "../alerting/alertState";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { withTimeLimit } from "../core/timeLimit";
 import { KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
-import { classifyLatency, edgeStatusFor, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
-import type { LatencyEntry } from "./operations";
+import { classifyLatency, edgeStatusFor, type Health, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
 import { findWorkflow, type WorkflowState } from "./workflowStore";
 
 /**
@@ -73,13 +72,37 @@ export async function measureLatency(
   send: ProbeSend,
   clock: () => number = () => performance.now(),
 ): Promise<number> {
+  return (await probeOnce(url, headers, send, clock)).latencyMs;
+}
+
+export interface ProbeResult {
+  /** −1 when the endpoint did not answer within the limit. */
+  latencyMs: number;
+  /** The answer's status, when the transport tells it. */
+  status: number | null;
+}
+
+async function probeOnce(url: string, headers: Record<string, string>, send: ProbeSend, clock: () => number): Promise<ProbeResult> {
   const started = clock();
   try {
-    await withTimeLimit((signal) => send(url, { headers, signal }), PROBE_TIMEOUT_MS);
-    return Math.round(clock() - started);
+    const answer = await withTimeLimit((signal) => send(url, { headers, signal }), PROBE_TIMEOUT_MS);
+    const status = (answer as { status?: unknown } | null)?.status;
+    return { latencyMs: Math.round(clock() - started), status: typeof status === "number" ? status : null };
   } catch {
-    return -1;
+    return { latencyMs: -1, status: null };
   }
+}
+
+const isExpectation = (value: unknown): value is { min: number; max: number } => {
+  const { min, max } = (value ?? {}) as { min?: unknown; max?: unknown };
+  return typeof min === "number" && typeof max === "number" && Number.isFinite(min) && Number.isFinite(max) && min <= max;
+};
+
+/** A node's health from its probe: by latency, and "unhealthy" for a status its expectation rules out. */
+export function probeHealth(result: ProbeResult, expectation: WorkflowNode["statusExpectation"]): Health {
+  const { status } = result;
+  const outside = isExpectation(expectation) && status !== null && (status < expectation.min || status > expectation.max);
+  return outside ? "unhealthy" : classifyLatency(result.latencyMs);
 }
 
 const isProbed = (node: WorkflowNode): node is WorkflowNode & { healthEndpoint: string } =>
@@ -98,10 +121,10 @@ export async function runCheckPass(workflowId: string | null, deps: PassDeps): P
   const snapshot = findWorkflow(deps.workflows.getState(), workflowId);
   if (!snapshot) return;
   const tokens = deps.tokens();
-  const results: LatencyEntry[] = await Promise.all(
+  const results: NodeProbe[] = await Promise.all(
     snapshot.nodes.filter(isProbed).map(async (node) => ({
       nodeId: node.id,
-      latencyMs: await measureLatency(node.healthEndpoint, probeHeaders(node, tokens), deps.send, deps.clock),
+      ...(await probeOnce(node.healthEndpoint, probeHeaders(node, tokens), deps.send, deps.clock ?? (() => performance.now()))),
     })),
   );
   // A store update in the middle of a drag would make the dragged node jump.
@@ -114,17 +137,20 @@ export async function runCheckPass(workflowId: string | null, deps: PassDeps): P
 /** The alert notice of each node this pass, by node id. */
 type PassNotices = ReadonlyMap<string, AlertNotice>;
 
-function applyNodeResults(snapshot: Workflow, results: readonly LatencyEntry[], deps: PassDeps): PassNotices {
+type NodeProbe = ProbeResult & { nodeId: string };
+
+function applyNodeResults(snapshot: Workflow, results: readonly NodeProbe[], deps: PassDeps): PassNotices {
   const store = deps.workflows.getState();
   const checkedAt = deps.now?.() ?? new Date();
   const lastChecked = checkedAt.toISOString();
   const notices = new Map<string, AlertNotice>();
   const { alertsEnabled, globalLatencyThresholdMs } = snapshot.settings;
-  for (const { nodeId, latencyMs } of results) {
+  for (const result of results) {
+    const { nodeId, latencyMs } = result;
     const before = currentNode(deps, snapshot.id, nodeId);
     if (!before) continue;
     const measured = latencyMs >= 0 ? latencyMs : null;
-    const health = classifyLatency(latencyMs);
+    const health = probeHealth(result, before.statusExpectation);
     notices.set(nodeId, deps.alerts.check(`${snapshot.id}:${nodeId}`, health !== "unhealthy", checkedAt.getTime()));
     store.updateNodeHealth(snapshot.id, nodeId, health, measured, lastChecked);
     if (measured !== null) store.updateNodeLatencyHistory(snapshot.id, nodeId, measured);

@@ -61,6 +61,8 @@ export interface WorkflowNode {
   serviceUrl: string | null;
   id: string;
   workflowId: string;
+  /** Absent: any answer counts by its latency alone. Present: an answer outside [min, max] is "unhealthy". */
+  statusExpectation?: { min: number; max: number };
 }
 
 export interface WorkflowEdge {
