@@ -1,13 +1,16 @@
-// Opens a large workflow on the topology canvas in Debian's chromium and times what a user
-// feels: the editor drawing every node, panning the pane and dragging one node. A workflow of
-// 10 nodes and 15 edges goes through the same steps in the same run as the baseline.
+// Opens a large workflow on the topology canvas and times what a user feels: the editor drawing
+// every node, dragging one node and panning the pane. A workflow of 10 nodes and 15 edges goes
+// through the same steps in the same run as the baseline. By default in Debian's chromium; with
+// --window in the real window of the test build (build/e2e-app/torvane) through WebKitWebDriver,
+// inside a private session:
 //
 //   node bench/topology_canvas.mjs [nodes=200] [edges=300] [rounds=3]
-import { startApp } from "../ui/e2e/harness.mjs";
-
-const nodeCount = Number(process.argv[2] ?? 200);
-const edgeCount = Number(process.argv[3] ?? 300);
-const rounds = Number(process.argv[4] ?? 3);
+//   host/tests/support/headless-session.sh --wm --keyring -- node bench/topology_canvas.mjs --window
+const inWindow = process.argv.includes("--window");
+const [nodeCount = 200, edgeCount = 300, rounds = 3] = process.argv
+  .slice(2)
+  .filter((arg) => !arg.startsWith("--"))
+  .map(Number);
 const PROVIDERS = ["vercel", "render", "koyeb", "resend", "github", "external"];
 const HEALTH = ["healthy", "healthy", "healthy", "degraded", "unhealthy", "unknown"];
 const WORKFLOW_ID = "bench-workflow";
@@ -72,21 +75,37 @@ function storedWorkflows(nodes, edges) {
   return JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: WORKFLOW_ID }, version: 0 });
 }
 
-// Runs in the page: records the time between drawn frames until stopped.
-function startFrameRecorder() {
-  const intervals = [];
-  let last = performance.now();
-  let running = true;
-  const tick = (now) => {
-    intervals.push(now - last);
-    last = now;
-    if (running) requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  window.__stopFrames = () => {
-    running = false;
-    return intervals;
-  };
+// Runs in the page: presses the mouse on the element, moves it by (dx, dy) over `steps` frames,
+// one move per frame as a hand would, releases it, and returns the time between drawn frames.
+// Plain DOM events, so the same steps run in chromium and in the real window's WebKit.
+function dragInPage({ selector, index, grabY, dx, dy, steps }) {
+  const element = document.querySelectorAll(selector)[index];
+  const box = element.getBoundingClientRect();
+  const x0 = box.left + box.width / 2;
+  const y0 = box.top + grabY;
+  const mouse = (type, target, x, y) =>
+    target.dispatchEvent(
+      new MouseEvent(type, { bubbles: true, cancelable: true, view: window, clientX: x, clientY: y, button: 0, buttons: type === "mouseup" ? 0 : 1 }),
+    );
+  return new Promise((resolve) => {
+    const intervals = [];
+    let last = performance.now();
+    let step = 0;
+    mouse("mousedown", element, x0, y0);
+    const frame = (now) => {
+      intervals.push(now - last);
+      last = now;
+      step += 1;
+      if (step <= steps) {
+        mouse("mousemove", element, x0 + (dx * step) / steps, y0 + (dy * step) / steps);
+        requestAnimationFrame(frame);
+      } else {
+        mouse("mouseup", element, x0 + dx, y0 + dy);
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(intervals.slice(1))));
+      }
+    };
+    requestAnimationFrame(frame);
+  });
 }
 
 function frameFigures(intervals) {
@@ -95,43 +114,65 @@ function frameFigures(intervals) {
   return { p50: at(0.5), p95: at(0.95), slow: intervals.filter((ms) => ms > 16.7).length, frames: intervals.length };
 }
 
-/** Moves the mouse from `from` by `by` pixels in `steps` steps with the button held. */
-async function dragFrames(page, from, by, steps) {
-  await page.evaluate(startFrameRecorder);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  for (let step = 1; step <= steps; step++) {
-    await page.mouse.move(from.x + (by.x * step) / steps, from.y + (by.y * step) / steps);
-  }
-  await page.mouse.up();
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  return frameFigures(await page.evaluate(() => window.__stopFrames()));
-}
+const PAN = { selector: ".react-flow__pane", index: 0, grabY: 12, dx: 300, dy: 200, steps: 60 };
+// A node in the middle of the grid, away from the pane's edges where dragging would pan too.
+const dragNode = (nodes) => ({ selector: ".react-flow__node", index: Math.floor(nodes / 2), grabY: 10, dx: 120, dy: 90, steps: 60 });
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function measure(nodes, edges) {
+// Runs in the page: opens the topology view and resolves once the nodes are drawn, with the time it took.
+function openTopology({ expected }) {
+  return new Promise((resolve) => {
+    const started = performance.now();
+    document.querySelector('.sidebar [data-view="topology"]').click();
+    const check = () => {
+      if (document.querySelectorAll(".react-flow__node").length >= expected) {
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
+      } else requestAnimationFrame(check);
+    };
+    check();
+  });
+}
+
+/** One engine's page: `run(fn, arg)` runs a page function, `reload()` starts the document again. */
+async function chromiumPage() {
+  const { startApp } = await import("../ui/e2e/harness.mjs");
   const app = await startApp({ seenOnboarding: true, mockProviders: false, viewport: { width: 1440, height: 900 } });
+  return {
+    run: (fn, arg) => app.page.evaluate(fn, arg),
+    reload: async () => {
+      await app.page.reload();
+      await app.page.locator(".sidebar").waitFor();
+    },
+    close: () => app.close(),
+  };
+}
+
+async function windowPage() {
+  const { startSuite } = await import("../ui/e2e-app/harness.mjs");
+  const { waitFor } = await import("../ui/e2e-app/webdriver.mjs");
+  const suite = await startSuite("bench-topology-canvas");
+  const session = await suite.launch();
+  const run = (fn, arg) => session.execute(`return (${fn})(arguments[0]);`, arg);
+  const reload = async () => {
+    await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+    await waitFor("the shell", () => session.execute('return document.querySelector(".sidebar") !== null;'), { timeoutMs: 60_000 });
+  };
+  return { run, reload, close: () => suite.close() };
+}
+
+async function measure(nodes, edges) {
+  const page = inWindow ? await windowPage() : await chromiumPage();
   try {
-    const { page } = app;
-    await page.evaluate((text) => localStorage.setItem("torvane-workflows", text), storedWorkflows(nodes, edges));
+    await page.run((text) => localStorage.setItem("torvane-workflows", text), storedWorkflows(nodes, edges));
     const opened = [];
     const pan = [];
     const drag = [];
     for (let round = 0; round < rounds; round++) {
       await page.reload();
-      await page.locator(".sidebar").waitFor();
-      const started = Date.now();
-      await page.click('.sidebar [data-view="topology"]');
-      await page.locator(".react-flow__node").nth(Math.min(nodes, 40) - 1).waitFor({ timeout: 60_000 });
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-      opened.push(Date.now() - started);
-
-      const pane = await page.locator(".react-flow__pane").boundingBox();
-      const centre = { x: pane.x + pane.width / 2, y: pane.y + pane.height / 2 };
-      pan.push(await dragFrames(page, { x: centre.x, y: pane.y + 12 }, { x: 300, y: 200 }, 60));
-      const node = await page.locator(".react-flow__node").nth(Math.floor(Math.min(nodes, 40) / 2)).boundingBox();
-      drag.push(await dragFrames(page, { x: node.x + node.width / 2, y: node.y + 10 }, { x: 160, y: 120 }, 60));
+      opened.push(await page.run(openTopology, { expected: nodes }));
+      drag.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
+      pan.push(frameFigures(await page.run(dragInPage, PAN)));
     }
     const pick = (list, key) => median(list.map((figures) => figures[key]));
     return {
@@ -142,7 +183,7 @@ async function measure(nodes, edges) {
       dragSlow: pick(drag, "slow"),
     };
   } finally {
-    await app.close();
+    await page.close();
   }
 }
 
@@ -158,6 +199,6 @@ const lines = [
 for (const [label, key] of lines) {
   const ratio = base[key] ? (large[key] / base[key]).toFixed(2) : "-";
   console.log(
-    `topology_canvas ${label}: ${nodeCount}/${edgeCount} ${large[key].toFixed(1)}, 10/15 ${base[key].toFixed(1)}, ratio ${ratio}`,
+    `topology_canvas${inWindow ? " (real window)" : ""} ${label}: ${nodeCount}/${edgeCount} ${large[key].toFixed(1)}, 10/15 ${base[key].toFixed(1)}, ratio ${ratio}`,
   );
 }

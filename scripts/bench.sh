@@ -86,6 +86,11 @@ fi
 echo "== document in Debian's chromium: large tables and a large topology canvas"
 node bench/vercel_table.mjs 1000 3
 node bench/topology_canvas.mjs 200 300 3
+if [ -x build/e2e-app/torvane ]; then
+  "$session" --wm --keyring -- node bench/topology_canvas.mjs --window 200 300 3 2>/dev/null | grep '^topology_canvas'
+else
+  echo "topology canvas in the real window: skipped, build/e2e-app/torvane is missing (scripts/build.sh e2e-app)"
+fi
 
 echo "== size"
 stripped=$(mktemp)
