@@ -38,6 +38,8 @@ describe("topology canvas and palette", () => {
     await app.page.getByRole("button", { name: "Crear mi primer workflow" }).click();
     await app.page.getByPlaceholder("Mi workflow").fill("Producción");
     await app.page.keyboard.press("Enter");
+    // The first editor opening of a profile shows the welcome over the canvas.
+    await app.page.getByRole("button", { name: "Entendido" }).click();
     await app.page.locator(".workflow-canvas").waitFor();
   });
   after(() => app?.close());

@@ -1,5 +1,5 @@
 import { WorkflowEditor } from "./panels/WorkflowEditor";
-import { WorkflowList } from "./panels/WorkflowList";
+import { WorkflowList } from "./list/WorkflowList";
 import "./panels/panels.css";
 import { useWorkflowStore } from "./store";
 import { findWorkflow } from "./workflowStore";

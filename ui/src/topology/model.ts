@@ -78,6 +78,8 @@ export interface WorkflowEdge {
   edgeStatus: Health;
   id: string;
   workflowId: string;
+  /** Sums of the two ends' latencies, one per check pass, oldest first, at most HISTORY_LIMIT. */
+  combinedLatencyHistory?: number[];
 }
 
 export interface Workflow {

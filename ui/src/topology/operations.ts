@@ -130,6 +130,30 @@ export function duplicateWorkflow(
   return { ...data, workflows: [...data.workflows, copy] };
 }
 
+/**
+ * Appends an imported workflow under a fresh id, so importing a file twice, or next to the
+ * workflow it came from, never overwrites anything; records are rebuilt field by field.
+ */
+export function importWorkflow(data: WorkflowsData, workflow: Workflow, id: string): WorkflowsData {
+  const copy: Workflow = {
+    id,
+    name: workflow.name,
+    ...(workflow.description === undefined ? {} : { description: workflow.description }),
+    createdAt: workflow.createdAt,
+    updatedAt: workflow.updatedAt,
+    nodes: workflow.nodes.map((node) => nodeRecord(node, node.id, id)),
+    edges: workflow.edges.map((edge) => edgeRecord(edge, edge.id, id)),
+    settings: { ...defaultSettings(), ...pickSettings(workflow.settings) },
+  };
+  return { ...data, workflows: [...data.workflows, copy] };
+}
+
+function pickSettings(settings: WorkflowSettings): WorkflowSettings {
+  const { pollingIntervalMs, showLatencyLabels, showHealthBadges, alertsEnabled, globalLatencyThresholdMs, layoutAlgorithm, color } =
+    settings;
+  return { pollingIntervalMs, showLatencyLabels, showHealthBadges, alertsEnabled, globalLatencyThresholdMs, layoutAlgorithm, color };
+}
+
 export function deleteWorkflow(data: WorkflowsData, workflowId: string): WorkflowsData {
   const workflows = data.workflows.filter((workflow) => workflow.id !== workflowId);
   if (workflows.length === data.workflows.length) return data;
@@ -172,6 +196,9 @@ function nodeRecord(node: NewNode, id: string, workflowId: string): WorkflowNode
     serviceUrl: node.serviceUrl,
     id,
     workflowId,
+    ...(node.statusExpectation
+      ? { statusExpectation: { min: node.statusExpectation.min, max: node.statusExpectation.max } }
+      : {}),
   };
 }
 
@@ -189,6 +216,7 @@ function edgeRecord(edge: NewEdge, id: string, workflowId: string): WorkflowEdge
     edgeStatus: edge.edgeStatus,
     id,
     workflowId,
+    ...(edge.combinedLatencyHistory ? { combinedLatencyHistory: [...edge.combinedLatencyHistory] } : {}),
   };
 }
 
@@ -253,6 +281,20 @@ export function updateNodeLatencyHistory(data: WorkflowsData, workflowId: string
   }));
 }
 
+/** Absent (undefined) brings back the plain rule: any answer counts as up. */
+export function updateNodeStatusExpectation(
+  data: WorkflowsData,
+  workflowId: string,
+  nodeId: string,
+  expectation: { min: number; max: number } | undefined,
+) {
+  return changeNode(data, workflowId, nodeId, (node) => {
+    if (!expectation && !node.statusExpectation) return node;
+    const { statusExpectation: _dropped, ...rest } = node;
+    return expectation ? { ...rest, statusExpectation: { min: expectation.min, max: expectation.max } } : rest;
+  });
+}
+
 export function updateNodeLabel(data: WorkflowsData, workflowId: string, nodeId: string, label: string) {
   return changeNode(data, workflowId, nodeId, (node) => ({ ...node, label }));
 }
@@ -285,7 +327,13 @@ export function updateEdgeStatus(
   sourceLatencyMs: number | null,
   targetLatencyMs: number | null,
 ) {
-  return changeEdge(data, workflowId, edgeId, (edge) => ({ ...edge, edgeStatus, sourceLatencyMs, targetLatencyMs }));
+  return changeEdge(data, workflowId, edgeId, (edge) => {
+    const changed = { ...edge, edgeStatus, sourceLatencyMs, targetLatencyMs };
+    // A sum with a missing end would read as a sudden drop; such a pass adds no point.
+    if (sourceLatencyMs === null || targetLatencyMs === null) return changed;
+    const combined = sourceLatencyMs + targetLatencyMs;
+    return { ...changed, combinedLatencyHistory: withLatency(edge.combinedLatencyHistory ?? [], combined) };
+  });
 }
 
 export function updateEdgeAlerts(data: WorkflowsData, workflowId: string, edgeId: string, fields: EdgeAlertFields) {

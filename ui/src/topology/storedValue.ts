@@ -1,3 +1,4 @@
+import type { Workflow } from "./model";
 import type { WorkflowsData } from "./operations";
 
 /**
@@ -42,38 +43,44 @@ const isSettings = shape({
   color: isText,
 });
 
-const isNode = shape({
-  provider: isText,
-  resourceType: isText,
-  resourceId: isText,
-  resourceName: isText,
-  position: shape({ x: isNumber, y: isNumber }),
-  health: isText,
-  lastChecked: orNull(isText),
-  latencyMs: orNull(isNumber),
-  latencyHistory: listOf(isNumber),
-  label: isText,
-  tags: listOf(isText),
-  healthEndpoint: orNull(isText),
-  serviceUrl: orNull(isText),
-  id: isText,
-  workflowId: isText,
-});
+const isNode = shape(
+  {
+    provider: isText,
+    resourceType: isText,
+    resourceId: isText,
+    resourceName: isText,
+    position: shape({ x: isNumber, y: isNumber }),
+    health: isText,
+    lastChecked: orNull(isText),
+    latencyMs: orNull(isNumber),
+    latencyHistory: listOf(isNumber),
+    label: isText,
+    tags: listOf(isText),
+    healthEndpoint: orNull(isText),
+    serviceUrl: orNull(isText),
+    id: isText,
+    workflowId: isText,
+  },
+  { statusExpectation: shape({ min: isNumber, max: isNumber }) },
+);
 
-const isEdge = shape({
-  source: isText,
-  target: isText,
-  connectionType: isText,
-  label: isText,
-  alertEnabled: isFlag,
-  latencyThresholdMs: isNumber,
-  downtimeAlert: isFlag,
-  sourceLatencyMs: orNull(isNumber),
-  targetLatencyMs: orNull(isNumber),
-  edgeStatus: isText,
-  id: isText,
-  workflowId: isText,
-});
+const isEdge = shape(
+  {
+    source: isText,
+    target: isText,
+    connectionType: isText,
+    label: isText,
+    alertEnabled: isFlag,
+    latencyThresholdMs: isNumber,
+    downtimeAlert: isFlag,
+    sourceLatencyMs: orNull(isNumber),
+    targetLatencyMs: orNull(isNumber),
+    edgeStatus: isText,
+    id: isText,
+    workflowId: isText,
+  },
+  { combinedLatencyHistory: listOf(isNumber) },
+);
 
 const isWorkflow = shape(
   {
@@ -87,6 +94,8 @@ const isWorkflow = shape(
   },
   { description: isText },
 );
+
+export const isWorkflowRecord = isWorkflow as (value: unknown) => value is Workflow;
 
 /** The persisted form: the two fields of the store and the version, nothing else. */
 export function storedText(data: WorkflowsData): string {

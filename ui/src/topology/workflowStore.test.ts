@@ -200,6 +200,37 @@ describe("workflow store operations", () => {
       false,
     ],
     [
+      "updateEdgeStatus keeps the last 20 sums of both ends, and none for a pass with a missing end",
+      (s) => {
+        for (let i = 1; i <= 21; i++) s.updateEdgeStatus("id-1", "id-4", "healthy", i, 100);
+        s.updateEdgeStatus("id-1", "id-4", "unhealthy", 50, null);
+      },
+      (f) => {
+        const series = f.a().edges[0].combinedLatencyHistory!;
+        expect(series).toHaveLength(20);
+        expect([series[0], series[19]]).toEqual([102, 121]);
+      },
+      false,
+    ],
+    [
+      "updateNodeStatusExpectation sets the range",
+      (s) => s.updateNodeStatusExpectation("id-1", "id-3", { min: 200, max: 299 }),
+      (f) => expect(f.a().nodes[1].statusExpectation).toEqual({ min: 200, max: 299 }),
+      false,
+    ],
+    [
+      "importWorkflow appends the record under a fresh id, owned by it, and keeps the open one",
+      (s) => s.importWorkflow({ ...findWorkflow(s, "id-1")!, name: "A again" }),
+      (f, id) => {
+        const copy = findWorkflow(f.state(), id as string)!;
+        expect([id, f.state().activeWorkflowId, f.state().workflows.length]).toEqual(["id-6", "id-5", 3]);
+        expect(copy.nodes.map((n) => [n.id, n.workflowId])).toEqual([["id-2", "id-6"], ["id-3", "id-6"]]);
+        expect(copy.edges.map((e) => [e.id, e.workflowId])).toEqual([["id-4", "id-6"]]);
+        expect({ ...copy, id: "id-1", name: "A", nodes: [], edges: [] }).toEqual({ ...f.a(), nodes: [], edges: [] });
+      },
+      false,
+    ],
+    [
       "updateEdgeAlerts merges the alert fields",
       (s) => s.updateEdgeAlerts("id-1", "id-4", { alertEnabled: true, latencyThresholdMs: 750 }),
       (f) => expect(f.a().edges[0]).toMatchObject({ alertEnabled: true, latencyThresholdMs: 750, downtimeAlert: true }),
@@ -235,12 +266,20 @@ describe("workflow store operations", () => {
     }
   });
 
+  it("removes a node's status range again, leaving the member out", () => {
+    const f = fixture();
+    f.state().updateNodeStatusExpectation("id-1", "id-2", { min: 200, max: 399 });
+    f.state().updateNodeStatusExpectation("id-1", "id-2", undefined);
+    expect(Object.keys(f.a().nodes[0])).not.toContain("statusExpectation");
+  });
+
   it.each<[string, (s: WorkflowState) => void]>([
     ["a missing workflow", (s) => s.renameWorkflow("nope", "x")],
     ["a missing node", (s) => s.updateNodeLabel("id-1", "nope", "x")],
     ["a missing edge", (s) => s.updateEdgeStatus("id-1", "nope", "unhealthy", 1, 2)],
     ["a node added to a missing workflow", (s) => void s.addNode("nope", newNode())],
     ["removing a missing node", (s) => s.removeNode("id-1", "nope")],
+    ["removing a status range that is not set", (s) => s.updateNodeStatusExpectation("id-1", "id-2", undefined)],
   ])("changes nothing and writes nothing for %s", (_name, act) => {
     vi.useFakeTimers();
     const f = fixture();

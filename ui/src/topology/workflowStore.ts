@@ -21,6 +21,8 @@ export interface WorkflowActions {
   updateWorkflowDescription(workflowId: string, description: string): void;
   /** The copy's id, or "" when there is no such workflow. */
   duplicateWorkflow(workflowId: string): string;
+  /** Appends a workflow read from an export file under a fresh id; returns that id. */
+  importWorkflow(workflow: Workflow): string;
   deleteWorkflow(workflowId: string): void;
   setActiveWorkflow(workflowId: string | null): void;
   updateWorkflowSettings(workflowId: string, settings: Partial<WorkflowSettings>): void;
@@ -36,6 +38,11 @@ export interface WorkflowActions {
   batchUpdateNodeHealth(workflowId: string, entries: readonly LatencyEntry[]): void;
   updateNodeLatencyHistory(workflowId: string, nodeId: string, latencyMs: number): void;
   updateNodeLabel(workflowId: string, nodeId: string, label: string): void;
+  updateNodeStatusExpectation(
+    workflowId: string,
+    nodeId: string,
+    expectation: { min: number; max: number } | undefined,
+  ): void;
   removeNode(workflowId: string, nodeId: string): void;
   addEdge(workflowId: string, edge: NewEdge): string;
   updateEdgeStatus(
@@ -93,6 +100,7 @@ export function createWorkflowStore(options: WorkflowStoreOptions) {
             if (!get().workflows.some((workflow) => workflow.id === workflowId)) return "";
             return withNewId((data, id) => ops.duplicateWorkflow(data, workflowId, id, stamp()));
           },
+          importWorkflow: (workflow) => withNewId((data, id) => ops.importWorkflow(data, workflow, id)),
           deleteWorkflow: (workflowId) => apply((data) => ops.deleteWorkflow(data, workflowId)),
           setActiveWorkflow: (workflowId) => apply((data) => ops.setActiveWorkflow(data, workflowId)),
           updateWorkflowSettings: (workflowId, settings) =>
@@ -108,6 +116,8 @@ export function createWorkflowStore(options: WorkflowStoreOptions) {
             apply((data) => ops.updateNodeLatencyHistory(data, workflowId, nodeId, latencyMs)),
           updateNodeLabel: (workflowId, nodeId, label) =>
             apply((data) => ops.updateNodeLabel(data, workflowId, nodeId, label)),
+          updateNodeStatusExpectation: (workflowId, nodeId, expectation) =>
+            apply((data) => ops.updateNodeStatusExpectation(data, workflowId, nodeId, expectation)),
           removeNode: (workflowId, nodeId) => apply((data) => ops.removeNode(data, workflowId, nodeId)),
           addEdge: (workflowId, edge) => withNewId((data, id) => ops.addEdge(data, workflowId, edge, id)),
           updateEdgeStatus: (workflowId, edgeId, status, sourceLatencyMs, targetLatencyMs) =>

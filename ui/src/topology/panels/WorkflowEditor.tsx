@@ -1,17 +1,65 @@
-import { ArrowLeft } from "lucide-react";
-import { useCallback, useRef } from "react";
-import { WorkflowCanvas } from "../canvas/WorkflowCanvas";
+import { useCallback, useRef, useState } from "react";
+import { WorkflowCanvas, type CanvasSelection } from "../canvas/WorkflowCanvas";
 import type { Workflow } from "../model";
 import { nodeFromDescriptor, randomDropPoint, type ResourceDescriptor } from "../palette/descriptor";
 import { ResourcePalette } from "../palette/ResourcePalette";
+import { EdgeInspector } from "../inspectors/EdgeInspector";
+import { NodeInspector } from "../inspectors/NodeInspector";
 import { useWorkflowStore } from "../store";
 import { useHealthChecker } from "../useHealthChecker";
+import { EditorHeader } from "./EditorHeader";
+import { ReportPanel } from "./ReportPanel";
+import { StatusBar } from "./StatusBar";
+import { takeFirstWelcome } from "./welcomeFlag";
+import { WelcomeOverlay } from "./WelcomeOverlay";
 
-/** The open workflow: palette on the left, canvas in the middle; checked while it shows. */
+const NOTHING_SELECTED: CanvasSelection = { nodeId: null, edgeId: null };
+
+/** What the side panel shows: the selected node or edge while it still exists, else the report. */
+function SidePanel({ workflow, selection, onClear }: { workflow: Workflow; selection: CanvasSelection; onClear(): void }) {
+  const store = useWorkflowStore.getState;
+  const node = workflow.nodes.find((candidate) => candidate.id === selection.nodeId);
+  if (node) {
+    return (
+      <NodeInspector
+        node={node}
+        onClose={onClear}
+        onRemove={() => {
+          store().removeNode(workflow.id, node.id);
+          onClear();
+        }}
+      />
+    );
+  }
+  const edge = workflow.edges.find((candidate) => candidate.id === selection.edgeId);
+  if (edge) {
+    return (
+      <EdgeInspector
+        edge={edge}
+        onClose={onClear}
+        onRemove={() => {
+          store().removeEdge(workflow.id, edge.id);
+          onClear();
+        }}
+        onChangeType={(type) => store().updateEdgeConnectionType(workflow.id, edge.id, type)}
+      />
+    );
+  }
+  return <ReportPanel workflow={workflow} />;
+}
+
+/**
+ * The open workflow: header, palette, canvas, side panel and status bar; its nodes are checked
+ * while it shows. Its view state (selection, menus, panels) starts afresh for every workflow.
+ */
 export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
   const dragging = useRef(false);
   const isDragging = useCallback(() => dragging.current, []);
-  useHealthChecker(workflow.id, 0, isDragging);
+  const [refreshCount, setRefreshCount] = useState(0);
+  const [selection, setSelection] = useState(NOTHING_SELECTED);
+  const [panelsHidden, setPanelsHidden] = useState(false);
+  const [welcome, setWelcome] = useState(() => takeFirstWelcome(window.localStorage));
+  useHealthChecker(workflow.id, refreshCount, isDragging);
 
   const addResource = useCallback(
     (descriptor: ResourceDescriptor) =>
@@ -21,23 +69,21 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
 
   return (
     <div className="workflow-editor">
-      <header className="workflow-editor__header">
-        <button
-          type="button"
-          className="workflow-editor__back"
-          aria-label="Volver a Workflows"
-          onClick={() => useWorkflowStore.getState().setActiveWorkflow(null)}
-        >
-          <ArrowLeft size={16} />
-        </button>
-        <span className="workflow-editor__crumb">Workflows</span>
-        <span className="workflow-editor__divider" />
-        <span className="workflow-editor__name">{workflow.name}</span>
-      </header>
+      <EditorHeader
+        workflow={workflow}
+        panelsHidden={panelsHidden}
+        onRefresh={() => setRefreshCount((count) => count + 1)}
+        onHelp={() => setWelcome(true)}
+        onTogglePanels={() => setPanelsHidden((hidden) => !hidden)}
+        onSettings={() => undefined}
+      />
       <div className="workflow-editor__row">
-        <ResourcePalette nodes={workflow.nodes} onAdd={addResource} />
-        <WorkflowCanvas key={workflow.id} workflowId={workflow.id} dragging={dragging} />
+        {!panelsHidden && <ResourcePalette nodes={workflow.nodes} onAdd={addResource} />}
+        <WorkflowCanvas key={workflow.id} workflowId={workflow.id} dragging={dragging} onSelect={setSelection} />
+        {!panelsHidden && <SidePanel workflow={workflow} selection={selection} onClear={() => setSelection(NOTHING_SELECTED)} />}
       </div>
+      <StatusBar nodes={workflow.nodes} />
+      {welcome && <WelcomeOverlay onClose={() => setWelcome(false)} />}
     </div>
   );
 }

@@ -1,0 +1,24 @@
+/** The 32 × 18 switch of the inspectors and the settings panel. */
+export function Switch({ label, checked, onChange }: { label: string; checked: boolean; onChange(on: boolean): void }) {
+  return (
+    <label className="topology-switch">
+      <span>{label}</span>
+      <button
+        type="button"
+        role="switch"
+        aria-checked={checked}
+        aria-label={label}
+        className={`topology-switch__pill${checked ? " topology-switch__pill--on" : ""}`}
+        onClick={() => onChange(!checked)}
+      >
+        <span className="topology-switch__knob" />
+      </button>
+    </label>
+  );
+}
+
+/** A number field's text as stored: whole, at least 0, and 0 for an emptied or unreadable field. */
+export function fieldNumber(text: string): number {
+  const value = Math.floor(Number(text.trim()));
+  return Number.isFinite(value) && value > 0 ? value : 0;
+}

@@ -1,0 +1,151 @@
+import { describe, expect, it } from "vitest";
+import { sameCardLook } from "../list/WorkflowCard";
+import type { Health, Workflow } from "../model";
+import { memoryStorage, newNode } from "../testing";
+import { sameStatusInputs } from "./StatusBar";
+import { takeFirstWelcome, WELCOME_KEY } from "./welcomeFlag";
+import { nameToStore, providerDots, reportAverage, reportFile, reportSuccess, statusBarFigures } from "./workflowSummary";
+
+const node = (health: Health, latencyMs: number | null) => ({ health, latencyMs });
+
+describe("report", () => {
+  const workflow = {
+    id: "w1",
+    name: "Pagos",
+    createdAt: "2025-03-01T10:00:00.000Z",
+    updatedAt: "2025-03-01T10:00:00.000Z",
+    nodes: [
+      { ...newNode(), health: "healthy", latencyMs: 100, id: "n1", workflowId: "w1" },
+      { ...newNode(), health: "unknown", latencyMs: null, id: "n2", workflowId: "w1" },
+    ],
+    edges: [],
+    settings: { pollingIntervalMs: 0, showLatencyLabels: true, showHealthBadges: true, alertsEnabled: false, globalLatencyThresholdMs: 2000, layoutAlgorithm: "manual", color: "#818cf8" },
+  } satisfies Workflow;
+
+  it("of one healthy node at 100 ms and one unknown: average 50, success 0.5 in red", () => {
+    const file = reportFile(workflow, new Date("2025-03-02T08:00:00.000Z"));
+    expect(file.name).toBe("workflow-w1-report.json");
+    expect(file.type).toBe("application/json");
+    expect(file.text).toBe(
+      JSON.stringify(
+        {
+          workflow: "Pagos",
+          id: "w1",
+          exportedAt: "2025-03-02T08:00:00.000Z",
+          services: 2,
+          connections: 0,
+          health: { healthy: 1, degraded: 0, unhealthy: 0 },
+          avgLatencyMs: 50,
+          successRate: 0.5,
+          settings: workflow.settings,
+        },
+        null,
+        2,
+      ),
+    );
+    expect(reportAverage(workflow.nodes)).toEqual({ text: "50 ms", color: "#4ae176" });
+    expect(reportSuccess(workflow.nodes)).toEqual({ text: "50.0%", color: "#ffb4ab" });
+  });
+
+  it("of no nodes: no average, 100 % in green, and null / 1 in the file", () => {
+    const report = JSON.parse(reportFile({ ...workflow, nodes: [] }, new Date()).text);
+    expect([report.avgLatencyMs, report.successRate]).toEqual([null, 1]);
+    expect(reportAverage([])).toEqual({ text: "—", color: "#4ae176" });
+    expect(reportSuccess([])).toEqual({ text: "100.0%", color: "#4ae176" });
+  });
+
+  it.each<[string, ReturnType<typeof node>[], string, string]>([
+    ["above 500 is amber", [node("degraded", 501)], "501 ms", "#f59e0b"],
+    ["500 is muted", [node("degraded", 500)], "500 ms", "#c6c6cd"],
+    ["200 is green", [node("healthy", 200)], "200 ms", "#4ae176"],
+    ["fractions round to whole ms", [node("healthy", 201), node("healthy", 0)], "101 ms", "#4ae176"],
+  ])("average latency: %s", (_name, nodes, text, color) => {
+    expect(reportAverage(nodes)).toEqual({ text, color });
+  });
+
+  it.each<[number, number, string, string]>([
+    [100, 100, "100.0%", "#4ae176"],
+    [95, 100, "95.0%", "#f59e0b"],
+    [9, 10, "90.0%", "#ffb4ab"],
+  ])("success rate %i of %i", (healthy, all, text, color) => {
+    const nodes = Array.from({ length: all }, (_, i) => node(i < healthy ? "healthy" : "unhealthy", 10));
+    expect(reportSuccess(nodes)).toEqual({ text, color });
+  });
+});
+
+it.each<[string, (w: Workflow) => Workflow, boolean, boolean]>([
+  ["a new latency", (w) => ({ ...w, nodes: [{ ...w.nodes[0], latencyMs: 90 }, w.nodes[1]] }), true, false],
+  ["a new position", (w) => ({ ...w, nodes: [{ ...w.nodes[0], position: { x: 5, y: 5 } }, w.nodes[1]] }), true, true],
+  ["a new health", (w) => ({ ...w, nodes: [{ ...w.nodes[0], health: "degraded" }, w.nodes[1]] }), false, false],
+  ["one node less", (w) => ({ ...w, nodes: [w.nodes[0]] }), false, false],
+  ["a new colour", (w) => ({ ...w, settings: { ...w.settings, color: "#facc15" } }), false, true],
+  ["a new edge", (w) => ({ ...w, edges: [] }), true, true],
+])("after %s the card keeps its look: %s, the status bar: %s", (_name, change, card, bar) => {
+  const before = {
+    id: "w1",
+    name: "W",
+    createdAt: "",
+    updatedAt: "",
+    nodes: [
+      { ...newNode(), latencyMs: 80, id: "n1", workflowId: "w1" },
+      { ...newNode(), id: "n2", workflowId: "w1" },
+    ],
+    edges: [],
+    settings: { pollingIntervalMs: 0, showLatencyLabels: true, showHealthBadges: true, alertsEnabled: false, globalLatencyThresholdMs: 0, layoutAlgorithm: "manual", color: "#818cf8" },
+  } satisfies Workflow;
+  const after = change(before);
+  expect([sameCardLook(before, after), sameStatusInputs(before.nodes, after.nodes)]).toEqual([card, bar]);
+});
+
+describe("status bar", () => {
+  const values = (nodes: ReturnType<typeof node>[]) => {
+    const { dot, items } = statusBarFigures(nodes);
+    return [dot, ...items.map(({ value, color }) => `${value} ${color}`)];
+  };
+
+  it.each<[string, ReturnType<typeof node>[], string[]]>([
+    [
+      "one degraded and one unhealthy",
+      [node("degraded", 700), node("unhealthy", null)],
+      ["#ffb4ab", "2 degraded #f59e0b", "0/2 #4ae176", "1 #f59e0b", "1 #ffb4ab", "350ms #c6c6cd"],
+    ],
+    [
+      "all healthy",
+      [node("healthy", 100), node("healthy", 1200)],
+      ["#4ae176", "Operational #4ae176", "2/2 #4ae176", "0 #f59e0b", "0 #909097", "650ms #f59e0b"],
+    ],
+    ["only unknown nodes", [node("unknown", null)], ["#909097", "Operational #4ae176", "0/1 #4ae176", "0 #f59e0b", "0 #909097", "0ms #c6c6cd"]],
+    ["no nodes", [], ["#909097", "Operational #4ae176", "0/0 #4ae176", "0 #f59e0b", "0 #909097", "— #c6c6cd"]],
+  ])("%s", (_name, nodes, expected) => {
+    expect(values(nodes)).toEqual(expected);
+  });
+});
+
+describe("workflow cards and renames", () => {
+  it("shows one dot per provider in order of first appearance", () => {
+    const dots = providerDots([{ provider: "vercel" }, { provider: "render" }, { provider: "vercel" }, { provider: "mystery" }]);
+    expect(dots).toEqual([
+      { provider: "vercel", color: "#fff" },
+      { provider: "render", color: "#46e3b7" },
+      { provider: "mystery", color: "#909097" },
+    ]);
+  });
+
+  it.each<[string, string, string | null]>([
+    ["  Nuevo  ", "Pagos", "Nuevo"],
+    ["Pagos", "Pagos", null],
+    [" Pagos ", "Pagos", null],
+    ["   ", "Pagos", null],
+    ["", "Pagos", null],
+  ])("typing %j over %j stores %j", (typed, current, stored) => {
+    expect(nameToStore(current, typed)).toBe(stored);
+  });
+
+  it("shows the welcome once per profile, and again once the storage is cleared", () => {
+    const storage = memoryStorage();
+    expect([takeFirstWelcome(storage), takeFirstWelcome(storage)]).toEqual([true, false]);
+    expect(storage.getItem(WELCOME_KEY)).toBe("true");
+    storage.items.clear();
+    expect(takeFirstWelcome(storage)).toBe(true);
+  });
+});
