@@ -96,7 +96,11 @@ describe("topology health checks", () => {
       id: "e-1",
       workflowId: "wf-1",
     };
-    await page.evaluate(([key, text]) => localStorage.setItem(key, text), [KEY, storedWorkflow(nodes, [edge])]);
+    await page.evaluate(([key, text]) => {
+      localStorage.setItem(key, text);
+      // The editor's first-time welcome would cover the sidebar this test goes back through.
+      localStorage.setItem("torvane-onboarding-seen", "true");
+    }, [KEY, storedWorkflow(nodes, [edge])]);
     await page.reload();
     await app.openView("topology");
 
