@@ -104,3 +104,43 @@ describe("desktop notifications", () => {
     assert.deepEqual(app.errors, []);
   });
 });
+
+describe("provider alerts and offline", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
+  });
+  after(() => app?.close());
+
+  test("a provider without answers is listed with its snooze; offline shows one banner until the network is back", async () => {
+    const { page } = app;
+    const realFetch = app.host.commands["http.fetch"];
+    app.host.commands["http.fetch"] = () => {
+      throw "error sending request: connection refused";
+    };
+    await app.openView("settings");
+    const healthTest = page.getByRole("button", { name: "Global Health Test" });
+    for (let i = 0; i < 2; i++) {
+      await healthTest.click();
+      await healthTest.and(page.locator(":enabled")).waitFor();
+    }
+    await app.openView("notifications", "alerts-4-active");
+    const row = page.locator('.active-alert[data-alert="provider:render"]');
+    await row.waitFor();
+    await row.getByRole("button", { name: "Silenciar Render 1 h" }).click();
+    await row.getByText(/Silenciada hasta \d\d:\d\d/).waitFor();
+    await app.screenshot("alerts-5-snoozed");
+
+    await app.host.setOnline(false);
+    await app.openView("settings");
+    await healthTest.click();
+    const banner = page.locator(".offline-banner");
+    await banner.waitFor();
+    assert.equal(await page.locator(".offline-banner").count(), 1);
+    await app.screenshot("alerts-6-offline");
+    app.host.commands["http.fetch"] = realFetch;
+    await app.host.setOnline(true);
+    await banner.waitFor({ state: "detached" });
+    assert.deepEqual(app.errors, []);
+  });
+});

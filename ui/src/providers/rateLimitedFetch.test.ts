@@ -247,3 +247,18 @@ describe("rateLimitedFetch transport loading", () => {
     expect(proxy).toHaveBeenCalledWith(`${API}/x?y=1`, options);
   });
 });
+
+describe("transport error listeners", () => {
+  it("hear each request that got no answer, but not one the caller cancelled", async () => {
+    const { transport } = scriptedTransport([new Error("connection refused"), new Error("Request canceled"), ok()]);
+    const limited = createRateLimitedFetch(async () => transport, transport);
+    const heard: string[] = [];
+    limited.onTransportError((url, error) => heard.push(`${url} ${String(error)}`));
+    await expect(limited(`${API}/a`)).rejects.toThrow("connection refused");
+    const cancelled = new AbortController();
+    cancelled.abort();
+    await expect(limited(`${API}/b`, { signal: cancelled.signal })).rejects.toThrow("Request canceled");
+    await limited(`${API}/c`);
+    expect(heard).toEqual([`${API}/a Error: connection refused`]);
+  });
+});

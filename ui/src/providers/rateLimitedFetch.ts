@@ -22,6 +22,8 @@ export type Transport = (url: string, options?: RequestOptions) => Promise<HttpR
 
 /** Told of every final answer (after any limit wait), e.g. to notice a refused token. */
 export type AnswerListener = (url: string, options: RequestOptions, response: HttpResponse) => void;
+/** Told of each request that got no answer at all (not a cancelled one). */
+export type TransportErrorListener = (url: string, error: unknown) => void;
 
 /** Waits after a 429 without a usable Retry-After, climbing one rung per episode. */
 export const BACKOFF_LADDER_MS = [60_000, 120_000, 240_000, 480_000] as const;
@@ -121,6 +123,7 @@ const LONGEST_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
 export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, fallback: Transport, pacing: Record<string, number> = {}) {
   const backoff = new Map<string, BackoffEntry>();
   const listeners = new Set<AnswerListener>();
+  const failureListeners = new Set<TransportErrorListener>();
   const nextSlot = new Map<string, number>();
   let loading: Promise<Transport> | null = null;
 
@@ -152,7 +155,15 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     async function rateLimitedFetch(url: string, options: RequestOptions = {}): Promise<HttpResponse> {
       const key = originKey(url);
       await waitOutBackoff(key);
-      const send = await sender();
+      const transportOf = await sender();
+      const send = async (url: string, options: RequestOptions) => {
+        try {
+          return await transportOf(url, options);
+        } catch (error) {
+          if (!options.signal?.aborted) for (const listener of failureListeners) listener(url, error);
+          throw error;
+        }
+      };
       await waitForSlot(key);
       const first = await send(url, options);
       if (!isRateLimited(first)) return settle(key, url, options, first);
@@ -174,6 +185,10 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     onAnswer(listener: AnswerListener): () => void {
       listeners.add(listener);
       return () => void listeners.delete(listener);
+    },
+    onTransportError(listener: TransportErrorListener): () => void {
+      failureListeners.add(listener);
+      return () => void failureListeners.delete(listener);
     },
   });
 }

@@ -1,5 +1,6 @@
 import { useEffect } from "react";
 import { FeedNotifier } from "../alerting/FeedNotifier";
+import { OfflineBanner } from "./OfflineBanner";
 import { runShellStartup } from "./rootGate";
 import { Sidebar } from "./Sidebar";
 import { Toaster } from "./Toaster";
@@ -15,6 +16,7 @@ export function AppShell() {
       <FeedNotifier />
       <Sidebar />
       <main className="main-panel">
+        <OfflineBanner />
         <ViewSwitcher />
       </main>
     </div>

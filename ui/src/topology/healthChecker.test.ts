@@ -202,6 +202,29 @@ describe("check pass", () => {
     expect(c.notes).toEqual([{ ...record, quiet: true }, record, { ...record, quiet: true }]);
   });
 
+  it("while offline, an unreachable node is unknown and raises nothing; back online it counts again", async () => {
+    const c = checker({ "http://h/up": 50 });
+    const offline = { now: true };
+    c.deps.offline = () => offline.now;
+    const up = c.node("api", { healthEndpoint: "http://h/up" });
+    const db = c.node("db", { healthEndpoint: "http://h/db" });
+    c.edge(up, db, { alertEnabled: true });
+    for (let i = 0; i < 3; i++) await c.pass();
+    expect(c.nodeOf(db).health).toBe("unknown");
+    expect(c.nodeOf(up).health).toBe("healthy");
+    expect(c.notes).toEqual([]);
+    expect(c.deps.alerts.stateOf(`${c.workflowId}:${db}`).failures).toBe(0);
+
+    offline.now = false;
+    await c.pass();
+    await c.pass();
+    expect(c.nodeOf(db).health).toBe("unhealthy");
+    expect(c.notes.map((n) => [n.title, n.quiet ?? false])).toEqual([
+      ["db está caído", true],
+      ["db está caído", false],
+    ]);
+  });
+
   it("tells of a recovery only after the alert was raised, once per target", async () => {
     const c = checker({ "http://h/up": 50 });
     const up = c.node("api", { healthEndpoint: "http://h/up" });

@@ -29,6 +29,8 @@ export interface PassDeps {
   isDragging(): boolean;
   /** Decides which of the pass's downtime records interrupt the user. */
   alerts: AlertBook;
+  /** While true, an endpoint that could not be reached is "unknown": the machine, not the endpoint, is cut off. */
+  offline?: () => boolean;
   now?: () => Date;
   /** A monotonic clock in milliseconds. */
   clock?: () => number;
@@ -150,8 +152,9 @@ function applyNodeResults(snapshot: Workflow, results: readonly NodeProbe[], dep
     const before = currentNode(deps, snapshot.id, nodeId);
     if (!before) continue;
     const measured = latencyMs >= 0 ? latencyMs : null;
-    const health = probeHealth(result, before.statusExpectation);
-    notices.set(nodeId, deps.alerts.check(`${snapshot.id}:${nodeId}`, health !== "unhealthy", checkedAt.getTime()));
+    const cutOff = latencyMs < 0 && (deps.offline?.() ?? false);
+    const health = cutOff ? "unknown" : probeHealth(result, before.statusExpectation);
+    if (!cutOff) notices.set(nodeId, deps.alerts.check(`${snapshot.id}:${nodeId}`, health !== "unhealthy", checkedAt.getTime()));
     store.updateNodeHealth(snapshot.id, nodeId, health, measured, lastChecked);
     if (measured !== null) store.updateNodeLatencyHistory(snapshot.id, nodeId, measured);
     if (alertsEnabled && crossedThreshold([before.latencyMs], [measured], globalLatencyThresholdMs)) {

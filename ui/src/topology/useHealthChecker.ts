@@ -2,6 +2,7 @@ import { useEffect, useRef } from "react";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
 import { sessionAlerts } from "../alerting/alertBook";
+import { useConnectivity } from "../alerting/connectivity";
 import { useAppStore } from "../core/appStore";
 import { runCheckPass, type PassDeps, type ProbeSend } from "./healthChecker";
 import { sendProbe } from "./probeTransport";
@@ -35,6 +36,8 @@ export function useHealthChecker(
   );
   // Compared by value: reloading the same tokens is no reason for a pass.
   const tokens = useStore(services.app, useShallow((state) => state.tokens));
+  // Back online, the nodes marked unknown are checked again at once.
+  const offline = useConnectivity((state) => state.offline);
 
   const latest = useRef({ workflowId, isDragging, services });
   latest.current = { workflowId, isDragging, services };
@@ -47,6 +50,7 @@ export function useHealthChecker(
       notify: (fields) => current.app.getState().addNotification(fields),
       isDragging: dragging,
       alerts: sessionAlerts,
+      offline: () => useConnectivity.getState().offline,
     };
     runCheckPass(id, deps).catch((error) => console.error("Health check pass failed", error));
   }).current;
@@ -57,7 +61,7 @@ export function useHealthChecker(
     if (intervalMs <= 0) return;
     const timer = setInterval(runPass, intervalMs);
     return () => clearInterval(timer);
-  }, [workflowId, intervalMs, tokens, services, runPass]);
+  }, [workflowId, intervalMs, tokens, offline, services, runPass]);
 
   const lastRefresh = useRef(refreshCount);
   useEffect(() => {

@@ -8,6 +8,7 @@ import {
   type EventSource,
   type ProviderEvent,
 } from "../../core/eventFeed";
+import { ActiveAlerts } from "./ActiveAlerts";
 import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";
 import "./alerts.css";
 
@@ -143,6 +144,8 @@ export function AlertsView() {
           ))}
         </div>
       </div>
+
+      <ActiveAlerts />
 
       <section className="alerts-feed">
         <header className="alerts-feed__header">
