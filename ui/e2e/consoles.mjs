@@ -10,3 +10,20 @@ export async function openTab(app, key, shot) {
   await app.page.waitForTimeout(300); // the cross-fade
   if (shot) await app.screenshot(shot);
 }
+
+/**
+ * Looks `query` up in the command palette (its trigger sits in the Settings view's top bar),
+ * picks the first entry whose id starts with `prefix` and returns the object's id.
+ */
+export async function pickInPalette(app, query, prefix) {
+  const { page } = app;
+  await page.click('.sidebar [data-view="settings"]');
+  await page.locator(".palette-trigger").click();
+  await page.getByPlaceholder("Buscar deployments, servicios, emails...").fill(query);
+  const entry = page.locator(`.palette__row[data-entry^="${prefix}"]`).first();
+  await entry.waitFor(TIMEOUT);
+  const id = (await entry.getAttribute("data-entry")).slice(prefix.length);
+  await entry.click();
+  await page.locator(".palette__panel").waitFor({ state: "detached" });
+  return id;
+}

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { openTab, TIMEOUT } from "./consoles.mjs";
+import { openTab, pickInPalette, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
 
 describe("Koyeb console with the mock providers", () => {
@@ -124,6 +124,14 @@ describe("Koyeb console with the mock providers", () => {
 
     await created.getByRole("button", { name: "Delete" }).click();
     await created.waitFor({ state: "detached", ...TIMEOUT });
+    assert.deepEqual(app.errors, []);
+  });
+
+  test("an app picked in the command palette opens with its card unfolded", async () => {
+    const { page } = app;
+    await pickInPalette(app, "shop", "k-");
+    await page.locator('.console__body[data-tab="apps"] .koyeb-app[data-app="shop"] .koyeb-app__head[aria-expanded="true"]').waitFor(TIMEOUT);
+    await page.locator('.koyeb-service-row[data-service="api"]').waitFor(TIMEOUT);
     assert.deepEqual(app.errors, []);
   });
 });

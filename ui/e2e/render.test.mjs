@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { pickInPalette, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
 
 const row = (page, name) => page.locator(".render-row", { hasText: name });
@@ -110,6 +111,13 @@ describe("Render console against the mock provider", () => {
     await page.getByPlaceholder("Search...").fill("zzz-none");
     await page.getByText("No deployments found").waitFor();
     await page.getByPlaceholder("Search...").fill("");
+    assert.deepEqual(app.errors, []);
+  });
+
+  test("a service picked in the command palette opens with its detail unfolded", async () => {
+    const { page } = app;
+    const id = await pickInPalette(app, "storefront", "r-");
+    await page.locator(`.console__body[data-tab="services"] .render-detail[data-detail="${id}"]`).waitFor(TIMEOUT);
     assert.deepEqual(app.errors, []);
   });
 });

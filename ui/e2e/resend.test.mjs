@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { pickInPalette, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
 
 describe("Resend console against the mock provider", () => {
@@ -79,6 +80,13 @@ describe("Resend console against the mock provider", () => {
     await page.locator("[data-audience]").first().waitFor();
     assert.match(await page.locator("[data-audience]").first().innerText(), /ID: \w{8}-\w{3}\.\.\./);
     await app.screenshot("resend-7-audiences");
+    assert.deepEqual(app.errors, []);
+  });
+
+  test("an e-mail picked in the command palette opens with its details shown", async () => {
+    const { page } = app;
+    const id = await pickInPalette(app, "@", "m-");
+    await page.locator(`.console__body[data-tab="emails"] .resend-details[data-details="${id}"]`).waitFor(TIMEOUT);
     assert.deepEqual(app.errors, []);
   });
 });

@@ -162,10 +162,10 @@ function AppCard({ app, services, index, expanded, onToggle, selected, onSelect 
 }
 
 /** Every app as a card that unfolds into its services; one service at a time shows its detail. */
-export function AppsTab({ onNewApp }: { onNewApp: () => void }) {
+export function AppsTab({ initialOpen, onNewApp }: { initialOpen: string | null; onNewApp: () => void }) {
   const apps = useKoyebApps();
   const services = useKoyebServices();
-  const [expanded, setExpanded] = useState<ReadonlySet<string>>(() => new Set());
+  const [expanded, setExpanded] = useState<ReadonlySet<string>>(() => new Set(initialOpen ? [initialOpen] : []));
   const [selected, setSelected] = useState<string | null>(null);
   const appList = apps.data ?? [];
   const serviceList = services.data ?? [];

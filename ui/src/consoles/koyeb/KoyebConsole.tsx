@@ -2,7 +2,7 @@ import { Globe, KeyRound, LayoutDashboard, Plus, Rocket } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useKoyebServices } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
 import { AppsTab } from "./AppsTab";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { NewAppDialog } from "./NewAppDialog";
@@ -23,8 +23,14 @@ function ConfiguredConsole() {
   const [tab, setTab] = useState<TabKey>("overview");
   const [search, setSearch] = useState("");
   const [creating, setCreating] = useState(false);
+  // An app picked in the command palette opens on the Apps tab with its card unfolded.
+  const [focusItem, setFocusItem] = useState<string | null>(null);
   const invalidate = useInvalidate();
   const { isFetching } = useKoyebServices();
+  useFocusRequest("koyeb", TABS, (focusTab, item) => {
+    if (focusTab) setTab(focusTab);
+    setFocusItem(item);
+  });
 
   return (
     <>
@@ -32,7 +38,10 @@ function ConfiguredConsole() {
         provider="koyeb"
         tabs={TABS}
         active={tab}
-        onTab={setTab}
+        onTab={(key) => {
+          setFocusItem(null);
+          setTab(key);
+        }}
         tools={
           <>
             <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
@@ -44,7 +53,7 @@ function ConfiguredConsole() {
         }
       >
         {tab === "overview" && <OverviewTab />}
-        {tab === "apps" && <AppsTab onNewApp={() => setCreating(true)} />}
+        {tab === "apps" && <AppsTab key={focusItem} initialOpen={focusItem} onNewApp={() => setCreating(true)} />}
         {tab === "deployments" && <DeploymentsTab search={search} />}
         {tab === "secrets" && <SecretsTab />}
       </ConsoleFrame>

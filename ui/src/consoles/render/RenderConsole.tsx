@@ -2,7 +2,7 @@ import { BarChart3, LayoutDashboard, Server } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useRenderDeploys, useRenderOwner, useRenderServices } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { OverviewTab } from "./OverviewTab";
 import "./render.css";
@@ -27,6 +27,11 @@ function ConfiguredConsole() {
   const list = services.data ?? [];
   const firstDeploys = useRenderDeploys(list[0]?.id, 50);
   const failed = failedServiceIds(list, firstDeploys.data ?? []);
+  // A service picked in the command palette opens on the Services tab with its detail unfolded.
+  useFocusRequest("render", TABS, (focusTab, item) => {
+    if (focusTab) setTab(focusTab);
+    setOpenId(item);
+  });
 
   return (
     <ConsoleFrame

@@ -2,7 +2,7 @@ import { Globe, KeyRound, LayoutDashboard, Mail, Users } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useResendEmails } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
 import { EmailsTab } from "./EmailsTab";
 import { ApiKeysTab, AudiencesTab, DomainsTab } from "./ListTabs";
 import { OverviewTab } from "./OverviewTab";
@@ -21,15 +21,24 @@ const TABS: readonly ConsoleTab<ResendTab>[] = [
 function ConfiguredConsole() {
   const [tab, setTab] = useState<ResendTab>("overview");
   const [search, setSearch] = useState("");
+  // An e-mail picked in the command palette opens on the Emails tab with its details shown.
+  const [focusItem, setFocusItem] = useState<string | null>(null);
   const invalidate = useInvalidate();
   const emails = useResendEmails(20);
+  useFocusRequest("resend", TABS, (focusTab, item) => {
+    if (focusTab) setTab(focusTab);
+    setFocusItem(item);
+  });
 
   return (
     <ConsoleFrame
       provider="resend"
       tabs={TABS}
       active={tab}
-      onTab={setTab}
+      onTab={(key) => {
+        setFocusItem(null);
+        setTab(key);
+      }}
       tools={
         <>
           <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
@@ -38,7 +47,7 @@ function ConfiguredConsole() {
       }
     >
       {tab === "overview" && <OverviewTab now={Date.now()} />}
-      {tab === "emails" && <EmailsTab search={search} initialOpen={null} />}
+      {tab === "emails" && <EmailsTab key={focusItem} search={search} initialOpen={focusItem} />}
       {tab === "domains" && <DomainsTab search={search} />}
       {tab === "apikeys" && <ApiKeysTab search={search} />}
       {tab === "audiences" && <AudiencesTab search={search} />}

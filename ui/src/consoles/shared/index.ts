@@ -14,3 +14,4 @@ export { useCopied } from "./useCopied";
 export { FailureBox } from "./FailureBox";
 export { agoEn } from "./time";
 export { UNFOLD } from "./unfold";
+export { useFocusRequest } from "./useFocusRequest";

@@ -1,9 +1,8 @@
 import { FolderGit2, KeyRound, LayoutDashboard, Rocket } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
-import { useConsoleFocus } from "../../core/consoleFocus";
 import { useInvalidate, useVercelDeployments } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { EnvVarsTab } from "./EnvVarsTab";
 import { OverviewTab } from "./OverviewTab";
@@ -19,24 +18,18 @@ const TABS: readonly ConsoleTab<TabKey>[] = [
   { key: "env", label: "Env Vars", icon: KeyRound },
 ];
 
-const isTab = (key: string): key is TabKey => TABS.some((tab) => tab.key === key);
-
 function ConfiguredConsole() {
   const [tab, setTab] = useState<TabKey>("overview");
   const [search, setSearch] = useState("");
   // A deployment picked in the command palette opens on its tab with its detail unfolded.
   const [focusItem, setFocusItem] = useState<string | undefined>();
-  const focus = useConsoleFocus((state) => (state.focus?.view === "vercel" ? state.focus : null));
-  const clearFocus = useConsoleFocus((state) => state.clear);
   const invalidate = useInvalidate();
   const { isFetching } = useVercelDeployments();
 
-  useEffect(() => {
-    if (!focus) return;
-    if (isTab(focus.tab)) setTab(focus.tab);
-    setFocusItem(focus.item);
-    clearFocus();
-  }, [focus, clearFocus]);
+  useFocusRequest("vercel", TABS, (focusTab, item) => {
+    if (focusTab) setTab(focusTab);
+    setFocusItem(item);
+  });
 
   return (
     <ConsoleFrame

@@ -26,10 +26,10 @@ describe("buildPaletteEntries", () => {
       { id: "nav-vercel", title: "Vercel", subtitle: "Vista", provider: "nav", view: "vercel" },
       { id: "v-d1", title: "server-api", subtitle: "Fix login", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d1" } },
       { id: "v-d2", title: "docs", subtitle: "Cover new pages", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d2" } },
-      { id: "r-s1", title: "observer", subtitle: "background_worker", provider: "render", view: "render" },
-      { id: "m-e1", title: "Vera@x.io", subtitle: "email", provider: "resend", view: "resend" },
-      { id: "m-e2", title: "ops@x.io", subtitle: "Server down", provider: "resend", view: "resend" },
-      { id: "k-a1", title: "reverb", subtitle: "Koyeb app", provider: "koyeb", view: "koyeb" },
+      { id: "r-s1", title: "observer", subtitle: "background_worker", provider: "render", view: "render", focus: { tab: "services", item: "s1" } },
+      { id: "m-e1", title: "Vera@x.io", subtitle: "email", provider: "resend", view: "resend", focus: { tab: "emails", item: "e1" } },
+      { id: "m-e2", title: "ops@x.io", subtitle: "Server down", provider: "resend", view: "resend", focus: { tab: "emails", item: "e2" } },
+      { id: "k-a1", title: "reverb", subtitle: "Koyeb app", provider: "koyeb", view: "koyeb", focus: { tab: "apps", item: "a1" } },
     ]);
   });
 

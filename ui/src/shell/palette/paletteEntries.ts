@@ -2,7 +2,7 @@ import { accentOf } from "../../core/providers";
 
 /**
  * Entries of the command palette: views and provider objects whose names match the query.
- * Selecting any entry only switches views; provider entries open their console.
+ * Selecting an entry switches views; a provider entry also asks its console to show the object.
  */
 
 export type EntryProvider = "nav" | "vercel" | "render" | "resend" | "koyeb";
@@ -109,7 +109,14 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
   const services = matching(
     inputs.renderServices,
     (s) => contains(s.name, q),
-    (s) => ({ id: `r-${s.id}`, title: s.name, subtitle: s.type || "service", provider: "render", view: "render" }),
+    (s) => ({
+      id: `r-${s.id}`,
+      title: s.name,
+      subtitle: s.type || "service",
+      provider: "render",
+      view: "render",
+      focus: { tab: "services", item: s.id },
+    }),
   );
   const emails = matching(
     inputs.emails,
@@ -120,12 +127,20 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
       subtitle: e.subject || "email",
       provider: "resend",
       view: "resend",
+      focus: { tab: "emails", item: e.id },
     }),
   );
   const apps = matching(
     inputs.koyebApps,
     (a) => contains(a.name, q),
-    (a) => ({ id: `k-${a.id}`, title: a.name, subtitle: "Koyeb app", provider: "koyeb", view: "koyeb" }),
+    (a) => ({
+      id: `k-${a.id}`,
+      title: a.name,
+      subtitle: "Koyeb app",
+      provider: "koyeb",
+      view: "koyeb",
+      focus: { tab: "apps", item: a.id },
+    }),
   );
   return [...views, ...deployments, ...services, ...emails, ...apps].slice(0, MAX_ENTRIES);
 }
