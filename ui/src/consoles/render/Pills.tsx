@@ -30,8 +30,3 @@ export function DeployDot({ deploy, amberWhileBuilding = false }: { deploy: Rend
   const shown = tone === "building" && !amberWhileBuilding ? "ok" : tone;
   return <span className="render-dot" style={{ background: DEPLOY_COLORS[shown] }} aria-hidden="true" />;
 }
-
-/** Said under a list the provider holds more of than it handed over. */
-export function MoreExist({ what }: { what: string }) {
-  return <p className="render-more">Render holds more {what} than shown here.</p>;
-}

@@ -1,14 +1,14 @@
 import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
-import { agoEn, FailureBox, PlaceholderRows, UNFOLD } from "../shared";
+import { agoEn, FailureBox, MoreExist, PlaceholderRows, UNFOLD } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";
 import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
 import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import { deployTone, shortCommit } from "./deploys";
-import { DeployPill, MoreExist } from "./Pills";
+import { DeployPill } from "./Pills";
 import { maskedValue, planLabel, typeLabel } from "./services";
 
 const HEAD_TILES: Record<string, string> = { web_service: "#4ae176", static_site: "#bdc2ff" };
@@ -54,7 +54,7 @@ function EnvVars({ serviceId }: { serviceId: string }) {
             );
           })
         )}
-        {more && <MoreExist what="environment variables" />}
+        {more && <MoreExist provider="render" what="environment variables" />}
       </div>
     </section>
   );
@@ -86,7 +86,7 @@ function CustomDomains({ serviceId }: { serviceId: string }) {
             </ExternalLink>
           ))
         )}
-        {more && <MoreExist what="custom domains" />}
+        {more && <MoreExist provider="render" what="custom domains" />}
       </div>
     </section>
   );

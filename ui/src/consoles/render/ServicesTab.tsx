@@ -1,12 +1,12 @@
 import { Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { Fragment, useState } from "react";
-import { ActionButton, agoEn, ConsoleTable, EmptyNote, FailureBox } from "../shared";
+import { ActionButton, agoEn, ConsoleTable, EmptyNote, FailureBox, MoreExist } from "../shared";
 import { renderQueries, useRenderDeploy, useRenderResume, useRenderSuspend } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { RenderService } from "../../providers/renderClient";
 import { NewServiceModal } from "./NewServiceModal";
-import { MoreExist, StatePill } from "./Pills";
+import { StatePill } from "./Pills";
 import { ServiceDetail } from "./ServiceDetail";
 import { serviceState, typeLabel, typeTile, visibleServices, type ServiceState } from "./services";
 
@@ -117,7 +117,7 @@ export function ServicesTab({ services, loading, error, failed, search, openId, 
           );
         })}
       >
-        {more && <MoreExist what="services" />}
+        {more && <MoreExist provider="render" what="services" />}
       </ConsoleTable>
       <NewServiceModal open={creating} onClose={() => setCreating(false)} />
     </div>

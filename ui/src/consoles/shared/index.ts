@@ -12,6 +12,7 @@ export { ProviderErrorPanel } from "./ProviderErrorPanel";
 export { copyText } from "./clipboard";
 export { useCopied } from "./useCopied";
 export { FailureBox } from "./FailureBox";
+export { MoreExist } from "./MoreExist";
 export { agoEn } from "./time";
 export { UNFOLD } from "./unfold";
 export { useFocusRequest } from "./useFocusRequest";
