@@ -4,8 +4,9 @@ import { useState } from "react";
 import { toggled } from "../../core/sets";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { canPauseKoyebService, canResumeKoyebService, type KoyebApp, type KoyebService } from "../../providers/koyebClient";
-import { useKoyebApps, useKoyebPause, useKoyebRedeploy, useKoyebResume, useKoyebService, useKoyebServices } from "../../providers/queries";
-import { ActionButton, PlaceholderRows } from "../shared";
+import { koyebQueries, useKoyebApps, useKoyebPause, useKoyebRedeploy, useKoyebResume, useKoyebService, useKoyebServices, useListMore } from "../../providers/queries";
+import { useTaggedToken } from "../../providers/queries/shared";
+import { ActionButton, MoreExist, PlaceholderRows } from "../shared";
 import { KOYEB_ORANGE, koyebFigures, plural, servicesOf, serviceTypeText, shownRegions } from "./koyeb";
 import { ServiceDetail } from "./ServiceDetail";
 import { StatusPill } from "./StatusPill";
@@ -169,6 +170,9 @@ export function AppsTab({ initialOpen, onNewApp }: { initialOpen: string | null;
   const [selected, setSelected] = useState<string | null>(null);
   const appList = apps.data ?? [];
   const serviceList = services.data ?? [];
+  const token = useTaggedToken("koyeb");
+  const moreApps = useListMore(koyebQueries.apps(token));
+  const moreServices = useListMore(koyebQueries.services(token));
 
   const toggle = (id: string) => setExpanded((open) => toggled(open, id));
 
@@ -201,6 +205,8 @@ export function AppsTab({ initialOpen, onNewApp }: { initialOpen: string | null;
           />
         ))
       )}
+      {moreApps && <MoreExist provider="koyeb" what="apps" />}
+      {moreServices && <MoreExist provider="koyeb" what="services" />}
     </div>
   );
 }

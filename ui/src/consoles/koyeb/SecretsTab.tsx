@@ -3,8 +3,9 @@ import { AnimatePresence, motion } from "motion/react";
 import { useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
 import type { KoyebSecret } from "../../providers/koyebClient";
-import { useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets } from "../../providers/queries";
-import { PlaceholderRows, ProviderErrorPanel, useCopied } from "../shared";
+import { koyebQueries, useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets, useListMore } from "../../providers/queries";
+import { useTaggedToken } from "../../providers/queries/shared";
+import { MoreExist, PlaceholderRows, ProviderErrorPanel, useCopied } from "../shared";
 
 const BULLETS = "••••••••";
 const NEVER_RETURNED = "Koyeb never returns a secret's value, so there is nothing to show";
@@ -99,6 +100,7 @@ export function SecretsTab() {
   const secrets = useKoyebSecrets();
   const [creating, setCreating] = useState(false);
   const list = secrets.data ?? [];
+  const more = useListMore(koyebQueries.secrets(useTaggedToken("koyeb")));
   return (
     <div className="console-stack">
       {secrets.isError && <ProviderErrorPanel provider="koyeb" error={secrets.error} onRetry={() => secrets.refetch()} />}
@@ -132,6 +134,7 @@ export function SecretsTab() {
             ))}
           </>
         )}
+        {more && <MoreExist provider="koyeb" what="secrets" />}
       </section>
     </div>
   );

@@ -2,8 +2,9 @@ import { CircleCheck, CircleX, Cpu, MapPin, Server, X } from "lucide-react";
 import { motion } from "motion/react";
 import type { ReactNode } from "react";
 import type { KoyebService } from "../../providers/koyebClient";
-import { useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments } from "../../providers/queries";
-import { PlaceholderRows, UNFOLD } from "../shared";
+import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";
+import { useTaggedToken } from "../../providers/queries/shared";
+import { MoreExist, PlaceholderRows, UNFOLD } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
 import { DeploymentTag, StatusPill } from "./StatusPill";
 
@@ -42,21 +43,23 @@ function History({ serviceId }: { serviceId: string }) {
   );
 }
 
-function Box({ title, count, children }: { title: string; count: number; children: ReactNode }) {
+function Box({ title, count, more, children }: { title: string; count: number; more: boolean; children: ReactNode }) {
   return (
     <section className="koyeb-box">
       <h4 className="koyeb-box__title">
         {title} ({count})
       </h4>
       {children}
+      {more && <MoreExist provider="koyeb" what={title.toLowerCase()} />}
     </section>
   );
 }
 
 function Domains({ appId }: { appId: string }) {
   const { data: domains, isPending } = useKoyebDomains(appId);
+  const more = useListMore(koyebQueries.domains(useTaggedToken("koyeb"), appId));
   return (
-    <Box title="Domains" count={domains?.length ?? 0}>
+    <Box title="Domains" count={domains?.length ?? 0} more={more}>
       {isPending ? (
         <PlaceholderRows count={2} />
       ) : !domains || domains.length === 0 ? (
@@ -76,8 +79,9 @@ function Domains({ appId }: { appId: string }) {
 
 function Instances({ serviceId }: { serviceId: string }) {
   const { data: instances, isPending } = useKoyebInstances(serviceId);
+  const more = useListMore(koyebQueries.instances(useTaggedToken("koyeb"), serviceId));
   return (
-    <Box title="Instances" count={instances?.length ?? 0}>
+    <Box title="Instances" count={instances?.length ?? 0} more={more}>
       {isPending ? (
         <PlaceholderRows count={2} />
       ) : !instances || instances.length === 0 ? (
