@@ -145,7 +145,7 @@ describe("mock providers through the real clients", () => {
     const ofToday = (list: Array<{ created_at: string }>) => list.filter((e) => Date.parse(e.created_at) >= midnight).length;
     expect(everything).toHaveLength(160);
     expect(ofToday(first.items)).toBe(ofToday(everything));
-    expect((await ResendClient.listAudiences(T)).map((a) => a.name)).toEqual(["Registered Users", "Newsletter"]);
+    expect((await ResendClient.listAudiences(T)).items.map((a) => a.name)).toEqual(["Registered Users", "Newsletter"]);
     await scenario("resend", { scenario: "empty" });
     expect(await ResendClient.listDomains(T)).toEqual([]);
   });

@@ -22,7 +22,7 @@ describe("ResendClient", () => {
     ["listEmails 50", () => R.listEmails("re_1", 50), "/emails?limit=50", 500, "Resend API error: 500"],
     ["listDomains", () => R.listDomains("re_1"), "/domains", 401, "Resend domains error: 401"],
     ["listApiKeys", () => R.listApiKeys("re_1"), "/api-keys", 403, "Resend API keys error: 403"],
-    ["listAudiences", () => R.listAudiences("re_1"), "/segments", 429, "Resend audiences error: 429"],
+    ["listAudiences", () => R.listAudiences("re_1"), "/segments?limit=100", 429, "Resend audiences error: 429"],
   ])("%s: request and error text", async (_name, call, path, status, message) => {
     await call();
     expect(recorder.last).toEqual({ method: "GET", url: BASE + path, headers: HEADERS, body: undefined, signal: undefined });
@@ -47,11 +47,25 @@ describe("ResendClient", () => {
 
   it("reads audiences from segments, and from the older path where segments are unknown", async () => {
     recorder.answer(200, segments);
-    expect((await R.listAudiences("re_1")).map((a) => a.name)).toEqual(["Newsletter", "Beta users"]);
+    expect((await R.listAudiences("re_1")).items.map((a) => a.name)).toEqual(["Newsletter", "Beta users"]);
     recorder.reset();
-    recorder.route((r) => (r.url.endsWith("/segments") ? fakeResponse(404, { statusCode: 404, name: "not_found" }) : fakeResponse(200, segments)));
-    expect(await R.listAudiences("re_1")).toHaveLength(2);
-    expect(paths()).toEqual(["/segments", "/audiences"]);
+    recorder.route((r) => (new URL(r.url).pathname === "/segments" ? fakeResponse(404, { statusCode: 404, name: "not_found" }) : fakeResponse(200, segments)));
+    expect((await R.listAudiences("re_1")).items).toHaveLength(2);
+    expect(paths()).toEqual(["/segments?limit=100", "/audiences"]);
+  });
+
+  it("follows the segment pages while the provider says more follow", async () => {
+    const segment = (id: string) => ({ ...segments.data[0], id });
+    recorder.route((r) => {
+      const after = new URL(r.url).searchParams.get("after");
+      if (after === null) return fakeResponse(200, { object: "list", has_more: true, data: [segment("s1"), segment("s2")] });
+      if (after === "s2") return fakeResponse(200, { object: "list", has_more: false, data: [segment("s3")] });
+      return fakeResponse(200, { object: "list", has_more: false, data: [segment("never")] });
+    });
+    const { items, more } = await R.listAudiences("re_1");
+    expect(items.map((a) => a.id)).toEqual(["s1", "s2", "s3"]);
+    expect(more).toBe(false);
+    expect(paths()).toEqual(["/segments?limit=100", "/segments?limit=100&after=s2"]);
   });
 
   it("pages on while the e-mails are of today, and stops at the first one of an earlier day", async () => {

@@ -102,9 +102,19 @@ export const ResendClient = {
   },
   listDomains: (token: string) => list(token, "/domains", "Resend domains error", toDomain),
   listApiKeys: (token: string) => list(token, "/api-keys", "Resend API keys error", toNamed),
-  /** Segments replaced audiences; an account the new path does not know answers the old one. */
-  async listAudiences(token: string): Promise<ResendAudience[]> {
+  /**
+   * Every segment, page after page while `has_more` says more follow (up to the list cap).
+   * Segments replaced audiences; an account the new path does not know answers the old one,
+   * which hands over every audience at once.
+   */
+  listAudiences(token: string): Promise<Listing<ResendAudience>> {
     const send = (t: string, path: string) => fetchWithFallback((p) => get(t, p), path, "/audiences");
-    return listField(await readDoc(token, "/segments", "Resend audiences error", send), "data").map(toNamed);
+    return collectPages<ResendAudience, string>(async (after) => {
+      const path = `/segments?limit=${PAGE}${after === undefined ? "" : `&after=${encodeURIComponent(after)}`}`;
+      const doc = await readDoc(token, path, "Resend audiences error", send);
+      const items = listField(doc, "data").map(toNamed);
+      const last = items[items.length - 1];
+      return { items, next: doc.has_more === true && last !== undefined ? last.id : undefined };
+    });
   },
 };

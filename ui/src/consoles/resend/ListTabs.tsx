@@ -1,8 +1,9 @@
 import { Check, ChevronRight, Clock, Globe, KeyRound, UserPlus, Users, X } from "lucide-react";
 import { Fragment, useState } from "react";
-import { useResendApiKeys, useResendAudiences, useResendDomains } from "../../providers/queries";
+import { resendQueries, useListMore, useResendApiKeys, useResendAudiences, useResendDomains } from "../../providers/queries";
+import { useTaggedToken } from "../../providers/queries/shared";
 import type { ResendApiKey } from "../../providers/resendClient";
-import { agoEn, ConsoleTable, EmptyNote, useCopied } from "../shared";
+import { agoEn, ConsoleTable, EmptyNote, MoreExist, useCopied } from "../shared";
 import { byName, domainStatusLook, domainStatusText, keyPreview, localDate, localDateTime } from "./resendView";
 
 export function DomainsTab({ search }: { search: string }) {
@@ -123,6 +124,7 @@ export function AudiencesTab({ search }: { search: string }) {
   const query = useResendAudiences();
   const items = query.data ?? [];
   const visible = byName(items, search);
+  const more = useListMore(resendQueries.audiences(useTaggedToken("resend")));
   return (
     <ConsoleTable
       title="Audiences"
@@ -153,6 +155,8 @@ export function AudiencesTab({ search }: { search: string }) {
           <span className="resend-faint">{agoEn(a.created_at)}</span>
         </div>
       ))}
-    />
+    >
+      {more && <MoreExist provider="resend" what="audiences" />}
+    </ConsoleTable>
   );
 }

@@ -16,4 +16,4 @@ export const resendQueries = {
 export const useResendEmails = (limit = 20) => useListItems(resendQueries.emails(useTaggedToken("resend"), limit));
 export const useResendDomains = () => useQuery(resendQueries.domains(useTaggedToken("resend")));
 export const useResendApiKeys = () => useQuery(resendQueries.apiKeys(useTaggedToken("resend")));
-export const useResendAudiences = () => useQuery(resendQueries.audiences(useTaggedToken("resend")));
+export const useResendAudiences = () => useListItems(resendQueries.audiences(useTaggedToken("resend")));
