@@ -206,6 +206,8 @@ describe("check pass", () => {
     const c = checker({ "http://h/up": 50 });
     const offline = { now: true };
     c.deps.offline = () => offline.now;
+    const kept: Array<[string, boolean, number | null]> = [];
+    c.deps.history = { record: (key, ok, latencyMs) => void kept.push([key.split(":")[1], ok, latencyMs]) };
     const up = c.node("api", { healthEndpoint: "http://h/up" });
     const db = c.node("db", { healthEndpoint: "http://h/db" });
     c.edge(up, db, { alertEnabled: true });
@@ -223,6 +225,13 @@ describe("check pass", () => {
       ["db está caído", true],
       ["db está caído", false],
     ]);
+    // The history holds what was measured, and nothing of the passes cut off.
+    expect(kept.filter(([id]) => id === db)).toEqual([
+      [db, false, null],
+      [db, false, null],
+    ]);
+    expect(kept.filter(([id]) => id === up)).toHaveLength(5);
+    expect(kept.find(([id]) => id === up)).toEqual([up, true, 50]);
   });
 
   it("tells of a recovery only after the alert was raised, once per target", async () => {

@@ -31,6 +31,8 @@ export interface PassDeps {
   alerts: AlertBook;
   /** While true, an endpoint that could not be reached is "unknown": the machine, not the endpoint, is cut off. */
   offline?: () => boolean;
+  /** Keeps every check for the node's uptime and latency figures. */
+  history?: { record(key: string, ok: boolean, latencyMs: number | null, now: number): void };
   now?: () => Date;
   /** A monotonic clock in milliseconds. */
   clock?: () => number;
@@ -154,7 +156,11 @@ function applyNodeResults(snapshot: Workflow, results: readonly NodeProbe[], dep
     const measured = latencyMs >= 0 ? latencyMs : null;
     const cutOff = latencyMs < 0 && (deps.offline?.() ?? false);
     const health = cutOff ? "unknown" : probeHealth(result, before.statusExpectation);
-    if (!cutOff) notices.set(nodeId, deps.alerts.check(`${snapshot.id}:${nodeId}`, health !== "unhealthy", checkedAt.getTime()));
+    if (!cutOff) {
+      const key = `${snapshot.id}:${nodeId}`;
+      notices.set(nodeId, deps.alerts.check(key, health !== "unhealthy", checkedAt.getTime()));
+      deps.history?.record(key, health !== "unhealthy", measured, checkedAt.getTime());
+    }
     store.updateNodeHealth(snapshot.id, nodeId, health, measured, lastChecked);
     if (measured !== null) store.updateNodeLatencyHistory(snapshot.id, nodeId, measured);
     if (alertsEnabled && crossedThreshold([before.latencyMs], [measured], globalLatencyThresholdMs)) {

@@ -3,6 +3,7 @@ import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
 import { sessionAlerts } from "../alerting/alertBook";
 import { useConnectivity } from "../alerting/connectivity";
+import { useNodeHistory } from "../alerting/historyStore";
 import { useAppStore } from "../core/appStore";
 import { runCheckPass, type PassDeps, type ProbeSend } from "./healthChecker";
 import { sendProbe } from "./probeTransport";
@@ -51,6 +52,7 @@ export function useHealthChecker(
       isDragging: dragging,
       alerts: sessionAlerts,
       offline: () => useConnectivity.getState().offline,
+      history: useNodeHistory.getState(),
     };
     runCheckPass(id, deps).catch((error) => console.error("Health check pass failed", error));
   }).current;

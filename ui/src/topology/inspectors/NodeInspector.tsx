@@ -1,5 +1,6 @@
 import { AlertTriangle, Trash2, X } from "lucide-react";
 import { useState } from "react";
+import { NodeHistory } from "../../alerting/NodeHistory";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { typeCaption } from "../canvas/nodeLooks";
 import type { WorkflowNode } from "../model";
@@ -114,6 +115,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
           <Sparkline values={node.latencyHistory} width={200} height={40} color="#4ae176" lineWidth={1.5} />
         </section>
       )}
+      {node.healthEndpoint && <NodeHistory workflowId={node.workflowId} nodeId={node.id} name={node.label} />}
       {node.healthEndpoint && (
         <section className="inspector__section">
           <h3 className="side-panel__title">Health Endpoint</h3>
