@@ -48,6 +48,7 @@ describe("routeOf", () => {
     ["console:render:srv-1", { view: "render", focus: { view: "render", tab: "services", item: "srv-1" } }],
     ["console:github:x", { view: "github" }],
     ["console:koyeb", { view: "koyeb" }],
+    ["console:koyeb:app-1", { view: "koyeb", focus: { view: "koyeb", tab: "apps", item: "app-1" } }],
     ["settings:nowhere", null],
     ["settings:vercel:extra", null],
     ["topology", null],
@@ -95,11 +96,11 @@ describe("freshFeedNotices", () => {
     expect(freshFeedNotices(memory, { renderServices: [suspended] })).toHaveLength(1);
   });
 
-  it("reports a Koyeb service that turns unhealthy", () => {
+  it("reports a Koyeb service that turns unhealthy, leading to its app", () => {
     const memory = newFeedMemory();
     const service = { id: "k1", name: "worker", app_id: "a", status: "HEALTHY" };
     freshFeedNotices(memory, { koyebServices: [service] });
     const notices = freshFeedNotices(memory, { koyebServices: [{ ...service, status: "UNHEALTHY" }] });
-    expect(notices).toEqual([expect.objectContaining({ severity: "error", target: "console:koyeb:k1" })]);
+    expect(notices).toEqual([expect.objectContaining({ severity: "error", target: "console:koyeb:a" })]);
   });
 });

@@ -33,7 +33,7 @@ const MAX_BODY = 280;
 const CONSOLE_TABS: Partial<Record<ProviderId, string>> = {
   vercel: "deployments",
   render: "services",
-  koyeb: "services",
+  koyeb: "apps",
 };
 
 export const settingsTarget = (provider: ProviderId) => `settings:${provider}`;

@@ -31,7 +31,11 @@ function itemEvent(list: WatchedList, item: object): ProviderEvent | undefined {
   return deriveEventFeed({ ...NO_INPUTS, [list]: [item] }).events[0];
 }
 
-const itemIdOf = (item: { uid: string } | { id: string }) => ("uid" in item ? item.uid : item.id);
+/** The item a console opens on: a deployment, a service, or a Koyeb service's app. */
+function itemIdOf(item: { uid: string } | { id: string; app_id?: string }): string {
+  if ("uid" in item) return item.uid;
+  return "app_id" in item && item.app_id ? item.app_id : item.id;
+}
 
 /** The notices of events new since the last call; a list read for the first time only fills the memory. */
 export function freshFeedNotices(memory: FeedMemory, lists: WatchedLists): NotifyCandidate[] {
