@@ -2,14 +2,12 @@
 // origin are served, calls from any other page are refused, and event channels reach the page
 // in order.
 #include <gtest/gtest.h>
-#include <webkit2/webkit2.h>
 
 #include <optional>
 #include <string>
 
-#include "app/gobject_ptr.hpp"
-#include "bridge/page_scripts.hpp"
 #include "bridge/web_bridge.hpp"
+#include "support/page_in_view.hpp"
 
 namespace torvane::bridge {
 namespace {
@@ -17,7 +15,7 @@ namespace {
 class BridgeInView : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_getenv("TORVANE_IN_SESSION") || !gtk_init_check(nullptr, nullptr)) {
+    if (!testing::PageInView::available()) {
       GTEST_SKIP() << "needs the display of headless-session.sh";
     }
     registry_.add_command(
@@ -31,55 +29,15 @@ class BridgeInView : public ::testing::Test {
       channel.close();
       respond(Outcome::success());
     });
-
-    content_ = app::GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
-    WebKitUserScript* script = webkit_user_script_new(
-        std::string(page::bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_.get(), script);
-    webkit_user_script_unref(script);
-    // A widget starts with a floating reference; sinking it makes it ours.
-    view_ = app::GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), nullptr))));
-    bridge_.attach(view_.get(), content_.get());
+    view_.emplace(registry_, CapabilitySet{}, page_);
   }
 
-  void load(const char* base_uri) {
-    bool loaded = false;
-    const gulong handler =
-        g_signal_connect(view_.get(), "load-changed",
-                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
-                           if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
-                         }),
-                         &loaded);
-    webkit_web_view_load_html(view_.get(), "<body></body>", base_uri);
-    while (!loaded) g_main_context_iteration(nullptr, TRUE);
-    g_signal_handler_disconnect(view_.get(), handler);
-  }
-
-  // Runs an async function body in the page and returns its result as text.
-  std::string page(const std::string& body) {
-    std::optional<std::string> result;
-    webkit_web_view_call_async_javascript_function(
-        view_.get(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        +[](GObject* view, GAsyncResult* res, gpointer out) {
-          g_autoptr(GError) error = nullptr;
-          g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
-              WEBKIT_WEB_VIEW(view), res, &error);
-          g_autofree char* text = value ? jsc_value_to_string(value) : nullptr;
-          *static_cast<std::optional<std::string>*>(out) =
-              text ? text : std::string("error: ") + error->message;
-        },
-        &result);
-    while (!result) g_main_context_iteration(nullptr, TRUE);
-    return *result;
-  }
+  void load(const char* base_uri) { view_->load(base_uri); }
+  std::string page(const std::string& body) { return view_->run(body); }
 
   CommandRegistry registry_;
   std::shared_ptr<PageTarget> page_ = std::make_shared<PageTarget>();
-  WebBridge bridge_{registry_, {}, "https://document.test", page_};
-  app::GObjectPtr<WebKitUserContentManager> content_;
-  app::GObjectPtr<WebKitWebView> view_;
+  std::optional<testing::PageInView> view_;
 };
 
 TEST_F(BridgeInView, ServesTheDocumentOriginAndDeliversChannelsInOrder) {
