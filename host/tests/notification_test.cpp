@@ -6,63 +6,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/command_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "services/notification_service.hpp"
+#include "support/notification_server.hpp"
 
 namespace torvane::services {
 namespace {
 
 using bridge::Json;
 using bridge::Outcome;
-
-constexpr const char* kServerXml = R"(<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="Notify">
-      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
-      <arg type="u" direction="out"/>
-    </method>
-  </interface>
-</node>)";
-
-struct Shown {
-  std::string app_name, summary, body;
-};
-
-class NotificationServer {
- public:
-  explicit NotificationServer(GDBusConnection* bus) : bus_(bus) {
-    g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kServerXml, nullptr);
-    static const GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
-    id_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/Notifications",
-                                            node->interfaces[0], &vtable, this, nullptr, nullptr);
-    owner_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.Notifications",
-                                          G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr,
-                                          nullptr);
-  }
-  ~NotificationServer() {
-    g_bus_unown_name(owner_);
-    g_dbus_connection_unregister_object(bus_, id_);
-  }
-  std::optional<Shown> shown;
-
- private:
-  static void on_call(GDBusConnection*, const char*, const char*, const char*, const char*,
-                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
-    const char *app, *icon, *summary, *body;
-    guint32 replaces;
-    g_variant_get(parameters, "(&su&s&s&sasa{sv}i)", &app, &replaces, &icon, &summary, &body,
-                  nullptr, nullptr, nullptr);
-    static_cast<NotificationServer*>(self)->shown = Shown{app, summary, body};
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
-  }
-  GDBusConnection* bus_;
-  guint id_ = 0;
-  guint owner_ = 0;
-};
+using testing::NotificationServer;
 
 Outcome call(const bridge::CommandRegistry& registry, std::string_view name, const Json& args) {
   std::optional<Outcome> answer;
@@ -76,7 +32,7 @@ TEST(NotificationService, ShowsThroughTheDesktopServiceAndReportsItsAbsence) {
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   ASSERT_NE(bus, nullptr);
   bridge::CommandRegistry registry;
-  NotificationService service("Torvane");
+  NotificationService service("Torvane", std::make_shared<bridge::PageTarget>());
   service.register_operations(registry);
 
   // Nobody serves notifications yet: the call fails with the bus's own text.
@@ -85,8 +41,7 @@ TEST(NotificationService, ShowsThroughTheDesktopServiceAndReportsItsAbsence) {
   EXPECT_NE(absent.error().find("org.freedesktop.Notifications"), std::string::npos)
       << absent.error();
 
-  NotificationServer server(bus);
-  for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);  // name acquired
+  NotificationServer server;
   Outcome shown = call(registry, "notification.notify",
                        {{"title", "Deploy failed"}, {"body", "web · production"}});
   ASSERT_TRUE(shown.ok()) << shown.error();
@@ -94,6 +49,11 @@ TEST(NotificationService, ShowsThroughTheDesktopServiceAndReportsItsAbsence) {
   EXPECT_EQ(server.shown->app_name, "Torvane");
   EXPECT_EQ(server.shown->summary, "Deploy failed");
   EXPECT_EQ(server.shown->body, "web · production");
+
+  const std::string longest(kMaxNotificationTarget, 't');
+  ASSERT_TRUE(call(registry, "notification.notify", {{"title", "t"}, {"target", longest}}).ok());
+  EXPECT_EQ(server.shown->actions, (std::vector<std::string>{"default", "Abrir"}))
+      << "a notification with a target can be clicked";
 
   EXPECT_EQ(call(registry, "notification.notify", Json::object()).error(),
             "invalid args `title` for command `notification.notify`: command "
@@ -159,6 +119,69 @@ TEST(PageNotification, PermissionFollowsTheHostAndIsReadOnly) {
     EXPECT_EQ(run(context, "sent.at(-1)"),
               R"(notification.notify {"title":"Deploy failed","body":"web"})");
   }
+}
+
+// Arguments the page got wrong settle with the channel's texts, before anything reaches the bus.
+TEST(NotificationService, RefusesBadTargetsAndChannels) {
+  bridge::CommandRegistry registry;
+  NotificationService service("Torvane", std::make_shared<bridge::PageTarget>());
+  service.register_operations(registry);
+  const std::string notify_target = "invalid args `target` for command `notification.notify`: ";
+  const std::string watch_channel =
+      "invalid args `channel` for command `notification.watch_clicks`: ";
+  struct Case {
+    const char* command;
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"notification.notify",
+       {{"title", "t"}, {"target", 5}},
+       notify_target + "invalid type: number, expected a string"},
+      {"notification.notify",
+       {{"title", "t"}, {"target", Json::array({"alerts"})}},
+       notify_target + "invalid type: array, expected a string"},
+      {"notification.notify",
+       {{"title", "t"}, {"target", std::string(513, 't')}},
+       notify_target + "longer than 512 bytes"},
+      {"notification.notify",
+       {{"title", "t"}, {"body", false}},
+       "invalid args `body` for command `notification.notify`: invalid type: boolean, expected a "
+       "string"},
+      {"notification.watch_clicks", Json::object(),
+       watch_channel + "command notification.watch_clicks missing required key channel"},
+      {"notification.watch_clicks", Json::array(),
+       watch_channel + "command notification.watch_clicks missing required key channel"},
+      {"notification.watch_clicks", {{"channel", "alerts"}}, watch_channel + "expected a channel"},
+      {"notification.watch_clicks",
+       {{"channel", {{"__channel__", -1}}}},
+       watch_channel + "expected a channel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    Outcome outcome = call(registry, c.command, c.args);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), c.error);
+  }
+}
+
+TEST(NotificationTargets, ForgetsClosedNotificationsAndKeepsOnlyTheNewest) {
+  NotificationTargets targets;
+  targets.remember(1, "alerts");
+  targets.remember(2, "console:render:srv-123");
+  targets.remember(1, "console:vercel:web");  // an id the desktop reused
+  ASSERT_NE(targets.find(1), nullptr);
+  EXPECT_EQ(*targets.find(1), "console:vercel:web");
+  targets.forget(2);
+  EXPECT_EQ(targets.find(2), nullptr);
+  targets.forget(99);  // never known
+
+  for (std::uint32_t id = 100; id < 100 + NotificationTargets::kKept; ++id)
+    targets.remember(id, "t" + std::to_string(id));
+  EXPECT_EQ(targets.size(), NotificationTargets::kKept);
+  EXPECT_EQ(targets.find(1), nullptr) << "the oldest went first";
+  ASSERT_NE(targets.find(100), nullptr);
+  ASSERT_NE(targets.find(100 + NotificationTargets::kKept - 1), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ bridge::CapabilitySet main_window_capabilities() {
       "opener.open_url",
       "opener.reveal_item_in_dir",
       "notification.notify",
+      "notification.watch_clicks",
       "notification.request_permission",
       "notification.is_permission_granted",
       "updater.check",

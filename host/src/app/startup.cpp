@@ -48,7 +48,7 @@ struct Host {
   EventLoop loop;
 
   std::unique_ptr<services::HttpProxy> http;
-  services::NotificationService notification{"Torvane"};
+  services::NotificationService notification{"Torvane", page};
   services::Opener opener;
   updater::UpdateService updater{page};
   services::ProcessRestart process{[this] { loop.request_restart(); }};
