@@ -23,6 +23,7 @@ bridge::CapabilitySet main_window_capabilities() {
       "notification.watch_clicks",
       "notification.request_permission",
       "notification.is_permission_granted",
+      "network.watch",
       "updater.check",
       "updater.download_and_install",
       "process.restart",

@@ -17,6 +17,7 @@
 #include "bridge/web_bridge.hpp"
 #include "origins.hpp"
 #include "services/http_proxy.hpp"
+#include "services/network_service.hpp"
 #include "services/notification_service.hpp"
 #include "services/opener.hpp"
 #include "services/process_restart.hpp"
@@ -49,6 +50,7 @@ struct Host {
 
   std::unique_ptr<services::HttpProxy> http;
   services::NotificationService notification{"Torvane", page};
+  services::NetworkService network{page};
   services::Opener opener;
   updater::UpdateService updater{page};
   services::ProcessRestart process{[this] { loop.request_restart(); }};
@@ -76,6 +78,7 @@ void register_services(Host& host) {
   host.http->register_operations(host.registry);
   host.notification.register_operations(host.registry);
   host.page_scripts.push_back(host.notification.page_script());
+  host.network.register_operations(host.registry);
   host.opener.register_operations(host.registry);
   host.page_scripts.push_back(host.opener.page_script());
   host.updater.register_operations(host.registry);
