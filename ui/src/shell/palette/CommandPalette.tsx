@@ -5,6 +5,7 @@ import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { keepTabInside } from "../../core/focusTrap";
+import { useWorkflowStore } from "../../topology/store";
 import { useMotionTransition } from "../motion";
 import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
@@ -72,6 +73,7 @@ export function CommandPalette() {
 
   const pick = (entry: PaletteEntry) => {
     if (entry.focus) useConsoleFocus.getState().request({ view: entry.view, ...entry.focus });
+    if (entry.workflowId) useWorkflowStore.getState().setActiveWorkflow(entry.workflowId);
     setActiveView(entry.view);
     hide();
   };

@@ -1,9 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { buildPaletteEntries, emptyResultText, isPaletteToggle, type PaletteInputs } from "./paletteEntries";
 
-const none: PaletteInputs = { deployments: [], renderServices: [], emails: [], koyebApps: [] };
+const none: PaletteInputs = { workflows: [], deployments: [], renderServices: [], emails: [], koyebApps: [] };
 
 const inputs: PaletteInputs = {
+  workflows: [{ id: "wf1", name: "Pagos en producción" }],
   deployments: [
     { uid: "d1", name: "server-api", url: "server-api.vercel.app", meta: { githubCommitMessage: "Fix login" } },
     { uid: "d2", name: "docs", url: "docs.vercel.app", meta: { githubCommitMessage: "Cover new pages" } },
@@ -35,6 +36,7 @@ describe("buildPaletteEntries", () => {
 
   it.each([
     ["notif", ["nav-notifications"]],
+    ["pagos", ["w-wf1"]],
     ["landing", ["v-d3"]],
     ["db", ["r-s2"]],
     ["   ", []],
@@ -54,6 +56,7 @@ describe("buildPaletteEntries", () => {
   it("keeps five per provider and twelve in all", () => {
     const many = (prefix: string) => Array.from({ length: 6 }, (_, i) => `${prefix}${i}`);
     const entries = buildPaletteEntries("zz", {
+      workflows: [],
       deployments: many("d").map((uid) => ({ uid, name: `zz-${uid}` })),
       renderServices: many("s").map((id) => ({ id, name: `zz-${id}` })),
       emails: many("e").map((id) => ({ id, to: [`zz-${id}@x.io`] })),

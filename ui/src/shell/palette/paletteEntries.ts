@@ -16,6 +16,8 @@ export interface PaletteEntry {
   view: string;
   /** The console tab and item to show there, for entries that stand for one provider object. */
   focus?: { tab: string; item: string };
+  /** The workflow to open in the topology view. */
+  workflowId?: string;
 }
 
 export interface PaletteDeployment {
@@ -39,7 +41,13 @@ export interface PaletteKoyebApp {
   name: string;
 }
 
+export interface PaletteWorkflow {
+  id: string;
+  name: string;
+}
+
 export interface PaletteInputs {
+  workflows: readonly PaletteWorkflow[];
   deployments: readonly PaletteDeployment[];
   renderServices: readonly PaletteRenderService[];
   emails: readonly PaletteEmail[];
@@ -94,6 +102,11 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
       view,
     }),
   );
+  const workflows = matching(
+    inputs.workflows,
+    (w) => contains(w.name, q),
+    (w) => ({ id: `w-${w.id}`, title: w.name, subtitle: "Workflow", provider: "nav", view: "topology", workflowId: w.id }),
+  );
   const deployments = matching(
     inputs.deployments,
     (d) => contains(d.name, q) || contains(d.meta?.githubCommitMessage, q),
@@ -142,7 +155,7 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
       focus: { tab: "apps", item: a.id },
     }),
   );
-  return [...views, ...deployments, ...services, ...emails, ...apps].slice(0, MAX_ENTRIES);
+  return [...views, ...workflows, ...deployments, ...services, ...emails, ...apps].slice(0, MAX_ENTRIES);
 }
 
 /** The text of the result area when there is no row to show. */

@@ -5,6 +5,7 @@ import { nodeFromDescriptor, randomDropPoint, type ResourceDescriptor } from "..
 import { ResourcePalette } from "../palette/ResourcePalette";
 import { EdgeInspector } from "../inspectors/EdgeInspector";
 import { NodeInspector } from "../inspectors/NodeInspector";
+import { SettingsDrawer } from "../settings/SettingsDrawer";
 import { useWorkflowStore } from "../store";
 import { useHealthChecker } from "../useHealthChecker";
 import { EditorHeader } from "./EditorHeader";
@@ -58,6 +59,7 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
   const [refreshCount, setRefreshCount] = useState(0);
   const [selection, setSelection] = useState(NOTHING_SELECTED);
   const [panelsHidden, setPanelsHidden] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
   const [welcome, setWelcome] = useState(() => takeFirstWelcome(window.localStorage));
   useHealthChecker(workflow.id, refreshCount, isDragging);
 
@@ -75,7 +77,7 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
         onRefresh={() => setRefreshCount((count) => count + 1)}
         onHelp={() => setWelcome(true)}
         onTogglePanels={() => setPanelsHidden((hidden) => !hidden)}
-        onSettings={() => undefined}
+        onSettings={() => setSettingsOpen(true)}
       />
       <div className="workflow-editor__row">
         {!panelsHidden && <ResourcePalette nodes={workflow.nodes} onAdd={addResource} />}
@@ -83,6 +85,7 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
         {!panelsHidden && <SidePanel workflow={workflow} selection={selection} onClear={() => setSelection(NOTHING_SELECTED)} />}
       </div>
       <StatusBar nodes={workflow.nodes} />
+      {settingsOpen && <SettingsDrawer workflow={workflow} onClose={() => setSettingsOpen(false)} />}
       {welcome && <WelcomeOverlay onClose={() => setWelcome(false)} />}
     </div>
   );

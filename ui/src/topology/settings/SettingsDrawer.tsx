@@ -1,0 +1,180 @@
+import { Save, X } from "lucide-react";
+import { useEffect, useState } from "react";
+import { confirmDialog } from "../../shell/dialogs/confirmDialog";
+import type { LayoutAlgorithm, Workflow, WorkflowSettings } from "../model";
+import { confirmDeleteWorkflow } from "../panels/workflowActions";
+import { fieldNumber, Switch } from "../panels/Switch";
+import { useWorkflowStore } from "../store";
+import { clearNodes, GLOBAL_THRESHOLD_ON_MS, LAYOUTS, PERIODS, saveSettings, SWATCHES } from "./settingsSave";
+import "./settings.css";
+
+const store = () => useWorkflowStore.getState();
+
+function Section({ title, danger, children }: { title: string; danger?: boolean; children: React.ReactNode }) {
+  return (
+    <section className="settings-drawer__section">
+      <h3 className={`settings-drawer__title${danger ? " settings-drawer__title--danger" : ""}`}>{title}</h3>
+      {children}
+    </section>
+  );
+}
+
+/** The global threshold as typed; follows the stored value when the switch changes it. */
+function GlobalThreshold({ value, onChange }: { value: number; onChange(ms: number): void }) {
+  const [text, setText] = useState(String(value));
+  useEffect(() => {
+    setText((typed) => (fieldNumber(typed) === value ? typed : String(value)));
+  }, [value]);
+  return (
+    <label className="settings-drawer__field">
+      <span>Umbral de latencia global (ms)</span>
+      <input
+        type="number"
+        min={0}
+        value={text}
+        onChange={(event) => {
+          setText(event.target.value);
+          onChange(fieldNumber(event.target.value));
+        }}
+      />
+    </label>
+  );
+}
+
+/**
+ * The workflow's settings over the editor. Name and description wait for "Guardar"; every
+ * other choice is stored the moment it is made.
+ */
+export function SettingsDrawer({ workflow, onClose }: { workflow: Workflow; onClose(): void }) {
+  const [name, setName] = useState(workflow.name);
+  const [description, setDescription] = useState(workflow.description ?? "");
+  const { settings } = workflow;
+  const set = (fields: Partial<WorkflowSettings>) => store().updateWorkflowSettings(workflow.id, fields);
+
+  const save = () => {
+    saveSettings(useWorkflowStore, workflow.id, name, description);
+    onClose();
+  };
+  const clear = async () => {
+    const { confirmed } = await confirmDialog({
+      title: "¿Limpiar todos los nodos y aristas?",
+      confirmText: "Limpiar",
+      icon: "warning",
+      confirmButtonColor: "#ffb4ab",
+    });
+    if (confirmed) clearNodes(useWorkflowStore, workflow.id);
+  };
+  const remove = async () => {
+    if (!(await confirmDeleteWorkflow(workflow.name, true))) return;
+    store().deleteWorkflow(workflow.id);
+    store().setActiveWorkflow(null);
+    onClose();
+  };
+
+  return (
+    <div className="settings-drawer__backdrop" onClick={onClose} onKeyDown={(event) => event.key === "Escape" && onClose()}>
+      <aside
+        className="settings-drawer"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="workflow-settings-title"
+        onClick={(event) => event.stopPropagation()}
+      >
+        <header className="settings-drawer__head">
+          <h2 id="workflow-settings-title">Ajustes</h2>
+          <button type="button" className="settings-drawer__save" onClick={save}>
+            <Save size={14} /> Guardar
+          </button>
+          <button type="button" className="icon-button" aria-label="Cerrar" onClick={onClose}>
+            <X size={16} />
+          </button>
+        </header>
+        <div className="settings-drawer__body">
+          <Section title="General">
+            <label className="settings-drawer__field settings-drawer__field--stacked">
+              <span>Nombre</span>
+              <input autoFocus value={name} onChange={(event) => setName(event.target.value)} />
+            </label>
+            <label className="settings-drawer__field settings-drawer__field--stacked">
+              <span>Descripción</span>
+              <textarea rows={3} value={description} onChange={(event) => setDescription(event.target.value)} />
+            </label>
+            <div className="settings-drawer__field settings-drawer__field--stacked">
+              <span>Color del workflow</span>
+              <div className="settings-drawer__swatches" role="radiogroup" aria-label="Color del workflow">
+                {SWATCHES.map((color) => (
+                  <button
+                    key={color}
+                    type="button"
+                    role="radio"
+                    aria-checked={settings.color === color}
+                    aria-label={color}
+                    className={`settings-drawer__swatch${settings.color === color ? " settings-drawer__swatch--current" : ""}`}
+                    style={{ background: color }}
+                    onClick={() => set({ color })}
+                  />
+                ))}
+              </div>
+            </div>
+          </Section>
+          <Section title="Monitoreo">
+            <label className="settings-drawer__field">
+              <span>Intervalo de refresh</span>
+              <select value={settings.pollingIntervalMs} onChange={(event) => set({ pollingIntervalMs: Number(event.target.value) })}>
+                {!PERIODS.some((period) => period.ms === settings.pollingIntervalMs) && (
+                  <option value={settings.pollingIntervalMs}>{settings.pollingIntervalMs} ms</option>
+                )}
+                {PERIODS.map(({ label, ms }) => (
+                  <option key={ms} value={ms}>
+                    {label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <Switch label="Mostrar latencia en aristas" checked={settings.showLatencyLabels} onChange={(on) => set({ showLatencyLabels: on })} />
+            <Switch label="Mostrar badges de salud en nodos" checked={settings.showHealthBadges} onChange={(on) => set({ showHealthBadges: on })} />
+          </Section>
+          <Section title="Alertas globales">
+            <Switch label="Activar alertas del sistema" checked={settings.alertsEnabled} onChange={(on) => set({ alertsEnabled: on })} />
+            {settings.alertsEnabled && (
+              <>
+                <Switch
+                  label="Alerta si cualquier nodo pasa a unhealthy"
+                  checked={settings.globalLatencyThresholdMs > 0}
+                  onChange={(on) => set({ globalLatencyThresholdMs: on ? GLOBAL_THRESHOLD_ON_MS : 0 })}
+                />
+                <GlobalThreshold value={settings.globalLatencyThresholdMs} onChange={(ms) => set({ globalLatencyThresholdMs: ms })} />
+              </>
+            )}
+          </Section>
+          <Section title="Auto-layout">
+            <label className="settings-drawer__field">
+              <span>Algoritmo de layout</span>
+              <select
+                value={settings.layoutAlgorithm}
+                onChange={(event) => set({ layoutAlgorithm: event.target.value as LayoutAlgorithm })}
+              >
+                {LAYOUTS.map(({ label, value }) => (
+                  <option key={value} value={value}>
+                    {label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <button type="button" className="settings-drawer__button" onClick={() => window.__applyAutoLayout?.()}>
+              Aplicar auto-layout ahora
+            </button>
+          </Section>
+          <Section title="Peligro" danger>
+            <button type="button" className="settings-drawer__button settings-drawer__button--danger" onClick={() => void clear()}>
+              Limpiar todos los nodos
+            </button>
+            <button type="button" className="settings-drawer__button settings-drawer__button--danger" onClick={() => void remove()}>
+              Eliminar workflow
+            </button>
+          </Section>
+        </div>
+      </aside>
+    </div>
+  );
+}
