@@ -1,0 +1,188 @@
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { startApp } from "./harness.mjs";
+
+// A whole workflow session as a user goes through it: create, build, probe, alert, tune,
+// export, delete, import back.
+
+const TIMEOUT = { timeout: 60_000 };
+// Nothing listens on the discard port: probes of it fail at once.
+const CLOSED = "http://127.0.0.1:9/health";
+
+const stored = (page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem("torvane-workflows") ?? "null")?.state.workflows[0] ?? null);
+
+/** The stored workflow once it holds; the store writes 500 ms after a change. */
+async function storedOnce(page, holds) {
+  for (let tries = 0; tries < 75; tries++) {
+    const workflow = await stored(page);
+    if (workflow && holds(workflow)) return workflow;
+    await page.waitForTimeout(200);
+  }
+  assert.fail(`stored workflow never held: ${JSON.stringify(await stored(page))}`);
+}
+
+async function headerMenu(page, item) {
+  await page.getByRole("button", { name: "Menú del workflow" }).click();
+  await page.getByRole("menuitem", { name: item }).click();
+}
+
+describe("a workflow session", () => {
+  let app;
+  let exported;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
+    await app.openView("topology", "topology-session-0-empty");
+  });
+  after(() => app?.close());
+
+  test("creating the first workflow opens it with the welcome, once", async () => {
+    const { page } = app;
+    await page.getByRole("button", { name: "Crear mi primer workflow" }).click();
+    await page.getByPlaceholder("Mi workflow").fill("  Tienda  ");
+    await page.getByPlaceholder("Opcional").fill("La tienda en línea");
+    await page.getByRole("button", { name: "Crear", exact: true }).click();
+    await page.getByRole("heading", { name: "Bienvenido a Workflow Topology" }).waitFor();
+    await app.screenshot("topology-session-1-welcome");
+    await page.getByRole("button", { name: "Entendido" }).click();
+    assert.equal(await page.evaluate(() => localStorage.getItem("torvane-onboarding-seen")), "true");
+    assert.equal(await page.locator(".editor-header__name").textContent(), "Tienda");
+    // Back and in again: no second welcome.
+    await page.getByRole("button", { name: "Volver a Workflows" }).click();
+    await page.locator(".workflow-card").click();
+    await page.locator(".workflow-canvas").waitFor();
+    assert.equal(await page.locator(".welcome-overlay").count(), 0);
+  });
+
+  test("nodes from the palette are probed against the mock endpoints and summed up", TIMEOUT, async () => {
+    const { page } = app;
+    const render = page.locator('.resource-palette__group[data-provider="render"]');
+    for (const name of ["storefront", "checkout-api"]) {
+      await render.locator(".resource-palette__row", { hasText: name }).locator(".resource-palette__add").click();
+    }
+    await page.getByRole("button", { name: "Externo — Agregar URL" }).click();
+    await page.getByLabel("URL de la API externa").fill(CLOSED);
+    await page.getByRole("button", { name: "Add" }).click();
+    await page.locator(".react-flow__node").nth(2).waitFor();
+
+    await page.getByRole("button", { name: "Refresh" }).click();
+    const workflow = await storedOnce(page, (w) => w.nodes.length === 3 && w.nodes.every((node) => node.lastChecked));
+    assert.deepEqual(
+      workflow.nodes.map((node) => [node.resourceName, node.health]),
+      [
+        ["storefront", workflow.nodes[0].latencyMs < 500 ? "healthy" : "degraded"],
+        ["checkout-api", workflow.nodes[1].latencyMs < 500 ? "healthy" : "degraded"],
+        [CLOSED, "unhealthy"],
+      ],
+    );
+    const bar = await page.locator(".status-bar").innerText();
+    assert.match(bar, /Errors\s*1/);
+    assert.match(await page.locator(".report-panel").innerText(), /3\s*Services/);
+
+    // Apart first: "+" drops nodes at random points, where they may overlap.
+    await page.getByRole("button", { name: "Auto-layout" }).click();
+    await page.getByRole("button", { name: "Fit view" }).click();
+    await page.waitForTimeout(400);
+    await page.locator(".react-flow__node", { hasText: "storefront" }).click();
+    const inspector = page.getByRole("complementary", { name: "Inspector de nodo" });
+    await inspector.waitFor();
+    assert.match(await inspector.innerText(), /Latencia\s*\d+ ms/i);
+    await app.screenshot("topology-session-2-probed");
+  });
+
+  test("an edge with alerts on raises the target's downtime", TIMEOUT, async () => {
+    const { page } = app;
+    const { nodes } = await stored(page);
+    // With the side panels hidden the canvas is wide enough that its toolbar covers no node.
+    await page.getByRole("button", { name: "Ocultar paneles" }).click();
+    await page.getByRole("button", { name: "Fit view" }).click();
+    await page.waitForTimeout(400);
+    const from = await page.locator(`.react-flow__node[data-id="${nodes[0].id}"] .react-flow__handle.source`).boundingBox();
+    const to = await page.locator(`.react-flow__node[data-id="${nodes[2].id}"] .react-flow__handle.target`).boundingBox();
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
+    await page.mouse.up();
+    await page.locator(".react-flow__edge").waitFor();
+    await page.getByRole("button", { name: "Mostrar paneles" }).click();
+    await page.getByRole("button", { name: "Fit view" }).click();
+    await page.waitForTimeout(400);
+
+    await page.locator(".react-flow__edge").click();
+    const inspector = page.getByRole("complementary", { name: "Inspector de arista" });
+    await inspector.waitFor();
+    await inspector.getByRole("switch", { name: "Activar alertas" }).click();
+    await inspector.locator('input[type="number"]').fill("750");
+    await inspector.getByRole("radio", { name: /Base de datos/ }).click();
+    let workflow = await storedOnce(page, (w) => w.edges[0]?.latencyThresholdMs === 750);
+    assert.deepEqual(
+      [workflow.edges[0].alertEnabled, workflow.edges[0].downtimeAlert, workflow.edges[0].connectionType],
+      [true, true, "database"],
+    );
+
+    // The closed port's node is down on every pass; alerts are on now, so each pass records it.
+    await page.getByRole("button", { name: "Refresh" }).click();
+    await page.getByRole("button", { name: "Refresh" }).click();
+    workflow = await storedOnce(page, (w) => w.edges[0].edgeStatus === "unhealthy");
+    assert.match(await inspector.innerText(), /Conexión caída o con timeouts\./);
+    await app.screenshot("topology-session-3-edge");
+    await page.locator(".swal2-title", { hasText: `${CLOSED} está caído` }).waitFor(TIMEOUT);
+    await app.screenshot("topology-session-4-alert");
+  });
+
+  test("settings store their choices at once; Guardar confirms for a moment", async () => {
+    const { page } = app;
+    await headerMenu(page, "Ajustes");
+    const drawer = page.getByRole("dialog", { name: "Ajustes" });
+    await drawer.getByLabel("Intervalo de refresh").selectOption({ label: "Manual" });
+    await drawer.getByRole("radio", { name: "#4ae176" }).click();
+    await drawer.getByRole("switch", { name: "Activar alertas del sistema" }).click();
+    assert.equal(await drawer.getByRole("switch", { name: "Alerta si cualquier nodo pasa a unhealthy" }).getAttribute("aria-checked"), "true");
+    await app.screenshot("topology-session-5-settings");
+    const workflow = await storedOnce(page, (w) => w.settings.pollingIntervalMs === 0 && w.settings.alertsEnabled);
+    assert.deepEqual([workflow.settings.color, workflow.settings.globalLatencyThresholdMs], ["#4ae176", 2000]);
+    await drawer.getByRole("button", { name: "Cerrar" }).click();
+
+    await page.getByRole("button", { name: "Guardar" }).click();
+    await page.getByRole("button", { name: "Guardado" }).waitFor();
+    await page.getByRole("button", { name: "Guardar" }).waitFor();
+  });
+
+  test("the exported file is the stored workflow, and it can be imported back after deleting", TIMEOUT, async () => {
+    const { page } = app;
+    const [download] = await Promise.all([page.waitForEvent("download"), headerMenu(page, "Exportar JSON")]);
+    const workflow = await stored(page);
+    assert.equal(download.suggestedFilename(), `workflow-${workflow.id}.json`);
+    exported = readFileSync(await download.path(), "utf8");
+    assert.deepEqual(JSON.parse(exported), workflow);
+
+    await page.getByRole("button", { name: "Volver a Workflows" }).click();
+    const card = page.locator(".workflow-card");
+    assert.match(await card.innerText(), /3 servicios/);
+    await card.getByRole("button", { name: "Menú del workflow" }).click();
+    await page.getByRole("menuitem", { name: "Eliminar" }).click();
+    await page.locator(".swal2-title", { hasText: '¿Eliminar "Tienda"?' }).waitFor();
+    await page.locator(".swal2-confirm").click();
+    await page.getByText("No tienes workflows todavía").waitFor();
+
+    const dir = tmpdir();
+    const notWorkflow = join(dir, `torvane-not-a-workflow-${process.pid}.json`);
+    writeFileSync(notWorkflow, JSON.stringify({ hello: "world" }));
+    await page.getByTestId("workflow-import").setInputFiles(notWorkflow);
+    await page.locator(".swal2-title", { hasText: "No se pudo importar el workflow" }).waitFor();
+    assert.equal(await page.locator(".workflow-card").count(), 0);
+
+    const file = join(dir, `torvane-export-${process.pid}.json`);
+    writeFileSync(file, exported);
+    await page.getByTestId("workflow-import").setInputFiles(file);
+    await card.waitFor();
+    assert.match(await card.innerText(), /Tienda[\s\S]*La tienda en línea[\s\S]*3 servicios/);
+    const imported = await storedOnce(page, (w) => w.id !== workflow.id);
+    assert.deepEqual(imported.nodes.map((node) => node.latencyHistory), workflow.nodes.map((node) => node.latencyHistory));
+    await app.screenshot("topology-session-6-imported");
+    assert.deepEqual(app.errors, []);
+  });
+});
