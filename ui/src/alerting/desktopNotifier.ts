@@ -23,7 +23,7 @@ export function sendCandidate(app: AppStoreLike, candidate: NotifyCandidate): vo
 }
 
 /** Opens the view (and console item) a clicked notification leads to. */
-export function openTarget(app: AppStoreLike & { getState(): AppState }, target: string): void {
+export function openTarget(app: AppStoreLike, target: string): void {
   const route = routeOf(target);
   if (!route) return;
   if (route.focus) useConsoleFocus.getState().request(route.focus);
