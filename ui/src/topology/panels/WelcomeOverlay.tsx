@@ -47,7 +47,7 @@ export function WelcomeOverlay({ onClose }: { onClose(): void }) {
       <section className="welcome-overlay__box" role="dialog" aria-modal="true" aria-labelledby="welcome-title">
         <header className="welcome-overlay__head">
           <h2 id="welcome-title">Bienvenido a Workflow Topology</h2>
-          <button type="button" className="icon-button" aria-label="Cerrar" onClick={onClose}>
+          <button type="button" className="icon-button" aria-label="Cerrar" autoFocus onClick={onClose}>
             <X size={16} />
           </button>
         </header>
@@ -71,7 +71,7 @@ export function WelcomeOverlay({ onClose }: { onClose(): void }) {
           <strong>?</strong>
           {" en la barra superior, al lado de Refresh."}
         </p>
-        <button type="button" className="welcome-overlay__done" autoFocus onClick={onClose}>
+        <button type="button" className="welcome-overlay__done" onClick={onClose}>
           Entendido <ArrowRight size={14} />
         </button>
       </section>
