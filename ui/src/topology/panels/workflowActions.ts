@@ -11,7 +11,7 @@ export function exportWorkflow(workflow: Workflow): void {
 /** Asks first; `permanent` gives the settings panel's stronger title. */
 export async function confirmDeleteWorkflow(name: string, permanent = false): Promise<boolean> {
   const { confirmed } = await confirmDialog({
-    title: `¿Eliminar "${name}"${permanent ? " permanentemente" : ""}?`,
+    title: `¿Eliminar "${name}"${permanent ? " permanentemente?" : "?"}`,
     confirmText: "Eliminar",
     icon: "warning",
     confirmButtonColor: "#ffb4ab",
