@@ -31,7 +31,7 @@ const EDGE_TYPES: EdgeTypes = { flow: FlowEdge } as EdgeTypes;
 const DELETE_KEYS = ["Backspace", "Delete"];
 const SNAP: [number, number] = [16, 16];
 const PRO = { hideAttribution: true };
-/** From this many nodes on, cards drop their backdrop blur: repainting it costs half of every frame of a pan. */
+/** From this many nodes on, cards drop their backdrop blur and glow: repainting those made every pan and drag frame slow. */
 const LARGE_CANVAS_NODES = 60;
 
 /** What the user clicked on the canvas: a node, an edge, or the empty surface (neither). */
