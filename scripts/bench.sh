@@ -87,7 +87,11 @@ echo "== document in Debian's chromium: large tables and a large topology canvas
 node bench/vercel_table.mjs 1000 3
 node bench/topology_canvas.mjs 200 300 3
 if [ -x build/e2e-app/torvane ]; then
-  "$session" --wm --keyring -- node bench/topology_canvas.mjs --window 200 300 3 2>/dev/null | grep '^topology_canvas'
+  # The mock providers listen on fixed ports: as root, a network namespace of its own keeps a
+  # running demo from holding them.
+  net=()
+  [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null && net=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' sh)
+  "${net[@]}" "$session" --wm --keyring -- node bench/topology_canvas.mjs --window 200 300 3 2>/dev/null | grep '^topology_canvas'
 else
   echo "topology canvas in the real window: skipped, build/e2e-app/torvane is missing (scripts/build.sh e2e-app)"
 fi
