@@ -1,4 +1,4 @@
-import { Save, X } from "lucide-react";
+import { ChevronDown, Save, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { confirmDialog } from "../../shell/dialogs/confirmDialog";
 import type { LayoutAlgorithm, Workflow, WorkflowSettings } from "../model";
@@ -16,6 +16,21 @@ function Section({ title, danger, children }: { title: string; danger?: boolean;
       <h3 className={`settings-drawer__title${danger ? " settings-drawer__title--danger" : ""}`}>{title}</h3>
       {children}
     </section>
+  );
+}
+
+/** A drop-down drawn in the document's theme: the toolkit's own look would break it. */
+function Choice({ label, value, onChange, children }: { label: string; value: string | number; onChange(value: string): void; children: React.ReactNode }) {
+  return (
+    <label className="settings-drawer__field">
+      <span>{label}</span>
+      <span className="settings-drawer__select">
+        <select value={value} onChange={(event) => onChange(event.target.value)}>
+          {children}
+        </select>
+        <ChevronDown size={14} />
+      </span>
+    </label>
   );
 }
 
@@ -118,9 +133,7 @@ export function SettingsDrawer({ workflow, onClose }: { workflow: Workflow; onCl
             </div>
           </Section>
           <Section title="Monitoreo">
-            <label className="settings-drawer__field">
-              <span>Intervalo de refresh</span>
-              <select value={settings.pollingIntervalMs} onChange={(event) => set({ pollingIntervalMs: Number(event.target.value) })}>
+            <Choice label="Intervalo de refresh" value={settings.pollingIntervalMs} onChange={(ms) => set({ pollingIntervalMs: Number(ms) })}>
                 {!PERIODS.some((period) => period.ms === settings.pollingIntervalMs) && (
                   <option value={settings.pollingIntervalMs}>{settings.pollingIntervalMs} ms</option>
                 )}
@@ -129,8 +142,7 @@ export function SettingsDrawer({ workflow, onClose }: { workflow: Workflow; onCl
                     {label}
                   </option>
                 ))}
-              </select>
-            </label>
+            </Choice>
             <Switch label="Mostrar latencia en aristas" checked={settings.showLatencyLabels} onChange={(on) => set({ showLatencyLabels: on })} />
             <Switch label="Mostrar badges de salud en nodos" checked={settings.showHealthBadges} onChange={(on) => set({ showHealthBadges: on })} />
           </Section>
@@ -148,19 +160,17 @@ export function SettingsDrawer({ workflow, onClose }: { workflow: Workflow; onCl
             )}
           </Section>
           <Section title="Auto-layout">
-            <label className="settings-drawer__field">
-              <span>Algoritmo de layout</span>
-              <select
-                value={settings.layoutAlgorithm}
-                onChange={(event) => set({ layoutAlgorithm: event.target.value as LayoutAlgorithm })}
-              >
+            <Choice
+              label="Algoritmo de layout"
+              value={settings.layoutAlgorithm}
+              onChange={(layout) => set({ layoutAlgorithm: layout as LayoutAlgorithm })}
+            >
                 {LAYOUTS.map(({ label, value }) => (
                   <option key={value} value={value}>
                     {label}
                   </option>
                 ))}
-              </select>
-            </label>
+            </Choice>
             <button type="button" className="settings-drawer__button" onClick={() => window.__applyAutoLayout?.()}>
               Aplicar auto-layout ahora
             </button>
