@@ -183,6 +183,16 @@ describe("a workflow session", () => {
     const imported = await storedOnce(page, (w) => w.id !== workflow.id);
     assert.deepEqual(imported.nodes.map((node) => node.latencyHistory), workflow.nodes.map((node) => node.latencyHistory));
     await app.screenshot("topology-session-6-imported");
+  });
+
+  test("the command palette opens a workflow by its name", async () => {
+    const { page } = app;
+    // The palette lives in the Settings view's top bar.
+    await app.openView("settings");
+    await page.keyboard.press("Control+k");
+    await page.getByPlaceholder("Buscar deployments, servicios, emails...").fill("tienda");
+    await page.locator('.palette__row[data-entry^="w-"]').click();
+    await page.locator(".editor-header__name", { hasText: "Tienda" }).waitFor();
     assert.deepEqual(app.errors, []);
   });
 });
