@@ -101,6 +101,9 @@ describe("desktop notifications", () => {
     await page.locator('.provider-tile[data-provider="render"][aria-pressed="true"]').waitFor();
     await app.host.clickNotification("alerts");
     await page.locator('.sidebar [data-view="notifications"].nav-row--active').waitFor();
+    // The toast has gone by; the alerts view still lists what was announced.
+    await page.getByRole("region", { name: "Historial de alertas" }).getByText("Render: token needs attention").waitFor();
+    await app.screenshot("alerts-3b-history");
     assert.deepEqual(app.errors, []);
   });
 });

@@ -9,6 +9,7 @@ import {
   type ProviderEvent,
 } from "../../core/eventFeed";
 import { ActiveAlerts } from "./ActiveAlerts";
+import { AlertRecords } from "./AlertRecords";
 import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";
 import "./alerts.css";
 
@@ -146,6 +147,7 @@ export function AlertsView() {
       </div>
 
       <ActiveAlerts />
+      <AlertRecords />
 
       <section className="alerts-feed">
         <header className="alerts-feed__header">
