@@ -36,11 +36,13 @@ export function relativeTimeEs(time: TimeInput, now?: number): string {
   return age === "now" ? "hace un momento" : `hace ${age.n}${age.unit}`;
 }
 
+const AGO = { m: "m ago", h: "h ago", d: "d ago" } as const;
+
 /** "just now", "5m ago", "3h ago", "2d ago". */
 export function relativeTimeEn(time: TimeInput, now?: number): string {
   const age = ageParts(time, now);
   if (age === null) return UNKNOWN;
-  return age === "now" ? "just now" : `${age.n}${age.unit} ago`;
+  return age === "now" ? "just now" : `${age.n}${AGO[age.unit]}`;
 }
 
 /** "<1m", "5m", "3h", "2d". */
