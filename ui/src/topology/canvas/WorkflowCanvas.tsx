@@ -10,9 +10,10 @@ import {
   type Connection,
   type EdgeTypes,
   type NodeTypes,
+  type ReactFlowProps,
 } from "@xyflow/react";
 import "@xyflow/react/dist/base.css";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type MouseEvent, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent, type RefObject } from "react";
 import { parseDescriptor, nodeFromDescriptor } from "../palette/descriptor";
 import { useWorkflowStore } from "../store";
 import { findWorkflow } from "../workflowStore";
@@ -31,6 +32,7 @@ const EDGE_TYPES: EdgeTypes = { flow: FlowEdge } as EdgeTypes;
 const DELETE_KEYS = ["Backspace", "Delete"];
 const SNAP: [number, number] = [16, 16];
 const PRO = { hideAttribution: true };
+const DEFAULT_EDGE_OPTIONS = { type: "flow" };
 /** From this many nodes on, cards drop their backdrop blur and glow: repainting those made every pan and drag frame slow. */
 const LARGE_CANVAS_NODES = 60;
 
@@ -56,6 +58,30 @@ export function WorkflowCanvas(props: WorkflowCanvasProps) {
 }
 
 const store = () => useWorkflowStore.getState();
+
+/**
+ * The canvas's event handlers, made once per workflow: the canvas hands click handlers to every
+ * node and edge wrapper and copies the rest into its own store, so a new function on each render
+ * (every frame of a drag) would redraw all 200 wrappers and notify every subscriber again.
+ */
+function canvasHandlers(
+  workflowId: string,
+  dragging: RefObject<boolean>,
+  onSelect: WorkflowCanvasProps["onSelect"],
+): Partial<ReactFlowProps<ServiceNodeType, FlowEdgeType>> {
+  return {
+    onNodeDragStart: () => (dragging.current = true),
+    onNodeDragStop: (_event, _node, moved) => {
+      dragging.current = false;
+      for (const node of moved) store().updateNodePosition(workflowId, node.id, node.position);
+    },
+    onNodesDelete: (removed) => removed.forEach((node) => store().removeNode(workflowId, node.id)),
+    onEdgesDelete: (removed) => removed.forEach((edge) => store().removeEdge(workflowId, edge.id)),
+    onNodeClick: (_event, node) => onSelect?.({ nodeId: node.id, edgeId: null }),
+    onEdgeClick: (_event, edge) => onSelect?.({ nodeId: null, edgeId: edge.id }),
+    onPaneClick: () => onSelect?.({ nodeId: null, edgeId: null }),
+  };
+}
 
 function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) {
   const workflow = useWorkflowStore((state) => findWorkflow(state, workflowId));
@@ -105,6 +131,8 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
     [workflowId],
   );
 
+  const handlers = useMemo(() => canvasHandlers(workflowId, dragging, onSelect), [workflowId, dragging, onSelect]);
+
   const onDragOver = (event: DragEvent) => {
     event.preventDefault();
     event.dataTransfer.dropEffect = "copy";
@@ -140,17 +168,8 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
         onNodesChange={onNodesChange}
         onEdgesChange={onEdgesChange}
         onConnect={onConnect}
-        onNodeDragStart={() => (dragging.current = true)}
-        onNodeDragStop={(_event, _node, moved) => {
-          dragging.current = false;
-          for (const node of moved) store().updateNodePosition(workflowId, node.id, node.position);
-        }}
-        onNodesDelete={(removed) => removed.forEach((node) => store().removeNode(workflowId, node.id))}
-        onEdgesDelete={(removed) => removed.forEach((edge) => store().removeEdge(workflowId, edge.id))}
-        onNodeClick={(_event, node) => onSelect?.({ nodeId: node.id, edgeId: null })}
-        onEdgeClick={(_event, edge) => onSelect?.({ nodeId: null, edgeId: edge.id })}
-        onPaneClick={() => onSelect?.({ nodeId: null, edgeId: null })}
-        defaultEdgeOptions={{ type: "flow" }}
+        {...handlers}
+        defaultEdgeOptions={DEFAULT_EDGE_OPTIONS}
         deleteKeyCode={DELETE_KEYS}
         snapToGrid
         snapGrid={SNAP}
