@@ -120,11 +120,13 @@ const dragNode = (nodes) => ({ selector: ".react-flow__node", index: Math.floor(
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+const TOPOLOGY_ROW = '.sidebar [data-view="topology"]';
+
 // Runs in the page: opens the topology view and resolves once the nodes are drawn, with the time it took.
-function openTopology({ expected }) {
+function openTopology({ expected, row }) {
   return new Promise((resolve) => {
     const started = performance.now();
-    document.querySelector('.sidebar [data-view="topology"]').click();
+    document.querySelector(row).click();
     const check = () => {
       if (document.querySelectorAll(".react-flow__node").length >= expected) {
         requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
@@ -142,7 +144,7 @@ async function chromiumPage() {
     run: (fn, arg) => app.page.evaluate(fn, arg),
     reload: async () => {
       await app.page.reload();
-      await app.page.locator(".sidebar").waitFor();
+      await app.page.locator(TOPOLOGY_ROW).waitFor();
     },
     close: () => app.close(),
   };
@@ -156,7 +158,7 @@ async function windowPage() {
   const run = (fn, arg) => session.execute(`return (${fn})(arguments[0]);`, arg);
   const reload = async () => {
     await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
-    await waitFor("the shell", () => session.execute('return document.querySelector(".sidebar") !== null;'), { timeoutMs: 60_000 });
+    await waitFor("the sidebar", () => session.execute(`return document.querySelector('${TOPOLOGY_ROW}') !== null;`), { timeoutMs: 60_000 });
   };
   return { run, reload, close: () => suite.close() };
 }
@@ -170,7 +172,7 @@ async function measure(nodes, edges) {
     const drag = [];
     for (let round = 0; round < rounds; round++) {
       await page.reload();
-      opened.push(await page.run(openTopology, { expected: nodes }));
+      opened.push(await page.run(openTopology, { expected: nodes, row: TOPOLOGY_ROW }));
       drag.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
       pan.push(frameFigures(await page.run(dragInPage, PAN)));
     }
