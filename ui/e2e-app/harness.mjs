@@ -1,7 +1,7 @@
 // The real-window suite's surroundings: the mock providers on the ports the test build was made
 // with, one WebKitWebDriver, launches of the automation-enabled binary with a profile of the
 // suite's own, the keyring as the host sees it, and numbered screenshots.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -11,6 +11,7 @@ import { Session, startDriver, waitFor } from "./webdriver.mjs";
 const repoDir = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const resultsDir = join(repoDir, "build", "test-results", "e2e-app");
 const binary = process.env.TORVANE_E2E_APP_BIN ?? join(repoDir, "build", "e2e-app", "torvane");
+const recorderBinary = process.env.TORVANE_E2E_APP_RECORDER ?? join(repoDir, "build", "e2e-app", "notification_recorder");
 const KEYRING_ENTRY = ["service", "Torvane"];
 
 function secretTool(args, input) {
@@ -30,6 +31,43 @@ export function storeToken(provider, token) {
 export function keyringToken(provider) {
   const found = secretTool(["lookup", ...KEYRING_ENTRY, "username", provider, "target", "default"]);
   return found.status === 0 ? found.stdout : null;
+}
+
+/**
+ * The desktop's notification server on the private session bus (build/e2e-app's
+ * notification_recorder): resolves once it owns the name. `shown` holds what it was asked to show,
+ * newest last; `click(id)` and `close(id)` act as the user would on the desktop.
+ */
+export async function startNotificationRecorder() {
+  if (!process.env.TORVANE_IN_SESSION) throw new Error("the notification recorder runs inside run.sh's private session only");
+  if (!existsSync(recorderBinary)) throw new Error(`${recorderBinary} is missing: scripts/build.sh e2e-app builds it`);
+  const child = spawn(recorderBinary, [], { stdio: ["pipe", "pipe", "inherit"] });
+  const shown = [];
+  let ready = false;
+  let pending = "";
+  child.stdout.setEncoding("utf8").on("data", (chunk) => {
+    pending += chunk;
+    const lines = pending.split("\n");
+    pending = lines.pop();
+    for (const line of lines) {
+      if (line === "ready") ready = true;
+      else shown.push(JSON.parse(line));
+    }
+  });
+  const ended = new Promise((done) => child.once("exit", done));
+  const send = (line) => child.stdin.write(`${line}\n`);
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) process.kill(child.pid, "SIGTERM");
+    await ended;
+  };
+  try {
+    await waitFor("the notification recorder to own its name", () => ready || child.exitCode !== null);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  if (!ready) throw new Error(`the notification recorder ended at start (exit ${child.exitCode})`);
+  return { pid: child.pid, shown, click: (id) => send(`click ${id}`), close: (id) => send(`close ${id}`), stop };
 }
 
 /** A profile no other suite has used: its own XDG dirs for the program's web data. */

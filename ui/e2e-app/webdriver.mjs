@@ -276,6 +276,11 @@ export class Session {
     await this.send("DELETE", "/actions");
   }
 
+  /** Iconifies the window, as the user sending it away to work elsewhere. */
+  async minimize() {
+    await this.send("POST", "/window/minimize", {});
+  }
+
   /** The window's picture as PNG bytes, as the engine drew it. */
   async screenshot() {
     await this.execute(REPAINT_SCRIPT);

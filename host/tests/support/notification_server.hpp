@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,8 +70,13 @@ class NotificationServer {
   }
   void close(guint32 id) { emit("NotificationClosed", g_variant_new("(uu)", id, 2u)); }
 
+  // Whether the name was ours within the constructor's wait (another server may hold it).
+  bool owns_name() const { return owned_; }
+
   std::optional<Shown> shown;
   guint32 last_id = 6;
+  // Told of each notification as it is shown, with the id the caller gets back.
+  std::function<void(guint32 id, const Shown&)> on_notify;
 
  private:
   void emit(const char* member, GVariant* parameters) {
@@ -88,7 +94,9 @@ class NotificationServer {
     self.shown = Shown{app, summary, body, {}};
     for (const char** action = actions; action && *action; ++action)
       self.shown->actions.emplace_back(*action);
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", ++self.last_id));
+    const guint32 id = ++self.last_id;
+    if (self.on_notify) self.on_notify(id, *self.shown);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
   }
   GDBusConnection* bus_;
   guint id_ = 0;

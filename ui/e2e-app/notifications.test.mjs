@@ -1,0 +1,106 @@
+// Desktop notifications through the real host: the switch and the test send in Settings, a
+// provider that stops answering, and a click on the desktop bringing the window back on the
+// view the notification names. The desktop's notification server is the recorder on the
+// private session bus.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startNotificationRecorder, startSuite, storeToken } from "./harness.mjs";
+import { sleep, waitFor } from "./webdriver.mjs";
+
+const RENDER_TOKEN = "rnd_e2e_notify_secret";
+
+describe("desktop notifications in the real window", () => {
+  let suite;
+  let recorder;
+  let app;
+  before(async () => {
+    suite = await startSuite("notifications");
+    storeToken("render", RENDER_TOKEN);
+    recorder = await startNotificationRecorder();
+    app = await suite.launch();
+  });
+  after(async () => {
+    await suite?.close();
+    await recorder?.stop();
+  });
+
+  const currentView = () => app.execute('return document.querySelector("[aria-current=page]")?.textContent.trim() ?? null;');
+  const shownWith = (summary) => recorder.shown.find((shown) => shown.summary === summary);
+
+  async function openView(label) {
+    await app.click(await app.byRole("button", label));
+    await waitFor(`${label} to be the current view`, async () => (await currentView()) === label);
+    await sleep(450); // the views fade out and in
+  }
+
+  test("the onboarding leads into local mode", async () => {
+    await app.click(await app.byRole("button", "Comenzar →"));
+    for (const marker of ["¿Qué es Torvane?", "Conecta los servicios que ya usas", "Listo en 3 pasos"]) {
+      await app.byText(marker);
+      await app.click(await app.byRole("button", "Siguiente"));
+    }
+    await app.click(await app.byRole("button", "Entrar en modo local", { exact: false }));
+    await app.byText("System Overview");
+  });
+
+  test("switched on in Settings, the test send reaches the desktop with its click action", async () => {
+    await openView("Configuración");
+    const toggle = await app.byRole("switch", "Notificaciones del sistema");
+    assert.equal(await app.execute('return arguments[0].getAttribute("aria-checked");', toggle), "false");
+    await app.click(toggle);
+    assert.equal(await app.execute('return arguments[0].getAttribute("aria-checked");', toggle), "true");
+    await app.click(await app.byRole("button", "Enviar prueba"));
+
+    await waitFor("the test notification on the desktop", () => shownWith("Torvane") !== undefined);
+    const shown = shownWith("Torvane");
+    assert.equal(shown.body, "Las notificaciones del sistema funcionan.");
+    assert.deepEqual(shown.actions, ["default", "Abrir"]);
+    assert.equal((await app.findAllByText("No se pudo enviar la notificación")).length, 0);
+    await sleep(300);
+    await suite.screenshot(app, "settings-switch-on");
+  });
+
+  test("a provider that stops answering notifies without its token", async () => {
+    await suite.scenario("render", "server-error");
+    try {
+      const healthTest = await app.byRole("button", "Global Health Test");
+      for (let check = 0; check < 2; check += 1) {
+        await app.click(healthTest);
+        await waitFor("the health test to finish", () => app.execute("return !arguments[0].disabled;", healthTest));
+      }
+      await waitFor("the outage on the desktop", () => shownWith("Render no responde") !== undefined);
+    } finally {
+      await suite.scenario("render", "ok");
+    }
+    assert.deepEqual(shownWith("Render no responde").actions, ["default", "Abrir"]);
+    assert.doesNotMatch(JSON.stringify(recorder.shown), new RegExp(RENDER_TOKEN));
+  });
+
+  test("clicking a notification brings the window back on the view it names", async () => {
+    await app.minimize();
+    await waitFor("the window to be hidden", () => app.execute('return document.visibilityState === "hidden";'));
+    recorder.click(shownWith("Render no responde").id);
+    await waitFor("the window to be shown again", () => app.execute('return document.visibilityState === "visible";'));
+    await waitFor("the Render view", async () => (await currentView()) === "Render");
+    await sleep(600);
+    await suite.screenshot(app, "clicked-outage-render");
+
+    recorder.click(shownWith("Torvane").id);
+    await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
+    await sleep(600);
+    await suite.screenshot(app, "clicked-test-alerts");
+  });
+
+  test("a dismissed notification no longer leads anywhere", async () => {
+    await openView("Dashboard");
+    const outage = shownWith("Render no responde");
+    recorder.close(outage.id);
+    recorder.click(outage.id);
+    await sleep(1000); // nothing is expected to happen; give a wrong route time to show
+    assert.equal(await currentView(), "Dashboard");
+
+    // Clicks still flow: the notification that is still up leads to its view.
+    recorder.click(shownWith("Torvane").id);
+    await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
+  });
+});
