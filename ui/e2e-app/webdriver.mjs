@@ -51,7 +51,7 @@ export async function startDriver({ env = process.env } = {}) {
   };
   child.stdout.on("data", keep);
   child.stderr.on("data", keep);
-  const exited = new Promise((done) => child.once("close", done));
+  const exited = new Promise((done) => child.once("exit", done));
   let failed = null;
   child.once("error", (error) => {
     failed = error;
@@ -68,7 +68,14 @@ export async function startDriver({ env = process.env } = {}) {
     output: () => output,
     async close() {
       if (failed) return;
-      if (child.exitCode === null) child.kill("SIGTERM");
+      // A program it launched can outlive it and keep these pipes open; they are not waited for.
+      child.stdout.destroy();
+      child.stderr.destroy();
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      process.kill(child.pid, "SIGTERM");
+      // Closing it has been seen to hang now and then: one that outlives SIGTERM is killed.
+      const stopped = await Promise.race([exited.then(() => true), sleep(5000).then(() => false)]);
+      if (!stopped) process.kill(child.pid, "SIGKILL");
       await exited;
     },
   };
