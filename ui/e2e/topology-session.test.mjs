@@ -141,6 +141,17 @@ describe("a workflow session", () => {
     await drawer.getByRole("radio", { name: "#4ae176" }).click();
     await drawer.getByRole("switch", { name: "Activar alertas del sistema" }).click();
     assert.equal(await drawer.getByRole("switch", { name: "Alerta si cualquier nodo pasa a unhealthy" }).getAttribute("aria-checked"), "true");
+    // The display switches act on the canvas at once, and back.
+    for (const [name, shown] of [
+      ["Mostrar badges de salud en nodos", ".service-node__pill"],
+      ["Mostrar latencia en aristas", ".flow-edge__latency"],
+    ]) {
+      await page.locator(shown).first().waitFor({ state: "visible" });
+      await drawer.getByRole("switch", { name }).click();
+      await page.locator(shown).first().waitFor({ state: "hidden" });
+      await drawer.getByRole("switch", { name }).click();
+      await page.locator(shown).first().waitFor({ state: "visible" });
+    }
     await app.screenshot("topology-session-5-settings");
     const workflow = await storedOnce(page, (w) => w.settings.pollingIntervalMs === 0 && w.settings.alertsEnabled);
     assert.deepEqual([workflow.settings.color, workflow.settings.globalLatencyThresholdMs], ["#4ae176", 2000]);

@@ -31,7 +31,7 @@ function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
       {(record.label !== "" || latencies !== null) && (
         <EdgeLabelRenderer>
           <div
-            className="flow-edge__tag"
+            className={`flow-edge__tag${record.label === "" ? " flow-edge__tag--latency-only" : ""}`}
             style={{
               transform: `translate(-50%, -50%) translate(${labelX}px, ${labelY}px)`,
               borderColor: `${connectionTypeInfo(record.connectionType).color}40`,

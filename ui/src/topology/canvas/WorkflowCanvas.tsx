@@ -18,6 +18,7 @@ import { parseDescriptor, nodeFromDescriptor } from "../palette/descriptor";
 import { useWorkflowStore } from "../store";
 import { findWorkflow } from "../workflowStore";
 import { layeredPositions } from "./autoLayout";
+import { canvasClassName } from "./canvasLooks";
 import { CanvasToolbar } from "./CanvasToolbar";
 import { EXPORT_SETTLE_MS, exportCanvasPng } from "./exportPng";
 import { syncEdges, syncNodes, type FlowEdgeType, type ServiceNodeType } from "./flowElements";
@@ -33,8 +34,6 @@ const DELETE_KEYS = ["Backspace", "Delete"];
 const SNAP: [number, number] = [16, 16];
 const PRO = { hideAttribution: true };
 const DEFAULT_EDGE_OPTIONS = { type: "flow" };
-/** From this many nodes on, cards drop their backdrop blur and glow: repainting those made every pan and drag frame slow. */
-const LARGE_CANVAS_NODES = 60;
 
 /** What the user clicked on the canvas: a node, an edge, or the empty surface (neither). */
 export interface CanvasSelection {
@@ -158,7 +157,7 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
 
   return (
     <div
-      className={`workflow-canvas${nodes.length >= LARGE_CANVAS_NODES ? " workflow-canvas--large" : ""}`}
+      className={canvasClassName(nodes.length, workflow?.settings)}
       ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
       <ReactFlow<ServiceNodeType, FlowEdgeType>
         nodes={nodes}
