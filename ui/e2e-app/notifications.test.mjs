@@ -1,13 +1,70 @@
 // Desktop notifications through the real host: the switch and the test send in Settings, a
-// provider that stops answering, and a click on the desktop bringing the window back on the
-// view the notification names. The desktop's notification server is the recorder on the
-// private session bus.
+// provider that stops answering, a click on the desktop bringing the window back on the view
+// the notification names, and a watched workflow node going down and coming back. The
+// desktop's notification server is the recorder on the private session bus.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startNotificationRecorder, startSuite, storeToken } from "./harness.mjs";
 import { sleep, waitFor } from "./webdriver.mjs";
 
 const RENDER_TOKEN = "rnd_e2e_notify_secret";
+const HEALTH_NAME = "notify-target";
+
+/** A stored workflow, open in the editor: a gateway watching a service's health endpoint. */
+function watchedWorkflow(healthEndpoint) {
+  const at = new Date().toISOString();
+  const node = (id, label, endpoint, x) => ({
+    id,
+    workflowId: "wf-notify",
+    provider: "external",
+    resourceType: "external_api",
+    resourceId: id,
+    resourceName: label,
+    position: { x, y: 120 },
+    health: "unknown",
+    lastChecked: null,
+    latencyMs: null,
+    latencyHistory: [],
+    label,
+    tags: [],
+    healthEndpoint: endpoint,
+    serviceUrl: null,
+    ...(endpoint ? { statusExpectation: { min: 200, max: 399 } } : {}),
+  });
+  const workflow = {
+    id: "wf-notify",
+    name: "Avisos",
+    createdAt: at,
+    updatedAt: at,
+    nodes: [node("gateway", "gateway", null, 0), node("billing", "billing-api", healthEndpoint, 360)],
+    edges: [
+      {
+        id: "gateway-billing",
+        workflowId: "wf-notify",
+        source: "gateway",
+        target: "billing",
+        connectionType: "http",
+        label: "",
+        alertEnabled: true,
+        latencyThresholdMs: 0,
+        downtimeAlert: true,
+        sourceLatencyMs: null,
+        targetLatencyMs: null,
+        edgeStatus: "unknown",
+      },
+    ],
+    settings: {
+      pollingIntervalMs: 0,
+      showLatencyLabels: true,
+      showHealthBadges: true,
+      alertsEnabled: false,
+      globalLatencyThresholdMs: 0,
+      layoutAlgorithm: "manual",
+      color: "#6366f1",
+    },
+  };
+  return JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: workflow.id }, version: 0 });
+}
 
 describe("desktop notifications in the real window", () => {
   let suite;
@@ -89,6 +146,58 @@ describe("desktop notifications in the real window", () => {
     await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
     await sleep(600);
     await suite.screenshot(app, "clicked-test-alerts");
+  });
+
+  test("a watched node notifies once it has failed two checks, then its recovery; the alerts view lists both", async () => {
+    const setHealth = (status) =>
+      fetch(`${suite.mocks.origins.render}/__mock/health`, {
+        method: "POST",
+        body: JSON.stringify({ name: HEALTH_NAME, status, latencyMs: 20 }),
+      });
+    const stored = watchedWorkflow(`${suite.mocks.origins.render}/__health/${HEALTH_NAME}`);
+    await app.execute(
+      'localStorage.setItem("torvane-workflows", arguments[0]); localStorage.setItem("torvane-onboarding-seen", "true"); location.reload();',
+      stored,
+    );
+    await app.byText("System Overview");
+    await setHealth(503);
+    await openView("Topología");
+    const refresh = await app.byRole("button", "Refresh");
+    const checks = async (count) => {
+      for (let check = 0; check < count; check += 1) {
+        const before = await app.execute('return JSON.parse(localStorage.getItem("torvane-workflows")).state.workflows[0].nodes[1].lastChecked;');
+        // A toast of the pass before may lie over the header's right end; press the button itself.
+        await app.execute("arguments[0].click();", refresh);
+        await waitFor("a check pass to be stored", () =>
+          app.execute('return JSON.parse(localStorage.getItem("torvane-workflows")).state.workflows[0].nodes[1].lastChecked !== arguments[0];', before),
+        );
+      }
+    };
+    const down = "billing-api está caído";
+    const back = "billing-api vuelve a estar operativo";
+    const downCount = () => recorder.shown.filter((shown) => shown.summary.includes(down)).length;
+
+    // Opening the workflow runs the first check.
+    await waitFor("the first check pass", () =>
+      app.execute('return JSON.parse(localStorage.getItem("torvane-workflows")).state.workflows[0].nodes[1].lastChecked !== null;'),
+    );
+    await sleep(500);
+    assert.equal(downCount(), 0, "one failed check raises nothing");
+    await checks(1);
+    await waitFor("the downtime on the desktop", () => downCount() === 1);
+    await checks(1);
+    await sleep(500);
+    assert.equal(downCount(), 1, "a third failed check does not notify again");
+
+    await setHealth(200);
+    await checks(1);
+    await waitFor("the recovery on the desktop", () => recorder.shown.some((shown) => shown.summary.includes(back)));
+    await suite.screenshot(app, "workflow-recovered");
+
+    await openView("Alertas");
+    const history = await app.byRole("region", "Historial de alertas");
+    for (const text of [down, back]) await app.byText(text, { exact: false, within: history });
+    await suite.screenshot(app, "alerts-history");
   });
 
   test("a dismissed notification no longer leads anywhere", async () => {
