@@ -50,6 +50,8 @@ describe("dashboard with the mock providers", () => {
   test("sums up every provider and raises the most urgent banner", async () => {
     const { page } = app;
     await page.locator(".status-card", { hasText: "activos" }).waitFor();
+    // Resend's card counts every e-mail of today: its pages arrive one after another, paced.
+    await page.locator('.status-card[data-provider="resend"]', { hasText: "emails enviados" }).waitFor();
     await page.locator(".recent-events__row").nth(4).waitFor();
     assert.match(await cardText(page, "render"), /Suspended[\s\S]*4 \/ 5 activos[\s\S]*1 servicio\(s\) suspendido\(s\) por cuota/);
     assert.match(await cardText(page, "vercel"), /deployments hoy/);
