@@ -1,9 +1,9 @@
-import { AlertTriangle, Bell, Clock, Trash2, X } from "lucide-react";
-import { useState } from "react";
+import { Bell, Clock, Trash2, X } from "lucide-react";
 import { CONNECTION_TYPES, connectionTypeInfo, type ConnectionType, type EdgeAlertFields, type WorkflowEdge } from "../model";
 import { Sparkline } from "../panels/Sparkline";
-import { fieldNumber, Switch } from "../panels/Switch";
+import { MsField, Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
+import { ActiveAlert } from "./ActiveAlert";
 import { edgeAlertText, edgeStatusLook, edgeTitle, msText } from "./looks";
 
 export interface EdgeInspectorProps {
@@ -16,8 +16,6 @@ export interface EdgeInspectorProps {
 const NO_SERIES: number[] = [];
 
 function EdgeAlerts({ edge }: { edge: WorkflowEdge }) {
-  // The typed text, so that emptying the field does not turn it into "0" under the cursor.
-  const [threshold, setThreshold] = useState(String(edge.latencyThresholdMs));
   const store = (fields: EdgeAlertFields) => useWorkflowStore.getState().updateEdgeAlerts(edge.workflowId, edge.id, fields);
   return (
     <section className="inspector__section">
@@ -29,15 +27,7 @@ function EdgeAlerts({ edge }: { edge: WorkflowEdge }) {
         <>
           <label className="inspector__field">
             <span>Latencia &gt; ms</span>
-            <input
-              type="number"
-              min={0}
-              value={threshold}
-              onChange={(event) => {
-                setThreshold(event.target.value);
-                store({ latencyThresholdMs: fieldNumber(event.target.value) });
-              }}
-            />
+            <MsField value={edge.latencyThresholdMs} onChange={(ms) => store({ latencyThresholdMs: ms })} />
           </label>
           <Switch
             label="Alerta si destino cae"
@@ -125,14 +115,7 @@ export function EdgeInspector({ edge, onClose, onRemove, onChangeType }: EdgeIns
         </div>
       </section>
       <EdgeAlerts key={edge.id} edge={edge} />
-      {alert && (
-        <div className="inspector__alert" role="status">
-          <strong>
-            <AlertTriangle size={14} /> Alerta activa
-          </strong>
-          <span>{alert}</span>
-        </div>
-      )}
+      <ActiveAlert text={alert} />
       <button type="button" className="side-panel__button side-panel__button--danger" onClick={onRemove}>
         <Trash2 size={14} /> Eliminar arista
       </button>

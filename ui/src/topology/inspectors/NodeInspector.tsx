@@ -1,4 +1,4 @@
-import { AlertTriangle, Trash2, X } from "lucide-react";
+import { Trash2, X } from "lucide-react";
 import { useState } from "react";
 import { NodeHistory } from "../../alerting/NodeHistory";
 import { relativeTimeEn } from "../../core/timeTexts";
@@ -7,6 +7,7 @@ import type { WorkflowNode } from "../model";
 import { Sparkline } from "../panels/Sparkline";
 import { Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
+import { ActiveAlert } from "./ActiveAlert";
 import { DEFAULT_STATUS_RANGE, msText, nodeAlertText, nodeHealthLook, parseStatusRange } from "./looks";
 
 export interface NodeInspectorProps {
@@ -135,14 +136,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
           </div>
         </section>
       )}
-      {alert && (
-        <div className="inspector__alert" role="status">
-          <strong>
-            <AlertTriangle size={14} /> Alerta activa
-          </strong>
-          <span>{alert}</span>
-        </div>
-      )}
+      <ActiveAlert text={alert} />
       <button type="button" className="side-panel__button side-panel__button--danger" onClick={onRemove}>
         <Trash2 size={14} /> Quitar del workflow
       </button>

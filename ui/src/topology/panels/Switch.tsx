@@ -1,3 +1,4 @@
+import { useEffect, useState } from "react";
 /** The 32 × 18 switch of the inspectors and the settings panel. */
 export function Switch({ label, checked, onChange }: { label: string; checked: boolean; onChange(on: boolean): void }) {
   return (
@@ -21,4 +22,26 @@ export function Switch({ label, checked, onChange }: { label: string; checked: b
 export function fieldNumber(text: string): number {
   const value = Math.floor(Number(text.trim()));
   return Number.isFinite(value) && value > 0 ? value : 0;
+}
+
+/**
+ * A millisecond field that keeps the text as typed, so emptying it stores 0 without a "0"
+ * jumping in under the cursor; it follows the stored value when something else changes it.
+ */
+export function MsField({ value, onChange }: { value: number; onChange(ms: number): void }) {
+  const [text, setText] = useState(String(value));
+  useEffect(() => {
+    setText((typed) => (fieldNumber(typed) === value ? typed : String(value)));
+  }, [value]);
+  return (
+    <input
+      type="number"
+      min={0}
+      value={text}
+      onChange={(event) => {
+        setText(event.target.value);
+        onChange(fieldNumber(event.target.value));
+      }}
+    />
+  );
 }

@@ -1,9 +1,9 @@
 import { ChevronDown, Save, X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { confirmDialog } from "../../shell/dialogs/confirmDialog";
 import type { LayoutAlgorithm, Workflow, WorkflowSettings } from "../model";
 import { confirmDeleteWorkflow } from "../panels/workflowActions";
-import { fieldNumber, Switch } from "../panels/Switch";
+import { MsField, Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
 import { clearNodes, GLOBAL_THRESHOLD_ON_MS, LAYOUTS, PERIODS, saveSettings, SWATCHES } from "./settingsSave";
 import "./settings.css";
@@ -34,24 +34,12 @@ function Choice({ label, value, onChange, children }: { label: string; value: st
   );
 }
 
-/** The global threshold as typed; follows the stored value when the switch changes it. */
+/** The global threshold; the field follows the stored value when the switch changes it. */
 function GlobalThreshold({ value, onChange }: { value: number; onChange(ms: number): void }) {
-  const [text, setText] = useState(String(value));
-  useEffect(() => {
-    setText((typed) => (fieldNumber(typed) === value ? typed : String(value)));
-  }, [value]);
   return (
     <label className="settings-drawer__field">
       <span>Umbral de latencia global (ms)</span>
-      <input
-        type="number"
-        min={0}
-        value={text}
-        onChange={(event) => {
-          setText(event.target.value);
-          onChange(fieldNumber(event.target.value));
-        }}
-      />
+      <MsField value={value} onChange={onChange} />
     </label>
   );
 }
