@@ -6,6 +6,8 @@
 //
 //   node bench/topology_canvas.mjs [nodes=200] [edges=300] [rounds=3]
 //   host/tests/support/headless-session.sh --wm --keyring -- node bench/topology_canvas.mjs --window
+import { storedEdge, storedNode, storedWorkflows } from "../ui/e2e/storedWorkflow.mjs";
+
 const inWindow = process.argv.includes("--window");
 const [nodeCount = 200, edgeCount = 300, rounds = 3] = process.argv
   .slice(2)
@@ -16,63 +18,40 @@ const HEALTH = ["healthy", "healthy", "healthy", "degraded", "unhealthy", "unkno
 const WORKFLOW_ID = "bench-workflow";
 
 /** A stored workflow list holding one workflow, open in the editor, laid out on a grid. */
-function storedWorkflows(nodes, edges) {
+function benchWorkflows(nodes, edges) {
   const at = new Date().toISOString();
   const columns = Math.ceil(Math.sqrt(nodes));
-  const nodeList = Array.from({ length: nodes }, (_, i) => ({
-    id: `n${i}`,
-    workflowId: WORKFLOW_ID,
-    provider: PROVIDERS[i % PROVIDERS.length],
-    resourceType: "service",
-    resourceId: `res-${i}`,
-    resourceName: `service-${i}`,
-    position: { x: (i % columns) * 280, y: Math.floor(i / columns) * 140 },
-    health: HEALTH[i % HEALTH.length],
-    lastChecked: at,
-    latencyMs: 40 + (i % 500),
-    latencyHistory: [40, 60, 55, 80, 70].map((value) => value + (i % 50)),
-    label: `service-${i}`,
-    tags: [PROVIDERS[i % PROVIDERS.length]],
-    healthEndpoint: null,
-    serviceUrl: null,
-  }));
+  const nodeList = Array.from({ length: nodes }, (_, i) =>
+    storedNode(WORKFLOW_ID, {
+      id: `n${i}`,
+      provider: PROVIDERS[i % PROVIDERS.length],
+      resourceType: "service",
+      resourceId: `res-${i}`,
+      resourceName: `service-${i}`,
+      position: { x: (i % columns) * 280, y: Math.floor(i / columns) * 140 },
+      health: HEALTH[i % HEALTH.length],
+      lastChecked: at,
+      latencyMs: 40 + (i % 500),
+      latencyHistory: [40, 60, 55, 80, 70].map((value) => value + (i % 50)),
+      label: `service-${i}`,
+      tags: [PROVIDERS[i % PROVIDERS.length]],
+    }),
+  );
   // Each node links to the next one, then further edges skip ahead: a connected, layered graph.
   const edgeList = Array.from({ length: edges }, (_, i) => {
     const source = i % nodes;
     const target = (source + 1 + Math.floor(i / nodes) * 7) % nodes;
-    return {
+    return storedEdge(WORKFLOW_ID, {
       id: `e${i}`,
-      workflowId: WORKFLOW_ID,
       source: `n${source}`,
       target: `n${target === source ? (source + 1) % nodes : target}`,
-      connectionType: "http",
-      label: "",
-      alertEnabled: false,
       latencyThresholdMs: 500,
-      downtimeAlert: false,
       sourceLatencyMs: 50,
       targetLatencyMs: 60,
       edgeStatus: HEALTH[i % HEALTH.length],
-    };
+    });
   });
-  const workflow = {
-    id: WORKFLOW_ID,
-    name: `Bench ${nodes}/${edges}`,
-    createdAt: at,
-    updatedAt: at,
-    nodes: nodeList,
-    edges: edgeList,
-    settings: {
-      pollingIntervalMs: 0,
-      showLatencyLabels: true,
-      showHealthBadges: true,
-      alertsEnabled: false,
-      globalLatencyThresholdMs: 0,
-      layoutAlgorithm: "manual",
-      color: "#6366f1",
-    },
-  };
-  return JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: WORKFLOW_ID }, version: 0 });
+  return storedWorkflows({ id: WORKFLOW_ID, name: `Bench ${nodes}/${edges}`, nodes: nodeList, edges: edgeList });
 }
 
 // Runs in the page: presses the mouse on the element, moves it by (dx, dy) over `steps` frames,
@@ -166,7 +145,7 @@ async function windowPage() {
 async function measure(nodes, edges) {
   const page = inWindow ? await windowPage() : await chromiumPage();
   try {
-    await page.run((text) => localStorage.setItem("torvane-workflows", text), storedWorkflows(nodes, edges));
+    await page.run((text) => localStorage.setItem("torvane-workflows", text), benchWorkflows(nodes, edges));
     const opened = [];
     const pan = [];
     const drag = [];

@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startNotificationRecorder, startSuite, storeToken } from "./harness.mjs";
+import { storedEdge, storedNode, storedWorkflows } from "../e2e/storedWorkflow.mjs";
 import { sleep, waitFor } from "./webdriver.mjs";
 
 const RENDER_TOKEN = "rnd_e2e_notify_secret";
@@ -12,58 +13,22 @@ const HEALTH_NAME = "notify-target";
 
 /** A stored workflow, open in the editor: a gateway watching a service's health endpoint. */
 function watchedWorkflow(healthEndpoint) {
-  const at = new Date().toISOString();
-  const node = (id, label, endpoint, x) => ({
-    id,
-    workflowId: "wf-notify",
-    provider: "external",
-    resourceType: "external_api",
-    resourceId: id,
-    resourceName: label,
-    position: { x, y: 120 },
-    health: "unknown",
-    lastChecked: null,
-    latencyMs: null,
-    latencyHistory: [],
-    label,
-    tags: [],
-    healthEndpoint: endpoint,
-    serviceUrl: null,
-    ...(endpoint ? { statusExpectation: { min: 200, max: 399 } } : {}),
-  });
-  const workflow = {
+  const node = (id, label, endpoint, x) =>
+    storedNode("wf-notify", {
+      id,
+      label,
+      position: { x, y: 120 },
+      healthEndpoint: endpoint,
+      ...(endpoint ? { statusExpectation: { min: 200, max: 399 } } : {}),
+    });
+  return storedWorkflows({
     id: "wf-notify",
     name: "Avisos",
-    createdAt: at,
-    updatedAt: at,
     nodes: [node("gateway", "gateway", null, 0), node("billing", "billing-api", healthEndpoint, 360)],
     edges: [
-      {
-        id: "gateway-billing",
-        workflowId: "wf-notify",
-        source: "gateway",
-        target: "billing",
-        connectionType: "http",
-        label: "",
-        alertEnabled: true,
-        latencyThresholdMs: 0,
-        downtimeAlert: true,
-        sourceLatencyMs: null,
-        targetLatencyMs: null,
-        edgeStatus: "unknown",
-      },
+      storedEdge("wf-notify", { id: "gateway-billing", source: "gateway", target: "billing", alertEnabled: true, downtimeAlert: true }),
     ],
-    settings: {
-      pollingIntervalMs: 0,
-      showLatencyLabels: true,
-      showHealthBadges: true,
-      alertsEnabled: false,
-      globalLatencyThresholdMs: 0,
-      layoutAlgorithm: "manual",
-      color: "#6366f1",
-    },
-  };
-  return JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: workflow.id }, version: 0 });
+  });
 }
 
 describe("desktop notifications in the real window", () => {

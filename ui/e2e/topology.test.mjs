@@ -3,6 +3,7 @@ import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
 import { origins } from "./fakeHost.mjs";
 import { startApp } from "./harness.mjs";
+import { storedEdge, storedNode, storedWorkflows } from "./storedWorkflow.mjs";
 
 const KEY = "torvane-workflows";
 
@@ -17,40 +18,19 @@ async function ownService() {
   return { url: `http://127.0.0.1:${server.address().port}/health`, seen, close: () => new Promise((done) => server.close(done)) };
 }
 
-function node(id, provider, label, healthEndpoint) {
-  return {
+const node = (id, provider, label, healthEndpoint) =>
+  storedNode("wf-1", {
+    id,
     provider,
     resourceType: provider === "external" ? "external_api" : `${provider}_project`,
-    resourceId: id,
-    resourceName: label,
-    position: { x: 0, y: 0 },
-    health: "healthy",
-    lastChecked: null,
-    latencyMs: null,
-    latencyHistory: [],
     label,
+    health: "healthy",
     tags: [provider],
     healthEndpoint,
-    serviceUrl: null,
-    id,
-    workflowId: "wf-1",
-  };
-}
+  });
 
-function storedWorkflow(nodes, edges) {
-  const now = new Date().toISOString();
-  const settings = {
-    pollingIntervalMs: 0,
-    showLatencyLabels: true,
-    showHealthBadges: true,
-    alertsEnabled: false,
-    globalLatencyThresholdMs: 2000,
-    layoutAlgorithm: "manual",
-    color: "#818cf8",
-  };
-  const workflow = { id: "wf-1", name: "Prod", createdAt: now, updatedAt: now, nodes, edges, settings };
-  return JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: "wf-1" }, version: 0 });
-}
+const storedWorkflow = (nodes, edges) =>
+  storedWorkflows({ id: "wf-1", name: "Prod", nodes, edges, settings: { globalLatencyThresholdMs: 2000, color: "#818cf8" } });
 
 const readStored = (page) => page.evaluate((key) => localStorage.getItem(key), KEY);
 const probes = (app) => app.host.calls.filter((call) => call.cmd === "http.probe").map((call) => call.args);
@@ -82,7 +62,8 @@ describe("topology health checks", () => {
       node("n-vercel", "vercel", "storefront", `${origins.vercel}/__health/storefront`),
       node("n-down", "external", "billing", closedPort),
     ];
-    const edge = {
+    const edge = storedEdge("wf-1", {
+      id: "e-1",
       source: "n-own",
       target: "n-down",
       connectionType: "http_call",
@@ -90,12 +71,8 @@ describe("topology health checks", () => {
       alertEnabled: true,
       latencyThresholdMs: 500,
       downtimeAlert: true,
-      sourceLatencyMs: null,
-      targetLatencyMs: null,
       edgeStatus: "healthy",
-      id: "e-1",
-      workflowId: "wf-1",
-    };
+    });
     await page.evaluate(([key, text]) => {
       localStorage.setItem(key, text);
       // The editor's first-time welcome would cover the sidebar this test goes back through.
