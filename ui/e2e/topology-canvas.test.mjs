@@ -2,23 +2,11 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 import { startApp } from "./harness.mjs";
-
-const stored = (page) =>
-  page.evaluate(() => JSON.parse(localStorage.getItem("torvane-workflows") ?? "null")?.state.workflows[0] ?? null);
+import { connectNodes, storedWorkflow as stored, storedWorkflowOnce as storedOnce } from "./workflowSteps.mjs";
 
 /** Waits past the store's write delay and reads the open workflow as stored. */
 async function settledWorkflow(page) {
   await page.waitForTimeout(700);
-  return stored(page);
-}
-
-/** The stored workflow once it shows a change; a loaded machine may write late. */
-async function storedOnce(page, holds) {
-  for (let tries = 0; tries < 50; tries++) {
-    const workflow = await stored(page);
-    if (workflow && holds(workflow)) return workflow;
-    await page.waitForTimeout(200);
-  }
   return stored(page);
 }
 
@@ -70,13 +58,7 @@ describe("topology canvas and palette", () => {
     await page.getByRole("button", { name: "Auto-layout" }).click();
     await page.getByRole("button", { name: "Fit view" }).click();
     await page.waitForTimeout(400);
-    const from = await page.locator(`.react-flow__node[data-id="${first.id}"] .react-flow__handle.source`).boundingBox();
-    const to = await page.locator(`.react-flow__node[data-id="${second.id}"] .react-flow__handle.target`).boundingBox();
-    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
-    await page.mouse.up();
-    await page.locator(".react-flow__edge").waitFor();
+    await connectNodes(page, first.id, second.id);
     const [edge] = (await settledWorkflow(page)).edges;
     assert.deepEqual(
       [edge.source, edge.target, edge.label, edge.connectionType, edge.edgeStatus, edge.alertEnabled, edge.downtimeAlert],

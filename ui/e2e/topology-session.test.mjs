@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { startApp } from "./harness.mjs";
+import { connectNodes, storedWorkflow as stored, storedWorkflowOnce as storedOnce } from "./workflowSteps.mjs";
 
 // A whole workflow session as a user goes through it: create, build, probe, alert, tune,
 // export, delete, import back.
@@ -11,19 +12,6 @@ import { startApp } from "./harness.mjs";
 const TIMEOUT = { timeout: 60_000 };
 // Nothing listens on the discard port: probes of it fail at once.
 const CLOSED = "http://127.0.0.1:9/health";
-
-const stored = (page) =>
-  page.evaluate(() => JSON.parse(localStorage.getItem("torvane-workflows") ?? "null")?.state.workflows[0] ?? null);
-
-/** The stored workflow once it holds; the store writes 500 ms after a change. */
-async function storedOnce(page, holds) {
-  for (let tries = 0; tries < 75; tries++) {
-    const workflow = await stored(page);
-    if (workflow && holds(workflow)) return workflow;
-    await page.waitForTimeout(200);
-  }
-  assert.fail(`stored workflow never held: ${JSON.stringify(await stored(page))}`);
-}
 
 async function headerMenu(page, item) {
   await page.getByRole("button", { name: "Menú del workflow" }).click();
@@ -100,13 +88,7 @@ describe("a workflow session", () => {
     await page.getByRole("button", { name: "Ocultar paneles" }).click();
     await page.getByRole("button", { name: "Fit view" }).click();
     await page.waitForTimeout(400);
-    const from = await page.locator(`.react-flow__node[data-id="${nodes[0].id}"] .react-flow__handle.source`).boundingBox();
-    const to = await page.locator(`.react-flow__node[data-id="${nodes[2].id}"] .react-flow__handle.target`).boundingBox();
-    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
-    await page.mouse.up();
-    await page.locator(".react-flow__edge").waitFor();
+    await connectNodes(page, nodes[0].id, nodes[2].id);
     await page.getByRole("button", { name: "Mostrar paneles" }).click();
     await page.getByRole("button", { name: "Fit view" }).click();
     await page.waitForTimeout(400);
