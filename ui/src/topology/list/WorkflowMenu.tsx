@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { confirmDeleteWorkflow, exportWorkflow } from "../panels/workflowActions";
-import { nameToStore } from "../panels/workflowSummary";
+import { useRename } from "../panels/useRename";
 import { useWorkflowStore } from "../store";
 import { findWorkflow } from "../workflowStore";
 
@@ -17,7 +17,7 @@ export function WorkflowMenu({ workflowId, at, onClose }: WorkflowMenuProps) {
   // The current record, not the card's: cards skip redraws that the export must not miss.
   const workflow = useWorkflowStore((state) => findWorkflow(state, workflowId));
   const [renaming, setRenaming] = useState(false);
-  const [typed, setTyped] = useState(workflow?.name ?? "");
+  const rename = useRename(workflow, onClose);
   if (!workflow) return null;
 
   const run = (action: () => void) => () => {
@@ -27,11 +27,6 @@ export function WorkflowMenu({ workflowId, at, onClose }: WorkflowMenuProps) {
   const remove = async () => {
     onClose();
     if (await confirmDeleteWorkflow(workflow.name)) store().deleteWorkflow(workflow.id);
-  };
-  const commitRename = () => {
-    const name = nameToStore(workflow.name, typed);
-    if (name !== null) store().renameWorkflow(workflow.id, name);
-    onClose();
   };
 
   return (
@@ -47,17 +42,7 @@ export function WorkflowMenu({ workflowId, at, onClose }: WorkflowMenuProps) {
         onClick={(event) => event.stopPropagation()}
       >
         {renaming ? (
-          <input
-            className="workflow-menu__rename"
-            aria-label="Nuevo nombre"
-            autoFocus
-            value={typed}
-            onChange={(event) => setTyped(event.target.value)}
-            onKeyDown={(event) => {
-              if (event.key === "Enter") commitRename();
-              if (event.key === "Escape") onClose();
-            }}
-          />
+          <input className="workflow-menu__rename" aria-label="Nuevo nombre" autoFocus {...rename.inputProps} />
         ) : (
           <>
             <button type="button" role="menuitem" onClick={() => setRenaming(true)}>

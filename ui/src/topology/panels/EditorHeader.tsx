@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import type { Workflow } from "../model";
 import { useWorkflowStore } from "../store";
 import { confirmDeleteWorkflow, exportWorkflow } from "./workflowActions";
-import { nameToStore } from "./workflowSummary";
+import { useRename } from "./useRename";
 
 export const SAVED_SHOWN_MS = 1500;
 
@@ -19,24 +19,10 @@ export interface EditorHeaderProps {
 }
 
 function RenameField({ workflow, onDone }: { workflow: Workflow; onDone(): void }) {
-  const [typed, setTyped] = useState(workflow.name);
-  const commit = () => {
-    const name = nameToStore(workflow.name, typed);
-    if (name !== null) store().renameWorkflow(workflow.id, name);
-    onDone();
-  };
+  const { inputProps, commit } = useRename(workflow, onDone);
   return (
     <span className="editor-header__rename">
-      <input
-        aria-label="Nombre del workflow"
-        autoFocus
-        value={typed}
-        onChange={(event) => setTyped(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key === "Enter") commit();
-          if (event.key === "Escape") onDone();
-        }}
-      />
+      <input aria-label="Nombre del workflow" autoFocus {...inputProps} />
       <button type="button" onClick={commit}>
         OK
       </button>
