@@ -71,6 +71,22 @@ describe("motion", () => {
     }
   });
 
+  test("the welcome rings pulse a few times, not for ever", async () => {
+    const app = await startApp({ mockProviders: false });
+    try {
+      const ring = app.page.locator(".welcome__ring").last();
+      await ring.waitFor();
+      await app.page.evaluate(twoFrames);
+      const loops = await ring.evaluate((element) =>
+        element.getAnimations().map((animation) => [animation.playState, animation.effect?.getComputedTiming().iterations]),
+      );
+      assert.deepEqual(loops, [["running", 3]]);
+      assert.deepEqual(await app.page.evaluate(endlessAnimations), []);
+    } finally {
+      await app.close();
+    }
+  });
+
   test("reduced motion stops the welcome rings and makes view changes instant", async () => {
     const app = await startApp({ mockProviders: false, reducedMotion: "reduce" });
     try {
