@@ -55,7 +55,14 @@ std::string text_of(const CheckDecision& decision) {
   return "none";
 }
 
+// A manifest offering 0.2.0 with `levels` nested arrays under an extra field.
+std::string nested_manifest(std::size_t levels) {
+  return R"({"version":"0.2.0","url":"https://example.org/all","signature":"s","x":)" +
+         std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
 TEST(ReleaseManifest, DecidesFromTheAnswer) {
+  using namespace std::string_literals;
   const Json generic = {{"linux-x86_64", kEntry}};
   struct Case {
     const char* name;
@@ -110,6 +117,18 @@ TEST(ReleaseManifest, DecidesFromTheAnswer) {
       {"package over plain http", 200,
        Json{{"version", "0.2.0"}, {"url", "http://example.org/p"}, {"signature", "s"}}.dump(), kDeb,
        "The update package URL must use a secure protocol like `https`."},
+      {"package address cut short by a NUL", 200,
+       Json{{"version", "0.2.0"},
+            {"url", "https://example.org/p\0?from=elsewhere"s},
+            {"signature", "s"}}
+           .dump(),
+       kDeb, "The update package URL must use a secure protocol like `https`."},
+      // The offer keeps the manifest and the page gets a copy: both recurse into nested values.
+      {"nested at the limit", 200, nested_manifest(64), kDeb, "offer https://example.org/all"},
+      {"nested past the limit", 200, nested_manifest(65), kDeb,
+       "the release JSON is nested deeper than 64 levels"},
+      {"nested deep enough to exhaust the stack", 200, nested_manifest(500000), kDeb,
+       "the release JSON is nested deeper than 64 levels"},
       {"bad pub_date", 200,
        Json{{"version", "0.2.0"}, {"pub_date", "yesterday"}, {"platforms", generic}}.dump(), kDeb,
        "the `pub_date` field of the release JSON is not an RFC 3339 date-time"},
@@ -139,8 +158,10 @@ TEST(ReleaseManifest, RequestUrlFillsPlaceholdersAndNeedsHttps) {
       "{{current_version}}?v={{current_version}}",
       kDeb);
   EXPECT_EQ(std::get<std::string>(url), "https://example.org/linux/x86_64/deb/0.1.0?v=0.1.0");
-  for (const char* insecure : {"http://example.org/latest.json", "ftp://example.org/x", "",
-                               "example.org/latest.json", "https:///nohost"}) {
+  using namespace std::string_view_literals;
+  for (std::string_view insecure : {"http://example.org/latest.json"sv, "ftp://example.org/x"sv,
+                                    ""sv, "example.org/latest.json"sv, "https:///nohost"sv,
+                                    "https://example.org/latest.json\0?channel=beta"sv}) {
     auto refused = manifest_request_url(insecure, kDeb);
     ASSERT_TRUE(std::holds_alternative<Failure>(refused)) << insecure;
     EXPECT_EQ(std::get<Failure>(refused).text,

@@ -13,7 +13,14 @@ using Json = nlohmann::json;
 constexpr std::string_view kInsecureEndpoint =
     "The configured updater endpoint must use a secure protocol like `https`.";
 
+// Real manifests nest three levels. The manifest is copied into the offer and written out for
+// the page by code that recurses into nested values, so a deeper answer could exhaust the stack.
+constexpr int kMaxManifestDepth = 64;
+
 bool is_https(std::string_view url) {
+  // Everything after a NUL would be checked here but dropped by the C string the request is
+  // made from, so the address checked would not be the address fetched.
+  if (url.find('\0') != std::string_view::npos) return false;
   g_autoptr(GUri) uri = g_uri_parse(std::string(url).c_str(), G_URI_FLAGS_ENCODED, nullptr);
   return uri && g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0 && g_uri_get_host(uri) &&
          *g_uri_get_host(uri) != '\0';
@@ -101,7 +108,15 @@ CheckDecision decide(unsigned status, std::string_view body, const RunningProgra
   if (status < 200 || status > 299)
     return Failure{"Could not fetch a valid release JSON from the remote"};
 
-  Json manifest = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  bool too_deep = false;
+  const Json::parser_callback_t depth_check = [&too_deep](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxManifestDepth) too_deep = true;
+    return !too_deep;
+  };
+  Json manifest = Json::parse(body, depth_check, /*allow_exceptions=*/false);
+  if (too_deep)
+    return Failure{"the release JSON is nested deeper than " + std::to_string(kMaxManifestDepth) +
+                   " levels"};
   if (manifest.is_discarded()) return Failure{"the release JSON is not valid JSON"};
   if (!manifest.is_object()) return Failure{"the release JSON is not an object"};
   auto version = manifest.find("version");
