@@ -14,13 +14,17 @@ add_library(torvane_fuzz_core STATIC
   host/src/services/http_allow_list.cpp
   host/src/services/http_headers.cpp
   host/src/services/http_status.cpp
-  host/src/services/http_wire.cpp)
+  host/src/services/http_wire.cpp
+  host/src/updater/minisign.cpp
+  host/src/updater/release_manifest.cpp
+  host/src/updater/semver.cpp)
 target_include_directories(torvane_fuzz_core PUBLIC host/src)
 target_link_libraries(torvane_fuzz_core PUBLIC PkgConfig::DEPS nlohmann_json::nlohmann_json)
 target_compile_options(torvane_fuzz_core PUBLIC ${FUZZ_FLAGS})
 target_compile_definitions(torvane_fuzz_core PUBLIC TORVANE_VERSION="${PROJECT_VERSION}")
 
-foreach(target fuzz_asset_path fuzz_url fuzz_call_message)
+foreach(target fuzz_asset_path fuzz_url fuzz_call_message fuzz_release_manifest
+               fuzz_minisign)
   add_executable(${target} host/fuzz/${target}.cpp)
   target_link_libraries(${target} PRIVATE torvane_fuzz_core)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
