@@ -48,8 +48,8 @@ describe("first start", () => {
     await page.locator(".app-shell .sidebar__badge", { hasText: "Local" }).waitFor();
     assert.equal(await page.locator(".onboarding").count(), 0);
     const tokenLoads = app.host.calls.filter((c) => c.cmd === "get_token").map((c) => c.args.service);
-    // Gate and shell on the first start, gate and shell again after the reload.
-    assert.equal(tokenLoads.length, 20);
+    // One keychain read on the first start and one after the reload.
+    assert.equal(tokenLoads.length, 10);
     assert.deepEqual(tokenLoads.slice(0, 5), ["vercel", "render", "resend", "koyeb", "github"]);
   });
 

@@ -1,7 +1,7 @@
 import { createSyncStoragePersister } from "@tanstack/query-sync-storage-persister";
 import { QueryClient } from "@tanstack/react-query";
 import { PersistQueryClientProvider, type Persister, type PersistQueryClientOptions } from "@tanstack/react-query-persist-client";
-import { useState, type ReactNode } from "react";
+import { createContext, useContext, useState, type ReactNode } from "react";
 
 export const QUERY_CACHE_STORAGE_KEY = "TORVANE_QUERY_CACHE";
 const DAY_MS = 86_400_000;
@@ -69,13 +69,27 @@ export function snapshotOptions(persister: Persister): Omit<PersistQueryClientOp
   };
 }
 
+/** Settles once the snapshot has been read back (or found unreadable); a cache without one is ready at once. */
+const CacheRestored = createContext<Promise<void>>(Promise.resolve());
+
+export const useCacheRestored = (): Promise<void> => useContext(CacheRestored);
+
+function restoreSignal(): { restored: Promise<void>; settle: () => void } {
+  let settle = () => {};
+  const restored = new Promise<void>((resolve) => {
+    settle = resolve;
+  });
+  return { restored, settle };
+}
+
 /** The document's one query cache, restored from local storage before any query fetches. */
 export function QueryProvider({ children, client }: { children: ReactNode; client?: QueryClient }) {
   const [queryClient] = useState(() => client ?? createQueryClient());
   const [options] = useState(() => snapshotOptions(createSnapshotPersister(window.localStorage)));
+  const [{ restored, settle }] = useState(restoreSignal);
   return (
-    <PersistQueryClientProvider client={queryClient} persistOptions={options}>
-      {children}
+    <PersistQueryClientProvider client={queryClient} persistOptions={options} onSuccess={settle} onError={settle}>
+      <CacheRestored.Provider value={restored}>{children}</CacheRestored.Provider>
     </PersistQueryClientProvider>
   );
 }

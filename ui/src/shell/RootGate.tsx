@@ -1,6 +1,8 @@
+import { useQueryClient } from "@tanstack/react-query";
 import { MotionConfig } from "motion/react";
 import { useEffect, useState } from "react";
 import { useAppStore } from "../core/appStore";
+import { useCacheRestored } from "../providers/queryClient";
 import { AppShell } from "./AppShell";
 import { Onboarding } from "./onboarding/Onboarding";
 import { runGateStartup } from "./rootGate";
@@ -17,16 +19,18 @@ export function LoadingScreen() {
 export function RootGate() {
   const [loading, setLoading] = useState(true);
   const user = useAppStore((state) => state.user);
+  const client = useQueryClient();
+  const restored = useCacheRestored();
 
   useEffect(() => {
     let live = true;
-    void runGateStartup().finally(() => {
+    void runGateStartup({ client, restored }).finally(() => {
       if (live) setLoading(false);
     });
     return () => {
       live = false;
     };
-  }, []);
+  }, [client, restored]);
 
   // Motion leaves out movement for users whose system asks for reduced motion.
   return (

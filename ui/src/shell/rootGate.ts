@@ -1,5 +1,7 @@
-import { LOCAL_PROFILE, useAppStore, type LocalProfile } from "../core/appStore";
+import type { QueryClient } from "@tanstack/react-query";
+import { LOCAL_PROFILE, useAppStore, type LocalProfile, type ProviderId } from "../core/appStore";
 import { loadTokens } from "../core/tokens";
+import { prefetchDashboard } from "./dashboard/dashboardQueries";
 
 export const ONBOARDING_FLAG_KEY = "torvane-has-seen-onboarding";
 
@@ -26,18 +28,26 @@ export async function localSignIn(): Promise<LocalProfile> {
   return LOCAL_PROFILE;
 }
 
-/** What the gate does behind its spinner: the returning user's sign-in, then the tokens. */
-export async function runGateStartup(storage?: Storage): Promise<void> {
-  if (readOnboardingFlag(storage)) useAppStore.getState().setUser(await localSignIn());
-  useAppStore.getState().setTokens(await loadTokens());
+/** The query cache the dashboard reads, and when its stored snapshot is back in it. */
+export interface DashboardCache {
+  client: QueryClient;
+  restored: Promise<void>;
 }
 
-/** The shell's own load: tokens again, and each provider's status from whether it has one. */
-export async function runShellStartup(): Promise<void> {
+/**
+ * What the gate does behind its spinner: the returning user's sign-in, then the session's one
+ * keychain read. A returning user lands on the dashboard, so its requests leave the moment the
+ * tokens are in (after the snapshot is back, so fresh entries are not asked twice).
+ */
+export async function runGateStartup(cache: DashboardCache, storage?: Storage): Promise<void> {
+  const user = readOnboardingFlag(storage) ? await localSignIn() : null;
+  if (user) useAppStore.getState().setUser(user);
   const tokens = await loadTokens();
   const { setTokens, setServiceStatus } = useAppStore.getState();
   setTokens(tokens);
-  for (const [provider, token] of Object.entries(tokens) as [keyof typeof tokens, string][]) {
+  // Each provider counts as working while it has a token.
+  for (const [provider, token] of Object.entries(tokens) as [ProviderId, string][]) {
     setServiceStatus(provider, token !== "" ? "ok" : "idle");
   }
+  if (user) void cache.restored.then(() => prefetchDashboard(cache.client, useAppStore.getState()));
 }

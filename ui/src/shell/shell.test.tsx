@@ -9,6 +9,8 @@ import { ONBOARDING_FLAG_KEY } from "./rootGate";
 
 const showToast = vi.hoisted(() => vi.fn());
 vi.mock("./dialogs/toast", () => ({ showToast }));
+const providerFetch = vi.hoisted(() => vi.fn((_url: string) => new Promise(() => {})));
+vi.mock("../providers/rateLimitedFetch", () => ({ rateLimitedFetch: providerFetch }));
 
 type Keychain = Partial<Record<string, string>>;
 
@@ -41,6 +43,7 @@ beforeEach(() => {
   resetAppStore();
   localStorage.clear();
   showToast.mockClear();
+  providerFetch.mockClear();
 });
 
 afterEach(cleanup);
@@ -84,9 +87,7 @@ describe("root gate", () => {
     const { container } = renderGate();
     expect(await screen.findByText("Local")).toBeTruthy();
     expect(container.querySelector(".app-shell .sidebar")).not.toBeNull();
-    // The gate's load and the shell's own load, five keys each.
-    await waitFor(() => expect(host.mock.calls.filter(([cmd]) => cmd === "get_token")).toHaveLength(10));
-    await waitFor(() => expect(useAppStore.getState().serviceStatus.render).toBe("ok"));
+    expect(host.mock.calls.filter(([cmd]) => cmd === "get_token")).toHaveLength(5);
     expect(useAppStore.getState().serviceStatus).toEqual({
       vercel: "idle",
       render: "ok",
@@ -97,6 +98,26 @@ describe("root gate", () => {
     const dots = container.querySelectorAll('[data-view="render"] .service-dot--ok');
     expect(dots).toHaveLength(1);
     expect(container.querySelectorAll(".service-dot--ok")).toHaveLength(1);
+  });
+
+  it.each([
+    ["a returning user", "true", ["koyeb", "render"]],
+    ["a first start", null, []],
+  ])("sends the dashboard's requests for %s as the tokens arrive, before the shell is drawn", async (_name, flag, asked) => {
+    if (flag !== null) localStorage.setItem(ONBOARDING_FLAG_KEY, flag);
+    fakeHost({ render: "rnd_1", koyeb: "ky_1" });
+    const shellDrawn: boolean[] = [];
+    providerFetch.mockImplementation(() => {
+      shellDrawn.push(document.querySelector(".app-shell") !== null);
+      return new Promise(() => {});
+    });
+    renderGate();
+    await screen.findByText(flag ? "Local" : "Comenzar →");
+    const providers = providerFetch.mock.calls.map(([url]) =>
+      Object.entries(__TORVANE_ORIGINS__).find(([, origin]) => url.startsWith(origin))?.[0],
+    );
+    expect(providers.sort()).toEqual(asked);
+    expect(shellDrawn.every((drawn) => !drawn)).toBe(true);
   });
 
   it("switches from the onboarding to the shell once local mode is entered, without a reload", async () => {

@@ -4,4 +4,4 @@ export * from "./render";
 export * from "./resend";
 export * from "./koyeb";
 export * from "./github";
-export { useInvalidate, useListItems, useListMore } from "./shared";
+export { taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";

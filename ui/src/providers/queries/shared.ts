@@ -75,11 +75,20 @@ export function scopedTag(token: string, teamId = ""): string {
   return teamId === "" ? tokenTag(token) : tokenTag(`${token}\n${teamId}`);
 }
 
+function tagged(token: string, teamId: string): TaggedToken {
+  return { token, tag: scopedTag(token, teamId), ...(teamId ? { teamId } : {}) };
+}
+
+/** A provider's tagged token as the store holds it now, for code outside the views. */
+export function taggedTokenOf(provider: ProviderId, state: { tokens: Record<ProviderId, string>; vercelTeamId: string }): TaggedToken {
+  return tagged(state.tokens[provider], teamOf(provider, state));
+}
+
 /** The token and its tag together, the tag computed once per token and team. */
 export function useTaggedToken(provider: ProviderId): TaggedToken {
   const token = useProviderToken(provider);
   const teamId = useAppStore((state) => teamOf(provider, state));
-  return useMemo(() => ({ token, tag: scopedTag(token, teamId), ...(teamId ? { teamId } : {}) }), [token, teamId]);
+  return useMemo(() => tagged(token, teamId), [token, teamId]);
 }
 
 /**

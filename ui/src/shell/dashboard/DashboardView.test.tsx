@@ -6,6 +6,7 @@ import { useTokenAttention } from "../../alerting/tokenAttention";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
+import { prefetchDashboard } from "./dashboardQueries";
 import { DashboardView } from "./DashboardView";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string) => Promise<HttpResponse>>());
@@ -20,8 +21,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-function showDashboard() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+function showDashboard(client = new QueryClient({ defaultOptions: { queries: { retry: false } } })) {
   return render(
     <QueryClientProvider client={client}>
       <DashboardView />
@@ -81,4 +81,18 @@ it("asks for the token of a provider that refuses it instead of showing it healt
   } finally {
     useTokenAttention.getState().clear("vercel");
   }
+});
+
+it("joins the start-up fetches instead of asking again, and asks nothing of unconfigured providers", async () => {
+  fetchMock.mockImplementation(() => new Promise(() => {}));
+  useAppStore.getState().setTokens({ vercel: "v", render: "r", resend: "s", koyeb: "", github: "g" });
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  prefetchDashboard(client, useAppStore.getState());
+  const prefetched = fetchMock.mock.calls.map(([url]) => url);
+  const providerOf = (url: string) => Object.entries(__TORVANE_ORIGINS__).find(([, origin]) => url.startsWith(origin))?.[0];
+  expect(prefetched.map(providerOf).sort()).toEqual(["render", "resend", "vercel"]);
+
+  showDashboard(client);
+  await waitFor(() => expect(screen.getAllByText("Cargando...")).toHaveLength(3));
+  expect(fetchMock.mock.calls.map(([url]) => url)).toEqual(prefetched);
 });

@@ -13,6 +13,7 @@ import {
   useResendEmails,
   useVercelDeployments,
 } from "../../providers/queries";
+import { RECENT_COUNT } from "./dashboardQueries";
 import { attended, koyebCard, renderBarPercent, renderCard, resendCard, trafficBarColor, vercelCard } from "./cards";
 import { FillBar, VercelBars } from "./pictures";
 import { StatusCard } from "./StatusCard";
@@ -74,9 +75,9 @@ export function DashboardView() {
   const attention = useTokenAttention((state) => state.attention);
   const setActiveView = useAppStore((state) => state.setActiveView);
   const queryClient = useQueryClient();
-  const deployments = useVercelDeployments(20);
+  const deployments = useVercelDeployments(RECENT_COUNT);
   const renderServices = useRenderServices();
-  const emails = useResendEmails(20);
+  const emails = useResendEmails(RECENT_COUNT);
   const koyebServices = useKoyebServices();
   const { events } = useProviderEventFeed();
   useClockTick(CLOCK_TICK_MS);
