@@ -5,9 +5,13 @@
 // non-background pixels for text or cards (first content). Memory is the proportional set size
 // of the process and its children (web and network processes) three seconds after first content.
 // Then, optionally, the CPU the whole tree uses over an idle span (percent of one core), and the
-// growth of its memory over a longer span after the idle one (MiB per hour).
-//   first_paint_bench [--idle-seconds=N] [--growth-seconds=N] <command> [args...]
-//   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n>] [growth_mib_h=<n>]
+// growth of its memory over a longer span after the idle one: sampled every few seconds, the
+// first --warmup-seconds of it reported as the MiB they added, the rest as the slope of a
+// least-squares line through the samples (MiB per hour: a leak shows as a steady slope, a cache
+// filling up once as warm-up).
+//   first_paint_bench [--idle-seconds=N] [--growth-seconds=N [--warmup-seconds=N]] <command> [args...]
+//   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n>]
+//     [growth_mib_h=<n> warmup_mib=<n>]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <glib.h>
@@ -16,12 +20,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -152,9 +159,45 @@ long tree_pss_kib(int root) {
   return memory;
 }
 
+// MiB per hour of the least-squares line through (seconds, KiB) samples.
+double slope_mib_per_hour(const std::vector<std::pair<double, long>>& samples) {
+  const double n = static_cast<double>(samples.size());
+  if (n < 2) return 0;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [x, y] : samples) {
+    sx += x, sy += static_cast<double>(y), sxx += x * x, sxy += x * static_cast<double>(y);
+  }
+  const double spread = n * sxx - sx * sx;
+  return spread > 0 ? (n * sxy - sx * sy) / spread / 1024.0 * 3600.0 : 0;
+}
+
+struct Growth {
+  double mib_per_hour = 0;
+  double warmup_mib = 0;
+};
+
+// Samples the tree's memory over `seconds`, the first `warmup` of them counted apart.
+Growth watch_growth(int root, int seconds, int warmup) {
+  const gulong step = static_cast<gulong>(std::max(1, std::min(15, seconds / 20))) * G_USEC_PER_SEC;
+  const gint64 from = g_get_monotonic_time();
+  const long first = tree_pss_kib(root);
+  long at_warmup = first;
+  std::vector<std::pair<double, long>> samples;
+  if (warmup <= 0) samples.emplace_back(0.0, first);
+  for (double elapsed = 0; elapsed < seconds;) {
+    g_usleep(step);
+    elapsed = (g_get_monotonic_time() - from) / 1e6;
+    const long memory = tree_pss_kib(root);
+    if (elapsed <= warmup) at_warmup = memory;
+    else samples.emplace_back(elapsed, memory);
+  }
+  return {slope_mib_per_hour(samples), (at_warmup - first) / 1024.0};
+}
+
 struct Options {
   int idle_seconds = 0;
   int growth_seconds = 0;
+  int warmup_seconds = 0;
   int command = 1;  // index of the command in argv
 };
 
@@ -165,6 +208,7 @@ Options read_options(int argc, char** argv) {
     const std::string arg = argv[options.command];
     if (arg.starts_with("--idle-seconds=")) options.idle_seconds = std::atoi(arg.c_str() + 15);
     if (arg.starts_with("--growth-seconds=")) options.growth_seconds = std::atoi(arg.c_str() + 17);
+    if (arg.starts_with("--warmup-seconds=")) options.warmup_seconds = std::atoi(arg.c_str() + 17);
   }
   return options;
 }
@@ -175,8 +219,8 @@ int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
   if (options.command >= argc) {
     std::fprintf(stderr,
-                 "usage: first_paint_bench [--idle-seconds=N] [--growth-seconds=N] "
-                 "<command> [args...]\n");
+                 "usage: first_paint_bench [--idle-seconds=N] [--growth-seconds=N "
+                 "[--warmup-seconds=N]] <command> [args...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -202,7 +246,8 @@ int main(int argc, char** argv) {
     if (!content) g_usleep(2000);
   }
   long memory = 0;
-  double idle_cpu = -1, growth = 0;
+  double idle_cpu = -1;
+  Growth growth;
   if (content) {
     g_usleep(3 * G_USEC_PER_SEC);
     memory = tree_pss_kib(child);
@@ -213,11 +258,8 @@ int main(int argc, char** argv) {
       const double seconds = (g_get_monotonic_time() - from) / 1e6;
       idle_cpu = 100.0 * (tree_cpu_ticks(child) - ticks) / sysconf(_SC_CLK_TCK) / seconds;
     }
-    if (options.growth_seconds > 0) {
-      const long before = tree_pss_kib(child);
-      g_usleep(static_cast<gulong>(options.growth_seconds) * G_USEC_PER_SEC);
-      growth = (tree_pss_kib(child) - before) / 1024.0 * 3600.0 / options.growth_seconds;
-    }
+    if (options.growth_seconds > 0)
+      growth = watch_growth(child, options.growth_seconds, options.warmup_seconds);
   }
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
@@ -230,7 +272,8 @@ int main(int argc, char** argv) {
   std::printf("first_paint_ms=%.1f first_content_ms=%.1f pss_kib=%ld", (painted - start) / 1000.0,
               (content - start) / 1000.0, memory);
   if (idle_cpu >= 0) std::printf(" idle_cpu_pct=%.2f", idle_cpu);
-  if (options.growth_seconds > 0) std::printf(" growth_mib_h=%.1f", growth);
+  if (options.growth_seconds > 0)
+    std::printf(" growth_mib_h=%.1f warmup_mib=%.1f", growth.mib_per_hour, growth.warmup_mib);
   std::printf("\n");
   return 0;
 }

@@ -3,15 +3,18 @@
 # Every figure comes with a baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh [build-dir] [rounds]
 # The idle and memory-growth figures need the demo build (build/demo, `make demo` makes it); they
-# poll the mock providers for 60 s and 10 min. BENCH_QUICK=1 shortens those to 20 s and 2 min.
+# poll the mock providers for 60 s and 10 min. BENCH_QUICK=1 shortens those to 20 s and 2 min;
+# BENCH_HOUR=1 watches memory for an hour instead, the first 10 minutes counted as warm-up (the
+# dashboard and the bare view each take that hour, one after the other).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
 rounds=${2:-5}
 demo=$(realpath -m build/demo)
 session=host/tests/support/headless-session.sh
-idle_seconds=60 growth_seconds=600
+idle_seconds=60 growth_seconds=600 warmup_seconds=0
 [ "${BENCH_QUICK:-}" = 1 ] && idle_seconds=20 growth_seconds=120
+[ "${BENCH_HOUR:-}" = 1 ] && growth_seconds=3600 warmup_seconds=600
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 results=$(mktemp)
@@ -59,18 +62,22 @@ done
 if [ -x "$demo/torvane" ]; then
   echo "== demo dashboard polling the mock providers: idle CPU over ${idle_seconds} s, then memory growth over ${growth_seconds} s"
   wrapper=$(mktemp)
-  printf '#!/bin/sh\nexec "%s" --idle-seconds=%s --growth-seconds=%s "%s"\n' \
-    "$build/first_paint_bench" "$idle_seconds" "$growth_seconds" "$demo/torvane" >"$wrapper"
+  growth=(--idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" --warmup-seconds="$warmup_seconds")
+  printf '#!/bin/sh\nexec "%s" %s "%s"\n' "$build/first_paint_bench" "${growth[*]}" "$demo/torvane" >"$wrapper"
   chmod +x "$wrapper"
   echo "dashboard $(scripts/demo.sh "$wrapper" 2>/dev/null | tail -n1)" >>"$results"
   rm -f "$wrapper"
-  measure bare-idle --idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" "${baseline[@]}"
+  measure bare-idle "${growth[@]}" "${baseline[@]}"
   compare "first content frame (populated dashboard)" ms first_content_ms dashboard bare
   compare "memory (PSS, all processes)" MiB pss_kib dashboard bare-idle 1024
   awk -v a="$(pick dashboard idle_cpu_pct)" -v b="$(pick bare-idle idle_cpu_pct)" \
     'BEGIN { printf "idle CPU (%% of one core): dashboard %.2f, bare web view %.2f, ratio %.1f\n", a, b, (b > 0 ? a / b : 0) }'
-  awk -v a="$(pick dashboard growth_mib_h)" -v b="$(pick bare-idle growth_mib_h)" \
-    'BEGIN { printf "memory growth (MiB/hour): dashboard %.1f, bare web view %.1f\n", a, b }'
+  awk -v a="$(pick dashboard growth_mib_h)" -v b="$(pick bare-idle growth_mib_h)" -v w="$warmup_seconds" \
+    'BEGIN { printf "memory growth (MiB/hour%s): dashboard %.1f, bare web view %.1f\n", (w > 0 ? ", after " w " s of warm-up" : ""), a, b }'
+  if [ "$warmup_seconds" -gt 0 ]; then
+    awk -v a="$(pick dashboard warmup_mib)" -v b="$(pick bare-idle warmup_mib)" -v w="$warmup_seconds" \
+      'BEGIN { printf "memory added in the first %d s of polling (MiB): dashboard %.1f, bare web view %.1f\n", w, a, b }'
+  fi
 else
   echo "== idle CPU and memory growth: skipped, build/demo/torvane is missing ('make demo' builds it)"
 fi
