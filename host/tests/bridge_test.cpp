@@ -216,6 +216,11 @@ TEST(JsValue, GivesThePageWhatTheJsonTextPathGave) {
       Json::parse(R"({"b":[1,"two",null,{"c":false}],"a":{"nested":[[[]]]},"":0})"),
       {{std::string("key \0 nul", 9), 1}, {"other", "x"}},
       {{"bad \xFF key", 2}},
+      // Long texts are made JS strings from their bytes, wherever they sit.
+      std::string(3000, 'x') + "\xFF tail \xE2\x82",
+      {{"long", {1, std::string(2000, 'y') + std::string("\0nul", 4)}}, {"short", "z"}},
+      Json::array({Json::object(), {{"a", std::string(1024, '\xC3')}}, nullptr}),
+      {{"bad \xFF key", std::string(1500, 'w')}},
   };
   Page page;
   for (const Json& json : cases) {

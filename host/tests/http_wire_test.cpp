@@ -127,6 +127,40 @@ TEST(EncodeFetchResponse, SendsTextAsTextAndBytesAsBase64) {
   EXPECT_NO_THROW(answer.dump());
 }
 
+// Long ASCII runs are checked a word at a time: what follows them, wherever it falls against the
+// word boundaries, still decides the encoding.
+TEST(EncodeFetchResponse, ChoosesTheEncodingWhereverTheFaultFalls) {
+  struct Case {
+    std::string tail;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"", "utf8"},
+      {"\xC3\xA9 accent", "utf8"},
+      {"\xF0\x9F\x9A\x80", "utf8"},
+      {"\x7F", "utf8"},
+      {std::string("nul \0 inside", 12), "base64"},
+      {"bad \xFF byte", "base64"},
+      {"cut \xE2\x82", "base64"},
+      {"\xC0\xAF overlong", "base64"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t prefix : {0u, 1u, 7u, 8u, 13u, 4096u}) {
+      const std::string body = std::string(prefix, 'a') + c.tail;
+      SCOPED_TRACE(::testing::Message()
+                   << prefix << " + "
+                   << Json(c.tail).dump(-1, ' ', false, Json::error_handler_t::replace));
+      FetchResponse response{
+          200, "u", {}, bridge::adopt_bytes(g_bytes_new(body.data(), body.size()))};
+      Json answer = encode_fetch_response(response).as_json();
+      EXPECT_EQ(answer["bodyEncoding"], c.encoding);
+      if (answer["bodyEncoding"] == "utf8") {
+        EXPECT_EQ(answer["body"], body);
+      }
+    }
+  }
+}
+
 TEST(StatusText, IsTheStandardPhraseOrNothing) {
   EXPECT_EQ(status_text(204), "No Content");
   EXPECT_EQ(status_text(404), "Not Found");

@@ -1,5 +1,6 @@
-// Answers become JavaScript values directly: no JSON text is written and parsed again on the
-// way, and byte texts (response bodies) go from their bytes into a JS string.
+// Answers become JavaScript values without their long texts passing through JSON text: those and
+// the byte texts (response bodies) go from their bytes into JS strings; the small rest is parsed
+// from JSON text in one go.
 #pragma once
 
 #include <jsc/jsc.h>
