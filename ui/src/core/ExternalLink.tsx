@@ -1,6 +1,6 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
 import { errorText } from "../bridge/invoke";
-import { showToast } from "../shell/dialogs/toast";
+import { showNotice } from "./notices";
 
 interface OpenerModule {
   openUrl?: (url: string) => Promise<unknown>;
@@ -39,7 +39,7 @@ export async function openExternal(url: string): Promise<void> {
     await openUrl(url);
   } catch (error) {
     // The host refused the address or its handler failed: say so, or the click seems dead.
-    showToast("error", "No se pudo abrir el enlace", errorText(error));
+    showNotice("error", "No se pudo abrir el enlace", errorText(error));
   }
 }
 

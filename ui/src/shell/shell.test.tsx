@@ -205,6 +205,8 @@ describe("notification toaster", () => {
     fakeHost({});
     const { container } = renderGate();
     await screen.findByText("Local");
+    // The shell may be on screen before its effects ran; the toaster subscribes in one.
+    await act(async () => {});
     const { addNotification, setActiveView } = useAppStore.getState();
     act(() => {
       addNotification(alert("api caída"));

@@ -5,12 +5,15 @@ import { resetAppStore, useAppStore } from "../../core/appStore";
 import { Toaster } from "../Toaster";
 import { confirmDialog } from "./confirmDialog";
 import { ExternalLink } from "../../core/ExternalLink";
-import { severityIcon, showToast } from "./toast";
+import { setNoticeDisplay } from "../../core/notices";
+import { severityIcon } from "./kit";
+import { showToast } from "./toast";
 
 beforeAll(() => {
   // jsdom has no media queries; the dialog kit asks about reduced motion.
   window.matchMedia ??= ((query: string) =>
     ({ matches: false, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList);
+  setNoticeDisplay(showToast);
 });
 
 /** Closes each toast as it comes up and collects the titles; the queue ends empty. */
@@ -148,5 +151,28 @@ describe("external link", () => {
     fireEvent.click(screen.getByText("docs"));
     await waitFor(() => expect(Swal.getTitle()?.textContent).toBe("No se pudo abrir el enlace"));
     expect(Swal.getHtmlContainer()?.textContent).toBe(refusal);
+  });
+});
+
+describe("when the dialog kit cannot be loaded", () => {
+  afterEach(() => {
+    vi.doUnmock("./kit");
+    vi.resetModules();
+  });
+
+  it("asks with the plain dialog and lets every toast through the queue", async () => {
+    vi.resetModules();
+    vi.doMock("./kit", () => {
+      throw new Error("chunk failed to load");
+    });
+    const lonely = { confirm: await import("./confirmDialog"), toast: await import("./toast") };
+    const ask = vi.spyOn(window, "confirm").mockReturnValue(true);
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+
+    await expect(lonely.confirm.confirmDialog({ title: "¿Borrar?", text: "No se deshace" })).resolves.toEqual({ confirmed: true });
+    expect(ask).toHaveBeenCalledWith("¿Borrar?\n\nNo se deshace");
+    lonely.toast.showToast("error", "uno");
+    lonely.toast.showToast("info", "dos");
+    await waitFor(() => expect(log.mock.calls.filter(([text]) => text === "Toast not shown:").map(([, title]) => title)).toEqual(["uno", "dos"]));
   });
 });

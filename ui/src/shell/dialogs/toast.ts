@@ -1,34 +1,4 @@
-import Swal, { type SweetAlertIcon } from "sweetalert2";
-
-const SEVERITY_ICONS: Record<string, { icon: SweetAlertIcon; iconColor: string }> = {
-  success: { icon: "success", iconColor: "#4ae176" },
-  error: { icon: "error", iconColor: "#ffb4ab" },
-  warning: { icon: "warning", iconColor: "#f59e0b" },
-  info: { icon: "info", iconColor: "#818cf8" },
-};
-
-/** Icon and colour of a record's severity; anything unknown reads as info. */
-export function severityIcon(severity: string): { icon: SweetAlertIcon; iconColor: string } {
-  return Object.hasOwn(SEVERITY_ICONS, severity) ? SEVERITY_ICONS[severity] : SEVERITY_ICONS.info;
-}
-
-export const TOAST_DURATION_MS = 4000;
-
-/** The shared toast: top right, no buttons, a timer bar that waits while the pointer rests on it. */
-export const toast = Swal.mixin({
-  toast: true,
-  position: "top-end",
-  showConfirmButton: false,
-  timer: TOAST_DURATION_MS,
-  timerProgressBar: true,
-  background: "#1a2026",
-  color: "#dde3eb",
-  customClass: { popup: "toast", timerProgressBar: "toast__timer" },
-  didOpen: (popup) => {
-    popup.addEventListener("mouseenter", () => Swal.stopTimer());
-    popup.addEventListener("mouseleave", () => Swal.resumeTimer());
-  },
-});
+import { loadDialogKit } from "./loadKit";
 
 // The dialog kit shows one popup at a time and a new popup silently replaces the one on screen.
 // Toasts therefore wait in a queue: each one waits for the previous to close, and none shows
@@ -48,13 +18,20 @@ let onScreen: PendingToast | null = null;
 let cutShortByDialog = false;
 let openDialogs = 0;
 
+/** Settles when the toast closes; without the kit it cannot be drawn, so it is logged instead. */
+function display({ severity, title, text }: PendingToast): Promise<void> {
+  return loadDialogKit()
+    .then((kit) => kit.fireToast(severity, title, text))
+    .catch((error: unknown) => console.error("Toast not shown:", title, text ?? "", error));
+}
+
 function showNext(): void {
   if (onScreen || openDialogs > 0) return;
   const next = waiting.shift();
   if (!next) return;
   onScreen = next;
   cutShortByDialog = false;
-  void toast.fire({ ...severityIcon(next.severity), title: next.title, text: next.text }).then(() => {
+  void display(next).then(() => {
     // A dialog that opened over the toast closed it early: it comes back once the dialog is gone.
     if (cutShortByDialog) waiting.unshift(next);
     onScreen = null;

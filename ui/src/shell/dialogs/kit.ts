@@ -1,0 +1,66 @@
+import Swal, { type SweetAlertIcon } from "sweetalert2";
+import type { ConfirmOptions } from "./confirmDialog";
+
+// The one module that holds the dialog kit; it is its own chunk, fetched when the first dialog
+// or toast is shown, so the first frame does not wait for it.
+
+const SEVERITY_ICONS: Record<string, { icon: SweetAlertIcon; iconColor: string }> = {
+  success: { icon: "success", iconColor: "#4ae176" },
+  error: { icon: "error", iconColor: "#ffb4ab" },
+  warning: { icon: "warning", iconColor: "#f59e0b" },
+  info: { icon: "info", iconColor: "#818cf8" },
+};
+
+/** Icon and colour of a record's severity; anything unknown reads as info. */
+export function severityIcon(severity: string): { icon: SweetAlertIcon; iconColor: string } {
+  return Object.hasOwn(SEVERITY_ICONS, severity) ? SEVERITY_ICONS[severity] : SEVERITY_ICONS.info;
+}
+
+export const TOAST_DURATION_MS = 4000;
+
+/** The shared toast: top right, no buttons, a timer bar that waits while the pointer rests on it. */
+const toast = Swal.mixin({
+  toast: true,
+  position: "top-end",
+  showConfirmButton: false,
+  timer: TOAST_DURATION_MS,
+  timerProgressBar: true,
+  background: "#1a2026",
+  color: "#dde3eb",
+  customClass: { popup: "toast", timerProgressBar: "toast__timer" },
+  didOpen: (popup) => {
+    popup.addEventListener("mouseenter", () => Swal.stopTimer());
+    popup.addEventListener("mouseleave", () => Swal.resumeTimer());
+  },
+});
+
+/** Shows one toast; settles when it closes, by its timer or because another popup took its place. */
+export async function fireToast(severity: string, title: string, text?: string): Promise<void> {
+  await toast.fire({ ...severityIcon(severity), title, text });
+}
+
+/** Swal options of the shared confirm dialog; kept apart so they can be checked without a popup. */
+export function confirmDialogOptions(options: ConfirmOptions) {
+  return {
+    title: options.title,
+    text: options.text,
+    icon: options.icon ?? "question",
+    showCancelButton: true,
+    confirmButtonText: options.confirmText ?? "Confirmar",
+    cancelButtonText: options.cancelText ?? "Cancelar",
+    confirmButtonColor: options.confirmButtonColor ?? "#818cf8",
+    cancelButtonColor: "#2f353c",
+    // Cancel on the left, and no default focus on a possibly destructive button.
+    reverseButtons: true,
+    focusConfirm: false,
+    background: "#1a2026",
+    color: "#dde3eb",
+    customClass: { popup: "confirm-dialog" },
+  } as const;
+}
+
+/** True only for the confirm button; Cancel, Escape and the backdrop give false. */
+export async function fireConfirm(options: ConfirmOptions): Promise<boolean> {
+  const result = await Swal.fire(confirmDialogOptions(options));
+  return result.isConfirmed;
+}
