@@ -243,11 +243,13 @@ TEST(JsValue, AnswerCarriesItsByteTextsAsStrings) {
   g_autofree char* json = jsc_value_to_json(value, 0);
   EXPECT_EQ(Json::parse(json), answer.as_json());
   EXPECT_EQ(answer.as_json()["body"], body);
-  // A null value with texts is an object of those texts.
+  // A null value with texts is an object of those texts; bytes without any data are "".
   g_autoptr(JSCValue) only = js_value_from_answer(
-      page.context(), Outcome::success(nullptr, {{"t", adopt_bytes(g_bytes_new("x", 1))}}));
+      page.context(),
+      Outcome::success(nullptr, {{"t", adopt_bytes(g_bytes_new("x", 1))},
+                                 {"e", adopt_bytes(g_bytes_new_take(nullptr, 0))}}));
   g_autofree char* only_json = jsc_value_to_json(only, 0);
-  EXPECT_STREQ(only_json, R"({"t":"x"})");
+  EXPECT_STREQ(only_json, R"({"t":"x","e":""})");
 }
 
 TEST(PageScriptText, HostileTextsSurviveTheRoundTripIntact) {

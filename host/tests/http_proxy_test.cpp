@@ -41,29 +41,42 @@ Outcome call_on(const bridge::CommandRegistry& registry, std::string_view name, 
   return outcome ? *outcome : Outcome::failure("test: no answer within 20 s");
 }
 
-// Accepts TCP connections on 127.0.0.1 and never says a word: a TLS handshake there never ends.
-class SilentServer {
+// Accepts TCP connections on 127.0.0.1, writes `reply` on each exactly as given, then closes it
+// or holds it open without another word (with no reply: a TLS handshake there never ends).
+class RawServer {
  public:
-  SilentServer() {
+  enum class After { kClose, kHold };
+  explicit RawServer(std::string reply = {}, After after = After::kHold)
+      : reply_(std::move(reply)), after_(after) {
     g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
     g_autoptr(GSocketAddress) any_port = g_inet_socket_address_new(loopback, 0);
     g_autoptr(GSocketAddress) bound = nullptr;
     g_socket_listener_add_address(G_SOCKET_LISTENER(service_.get()), any_port, G_SOCKET_TYPE_STREAM,
                                   G_SOCKET_PROTOCOL_TCP, nullptr, &bound, nullptr);
     port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-    g_signal_connect(
-        service_.get(), "incoming",
-        G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer held) {
-          static_cast<std::vector<app::GObjectPtr<GSocketConnection>>*>(held)->push_back(
-              app::GObjectPtr<GSocketConnection>::share(connection));
-          return TRUE;
-        }),
-        &held_);
+    g_signal_connect(service_.get(), "incoming", G_CALLBACK(on_incoming), this);
   }
-  ~SilentServer() { g_socket_service_stop(service_.get()); }
-  std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+  ~RawServer() { g_socket_service_stop(service_.get()); }
+  std::string origin(const char* scheme) const {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
+  }
 
  private:
+  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*,
+                              gpointer self) {
+    auto* server = static_cast<RawServer*>(self);
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    g_output_stream_write_all(out, server->reply_.data(), server->reply_.size(), nullptr, nullptr,
+                              nullptr);
+    if (server->after_ == After::kClose)
+      g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+    else
+      server->held_.push_back(app::GObjectPtr<GSocketConnection>::share(connection));
+    return TRUE;
+  }
+
+  std::string reply_;
+  After after_;
   app::GObjectPtr<GSocketService> service_{g_socket_service_new()};
   std::vector<app::GObjectPtr<GSocketConnection>> held_;
   guint16 port_ = 0;
@@ -362,6 +375,86 @@ TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
   }
 }
 
+// Servers frame bodies in every way, and some announce a length they do not keep: the page gets
+// what arrived before the connection ended, unless the framing itself was cut off.
+TEST(HttpProxyBody, ReadsWhatTheFramingSaysAndWhatArrived) {
+  const std::string large(40000, 'z');
+  auto chunked = [](const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += 7000) {
+      const std::string piece = text.substr(at, 7000);
+      g_autofree char* size = g_strdup_printf("%zx", piece.size());
+      out += std::string(size) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+  };
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string reply;                // after the status line
+    std::optional<std::string> body;  // none: the request fails
+    const char* encoding = "utf8";
+  };
+  const Case cases[] = {
+      {"exact length", "GET", "Content-Length: 5\r\n\r\nhello", "hello"},
+      {"empty", "GET", "Content-Length: 0\r\n\r\n", ""},
+      {"length shorter than the body", "GET", "Content-Length: 3\r\n\r\nhello", "hel"},
+      {"length longer than the body", "GET", "Content-Length: 10\r\n\r\nhello", "hello"},
+      {"length far beyond any buffer", "GET", "Content-Length: 999999999999\r\n\r\nhello", "hello"},
+      {"chunked", "GET", "Transfer-Encoding: chunked\r\n\r\n" + chunked("hello world"),
+       "hello world"},
+      {"chunked, growing past the first buffer", "GET",
+       "Transfer-Encoding: chunked\r\n\r\n" + chunked(large), large},
+      {"chunked and cut off", "GET", "Transfer-Encoding: chunked\r\n\r\n5\r\nhel", std::nullopt},
+      {"until the connection ends", "GET", "\r\n" + large, large},
+      {"HEAD with the length of a body never sent", "HEAD", "Content-Length: 5000\r\n\r\n", ""},
+      {"not UTF-8", "GET", std::string("Content-Length: 3\r\n\r\n\xFF\xFE\0", 24), "//4A",
+       "base64"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n" + c.reply,
+                     RawServer::After::kClose);
+    HttpProxy proxy({{server.origin("http")}, "torvane://localhost", nullptr});
+    bridge::CommandRegistry registry;
+    proxy.register_operations(registry);
+    Outcome outcome =
+        call_on(registry, "http.fetch",
+                {{"id", 1}, {"method", c.method}, {"url", server.origin("http") + "/"}});
+    if (!c.body) {
+      EXPECT_FALSE(outcome.ok());
+      EXPECT_FALSE(outcome.error().empty());
+      EXPECT_NE(outcome.error(), "Request canceled");
+      continue;
+    }
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value()["body"], *c.body);
+    EXPECT_EQ(outcome.value()["bodyEncoding"], c.encoding);
+  }
+}
+
+TEST(HttpProxyBody, CancelStopsABodyHalfRead) {
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'x'));
+  HttpProxy proxy({{server.origin("http")}, "torvane://localhost", nullptr});
+  bridge::CommandRegistry registry;
+  proxy.register_operations(registry);
+  // The first part of the body has long arrived when the page gives up.
+  guint cancel = g_timeout_add(
+      300,
+      [](gpointer registry) {
+        static_cast<bridge::CommandRegistry*>(registry)->dispatch(
+            kGranted, "http.cancel", {{"id", 7}}, [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
+        return G_SOURCE_REMOVE;
+      },
+      &registry);
+  Outcome outcome = call_on(registry, "http.fetch",
+                            {{"id", 7}, {"method", "GET"}, {"url", server.origin("http") + "/"}});
+  EXPECT_EQ(outcome.error(), "Request canceled");
+  // An answer before the cancel would leave the timer pointing at this registry.
+  if (GSource* pending = g_main_context_find_source_by_id(nullptr, cancel))
+    g_source_destroy(pending);
+}
+
 TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
   HttpProxy untrusting({{server_->origin()}, "torvane://localhost", nullptr});
   bridge::CommandRegistry registry;
@@ -374,12 +467,12 @@ TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
 }
 
 TEST_F(HttpProxyTest, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
-  SilentServer silent;
-  HttpProxy proxy({{silent.origin()}, "torvane://localhost", database_});
+  RawServer silent;
+  HttpProxy proxy({{silent.origin("https")}, "torvane://localhost", database_});
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
   Json args = {
-      {"id", 1}, {"method", "GET"}, {"url", silent.origin() + "/"}, {"connectTimeout", 300}};
+      {"id", 1}, {"method", "GET"}, {"url", silent.origin("https") + "/"}, {"connectTimeout", 300}};
   EXPECT_EQ(call_on(registry, "http.fetch", args).error(), "Could not connect within 300 ms");
 }
 

@@ -1,7 +1,62 @@
 #include "services/http_fetch.hpp"
 
+#include <algorithm>
+#include <span>
+#include <utility>
+
 namespace torvane::services {
 namespace {
+
+// A response body read to its end into one buffer. Sized up front from Content-Length, it is
+// written once and never moved; without a length (or past it) it doubles as it fills.
+class BodyBuffer {
+ public:
+  BodyBuffer() = default;
+  BodyBuffer(const BodyBuffer&) = delete;
+  BodyBuffer& operator=(const BodyBuffer&) = delete;
+  ~BodyBuffer() { g_free(data_); }
+
+  // Room for `announced` bytes and the read that finds the end after them.
+  void expect(gsize announced) { resize(announced + 1); }
+
+  // Where the next read goes; never empty, so a read of nothing means the end.
+  std::span<guint8> room() {
+    if (size_ == capacity_) resize(std::max(capacity_ * 2, kFirstGrowth));
+    return {data_ + size_, capacity_ - size_};
+  }
+  void filled(gsize count) { size_ += count; }
+
+  // The bytes read, leaving the buffer empty. Shrinking in place: nothing is copied.
+  GBytes* take() {
+    resize(size_);
+    capacity_ = 0;
+    return g_bytes_new_take(std::exchange(data_, nullptr), std::exchange(size_, 0));
+  }
+
+ private:
+  static constexpr gsize kFirstGrowth = 16 * 1024;
+  void resize(gsize capacity) {
+    data_ = static_cast<guint8*>(g_realloc(data_, capacity));
+    capacity_ = capacity;
+  }
+  guint8* data_ = nullptr;
+  gsize size_ = 0;
+  gsize capacity_ = 0;
+};
+
+// A Content-Length beyond this is trusted only this far for the first buffer.
+constexpr goffset kMaxPresized = 64 << 20;
+
+// The body length the server announced, when it may size the buffer (not for HEAD, whose
+// Content-Length describes a body that never comes).
+gsize announced_length(SoupMessage* message, const std::string& method) {
+  SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+  if (method == "HEAD" ||
+      soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH)
+    return 0;
+  return static_cast<gsize>(
+      std::clamp<goffset>(soup_message_headers_get_content_length(headers), 0, kMaxPresized));
+}
 
 struct Exchange {
   std::shared_ptr<HttpContext> context;
@@ -14,6 +69,8 @@ struct Exchange {
   int redirects = 0;
   CancelTimer connect_timer;
   gulong connected_handler = 0;
+  app::GObjectPtr<GInputStream> body_stream;
+  BodyBuffer body;
 
   ~Exchange() {
     stop_connect_timer();
@@ -78,18 +135,16 @@ FetchResponse read_response(SoupMessage* message, GBytes* body) {
   return response;
 }
 
-void on_hop_done(GObject* source, GAsyncResult* result, gpointer user_data) {
-  auto exchange = take_from_callback<Exchange>(user_data);
-  exchange->stop_connect_timer();
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GBytes) body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-  if (!body) {
-    std::string timeout = "Could not connect within " +
-                          std::to_string(exchange->request.connect_timeout_ms.value_or(0)) + " ms";
-    exchange->respond(
-        bridge::Outcome::failure(request_failure_text(error, exchange->connect_timer, timeout)));
-    return;
-  }
+void fail(std::unique_ptr<Exchange> exchange, const GError* error) {
+  std::string timeout = "Could not connect within " +
+                        std::to_string(exchange->request.connect_timeout_ms.value_or(0)) + " ms";
+  exchange->respond(
+      bridge::Outcome::failure(request_failure_text(error, exchange->connect_timer, timeout)));
+}
+
+// The whole body is in: follow a redirect or answer.
+void finish_hop(std::unique_ptr<Exchange> exchange) {
+  g_autoptr(GBytes) body = exchange->body.take();
   unsigned status = soup_message_get_status(exchange->message.get());
   if (is_redirect(status) && exchange->redirects < exchange->request.max_redirections) {
     if (auto target = allowed_redirect_target(*exchange)) {
@@ -99,6 +154,48 @@ void on_hop_done(GObject* source, GAsyncResult* result, gpointer user_data) {
     }
   }
   exchange->respond(encode_fetch_response(read_response(exchange->message.get(), body)));
+}
+
+void read_body(std::unique_ptr<Exchange> exchange);
+
+void on_body_read(GObject* source, GAsyncResult* result, gpointer user_data) {
+  auto exchange = take_from_callback<Exchange>(user_data);
+  g_autoptr(GError) error = nullptr;
+  gssize count = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+  if (count < 0) {
+    fail(std::move(exchange), error);
+    return;
+  }
+  if (count > 0) {
+    exchange->body.filled(static_cast<gsize>(count));
+    read_body(std::move(exchange));
+    return;
+  }
+  // At its end the stream closes at once, handing the connection back to the session.
+  g_input_stream_close(exchange->body_stream.get(), nullptr, nullptr);
+  finish_hop(std::move(exchange));
+}
+
+void read_body(std::unique_ptr<Exchange> exchange) {
+  std::span<guint8> room = exchange->body.room();
+  GInputStream* stream = exchange->body_stream.get();
+  GCancellable* cancellable = exchange->cancellable.get();
+  g_input_stream_read_async(stream, room.data(), room.size(), G_PRIORITY_DEFAULT, cancellable,
+                            on_body_read, hand_to_callback(std::move(exchange)));
+}
+
+void on_hop_sent(GObject* source, GAsyncResult* result, gpointer user_data) {
+  auto exchange = take_from_callback<Exchange>(user_data);
+  exchange->stop_connect_timer();
+  g_autoptr(GError) error = nullptr;
+  GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+  if (!stream) {
+    fail(std::move(exchange), error);
+    return;
+  }
+  exchange->body_stream = adopt(stream);
+  exchange->body.expect(announced_length(exchange->message.get(), exchange->request.method));
+  read_body(std::move(exchange));
 }
 
 void on_connected(Exchange* exchange) { exchange->stop_connect_timer(); }
@@ -129,9 +226,9 @@ void send_hop(std::unique_ptr<Exchange> exchange) {
                                                      G_CALLBACK(on_connected), &hop);
     hop.connect_timer.start(*hop.request.connect_timeout_ms, hop.cancellable.get());
   }
-  soup_session_send_and_read_async(hop.session.get(), hop.message.get(), G_PRIORITY_DEFAULT,
-                                   hop.cancellable.get(), on_hop_done,
-                                   hand_to_callback(std::move(exchange)));
+  soup_session_send_async(hop.session.get(), hop.message.get(), G_PRIORITY_DEFAULT,
+                          hop.cancellable.get(), on_hop_sent,
+                          hand_to_callback(std::move(exchange)));
 }
 
 }  // namespace
