@@ -18,10 +18,11 @@ echo "== host tests (ctest)"
 ctest --test-dir build/default --output-on-failure --timeout 300 2>&1 | tee "$out/ctest.txt" || status=1
 
 echo "== host core and proxy tests under ASan + UBSan"
-# The pure core (bridge, assets, downloads) and the proxy with its TLS server; the suites that
+# The pure core (bridge, assets, downloads), the proxy with its TLS server and the updater
+# (manifest, minisign, download and install against a loopback TLS server); the suites that
 # drive a real window stay on the plain build, where the web processes are not instrumented.
 if cmake --preset asan >/dev/null && cmake --build --preset asan -j"$(nproc)" >"$out/asan-build.txt" 2>&1; then
-  for suite in bridge_tests assets_tests http_tests app_tests; do
+  for suite in bridge_tests assets_tests http_tests app_tests updater_tests; do
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
       "build/asan/$suite" --gtest_brief=1 --gtest_output="json:$out/asan-$suite.json" || status=1
   done
