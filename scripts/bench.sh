@@ -53,8 +53,9 @@ for _ in $(seq "$rounds"); do
   measure sandbox "${baseline[@]}" --sandbox
   measure viewer-cache "${baseline[@]}" --cache-model=viewer
   measure no-acceleration "${baseline[@]}" --acceleration=never
+  measure always-acceleration "${baseline[@]}" --acceleration=always
 done
-for variant in sandbox viewer-cache no-acceleration; do
+for variant in sandbox viewer-cache no-acceleration always-acceleration; do
   compare "  first content frame" ms first_content_ms "$variant" bare
   compare "  memory (PSS)" MiB pss_kib "$variant" bare 1024
 done
