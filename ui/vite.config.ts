@@ -3,14 +3,24 @@ import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
+import { preloadFonts } from "./fontPreload";
 
 // The provider origins come from one file shared with the host; the demo flavour points
 // TORVANE_ORIGINS_FILE at the loopback mock providers.
 const originsFile = process.env.TORVANE_ORIGINS_FILE ?? resolve(__dirname, "../config/origins.json");
 const origins = JSON.parse(readFileSync(originsFile, "utf8"));
 
+// The faces the first screens draw: body and headings, the dashboard's figures and the
+// onboarding's welcome title.
+const FIRST_SCREEN_FONTS = [
+  "geist-sans-latin-400-normal.woff2",
+  "geist-sans-latin-600-normal.woff2",
+  "geist-mono-latin-400-normal.woff2",
+  "mochiy-pop-one-latin-400-normal.woff2",
+];
+
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), preloadFonts(FIRST_SCREEN_FONTS)],
   define: { __TORVANE_ORIGINS__: JSON.stringify(origins) },
   server: { port: 1420, strictPort: true },
   build: {
@@ -22,6 +32,6 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "*.test.ts"],
   },
 });

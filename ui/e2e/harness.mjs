@@ -38,6 +38,7 @@ function sourceFingerprint() {
     ...filesUnder(join(uiDir, "public")),
     join(uiDir, "index.html"),
     join(uiDir, "vite.config.ts"),
+    join(uiDir, "fontPreload.ts"),
     join(uiDir, "package-lock.json"),
     join(repoDir, "config", "origins.json"),
   ];

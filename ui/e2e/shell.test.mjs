@@ -81,4 +81,18 @@ describe("skip", () => {
     await page.locator(".app-shell").waitFor();
     assert.equal(await page.locator(".service-dot--ok").count(), 0);
   });
+
+  test("fetches the first screen's fonts once each, asked for by the page head", async () => {
+    const { page } = app;
+    await page.evaluate(() => document.fonts.ready);
+    const requests = await page.evaluate(() =>
+      performance
+        .getEntriesByType("resource")
+        .filter((entry) => entry.name.endsWith(".woff2"))
+        .map((entry) => [entry.name.split("/").pop().replace(/-[\w-]{8}\.woff2$/, ""), entry.initiatorType]),
+    );
+    const preloaded = ["geist-mono-latin-400-normal", "geist-sans-latin-400-normal", "geist-sans-latin-600-normal", "mochiy-pop-one-latin-400-normal"];
+    const ofPreloaded = requests.filter(([face]) => preloaded.includes(face)).sort();
+    assert.deepEqual(ofPreloaded, preloaded.map((face) => [face, "link"]));
+  });
 });
