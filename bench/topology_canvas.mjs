@@ -59,6 +59,7 @@ function benchWorkflows(nodes, edges) {
 // Plain DOM events, so the same steps run in chromium and in the real window's WebKit.
 function dragInPage({ selector, index, grabY, dx, dy, steps }) {
   const element = document.querySelectorAll(selector)[index];
+  if (!element) throw new Error(`no ${selector} number ${index} to drag`);
   const box = element.getBoundingClientRect();
   const x0 = box.left + box.width / 2;
   const y0 = box.top + grabY;
@@ -101,18 +102,35 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 const TOPOLOGY_ROW = '.sidebar [data-view="topology"]';
 
-// Runs in the page: opens the topology view and resolves once the nodes are drawn, with the time it took.
-function openTopology({ expected, row }) {
-  return new Promise((resolve) => {
+// Runs in the page: opens the topology view and resolves once the nodes are drawn, with the time
+// it took; rejects, saying how far it got, when they are not all drawn within `timeoutMs`.
+function openTopology({ expected, row, timeoutMs }) {
+  return new Promise((resolve, reject) => {
     const started = performance.now();
-    document.querySelector(row).click();
+    const button = document.querySelector(row);
+    if (!button) throw new Error(`no ${row} to open the topology view with`);
+    button.click();
     const check = () => {
-      if (document.querySelectorAll(".react-flow__node").length >= expected) {
+      const drawn = document.querySelectorAll(".react-flow__node").length;
+      if (drawn >= expected) {
         requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
+      } else if (performance.now() - started > timeoutMs) {
+        reject(new Error(`the topology view drew ${drawn} of ${expected} nodes in ${timeoutMs} ms`));
       } else requestAnimationFrame(check);
     };
     check();
   });
+}
+
+// No step of a round takes this long; one that does has hung, and the run says which step.
+const STEP_TIMEOUT_MS = 60_000;
+
+function withinStepTimeout(what, promise) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not finish within ${STEP_TIMEOUT_MS / 1000} s`)), STEP_TIMEOUT_MS);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
 /** One engine's page: `run(fn, arg)` runs a page function, `reload()` starts the document again. */
@@ -120,10 +138,10 @@ async function chromiumPage() {
   const { startApp } = await import("../ui/e2e/harness.mjs");
   const app = await startApp({ seenOnboarding: true, mockProviders: false, viewport: { width: 1440, height: 900 } });
   return {
-    run: (fn, arg) => app.page.evaluate(fn, arg),
+    run: (fn, arg) => withinStepTimeout(fn.name, app.page.evaluate(fn, arg)),
     reload: async () => {
-      await app.page.reload();
-      await app.page.locator(TOPOLOGY_ROW).waitFor();
+      await app.page.reload({ timeout: STEP_TIMEOUT_MS });
+      await app.page.locator(TOPOLOGY_ROW).waitFor({ timeout: STEP_TIMEOUT_MS });
     },
     close: () => app.close(),
   };
@@ -135,9 +153,14 @@ async function windowPage() {
   const suite = await startSuite("bench-topology-canvas");
   const session = await suite.launch();
   const run = (fn, arg) => session.execute(`return (${fn})(arguments[0]);`, arg);
+  // The old document answers until the new one replaces it: a mark left on it tells them apart.
   const reload = async () => {
-    await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
-    await waitFor("the sidebar", () => session.execute(`return document.querySelector('${TOPOLOGY_ROW}') !== null;`), { timeoutMs: 60_000 });
+    await session.execute('window.__benchOldDocument = true; localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+    await waitFor(
+      "the reloaded sidebar's topology row",
+      () => session.execute(`return !window.__benchOldDocument && document.querySelector('${TOPOLOGY_ROW}') !== null;`),
+      { timeoutMs: STEP_TIMEOUT_MS },
+    );
   };
   return { run, reload, close: () => suite.close() };
 }
@@ -151,7 +174,7 @@ async function measure(nodes, edges) {
     const drag = [];
     for (let round = 0; round < rounds; round++) {
       await page.reload();
-      opened.push(await page.run(openTopology, { expected: nodes, row: TOPOLOGY_ROW }));
+      opened.push(await page.run(openTopology, { expected: nodes, row: TOPOLOGY_ROW, timeoutMs: STEP_TIMEOUT_MS / 2 }));
       drag.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
       pan.push(frameFigures(await page.run(dragInPage, PAN)));
     }
