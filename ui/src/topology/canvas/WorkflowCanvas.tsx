@@ -7,6 +7,7 @@ import {
   useEdgesState,
   useNodesState,
   useReactFlow,
+  useViewportStore,
   type Connection,
   type EdgeTypes,
   type NodeTypes,
@@ -18,7 +19,7 @@ import { parseDescriptor, nodeFromDescriptor } from "../palette/descriptor";
 import { useWorkflowStore } from "../store";
 import { findWorkflow } from "../workflowStore";
 import { layeredPositions } from "./autoLayout";
-import { canvasClassName } from "./canvasLooks";
+import { canvasClassName, FAR_ZOOM } from "./canvasLooks";
 import { CanvasToolbar } from "./CanvasToolbar";
 import { EXPORT_SETTLE_MS, exportCanvasPng } from "./exportPng";
 import { syncEdges, syncNodes, type FlowEdgeType, type ServiceNodeType } from "./flowElements";
@@ -89,6 +90,8 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
   const [minimap, setMinimap] = useState(false);
   const area = useRef<HTMLDivElement>(null);
   const flow = useReactFlow<ServiceNodeType, FlowEdgeType>();
+  // A boolean, so panning and zooming redraw the surface only when the zoom crosses the mark.
+  const zoomedOut = useViewportStore((viewport) => viewport.transform[2] < FAR_ZOOM);
 
   const nodeRecords = workflow?.nodes;
   const edgeRecords = workflow?.edges;
@@ -157,7 +160,7 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
 
   return (
     <div
-      className={canvasClassName(nodes.length, workflow?.settings)}
+      className={canvasClassName(nodes.length, workflow?.settings, zoomedOut)}
       ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
       <ReactFlow<ServiceNodeType, FlowEdgeType>
         nodes={nodes}
