@@ -25,27 +25,37 @@ using namespace torvane;
 constexpr std::string_view kDocument =
     "<!doctype html><html><head><title>Torvane</title></head><body></body></html>";
 
+// Paths take turns a block of calls at a time, so that a machine busy for a while slows them
+// alike; each path's figure is the median of its blocks.
 std::string measurement_script(int calls) {
   return R"js(
     const calls = )js" +
          std::to_string(calls) + R"js(;
+    const block = 100;  // the page clock counts whole milliseconds
     const invoke = window.__TORVANE__.invoke;
     const bare = window.webkit.messageHandlers.bare;
     const hop = (cmd, args) => bare.postMessage({ cmd, args });
+    const large = { payload: "x".repeat(64 * 1024) };
+    const paths = {
+      bridge_us: (i) => invoke("bench.echo", { i }),
+      baseline_us: (i) => hop("bench.echo", { i }),
+      bridge_64k_us: () => invoke("bench.echo", large),
+      bridge_64k_answer_us: () => invoke("bench.large", {}),
+      baseline_64k_us: () => hop("bench.echo", large),
+    };
     const perCall = async (call) => {
       const start = performance.now();
-      for (let i = 0; i < calls; i++) await call(i);
-      return ((performance.now() - start) / calls) * 1000;
+      for (let i = 0; i < block; i++) await call(i);
+      return ((performance.now() - start) / block) * 1000;
     };
-    const large = { payload: "x".repeat(64 * 1024) };
-    await perCall((i) => invoke("bench.echo", { i }));  // warm-up
-    return JSON.stringify({
-      bridge_us: await perCall((i) => invoke("bench.echo", { i })),
-      baseline_us: await perCall((i) => hop("bench.echo", { i })),
-      bridge_64k_us: await perCall(() => invoke("bench.echo", large)),
-      bridge_64k_answer_us: await perCall(() => invoke("bench.large", {})),
-      baseline_64k_us: await perCall(() => hop("bench.echo", large)),
-    });
+    const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+    for (const call of Object.values(paths)) await perCall(call);  // warm-up
+    const samples = Object.fromEntries(Object.keys(paths).map((name) => [name, []]));
+    for (let done = 0; done < calls; done += block) {
+      for (const [name, call] of Object.entries(paths)) samples[name].push(await perCall(call));
+    }
+    return JSON.stringify(
+        Object.fromEntries(Object.entries(samples).map(([name, values]) => [name, median(values)])));
   )js";
 }
 

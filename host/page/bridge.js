@@ -53,15 +53,16 @@
 
   const invoke = async (cmd, args = {}) => {
     if (!handler) throw "Torvane host bridge is not available";
-    let plainArgs;
+    let message;
     try {
-      // Channels turn into their ids; anything else that JSON cannot carry is refused here.
-      plainArgs = JSON.parse(JSON.stringify(args ?? {}));
+      // The call travels as JSON text, which the host reads as it is: channels turn into their
+      // ids, and anything else JSON cannot carry is refused here.
+      message = JSON.stringify({ cmd: String(cmd), args: args ?? {} });
     } catch (error) {
       throw `invalid args for command ${cmd}: ${rejectionText(error)}`;
     }
     try {
-      return await handler.postMessage({ cmd: String(cmd), args: plainArgs });
+      return await handler.postMessage(message);
     } catch (error) {
       throw rejectionText(error);
     }

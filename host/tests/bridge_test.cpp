@@ -44,11 +44,12 @@ TEST(CallMessage, RefusesArgumentsNestedBeyondTheLimit) {
 
 TEST(CallMessage, DecodesOnlyTheExactShape) {
   struct Case {
-    const char* json;
+    std::string_view json;
     const char* error;  // nullptr: accepted
   };
   const Case cases[] = {
       {R"({"cmd":"http.fetch","args":{"url":"x"}})", nullptr},
+      {std::string_view("{\"cmd\":\"x\",\"args\":{}}\0tail", 26), "invalid call message: not JSON"},
       {R"({"args":{},"cmd":"get_token"})", nullptr},
       {R"({"cmd":"get_token"})", "invalid call message: `args` must be an object"},
       {R"({"cmd":"get_token","args":[]})", "invalid call message: `args` must be an object"},
@@ -307,7 +308,8 @@ TEST(PageBridgeScript, DeliversChannelMessagesInIndexOrderAndCloses) {
 TEST(PageBridgeScript, IsFrozenAndRejectsWithPlainText) {
   Page page;
   page.run(R"(
-    window.webkit = { messageHandlers: { torvane: { postMessage: async (m) => {
+    window.webkit = { messageHandlers: { torvane: { postMessage: async (text) => {
+      const m = JSON.parse(text);
       if (m.cmd === "fails") throw new Error("Command fails not found");
       return m;
     } } } };

@@ -65,6 +65,26 @@ TEST_F(BridgeInView, RefusesCallsFromAnyOtherPage) {
             "calls are accepted only from the document origin");
 }
 
+// The page's bridge posts calls as JSON text; a page script may post anything at all.
+TEST_F(BridgeInView, ReadsCallsPostedAsTextOrAsValues) {
+  load("https://document.test/index.html");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"('{"cmd":"echo","args":{"a":[1,"\u00fc"]}}')", R"({"a":[1,"ü"]})"},
+      {R"({cmd: "echo", args: {a: [1, "ü"]}})", R"({"a":[1,"ü"]})"},
+      {R"("echo")", "rejected: invalid call message: not JSON"},
+      {R"('{"cmd":"echo","args":{}')", "rejected: invalid call message: not JSON"},
+      {R"('[1]')", "rejected: invalid call message: expected an object"},
+      {R"('{"cmd":"echo","args":{"a":1}}\u0000tail')", "rejected: invalid call message: not JSON"},
+      {"42", "rejected: invalid call message: expected an object"},
+  };
+  for (const auto& [message, seen] : cases) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(page(std::string("return await window.webkit.messageHandlers.torvane.postMessage(") +
+                   message + ").then(JSON.stringify, (e) => `rejected: ${e.message ?? e}`);"),
+              seen);
+  }
+}
+
 // A reloaded document counts its request ids from the start again while the old document's
 // requests may still run: the same page id names different requests in different loads.
 TEST_F(BridgeInView, RequestIdsAreScopedToOneDocumentLoad) {

@@ -22,7 +22,9 @@ std::variant<CallMessage, std::string> decode_call_message(std::string_view json
   };
   Json message = Json::parse(json_text, depth_check, /*allow_exceptions=*/false);
   if (too_deep) return refused("nested deeper than " + std::to_string(kMaxCallDepth) + " levels");
-  if (message.is_discarded()) return refused("not JSON");
+  // The parser would take a NUL for the end of the text; JSON never holds a bare one.
+  if (message.is_discarded() || json_text.find('\0') != std::string_view::npos)
+    return refused("not JSON");
   if (!message.is_object()) return refused("expected an object");
   for (const auto& [key, value] : message.items()) {
     if (key != "cmd" && key != "args") return refused("unknown key `" + key + "`");

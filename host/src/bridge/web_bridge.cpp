@@ -44,6 +44,19 @@ class PendingReply {
   bool answered_ = false;
 };
 
+// The page's bridge posts a call as JSON text, all of it (NUL included) read as it is; any other
+// value posted is read in its JSON form.
+std::string call_text(JSCValue* value) {
+  if (jsc_value_is_string(value)) {
+    g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    return std::string(data ? data : "", size);
+  }
+  g_autofree char* json = jsc_value_to_json(value, 0);
+  return json ? json : "";
+}
+
 }  // namespace
 
 PageTarget::~PageTarget() {
@@ -157,8 +170,7 @@ void WebBridge::serve(JSCValue* value, WebKitScriptMessageReply* reply) const {
     return;
   }
 
-  g_autofree char* json = jsc_value_to_json(value, 0);
-  auto decoded = decode_call_message(json ? json : "");
+  auto decoded = decode_call_message(call_text(value));
   if (auto* refusal = std::get_if<std::string>(&decoded)) {
     pending->answer(Outcome::failure(*refusal));
     return;
