@@ -3,9 +3,11 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { MotionGlobalConfig } from "motion/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
+import { renderQueries, taggedTokenOf } from "../providers/queries";
+import { createQueryClient } from "../providers/queryClient";
 import { RootGate } from "./RootGate";
 import { ViewSwitcher } from "./ViewSwitcher";
-import { ONBOARDING_FLAG_KEY } from "./rootGate";
+import { ONBOARDING_FLAG_KEY, runGateStartup } from "./rootGate";
 
 const showToast = vi.hoisted(() => vi.fn());
 vi.mock("./dialogs/toast", () => ({ showToast }));
@@ -118,6 +120,24 @@ describe("root gate", () => {
     );
     expect(providers.sort()).toEqual(asked);
     expect(shellDrawn.every((drawn) => !drawn)).toBe(true);
+  });
+
+  it("holds the dashboard's requests until the stored snapshot is back, and skips what it brought fresh", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    fakeHost({ render: "rnd_1", koyeb: "ky_1" });
+    const client = createQueryClient();
+    let restore = () => {};
+    const restored = new Promise<void>((resolve) => (restore = resolve));
+    await runGateStartup({ client, restored });
+    expect(providerFetch).not.toHaveBeenCalled();
+
+    const renderServices = renderQueries.services(taggedTokenOf("render", useAppStore.getState()));
+    // The snapshot brings Render's services back fresh; only Koyeb is left to ask.
+    client.setQueryData(renderServices.queryKey, { items: [], more: false });
+    restore();
+    await waitFor(() => expect(providerFetch).toHaveBeenCalledTimes(1));
+    expect(providerFetch.mock.calls[0][0].startsWith(__TORVANE_ORIGINS__.koyeb)).toBe(true);
+    client.clear();
   });
 
   it("switches from the onboarding to the shell once local mode is entered, without a reload", async () => {
