@@ -47,6 +47,8 @@ done
 compare "first paint" ms first_paint_ms torvane bare
 compare "first content frame" ms first_content_ms torvane bare
 compare "memory (PSS, all processes)" MiB pss_kib torvane bare 1024
+echo "chromium $(node bench/chromium_memory.mjs 3)" | sed 's/chromium_pss_kib/pss_kib/' >>"$results"
+compare "memory (PSS, all processes) against Debian's headless chromium on the same document" MiB pss_kib torvane chromium 1024
 
 echo "== WebKit settings on the bare web view (median of $rounds rounds each)"
 for _ in $(seq "$rounds"); do

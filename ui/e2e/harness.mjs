@@ -156,6 +156,8 @@ export async function startApp({
     /** Uncaught errors of the page so far. */
     errors,
     baseUrl: server.url,
+    /** The browser's throw-away profile folder (its command line names it). */
+    profileDir,
     /** Saves a full-window picture as artifacts/{name}.png for a person to look at. */
     async screenshot(name) {
       mkdirSync(artifactsDir, { recursive: true });
