@@ -1,5 +1,6 @@
 // Opens a large workflow on the topology canvas and times what a user feels: the editor drawing
-// every node, dragging one node and panning the pane. A workflow of 10 nodes and 15 edges goes
+// every node, dragging one node right after opening (the engine has not yet compiled that path),
+// dragging it once more, and panning the pane. A workflow of 10 nodes and 15 edges goes
 // through the same steps in the same run as the baseline. By default in Debian's chromium; with
 // --window in the real window of the test build (build/e2e-app/torvane) through WebKitWebDriver,
 // inside a private session:
@@ -172,10 +173,12 @@ async function measure(nodes, edges) {
     const opened = [];
     const pan = [];
     const drag = [];
+    const dragAgain = [];
     for (let round = 0; round < rounds; round++) {
       await page.reload();
       opened.push(await page.run(openTopology, { expected: nodes, row: TOPOLOGY_ROW, timeoutMs: STEP_TIMEOUT_MS / 2 }));
       drag.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
+      dragAgain.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
       pan.push(frameFigures(await page.run(dragInPage, PAN)));
     }
     const pick = (list, key) => median(list.map((figures) => figures[key]));
@@ -185,6 +188,8 @@ async function measure(nodes, edges) {
       panSlow: pick(pan, "slow"),
       dragP95: pick(drag, "p95"),
       dragSlow: pick(drag, "slow"),
+      dragAgainP95: pick(dragAgain, "p95"),
+      dragAgainSlow: pick(dragAgain, "slow"),
     };
   } finally {
     await page.close();
@@ -199,6 +204,8 @@ const lines = [
   ["pan, frames over 16.7 ms", "panSlow"],
   ["node drag, 95th percentile frame (ms)", "dragP95"],
   ["node drag, frames over 16.7 ms", "dragSlow"],
+  ["node drag again, 95th percentile frame (ms)", "dragAgainP95"],
+  ["node drag again, frames over 16.7 ms", "dragAgainSlow"],
 ];
 for (const [label, key] of lines) {
   const ratio = base[key] ? (large[key] / base[key]).toFixed(2) : "-";
