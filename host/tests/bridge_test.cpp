@@ -13,6 +13,7 @@
 #include "bridge/navigation_rules.hpp"
 #include "bridge/page_script_text.hpp"
 #include "bridge/page_scripts.hpp"
+#include "bridge/utf8_text.hpp"
 #include "bridge/web_bridge.hpp"
 
 namespace torvane::bridge {
@@ -196,6 +197,34 @@ class Page {
  private:
   JSCContext* context_ = jsc_context_new();
 };
+
+// Long ASCII runs are checked a word at a time: what follows them, wherever it falls against the
+// word boundaries, still decides.
+TEST(Utf8Text, FindsFaultsWhereverTheyFallAfterAsciiRuns) {
+  struct Case {
+    std::string tail;
+    bool without_nul;
+    bool with_nul;
+  };
+  const Case cases[] = {
+      {"", true, true},
+      {"\xC3\xA9 accent \xF0\x9F\x9A\x80", true, true},
+      {"\x7F", true, true},
+      {std::string("nul ") + '\0' + " and then a long plain run \xC3\xA9", false, true},
+      {std::string("nul ") + '\0' + " and then a long plain run \xFF", false, false},
+      {"bad \xFF byte", false, false},
+      {"cut \xE2\x82", false, false},
+      {"\xC0\xAF overlong", false, false},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t prefix : {0u, 1u, 7u, 8u, 13u, 4096u}) {
+      const std::string text = std::string(prefix, 'a') + c.tail;
+      SCOPED_TRACE(::testing::Message() << prefix << " + " << c.tail.size() << " bytes");
+      EXPECT_EQ(is_utf8_without_nul(text), c.without_nul);
+      EXPECT_EQ(is_utf8_with_nul(text), c.with_nul);
+    }
+  }
+}
 
 // Answers are built as JS values directly; the page must see what the JSON text path gave it.
 TEST(JsValue, GivesThePageWhatTheJsonTextPathGave) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "bridge/utf8_text.hpp"
+
 namespace torvane::bridge {
 namespace {
 
@@ -28,20 +30,10 @@ JSCValue* js_value_of_text(JSCContext* context, const Json& json) {
   return jsc_value_new_from_json(context, text.c_str());
 }
 
-// GLib's checks refuse NUL, which is a character like any other in a JS string.
-bool is_utf8(std::string_view text) {
-  const char* end = nullptr;
-  while (!g_utf8_validate_len(text.data(), text.size(), &end)) {
-    if (end == text.data() + text.size() || *end != '\0') return false;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
-  }
-  return true;
-}
-
 // A text with faults (rare) takes the parser's way, which replaces them by U+FFFD.
 JSCValue* js_string(JSCContext* context, const Json& json) {
   const auto& text = json.get_ref<const std::string&>();
-  if (!is_utf8(text)) return js_value_of_text(context, json);
+  if (!is_utf8_with_nul(text)) return js_value_of_text(context, json);
   // Static bytes: the text outlives the call, and JSC copies it into its own string.
   g_autoptr(GBytes) bytes = g_bytes_new_static(text.data(), text.size());
   return jsc_value_new_string_from_bytes(context, bytes);

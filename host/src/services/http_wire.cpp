@@ -3,9 +3,8 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
+#include "bridge/utf8_text.hpp"
 #include "services/http_status.hpp"
 
 namespace torvane::services {
@@ -129,21 +128,6 @@ std::string valid_utf8(const std::string& text) {
   return valid;
 }
 
-// What g_utf8_validate_len says of `data` (NUL refused), with runs of ASCII taken eight bytes at
-// a time: bodies are mostly ASCII and reach megabytes.
-bool is_utf8_without_nul(const char* data, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::size_t ascii = 0;
-  for (; ascii + 8 <= size; ascii += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + ascii, 8);
-    const std::uint64_t zero_bytes = (word - kOnes) & ~word;
-    if ((word | zero_bytes) & kHighBits) break;
-  }
-  return g_utf8_validate_len(data + ascii, size - ascii, nullptr);
-}
-
 }  // namespace
 
 std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& error) {
@@ -199,7 +183,7 @@ bridge::Outcome encode_fetch_response(FetchResponse response) {
     headers.push_back({valid_utf8(name), valid_utf8(value)});
   gsize size = 0;
   const auto* data = static_cast<const guchar*>(g_bytes_get_data(response.body.get(), &size));
-  const bool utf8 = is_utf8_without_nul(reinterpret_cast<const char*>(data), size);
+  const bool utf8 = bridge::is_utf8_without_nul({reinterpret_cast<const char*>(data), size});
   auto body = std::move(response.body);  // bodies reach megabytes: handed on, never copied
   if (!utf8) {
     char* encoded = g_base64_encode(data, size);
