@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -431,6 +432,39 @@ TEST(HttpProxyBody, ReadsWhatTheFramingSaysAndWhatArrived) {
     EXPECT_EQ(outcome.value()["body"], *c.body);
     EXPECT_EQ(outcome.value()["bodyEncoding"], c.encoding);
   }
+}
+
+// Requests the page sends through a proxy keep their connection to it from one to the next.
+TEST(HttpProxyThroughProxy, KeepsTheConnectionToTheProxy) {
+  std::set<guint16> client_ports;  // one per connection the proxy was asked on
+  g_autoptr(SoupServer) forward = soup_server_new(nullptr, nullptr);
+  soup_server_add_handler(
+      forward, nullptr,
+      [](SoupServer*, SoupServerMessage* m, const char*, GHashTable*, gpointer ports) {
+        GSocketAddress* client = soup_server_message_get_remote_address(m);
+        static_cast<std::set<guint16>*>(ports)->insert(
+            g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(client)));
+        TestServer::answer(m, 200, "from the proxy");
+      },
+      &client_ports, nullptr);
+  ASSERT_TRUE(soup_server_listen_local(forward, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
+  GSList* uris = soup_server_get_uris(forward);
+  const std::string proxy_url =
+      "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  // The target is never reached: the proxy answers for it.
+  HttpProxy proxy({{"http://127.0.0.1:9"}, "torvane://localhost", nullptr});
+  bridge::CommandRegistry registry;
+  proxy.register_operations(registry);
+  for (int id = 1; id <= 3; ++id) {
+    Outcome outcome = call_on(
+        registry, "http.fetch",
+        {{"id", id}, {"method", "GET"}, {"url", "http://127.0.0.1:9/x"}, {"proxy", proxy_url}});
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value()["body"], "from the proxy");
+  }
+  EXPECT_EQ(client_ports.size(), 1u);
 }
 
 TEST(HttpProxyBody, CancelStopsABodyHalfRead) {

@@ -43,6 +43,14 @@ gboolean CancelTimer::on_timeout(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
+SoupSession* ProxySessions::session_for(GTlsDatabase* tls_database, const std::string& proxy_url) {
+  auto found = sessions_.find(proxy_url);
+  if (found != sessions_.end()) return found->second.get();
+  if (sessions_.size() >= kMaxProxies) sessions_.clear();
+  return sessions_.emplace(proxy_url, make_http_session(tls_database, proxy_url))
+      .first->second.get();
+}
+
 app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
                                                  const HeaderList& headers) {
   g_autoptr(GUri) uri = g_uri_parse(url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);

@@ -1,4 +1,4 @@
-// What the proxy's requests share: the allow-list, the session, and the ids of the requests in
+// What the proxy's requests share: the allow-list, the sessions, and the ids of the requests in
 // flight so that http.cancel can reach them.
 #pragma once
 
@@ -46,12 +46,25 @@ class CancelTimer {
   bool fired_ = false;
 };
 
+// Sessions for requests the page sends through a proxy of its choosing, one per proxy URL so
+// that such requests keep their connections too. Bounded: past a few proxies it starts afresh
+// (requests in flight keep their own reference).
+class ProxySessions {
+ public:
+  SoupSession* session_for(GTlsDatabase* tls_database, const std::string& proxy_url);
+
+ private:
+  static constexpr std::size_t kMaxProxies = 8;
+  std::map<std::string, app::GObjectPtr<SoupSession>> sessions_;
+};
+
 struct HttpContext {
   HttpAllowList allow_list;
   std::string document_origin;
   app::GObjectPtr<GTlsDatabase> tls_database;  // none: the system's
   app::GObjectPtr<SoupSession> session;
   RequestsInFlight in_flight;
+  ProxySessions proxy_sessions;
 };
 
 // A request message that does not follow redirects on its own (each hop is checked against the

@@ -254,7 +254,8 @@ void start_fetch(std::shared_ptr<HttpContext> context, FetchRequest request,
   auto exchange = std::make_unique<Exchange>();
   exchange->session = request.proxy_url.empty()
                           ? share(context->session.get())
-                          : make_http_session(context->tls_database.get(), request.proxy_url);
+                          : share(context->proxy_sessions.session_for(context->tls_database.get(),
+                                                                      request.proxy_url));
   exchange->context = std::move(context);
   exchange->request = std::move(request);
   exchange->url = std::move(*url);

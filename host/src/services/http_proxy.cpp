@@ -13,7 +13,8 @@ HttpProxy::HttpProxy(HttpProxyConfig config)
                       .document_origin = std::move(config.document_origin),
                       .tls_database = share(config.tls_database),
                       .session = make_http_session(config.tls_database, {}),
-                      .in_flight = {}})) {}
+                      .in_flight = {},
+                      .proxy_sessions = {}})) {}
 
 HttpProxy::~HttpProxy() { context_->in_flight.cancel_all(); }
 
