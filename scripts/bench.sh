@@ -51,16 +51,33 @@ echo "chromium $(node bench/chromium_memory.mjs 3)" | sed 's/chromium_pss_kib/ps
 compare "memory (PSS, all processes) against Debian's headless chromium on the same document" MiB pss_kib torvane chromium 1024
 
 echo "== WebKit settings on the bare web view (median of $rounds rounds each)"
+# Each variant against the defaults measured in the same rounds, not in the start-up rounds above.
 for _ in $(seq "$rounds"); do
+  measure defaults "${baseline[@]}"
   measure sandbox "${baseline[@]}" --sandbox
   measure viewer-cache "${baseline[@]}" --cache-model=viewer
   measure no-acceleration "${baseline[@]}" --acceleration=never
   measure always-acceleration "${baseline[@]}" --acceleration=always
 done
 for variant in sandbox viewer-cache no-acceleration always-acceleration; do
-  compare "  first content frame" ms first_content_ms "$variant" bare
-  compare "  memory (PSS)" MiB pss_kib "$variant" bare 1024
+  compare "  first content frame" ms first_content_ms "$variant" defaults
+  compare "  memory (PSS)" MiB pss_kib "$variant" defaults 1024
 done
+
+# The mock providers listen on fixed ports: as root, a network namespace of its own keeps a
+# running demo from holding them.
+net=()
+[ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null && net=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' sh)
+
+if [ -x "$demo/torvane" ] && [ -x build/e2e-app/torvane ]; then
+  echo "== returning user, demo build: the dashboard from its stored snapshot vs a bare web view (median of $rounds alternating rounds)"
+  "${net[@]}" "$session" --keyring -- node bench/returning_dashboard.mjs "$build" "$script_kib" "$rounds" 2>/dev/null |
+    grep -E '^returning(-bare)? ' >>"$results" || true
+  compare "first content frame (populated dashboard)" ms first_content_ms returning returning-bare
+  compare "memory (PSS, all processes)" MiB pss_kib returning returning-bare 1024
+else
+  echo "== returning user: skipped, build/demo/torvane or build/e2e-app/torvane is missing"
+fi
 
 if [ -x "$demo/torvane" ]; then
   echo "== demo dashboard polling the mock providers: idle CPU over ${idle_seconds} s, then memory growth over ${growth_seconds} s"
@@ -71,7 +88,6 @@ if [ -x "$demo/torvane" ]; then
   echo "dashboard $(scripts/demo.sh "$wrapper" 2>/dev/null | tail -n1)" >>"$results"
   rm -f "$wrapper"
   measure bare-idle "${growth[@]}" "${baseline[@]}"
-  compare "first content frame (populated dashboard)" ms first_content_ms dashboard bare
   compare "memory (PSS, all processes)" MiB pss_kib dashboard bare-idle 1024
   awk -v a="$(pick dashboard idle_cpu_pct)" -v b="$(pick bare-idle idle_cpu_pct)" \
     'BEGIN { printf "idle CPU (%% of one core): dashboard %.2f, bare web view %.2f, ratio %.1f\n", a, b, (b > 0 ? a / b : 0) }'
@@ -97,10 +113,6 @@ echo "== document in Debian's chromium: large tables and a large topology canvas
 node bench/vercel_table.mjs 1000 3
 node bench/topology_canvas.mjs 200 300 3
 if [ -x build/e2e-app/torvane ]; then
-  # The mock providers listen on fixed ports: as root, a network namespace of its own keeps a
-  # running demo from holding them.
-  net=()
-  [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null && net=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' sh)
   "${net[@]}" "$session" --wm --keyring -- node bench/topology_canvas.mjs --window 200 300 3 2>/dev/null | grep '^topology_canvas'
 else
   echo "topology canvas in the real window: skipped, build/e2e-app/torvane is missing (scripts/build.sh e2e-app)"

@@ -1,0 +1,64 @@
+// Start-up of a returning user: the test build (demo origins, automation on) is first run once
+// through WebKitWebDriver to mark the onboarding as seen and let the dashboard fill and store its
+// snapshot; then each round starts the demo build on that profile under first_paint_bench and
+// times exec → the first frame with the shell and dashboard on it, alternating with the bare web
+// view as baseline. Run it inside a private session with a keyring (headless-session.sh
+// --keyring); the mock providers listen on the demo ports.
+//
+//   node bench/returning_dashboard.mjs <build-dir> <script-kib> [rounds=5]
+//   → lines "returning first_paint_ms=… first_content_ms=… pss_kib=…" and "returning-bare …"
+import { spawnSync } from "node:child_process";
+import { join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { storeToken } from "../ui/e2e-app/harness.mjs";
+import { Session, sleep, startDriver, waitFor } from "../ui/e2e-app/webdriver.mjs";
+
+const repoDir = resolve(fileURLToPath(new URL("..", import.meta.url)));
+const [buildDir, scriptKib, roundsText = "5"] = process.argv.slice(2);
+const app = join(repoDir, "build", "e2e-app", "torvane");
+const demo = join(repoDir, "build", "demo", "torvane");
+const firstPaint = join(resolve(buildDir), "first_paint_bench");
+const bare = [join(resolve(buildDir), "baseline_webview_bench"), `--script-kib=${scriptKib}`];
+
+/** The first start: onboarding marked as seen, dashboard filled, its snapshot written. */
+async function prepareProfile() {
+  const driver = await startDriver();
+  try {
+    const session = await Session.open(driver, { binary: app });
+    try {
+      await waitFor("the document", () => session.execute('return document.readyState === "complete";'), { timeoutMs: 60_000 });
+      await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+      await waitFor("the dashboard's cards", () => session.execute('return document.querySelectorAll(".status-card").length >= 4;'), {
+        timeoutMs: 60_000,
+      });
+      await waitFor("the stored snapshot", () => session.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
+        timeoutMs: 60_000,
+      });
+      await sleep(2000); // the snapshot is written at most once a second
+    } finally {
+      await session.close();
+    }
+  } finally {
+    await driver.close();
+  }
+}
+
+function measure(label, command) {
+  const run = spawnSync(firstPaint, command, { encoding: "utf8", timeout: 120_000 });
+  const line = run.stdout.trim().split("\n").pop() ?? "";
+  if (run.status !== 0 || !line.startsWith("first_paint_ms=")) throw new Error(`${label}: ${run.stderr}`);
+  console.log(`${label} ${line}`);
+}
+
+const { startMockProviders } = await import(pathToFileURL(join(repoDir, "tools", "mock-providers", "server.mjs")).href);
+const mocks = await startMockProviders();
+try {
+  for (const provider of ["vercel", "render", "resend", "koyeb", "github"]) storeToken(provider, `demo-${provider}-token`);
+  await prepareProfile();
+  for (let round = 0; round < Number(roundsText); round++) {
+    measure("returning-bare", bare);
+    measure("returning", [demo]);
+  }
+} finally {
+  await mocks.close();
+}
