@@ -3,13 +3,16 @@
 // viewable top-level window titled "Torvane", and notes the first frame that shows the
 // document's dark background (first paint) and the first that also shows content on it: enough
 // non-background pixels for text or cards (first content). Memory is the proportional set size
-// of the process and its children (web and network processes) three seconds after first content.
-// Then, optionally, the CPU the whole tree uses over an idle span (percent of one core), and the
+// of the process and its children (web and network processes) a settling span after first
+// content (--settle-seconds, 3 by default: long enough for start-up's own work to end, a longer
+// one lets bounded attention animations end too). Then, optionally, the CPU the whole tree uses
+// over an idle span (percent of one core), and the
 // growth of its memory over a longer span after the idle one: sampled every few seconds, the
 // first --warmup-seconds of it reported as the MiB they added, the rest as the slope of a
 // least-squares line through the samples (MiB per hour: a leak shows as a steady slope, a cache
 // filling up once as warm-up).
-//   first_paint_bench [--idle-seconds=N] [--growth-seconds=N [--warmup-seconds=N]] <command> [args...]
+//   first_paint_bench [--settle-seconds=N] [--idle-seconds=N] [--growth-seconds=N [--warmup-seconds=N]]
+//                     <command> [args...]
 //   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n>]
 //     [growth_mib_h=<n> warmup_mib=<n>]
 #include <X11/Xlib.h>
@@ -198,6 +201,7 @@ struct Options {
   int idle_seconds = 0;
   int growth_seconds = 0;
   int warmup_seconds = 0;
+  int settle_seconds = 3;
   int command = 1;  // index of the command in argv
 };
 
@@ -209,6 +213,7 @@ Options read_options(int argc, char** argv) {
     if (arg.starts_with("--idle-seconds=")) options.idle_seconds = std::atoi(arg.c_str() + 15);
     if (arg.starts_with("--growth-seconds=")) options.growth_seconds = std::atoi(arg.c_str() + 17);
     if (arg.starts_with("--warmup-seconds=")) options.warmup_seconds = std::atoi(arg.c_str() + 17);
+    if (arg.starts_with("--settle-seconds=")) options.settle_seconds = std::atoi(arg.c_str() + 17);
   }
   return options;
 }
@@ -219,8 +224,8 @@ int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
   if (options.command >= argc) {
     std::fprintf(stderr,
-                 "usage: first_paint_bench [--idle-seconds=N] [--growth-seconds=N "
-                 "[--warmup-seconds=N]] <command> [args...]\n");
+                 "usage: first_paint_bench [--settle-seconds=N] [--idle-seconds=N] "
+                 "[--growth-seconds=N [--warmup-seconds=N]] <command> [args...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -249,7 +254,7 @@ int main(int argc, char** argv) {
   double idle_cpu = -1;
   Growth growth;
   if (content) {
-    g_usleep(3 * G_USEC_PER_SEC);
+    g_usleep(static_cast<gulong>(options.settle_seconds) * G_USEC_PER_SEC);
     memory = tree_pss_kib(child);
     if (options.idle_seconds > 0) {
       const long ticks = tree_cpu_ticks(child);

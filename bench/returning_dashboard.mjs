@@ -5,8 +5,12 @@
 // view as baseline. Run it inside a private session with a keyring (headless-session.sh
 // --keyring); the mock providers listen on the demo ports.
 //
-//   node bench/returning_dashboard.mjs <build-dir> <script-kib> [rounds=5]
-//   → lines "returning first_paint_ms=… first_content_ms=… pss_kib=…" and "returning-bare …"
+// Options after "--" are handed to first_paint_bench for one more run of each, labelled "steady"
+// and "steady-bare": the dashboard left polling (idle CPU, memory growth) once it has settled.
+//
+//   node bench/returning_dashboard.mjs <build-dir> <script-kib> [rounds=5] [-- first_paint_bench options]
+//   → lines "returning first_paint_ms=… first_content_ms=… pss_kib=…", "returning-bare …",
+//     and with options "steady …", "steady-bare …"
 import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -14,7 +18,10 @@ import { storeToken } from "../ui/e2e-app/harness.mjs";
 import { Session, sleep, startDriver, waitFor } from "../ui/e2e-app/webdriver.mjs";
 
 const repoDir = resolve(fileURLToPath(new URL("..", import.meta.url)));
-const [buildDir, scriptKib, roundsText = "5"] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const split = args.includes("--") ? args.indexOf("--") : args.length;
+const [buildDir, scriptKib, roundsText = "5"] = args.slice(0, split);
+const steadyOptions = args.slice(split + 1);
 const app = join(repoDir, "build", "e2e-app", "torvane");
 const demo = join(repoDir, "build", "demo", "torvane");
 const firstPaint = join(resolve(buildDir), "first_paint_bench");
@@ -43,8 +50,8 @@ async function prepareProfile() {
   }
 }
 
-function measure(label, command) {
-  const run = spawnSync(firstPaint, command, { encoding: "utf8", timeout: 120_000 });
+function measure(label, command, timeoutMs = 120_000) {
+  const run = spawnSync(firstPaint, command, { encoding: "utf8", timeout: timeoutMs });
   const line = run.stdout.trim().split("\n").pop() ?? "";
   if (run.status !== 0 || !line.startsWith("first_paint_ms=")) throw new Error(`${label}: ${run.stderr}`);
   console.log(`${label} ${line}`);
@@ -58,6 +65,10 @@ try {
   for (let round = 0; round < Number(roundsText); round++) {
     measure("returning-bare", bare);
     measure("returning", [demo]);
+  }
+  if (steadyOptions.length > 0) {
+    measure("steady", [...steadyOptions, demo], 3 * 3600_000);
+    measure("steady-bare", [...steadyOptions, ...bare], 3 * 3600_000);
   }
 } finally {
   await mocks.close();

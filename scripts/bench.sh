@@ -2,10 +2,11 @@
 # Runs the benchmarks against one build (default: build/default) in a private headless session.
 # Every figure comes with a baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh [build-dir] [rounds]
-# The idle and memory-growth figures need the demo build (build/demo, `make demo` makes it); they
-# poll the mock providers for 60 s and 10 min. BENCH_QUICK=1 shortens those to 20 s and 2 min;
-# BENCH_HOUR=1 watches memory for an hour instead, the first 10 minutes counted as warm-up (the
-# dashboard and the bare view each take that hour, one after the other).
+# The returning user's figures need the demo and test builds (`make demo`, `scripts/build.sh
+# e2e-app`); the dashboard polls the mock providers for 60 s (idle CPU) and 10 min (growth).
+# BENCH_QUICK=1 shortens those to 20 s and 2 min; BENCH_HOUR=1 watches memory for an hour
+# instead, the first 10 minutes counted as warm-up (the dashboard and the bare view each take
+# that hour, one after the other).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
@@ -70,35 +71,23 @@ net=()
 [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null && net=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' sh)
 
 if [ -x "$demo/torvane" ] && [ -x build/e2e-app/torvane ]; then
-  echo "== returning user, demo build: the dashboard from its stored snapshot vs a bare web view (median of $rounds alternating rounds)"
-  "${net[@]}" "$session" --keyring -- node bench/returning_dashboard.mjs "$build" "$script_kib" "$rounds" 2>/dev/null |
-    grep -E '^returning(-bare)? ' >>"$results" || true
-  compare "first content frame (populated dashboard)" ms first_content_ms returning returning-bare
-  compare "memory (PSS, all processes)" MiB pss_kib returning returning-bare 1024
-else
-  echo "== returning user: skipped, build/demo/torvane or build/e2e-app/torvane is missing"
-fi
-
-if [ -x "$demo/torvane" ]; then
-  echo "== demo dashboard polling the mock providers: idle CPU over ${idle_seconds} s, then memory growth over ${growth_seconds} s"
-  wrapper=$(mktemp)
-  growth=(--idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" --warmup-seconds="$warmup_seconds")
-  printf '#!/bin/sh\nexec "%s" %s "%s"\n' "$build/first_paint_bench" "${growth[*]}" "$demo/torvane" >"$wrapper"
-  chmod +x "$wrapper"
-  echo "dashboard $(scripts/demo.sh "$wrapper" 2>/dev/null | tail -n1)" >>"$results"
-  rm -f "$wrapper"
-  measure bare-idle "${growth[@]}" "${baseline[@]}"
-  compare "memory (PSS, all processes)" MiB pss_kib dashboard bare-idle 1024
-  awk -v a="$(pick dashboard idle_cpu_pct)" -v b="$(pick bare-idle idle_cpu_pct)" \
-    'BEGIN { printf "idle CPU (%% of one core): dashboard %.2f, bare web view %.2f, ratio %.1f\n", a, b, (b > 0 ? a / b : 0) }'
-  awk -v a="$(pick dashboard growth_mib_h)" -v b="$(pick bare-idle growth_mib_h)" -v w="$warmup_seconds" \
-    'BEGIN { printf "memory growth (MiB/hour%s): dashboard %.1f, bare web view %.1f\n", (w > 0 ? ", after " w " s of warm-up" : ""), a, b }'
+  echo "== returning user, demo build polling the mock providers, against a bare web view"
+  # Idle CPU and growth are read once bounded attention animations have ended (20 s).
+  steady=(--settle-seconds=20 --idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" --warmup-seconds="$warmup_seconds")
+  "${net[@]}" "$session" --keyring -- node bench/returning_dashboard.mjs "$build" "$script_kib" "$rounds" -- "${steady[@]}" 2>/dev/null |
+    grep -E '^(returning|steady)(-bare)? ' >>"$results" || true
+  compare "first content frame (populated dashboard from its snapshot, median of $rounds)" ms first_content_ms returning returning-bare
+  compare "memory (PSS, all processes, 20 s after content)" MiB pss_kib steady steady-bare 1024
+  awk -v a="$(pick steady idle_cpu_pct)" -v b="$(pick steady-bare idle_cpu_pct)" -v s="$idle_seconds" \
+    'BEGIN { printf "idle CPU over %d s (%% of one core): dashboard %.2f, bare web view %.2f\n", s, a, b }'
+  awk -v a="$(pick steady growth_mib_h)" -v b="$(pick steady-bare growth_mib_h)" -v s="$growth_seconds" -v w="$warmup_seconds" \
+    'BEGIN { printf "memory growth over %d s (MiB/hour%s): dashboard %.1f, bare web view %.1f\n", s, (w > 0 ? ", after " w " s of warm-up" : ""), a, b }'
   if [ "$warmup_seconds" -gt 0 ]; then
-    awk -v a="$(pick dashboard warmup_mib)" -v b="$(pick bare-idle warmup_mib)" -v w="$warmup_seconds" \
+    awk -v a="$(pick steady warmup_mib)" -v b="$(pick steady-bare warmup_mib)" -v w="$warmup_seconds" \
       'BEGIN { printf "memory added in the first %d s of polling (MiB): dashboard %.1f, bare web view %.1f\n", w, a, b }'
   fi
 else
-  echo "== idle CPU and memory growth: skipped, build/demo/torvane is missing ('make demo' builds it)"
+  echo "== returning user polling: skipped, build/demo/torvane or build/e2e-app/torvane is missing ('make demo', 'scripts/build.sh e2e-app')"
 fi
 
 echo "== bridge round trip"
