@@ -10,6 +10,7 @@ add_library(torvane_fuzz_core STATIC
   host/src/bridge/js_value.cpp
   host/src/bridge/navigation_rules.cpp
   host/src/bridge/page_script_text.cpp
+  host/src/bridge/utf8_text.cpp
   host/src/bridge/web_bridge.cpp
   host/src/services/http_allow_list.cpp
   host/src/services/http_headers.cpp
