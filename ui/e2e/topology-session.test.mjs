@@ -14,6 +14,8 @@ const TIMEOUT = { timeout: 60_000 };
 const CLOSED = "http://127.0.0.1:9/health";
 
 async function headerMenu(page, item) {
+  // The menu button sits under the toasts' corner: an alert toast still on screen would take the click.
+  await page.locator(".swal2-toast").waitFor({ state: "detached", timeout: 60_000 });
   await page.getByRole("button", { name: "Menú del workflow" }).click();
   await page.getByRole("menuitem", { name: item }).click();
 }
@@ -115,7 +117,7 @@ describe("a workflow session", () => {
     await app.screenshot("topology-session-4-alert");
   });
 
-  test("settings store their choices at once; Guardar confirms for a moment", async () => {
+  test("settings store their choices at once; Guardar confirms for a moment", TIMEOUT, async () => {
     const { page } = app;
     await headerMenu(page, "Ajustes");
     const drawer = page.getByRole("dialog", { name: "Ajustes" });
