@@ -1,5 +1,7 @@
 #include "bridge/call_message.hpp"
 
+#include "bridge/bounded_json.hpp"
+
 namespace torvane::bridge {
 
 namespace {
@@ -13,14 +15,8 @@ std::string refused(std::string_view reason) {
 std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text) {
   if (json_text.size() > kMaxCallBytes)
     return refused("larger than " + std::to_string(kMaxCallBytes >> 20) + " MiB");
-  // Arguments are walked, copied and written out again by code that recurses into nested
-  // values; a page could nest deep enough to exhaust the stack. Real calls nest a few levels.
-  bool too_deep = false;
-  const Json::parser_callback_t depth_check = [&too_deep](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxCallDepth) too_deep = true;
-    return !too_deep;
-  };
-  Json message = Json::parse(json_text, depth_check, /*allow_exceptions=*/false);
+  // Real calls nest a few levels.
+  auto [message, too_deep] = parse_bounded_json(json_text, kMaxCallDepth);
   if (too_deep) return refused("nested deeper than " + std::to_string(kMaxCallDepth) + " levels");
   // The parser would take a NUL for the end of the text; JSON never holds a bare one.
   if (message.is_discarded() || json_text.find('\0') != std::string_view::npos)

@@ -39,17 +39,12 @@ JSCValue* js_string(JSCContext* context, const Json& json) {
   return jsc_value_new_string_from_bytes(context, bytes);
 }
 
-// Property names go in as C strings of UTF-8.
-bool is_plain_name(const std::string& key) {
-  return g_utf8_validate_len(key.data(), key.size(), nullptr);
-}
-
 JSCValue* js_value_marked(JSCContext* context, const Json& json, const LongTextPaths& marked);
 
 JSCValue* js_object(JSCContext* context, const Json& json, const LongTextPaths& marked) {
   for (const auto& [key, value] : json.items()) {
-    // The rare name with a NUL or a fault takes the parser's way.
-    if (!is_plain_name(key)) return js_value_of_text(context, json);
+    // Names go in as C strings of UTF-8: the rare one with a NUL or a fault takes the parser's way.
+    if (!is_utf8_without_nul(key)) return js_value_of_text(context, json);
   }
   JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
   for (const auto& [key, value] : json.items()) {

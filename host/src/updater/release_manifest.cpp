@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "bridge/bounded_json.hpp"
 #include "updater/semver.hpp"
 
 namespace torvane::updater {
@@ -13,8 +14,8 @@ using Json = nlohmann::json;
 constexpr std::string_view kInsecureEndpoint =
     "The configured updater endpoint must use a secure protocol like `https`.";
 
-// Real manifests nest three levels. The manifest is copied into the offer and written out for
-// the page by code that recurses into nested values, so a deeper answer could exhaust the stack.
+// Real manifests nest three levels; the manifest is copied into the offer and written out for
+// the page.
 constexpr int kMaxManifestDepth = 64;
 
 bool is_https(std::string_view url) {
@@ -108,12 +109,7 @@ CheckDecision decide(unsigned status, std::string_view body, const RunningProgra
   if (status < 200 || status > 299)
     return Failure{"Could not fetch a valid release JSON from the remote"};
 
-  bool too_deep = false;
-  const Json::parser_callback_t depth_check = [&too_deep](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxManifestDepth) too_deep = true;
-    return !too_deep;
-  };
-  Json manifest = Json::parse(body, depth_check, /*allow_exceptions=*/false);
+  auto [manifest, too_deep] = bridge::parse_bounded_json(body, kMaxManifestDepth);
   if (too_deep)
     return Failure{"the release JSON is nested deeper than " + std::to_string(kMaxManifestDepth) +
                    " levels"};
