@@ -3,7 +3,7 @@
 // proportional set size of the browser and every process under it, three seconds after the
 // onboarding is drawn, and prints the median of the rounds.
 //
-//   node bench/chromium_memory.mjs [rounds=3]   → chromium_pss_kib=<n>
+//   node bench/chromium_memory.mjs [rounds=3]   → pss_kib=<n>
 import { readdirSync, readFileSync } from "node:fs";
 import { startApp } from "../ui/e2e/harness.mjs";
 
@@ -67,4 +67,4 @@ async function measure() {
 const figures = [];
 for (let round = 0; round < rounds; round++) figures.push(await measure());
 figures.sort((a, b) => a - b);
-console.log(`chromium_pss_kib=${figures[Math.floor(figures.length / 2)]}`);
+console.log(`pss_kib=${figures[Math.floor(figures.length / 2)]}`);

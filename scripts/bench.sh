@@ -36,6 +36,12 @@ compare() {  # compare <what> <unit> <key> <label> <baseline-label> [scale]
     'BEGIN { printf "%s: %s %.*f %s, %s %.*f %s, ratio %.2f\n", w, l, (s == 1 ? 0 : 1), a / s, u, bl, (s == 1 ? 0 : 1), b / s, u, (b ? a / b : 0) }'
 }
 
+# The steady dashboard's figure beside the bare view's, without a ratio: idle figures sit near zero.
+beside() {  # beside <what> <key>
+  awk -v w="$1" -v a="$(pick steady "$2")" -v b="$(pick steady-bare "$2")" \
+    'BEGIN { printf "%s: dashboard %.2f, bare web view %.2f\n", w, a, b }'
+}
+
 # The baseline page weighs what the document's code does.
 script_kib=$(( $(cat "$build"/ui-dist/assets/*.js 2>/dev/null | wc -c) / 1024 ))
 baseline=("$build/baseline_webview_bench" "--script-kib=$script_kib")
@@ -48,7 +54,7 @@ done
 compare "first paint" ms first_paint_ms torvane bare
 compare "first content frame" ms first_content_ms torvane bare
 compare "memory (PSS, all processes)" MiB pss_kib torvane bare 1024
-echo "chromium $(node bench/chromium_memory.mjs 3)" | sed 's/chromium_pss_kib/pss_kib/' >>"$results"
+echo "chromium $(node bench/chromium_memory.mjs 3)" >>"$results"
 compare "memory (PSS, all processes) against Debian's headless chromium on the same document" MiB pss_kib torvane chromium 1024
 
 echo "== WebKit settings on the bare web view (median of $rounds rounds each)"
@@ -78,13 +84,12 @@ if [ -x "$demo/torvane" ] && [ -x build/e2e-app/torvane ]; then
     grep -E '^(returning|steady)(-bare)? ' >>"$results" || true
   compare "first content frame (populated dashboard from its snapshot, median of $rounds)" ms first_content_ms returning returning-bare
   compare "memory (PSS, all processes, 20 s after content)" MiB pss_kib steady steady-bare 1024
-  awk -v a="$(pick steady idle_cpu_pct)" -v b="$(pick steady-bare idle_cpu_pct)" -v s="$idle_seconds" \
-    'BEGIN { printf "idle CPU over %d s (%% of one core): dashboard %.2f, bare web view %.2f\n", s, a, b }'
-  awk -v a="$(pick steady growth_mib_h)" -v b="$(pick steady-bare growth_mib_h)" -v s="$growth_seconds" -v w="$warmup_seconds" \
-    'BEGIN { printf "memory growth over %d s (MiB/hour%s): dashboard %.1f, bare web view %.1f\n", s, (w > 0 ? ", after " w " s of warm-up" : ""), a, b }'
+  beside "idle CPU over $idle_seconds s (% of one core)" idle_cpu_pct
   if [ "$warmup_seconds" -gt 0 ]; then
-    awk -v a="$(pick steady warmup_mib)" -v b="$(pick steady-bare warmup_mib)" -v w="$warmup_seconds" \
-      'BEGIN { printf "memory added in the first %d s of polling (MiB): dashboard %.1f, bare web view %.1f\n", w, a, b }'
+    beside "memory added in the first $warmup_seconds s of polling (MiB)" warmup_mib
+    beside "memory growth over the next $((growth_seconds - warmup_seconds)) s (MiB/hour)" growth_mib_h
+  else
+    beside "memory growth over $growth_seconds s (MiB/hour)" growth_mib_h
   fi
 else
   echo "== returning user polling: skipped, build/demo/torvane or build/e2e-app/torvane is missing ('make demo', 'scripts/build.sh e2e-app')"
