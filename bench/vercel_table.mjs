@@ -4,6 +4,7 @@
 //
 //   node bench/vercel_table.mjs [rows=1000] [rounds=5]
 import { startApp } from "../ui/e2e/harness.mjs";
+import { printFigures, ROW_FIGURES, timeTable } from "./console_table.mjs";
 
 const rows = Number(process.argv[2] ?? 1000);
 const rounds = Number(process.argv[3] ?? 5);
@@ -36,39 +37,6 @@ function serveDeployments(app, list) {
   };
 }
 
-// Runs in the page: starts an action, then waits until the row count is right and two frames
-// have been drawn after it, so layout and paint are inside the figure.
-function timeUntilRows({ action, expected, filter }) {
-  return new Promise((resolve) => {
-    const started = performance.now();
-    if (action === "open") {
-      document.querySelector('.console__tab[data-tab="overview"]').click();
-      setTimeout(() => {
-        const t0 = performance.now();
-        document.querySelector('.console__tab[data-tab="deployments"]').click();
-        wait(t0);
-      }, 300);
-    } else {
-      const input = document.querySelector(".console-search__input");
-      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-      setValue.call(input, filter);
-      input.dispatchEvent(new Event("input", { bubbles: true }));
-      wait(started);
-    }
-    function wait(t0) {
-      const check = () => {
-        const body = document.querySelector('.console__body[data-tab="deployments"]');
-        const count = body ? body.querySelectorAll(".deployment-row").length : -1;
-        if (count === expected) requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - t0)));
-        else requestAnimationFrame(check);
-      };
-      check();
-    }
-  });
-}
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
 async function measure(count) {
   const app = await startApp({ seenOnboarding: true, mockProviders: false, tokens: { vercel: "vcp_bench" } });
   try {
@@ -82,15 +50,7 @@ async function measure(count) {
     await page.click('.console__tab[data-tab="deployments"]');
     await page.locator(".deployment-row").nth(count - 1).waitFor({ timeout: 60_000 });
     const filtered = list.filter((d) => d.meta.githubCommitRef === "main").length;
-    const open = [];
-    const narrow = [];
-    const widen = [];
-    for (let round = 0; round < rounds; round++) {
-      open.push(await page.evaluate(timeUntilRows, { action: "open", expected: count }));
-      narrow.push(await page.evaluate(timeUntilRows, { action: "filter", expected: filtered, filter: "main" }));
-      widen.push(await page.evaluate(timeUntilRows, { action: "filter", expected: count, filter: "" }));
-    }
-    return { open: median(open), narrow: median(narrow), widen: median(widen) };
+    return await timeTable(page, { tab: "deployments", rowSelector: ".deployment-row", count, filter: "main", filtered, rounds });
   } finally {
     await app.close();
   }
@@ -98,7 +58,4 @@ async function measure(count) {
 
 const base = await measure(20);
 const many = await measure(rows);
-for (const key of ["open", "narrow", "widen"]) {
-  const ratio = many[key] / base[key];
-  console.log(`vercel_table ${key}: ${rows} rows ${many[key].toFixed(1)} ms, 20 rows ${base[key].toFixed(1)} ms, ratio ${ratio.toFixed(1)}`);
-}
+printFigures("vercel_table", { rows, many, baseRows: 20, base, lines: ROW_FIGURES });

@@ -104,7 +104,10 @@ if [ -x "$build/proxy_overhead_bench" ]; then
 fi
 
 echo "== document in Debian's chromium: large tables and a large topology canvas"
-node bench/vercel_table.mjs 1000 3
+table_rounds=3
+[ "${BENCH_QUICK:-}" = 1 ] && table_rounds=1
+node bench/vercel_table.mjs 1000 "$table_rounds"
+node bench/mail_table.mjs 1000 "$table_rounds"
 node bench/topology_canvas.mjs 200 300 3
 if [ -x build/e2e-app/torvane ]; then
   "${net[@]}" "$session" --wm --keyring -- node bench/topology_canvas.mjs --window 200 300 3 2>/dev/null | grep '^topology_canvas'

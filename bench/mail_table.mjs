@@ -1,0 +1,91 @@
+// Renders the Resend console's e-mail table with many rows in Debian's chromium and times what a
+// user feels: opening the tab, narrowing it with the filter field, widening it back, and the
+// frames while its body scrolls. The same steps with 20 e-mails run beside it as the baseline.
+//
+//   node bench/mail_table.mjs [rows=1000] [rounds=5]
+import { setTimeout as sleep } from "node:timers/promises";
+import { startApp } from "../ui/e2e/harness.mjs";
+import { MISSED_FRAME_MS, printFigures, ROW_FIGURES, timeTable } from "./console_table.mjs";
+
+const rows = Number(process.argv[2] ?? 1000);
+const rounds = Number(process.argv[3] ?? 5);
+const SUBJECTS = ["Your receipt", "Welcome aboard", "Receipt for order", "Password reset"];
+const EVENTS = ["delivered", "delivered", "sent", "opened", "clicked", "bounced", "complained", "delivery_delayed"];
+const FILTER = "receipt";
+const SCROLL_STEPS = 120;
+
+/**
+ * E-mails newest first, all sent today: the console reads on past the first page only while the
+ * e-mails are of today, so this is how a busy day fills the table.
+ */
+function emails(count) {
+  const now = Date.now();
+  const midnight = new Date(now).setHours(0, 0, 0, 0);
+  const step = Math.min(60_000, Math.floor((now - midnight) / (count + 1)));
+  return Array.from({ length: count }, (_, i) => ({
+    id: `${String(i).padStart(8, "0")}-02e9-4d39-ad75-9611e0fcc33c`,
+    to: [`customer${i}@example.com`],
+    from: "Acme <billing@mail.acme.dev>",
+    created_at: new Date(now - i * step).toISOString().replace("Z", "+00:00"),
+    subject: `${SUBJECTS[i % SUBJECTS.length]} ${i}`,
+    bcc: null,
+    cc: null,
+    reply_to: null,
+    last_event: EVENTS[i % EVENTS.length],
+    scheduled_at: null,
+  }));
+}
+
+/**
+ * Answers the list in pages as the provider does (`limit` of at most 100, `after` an id,
+ * `has_more`); returns a promise that resolves once no request has come for a second.
+ */
+function serveEmails(app, list) {
+  const plainFetch = app.host.commands["http.fetch"];
+  let lastRequest = Date.now();
+  app.host.commands["http.fetch"] = async (args) => {
+    const url = new URL(args.url);
+    if (url.pathname !== "/emails") return plainFetch(args);
+    lastRequest = Date.now();
+    const limit = Math.min(100, Number(url.searchParams.get("limit") ?? 20));
+    const after = url.searchParams.get("after");
+    const start = after === null ? 0 : list.findIndex((e) => e.id === after) + 1;
+    const data = list.slice(start, start + limit);
+    const body = JSON.stringify({ object: "list", has_more: start + limit < list.length, data });
+    return { status: 200, statusText: "OK", url: args.url, headers: [["content-type", "application/json"]], body, bodyEncoding: "utf8" };
+  };
+  return async () => {
+    while (Date.now() - lastRequest < 1000) await sleep(250);
+  };
+}
+
+async function measure(count) {
+  const app = await startApp({ seenOnboarding: true, mockProviders: false, tokens: { resend: "re_bench" } });
+  try {
+    const list = emails(count);
+    const quiet = serveEmails(app, list);
+    const { page } = app;
+    await page.locator(".dashboard").waitFor();
+    await page.click('.sidebar [data-view="resend"]');
+    await page.locator(".console__tab").first().waitFor();
+    // Fill the cache once (the provider is paced at two requests a second) so the figures time
+    // drawing, not the fake network.
+    await page.click('.console__tab[data-tab="emails"]');
+    await page.locator("[data-email]").nth(count - 1).waitFor({ timeout: 120_000 });
+    await quiet();
+    const filtered = list.filter((e) => e.subject.toLowerCase().includes(FILTER)).length;
+    return await timeTable(page, { tab: "emails", rowSelector: "[data-email]", count, filter: FILTER, filtered, rounds, scrollSteps: SCROLL_STEPS });
+  } finally {
+    await app.close();
+  }
+}
+
+const base = await measure(20);
+const many = await measure(rows);
+printFigures("mail_table", {
+  rows,
+  many,
+  baseRows: 20,
+  base,
+  lines: [...ROW_FIGURES, ["scroll, 95th percentile frame", "scrollP95", "ms"], [`scroll, frames over ${MISSED_FRAME_MS} ms (a refresh missed) of ${SCROLL_STEPS}`, "scrollSlow"]],
+});
