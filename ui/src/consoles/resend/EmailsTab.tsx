@@ -1,5 +1,5 @@
 import { ChevronRight, Filter, Mail, X } from "lucide-react";
-import { Fragment, useState } from "react";
+import { memo, useCallback, useMemo, useState } from "react";
 import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resendClient";
@@ -19,7 +19,9 @@ import {
 
 const ROW_TINTS: Record<string, string> = { bounced: "rgba(255,180,171,0.03)", opened: "rgba(66,153,225,0.05)" };
 
-function EmailDetails({ email, onClose }: { email: ResendEmail; onClose: () => void }) {
+const NO_EMAILS: ResendEmail[] = [];
+
+function EmailDetails({ email, age, onClose }: { email: ResendEmail; age: string; onClose: () => void }) {
   const look = eventLook(email.last_event);
   return (
     <div className="resend-details" data-details={email.id}>
@@ -40,19 +42,61 @@ function EmailDetails({ email, onClose }: { email: ResendEmail; onClose: () => v
         <dd style={{ color: look.color }}>{email.last_event}</dd>
       </dl>
       <p className="resend-faint">
-        Sent {agoEn(email.created_at)} · {localDateTime(email.created_at)}
+        Sent {age} · {localDateTime(email.created_at)}
       </p>
     </div>
   );
 }
+
+interface EmailRowProps {
+  email: ResendEmail;
+  /** The e-mail's age as the row shows it, so that the row is drawn again when it changes. */
+  age: string;
+  open: boolean;
+  onToggle: (id: string) => void;
+}
+
+/** One e-mail's row and, when open, its details; drawn again only when one of its props changes. */
+const EmailRow = memo(function EmailRow({ email, age, open, onToggle }: EmailRowProps) {
+  const look = eventLook(email.last_event);
+  return (
+    <>
+      <div
+        className="console-table__row resend-emails__cols resend-row"
+        data-email={email.id}
+        style={{ background: ROW_TINTS[email.last_event] }}
+        onClick={() => onToggle(email.id)}
+      >
+        <span className="resend-recipient">
+          <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: `${look.color}33` }}>
+            {avatarInitials(email.to)}
+          </span>
+          <button type="button" className="resend-row__open truncate" aria-expanded={open}>
+            {recipients(email.to)[0] ?? ""}
+          </button>
+        </span>
+        <span className="truncate">{email.subject || "(no subject)"}</span>
+        <span>
+          <EventChip event={email.last_event} />
+        </span>
+        <span className="resend-faint">{age}</span>
+        <ChevronRight size={14} className={open ? "resend-chevron--open" : undefined} aria-hidden="true" />
+      </div>
+      {open && <EmailDetails email={email} age={age} onClose={() => onToggle(email.id)} />}
+    </>
+  );
+});
 
 export function EmailsTab({ search, initialOpen }: { search: string; initialOpen: string | null }) {
   const emails = useResendEmails(50);
   const more = useListMore(resendQueries.emails(useTaggedToken("resend"), 50));
   const [filter, setFilter] = useState<EventFilter>("all");
   const [openId, setOpenId] = useState<string | null>(initialOpen);
-  const all = emails.data ?? [];
-  const visible = visibleEmails(all, search, filter);
+  const all = emails.data ?? NO_EMAILS;
+  const visible = useMemo(() => visibleEmails(all, search, filter), [all, search, filter]);
+  const shown = visible.slice(0, EMAIL_ROW_CAP);
+  const placeOf = useMemo(() => new Map(all.map((email, place) => [email.id, place])), [all]);
+  const toggle = useCallback((id: string) => setOpenId((current) => (current === id ? null : id)), []);
   const filtered = search.trim() !== "" || filter !== "all";
 
   return (
@@ -74,36 +118,10 @@ export function EmailsTab({ search, initialOpen }: { search: string; initialOpen
         loading={emails.isLoading}
         placeholders={5}
         empty={<EmptyNote icon={<Mail size={28} opacity={0.3} aria-hidden="true" />}>{filtered ? "No emails match filters" : "No emails yet"}</EmptyNote>}
-        rows={visible.slice(0, EMAIL_ROW_CAP).map((email) => {
-          const look = eventLook(email.last_event);
-          const open = email.id === openId;
-          return (
-            <Fragment key={email.id}>
-              <div
-                className="console-table__row resend-emails__cols resend-row"
-                data-email={email.id}
-                style={{ background: ROW_TINTS[email.last_event] }}
-                onClick={() => setOpenId(open ? null : email.id)}
-              >
-                <span className="resend-recipient">
-                  <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: `${look.color}33` }}>
-                    {avatarInitials(email.to)}
-                  </span>
-                  <button type="button" className="resend-row__open truncate" aria-expanded={open}>
-                    {recipients(email.to)[0] ?? ""}
-                  </button>
-                </span>
-                <span className="truncate">{email.subject || "(no subject)"}</span>
-                <span>
-                  <EventChip event={email.last_event} />
-                </span>
-                <span className="resend-faint">{agoEn(email.created_at)}</span>
-                <ChevronRight size={14} className={open ? "resend-chevron--open" : undefined} aria-hidden="true" />
-              </div>
-              {open && <EmailDetails email={email} onClose={() => setOpenId(null)} />}
-            </Fragment>
-          );
-        })}
+        rows={shown.map((email) => (
+          <EmailRow key={email.id} email={email} age={agoEn(email.created_at)} open={email.id === openId} onToggle={toggle} />
+        ))}
+        places={shown.map((email) => placeOf.get(email.id) ?? 0)}
       >
         {(more || visible.length > EMAIL_ROW_CAP) && (
           <p className="resend-more">

@@ -22,12 +22,18 @@ interface ConsoleTableProps {
   /** What stands in for the rows when there are none. */
   empty: ReactNode;
   rows: readonly ReactNode[];
+  /**
+   * Each row's place in the whole list before filtering, ascending (default: its place among
+   * `rows`). A long table draws its rows in groups by place, so a filter that hides some rows
+   * leaves the others in their group and they are kept as they are instead of drawn anew.
+   */
+  places?: readonly number[];
   /** Under the rows: a footer or a note that the provider holds more. */
   children?: ReactNode;
 }
 
 /** A tab's list card: title with counts, column heads, then placeholders, the empty note or the rows. */
-export function ConsoleTable({ title, shown, total, aside, columns, colsClass, className, heading: Heading = "h2", loading, placeholders, empty, rows, children }: ConsoleTableProps) {
+export function ConsoleTable({ title, shown, total, aside, columns, colsClass, className, heading: Heading = "h2", loading, placeholders, empty, rows, places, children }: ConsoleTableProps) {
   return (
     <section className={className ? `console-card ${className}` : "console-card"}>
       <Heading className="console-card__head">
@@ -48,10 +54,44 @@ export function ConsoleTable({ title, shown, total, aside, columns, colsClass, c
           ),
         )}
       </div>
-      {loading ? <PlaceholderRows count={placeholders} /> : rows.length === 0 ? empty : rows}
+      {loading ? <PlaceholderRows count={placeholders} /> : rows.length === 0 ? empty : <TableRows rows={rows} places={places} total={total} />}
       {children}
     </section>
   );
+}
+
+/**
+ * Rows in a group. In a table of more than LONG_TABLE rows, a group out of sight skips layout and
+ * paint (see `.console-table__group`); its text cannot be read (innerText, selection) until it
+ * is drawn. A shorter table is drawn in a few milliseconds anyway and stays plain.
+ */
+const ROW_GROUP = 25;
+const LONG_TABLE = 200;
+/** What a row of one line measures, for a group not drawn yet. */
+const ROW_HEIGHT_PX = 51;
+
+/**
+ * The rows' indexes in runs that share a group (a block of ROW_GROUP places), in their order.
+ * Places ascend, as a filter keeps the list's order.
+ */
+function rowGroups(places: readonly number[]): { group: number; rows: number[] }[] {
+  const groups: { group: number; rows: number[] }[] = [];
+  places.forEach((place, index) => {
+    const group = Math.floor(place / ROW_GROUP);
+    const last = groups.at(-1);
+    if (last?.group === group) last.rows.push(index);
+    else groups.push({ group, rows: [index] });
+  });
+  return groups;
+}
+
+function TableRows({ rows, places = rows.map((_, index) => index), total }: { rows: readonly ReactNode[]; places?: readonly number[]; total: number }) {
+  if (total <= LONG_TABLE) return rows;
+  return rowGroups(places).map(({ group, rows: members }) => (
+    <div key={group} className="console-table__group" style={{ containIntrinsicSize: `auto ${members.length * ROW_HEIGHT_PX}px` }}>
+      {members.map((index) => rows[index])}
+    </div>
+  ));
 }
 
 /** The note of an empty list, under an optional faded icon. */
