@@ -6,7 +6,7 @@
 // of the process and its children (web and network processes) a settling span after first
 // content (--settle-seconds, 3 by default: long enough for start-up's own work to end, a longer
 // one lets bounded attention animations end too). Then, optionally, the CPU the whole tree uses
-// over an idle span (percent of one core), and the
+// over an idle span (percent of one core; each process's share goes to stderr), and the
 // growth of its memory over a longer span after the idle one: sampled every few seconds, the
 // first --warmup-seconds of it reported as the MiB they added, the rest as the slope of a
 // least-squares line through the samples (MiB per hour: a leak shows as a steady slope, a cache
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,10 +137,48 @@ long cpu_ticks(int pid) {
   return utime + stime;
 }
 
-long tree_cpu_ticks(int root) {
-  long ticks = 0;
-  for (int pid : process_tree(root)) ticks += cpu_ticks(pid);
+std::string process_name(int pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+// Ticks used so far by each process of the tree.
+std::map<int, long> tree_cpu_ticks(int root) {
+  std::map<int, long> ticks;
+  for (int pid : process_tree(root)) ticks[pid] = cpu_ticks(pid);
   return ticks;
+}
+
+struct IdleCost {
+  double percent = 0;
+  std::string by_process;  // "name:pid=percent ...", the busiest first
+};
+
+// CPU the tree uses over `seconds`, in percent of one core, in total and per process.
+IdleCost watch_idle(int root, int seconds) {
+  const std::map<int, long> before = tree_cpu_ticks(root);
+  const gint64 from = g_get_monotonic_time();
+  g_usleep(static_cast<gulong>(seconds) * G_USEC_PER_SEC);
+  const double elapsed = (g_get_monotonic_time() - from) / 1e6;
+  const double per_tick = 100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / elapsed;
+  std::vector<std::pair<double, int>> used;
+  IdleCost cost;
+  for (const auto& [pid, ticks] : tree_cpu_ticks(root)) {
+    const auto earlier = before.find(pid);
+    const double percent = (ticks - (earlier == before.end() ? 0 : earlier->second)) * per_tick;
+    cost.percent += percent;
+    used.emplace_back(percent, pid);
+  }
+  std::sort(used.rbegin(), used.rend());
+  for (const auto& [percent, pid] : used) {
+    char part[96];
+    std::snprintf(part, sizeof part, "%s%s:%d=%.2f", cost.by_process.empty() ? "" : " ",
+                  process_name(pid).c_str(), pid, percent);
+    cost.by_process += part;
+  }
+  return cost;
 }
 
 long pss_kib(int pid) {
@@ -257,11 +296,9 @@ int main(int argc, char** argv) {
     g_usleep(static_cast<gulong>(options.settle_seconds) * G_USEC_PER_SEC);
     memory = tree_pss_kib(child);
     if (options.idle_seconds > 0) {
-      const long ticks = tree_cpu_ticks(child);
-      const gint64 from = g_get_monotonic_time();
-      g_usleep(static_cast<gulong>(options.idle_seconds) * G_USEC_PER_SEC);
-      const double seconds = (g_get_monotonic_time() - from) / 1e6;
-      idle_cpu = 100.0 * (tree_cpu_ticks(child) - ticks) / sysconf(_SC_CLK_TCK) / seconds;
+      const IdleCost cost = watch_idle(child, options.idle_seconds);
+      idle_cpu = cost.percent;
+      std::fprintf(stderr, "first_paint_bench: idle CPU by process: %s\n", cost.by_process.c_str());
     }
     if (options.growth_seconds > 0)
       growth = watch_growth(child, options.growth_seconds, options.warmup_seconds);

@@ -11,9 +11,11 @@
 //   node bench/returning_dashboard.mjs <build-dir> <script-kib> [rounds=5] [-- first_paint_bench options]
 //   → lines "returning first_paint_ms=… first_content_ms=… pss_kib=…", "returning-bare …",
 //     and with options "steady …", "steady-bare …"
-import { spawnSync } from "node:child_process";
+import { execFile } from "node:child_process";
+import { readdirSync, readlinkSync, realpathSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { promisify } from "node:util";
 import { storeToken } from "../ui/e2e-app/harness.mjs";
 import { Session, sleep, startDriver, waitFor } from "../ui/e2e-app/webdriver.mjs";
 
@@ -50,11 +52,50 @@ async function prepareProfile() {
   }
 }
 
-function measure(label, command, timeoutMs = 120_000) {
-  const run = spawnSync(firstPaint, command, { encoding: "utf8", timeout: timeoutMs });
+/** Pids of the running processes started from `binary`. */
+function running(binary) {
+  const path = realpathSync(binary);
+  return readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/exe`) === path;
+      } catch {
+        return false; // gone, or not ours to read
+      }
+    })
+    .map(Number);
+}
+
+/**
+ * The program the driver launched can outlive the driver: its window, still titled like the
+ * measured one, would be taken for a first frame, and two starts would share the profile.
+ */
+async function waitUntilGone(binary) {
+  try {
+    await waitFor("the prepared program to exit", () => running(binary).length === 0, { timeoutMs: 10_000 });
+  } catch {
+    for (const pid of running(binary)) process.kill(pid, "SIGKILL");
+  }
+}
+
+const runFirstPaint = promisify(execFile);
+
+/**
+ * One start under first_paint_bench. Waited for without blocking: the mock providers answer from
+ * this process, and a blocked loop would leave every request of the measured start hanging.
+ */
+async function measure(label, command, timeoutMs = 120_000) {
+  let run;
+  try {
+    run = await runFirstPaint(firstPaint, command, { encoding: "utf8", timeout: timeoutMs });
+  } catch (error) {
+    throw new Error(`${label}: ${error.stderr || error.message}`);
+  }
   const line = run.stdout.trim().split("\n").pop() ?? "";
-  if (run.status !== 0 || !line.startsWith("first_paint_ms=")) throw new Error(`${label}: ${run.stderr}`);
+  if (!line.startsWith("first_paint_ms=")) throw new Error(`${label}: ${run.stderr}`);
   console.log(`${label} ${line}`);
+  for (const note of run.stderr.split("\n").filter((text) => text.includes("idle CPU by process"))) console.error(`${label} ${note}`);
 }
 
 const { startMockProviders } = await import(pathToFileURL(join(repoDir, "tools", "mock-providers", "server.mjs")).href);
@@ -62,13 +103,14 @@ const mocks = await startMockProviders();
 try {
   for (const provider of ["vercel", "render", "resend", "koyeb", "github"]) storeToken(provider, `demo-${provider}-token`);
   await prepareProfile();
+  await waitUntilGone(app);
   for (let round = 0; round < Number(roundsText); round++) {
-    measure("returning-bare", bare);
-    measure("returning", [demo]);
+    await measure("returning-bare", bare);
+    await measure("returning", [demo]);
   }
   if (steadyOptions.length > 0) {
-    measure("steady", [...steadyOptions, demo], 3 * 3600_000);
-    measure("steady-bare", [...steadyOptions, ...bare], 3 * 3600_000);
+    await measure("steady", [...steadyOptions, demo], 3 * 3600_000);
+    await measure("steady-bare", [...steadyOptions, ...bare], 3 * 3600_000);
   }
 } finally {
   await mocks.close();
