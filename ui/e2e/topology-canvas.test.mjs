@@ -128,4 +128,34 @@ describe("topology canvas and palette", () => {
     await app.screenshot("topology-canvas-2-deleted");
     assert.deepEqual(app.errors, []);
   });
+
+  test("a dragged node stays where it is dropped; the workflow stores that place once the drag ends, and a reload keeps it", async () => {
+    const { page } = app;
+    const [node] = (await stored(page)).nodes;
+    const card = page.locator(`.react-flow__node[data-id="${node.id}"]`);
+    // The canvas draws a node at its place on the flow: translate(x, y).
+    const drawnAt = async () => {
+      const [x, y] = (await card.evaluate((el) => el.style.transform)).match(/-?[\d.]+/g).map(Number);
+      return { x, y };
+    };
+    // By its left end: the free-form node added above lies over the rest of it.
+    const box = await card.boundingBox();
+    await page.mouse.move(box.x + 10, box.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 130, box.y + 70, { steps: 6 });
+    const midway = await drawnAt();
+    assert.notDeepEqual(midway, node.position);
+    assert.deepEqual((await settledWorkflow(page)).nodes[0].position, node.position);
+
+    await page.mouse.up();
+    const dropped = (await storedOnce(page, (w) => w.nodes[0].position.x !== node.position.x)).nodes[0].position;
+    assert.deepEqual(await drawnAt(), dropped);
+    assert.deepEqual([dropped.x % 16, dropped.y % 16], [0, 0]);
+
+    await page.reload();
+    await app.openView("topology", "topology-canvas-3-reloaded");
+    await card.waitFor();
+    assert.deepEqual(await drawnAt(), dropped);
+    assert.deepEqual(app.errors, []);
+  });
 });

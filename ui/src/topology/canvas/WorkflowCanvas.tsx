@@ -5,7 +5,6 @@ import {
   ReactFlow,
   ReactFlowProvider,
   useEdgesState,
-  useNodesState,
   useReactFlow,
   useViewportStore,
   type Connection,
@@ -62,7 +61,7 @@ const store = () => useWorkflowStore.getState();
 /**
  * The canvas's event handlers, made once per workflow: the canvas hands click handlers to every
  * node and edge wrapper and copies the rest into its own store, so a new function on each render
- * (every frame of a drag) would redraw all 200 wrappers and notify every subscriber again.
+ * (every health check) would redraw all 200 wrappers and notify every subscriber again.
  */
 function canvasHandlers(
   workflowId: string,
@@ -83,29 +82,38 @@ function canvasHandlers(
   };
 }
 
-function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) {
+/**
+ * The canvas keeps the nodes in its own store: a drag step moves the node there and redraws only
+ * that card and its edges, and the workflow store hears of the move once, on drag stop. Changes
+ * of the workflow's node records are handed over to the canvas here. Edges do not move in a drag,
+ * so they stay in this component's state: a new connection becomes an edge through its stored
+ * record only (the canvas would add a bare edge of its own to a store it keeps).
+ */
+function useCanvasElements(workflowId: string) {
   const workflow = useWorkflowStore((state) => findWorkflow(state, workflowId));
-  const [nodes, setNodes, onNodesChange] = useNodesState<ServiceNodeType>([]);
-  const [edges, setEdges, onEdgesChange] = useEdgesState<FlowEdgeType>([]);
-  const [minimap, setMinimap] = useState(false);
-  const area = useRef<HTMLDivElement>(null);
   const flow = useReactFlow<ServiceNodeType, FlowEdgeType>();
-  // A boolean, so panning and zooming redraw the surface only when the zoom crosses the mark.
-  const zoomedOut = useViewportStore((viewport) => viewport.transform[2] < FAR_ZOOM);
-
+  const [initialNodes] = useState(() => syncNodes([], workflow?.nodes ?? []));
+  const [edges, setEdges, onEdgesChange] = useEdgesState<FlowEdgeType>([]);
   const nodeRecords = workflow?.nodes;
   const edgeRecords = workflow?.edges;
-  useLayoutEffect(() => setNodes((previous) => syncNodes(previous, nodeRecords ?? [])), [nodeRecords, setNodes]);
+  useLayoutEffect(() => flow.setNodes((previous) => syncNodes(previous, nodeRecords ?? [])), [nodeRecords, flow]);
   useLayoutEffect(() => setEdges((previous) => syncEdges(previous, edgeRecords ?? [])), [edgeRecords, setEdges]);
+  return { workflow, flow, initialNodes, edges, onEdgesChange };
+}
+
+function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) {
+  const { workflow, flow, initialNodes, edges, onEdgesChange } = useCanvasElements(workflowId);
+  const [minimap, setMinimap] = useState(false);
+  const area = useRef<HTMLDivElement>(null);
+  // A boolean, so panning and zooming redraw the surface only when the zoom crosses the mark.
+  const zoomedOut = useViewportStore((viewport) => viewport.transform[2] < FAR_ZOOM);
 
   const applyAutoLayout = useCallback(() => {
     const current = findWorkflow(store(), workflowId);
     if (!current) return;
     const placed = layeredPositions(current.nodes, current.edges, current.settings.layoutAlgorithm);
-    const at = new Map(placed.map(({ id, position }) => [id, position]));
-    setNodes((list) => list.map((node) => (at.has(node.id) ? { ...node, position: at.get(node.id)! } : node)));
     for (const { id, position } of placed) store().updateNodePosition(workflowId, id, position);
-  }, [workflowId, setNodes]);
+  }, [workflowId]);
 
   useEffect(() => {
     window.__applyAutoLayout = applyAutoLayout;
@@ -160,14 +168,13 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
 
   return (
     <div
-      className={canvasClassName(nodes.length, workflow?.settings, zoomedOut)}
+      className={canvasClassName(workflow?.nodes.length ?? 0, workflow?.settings, zoomedOut)}
       ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
       <ReactFlow<ServiceNodeType, FlowEdgeType>
-        nodes={nodes}
+        defaultNodes={initialNodes}
         edges={edges}
         nodeTypes={NODE_TYPES}
         edgeTypes={EDGE_TYPES}
-        onNodesChange={onNodesChange}
         onEdgesChange={onEdgesChange}
         onConnect={onConnect}
         {...handlers}
