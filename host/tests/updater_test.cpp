@@ -281,6 +281,20 @@ TEST_F(Minisign, RefusesAnotherKeyAndBadEncodings) {
     EXPECT_TRUE(std::holds_alternative<Failure>(parse_public_key(key))) << key;
 }
 
+TEST(MinisignKeyId, PrintsWithoutLeadingZeros) {
+  const struct {
+    KeyId id;  // last byte first in the text
+    const char* text;
+  } cases[] = {
+      {{0xDC, 0x32, 0x50, 0x5C, 0x88, 0xFC, 0x4F, 0x04}, "44FFC885C5032DC"},
+      {{0xDC, 0x32, 0x50, 0x5C, 0x88, 0xFC, 0x4F, 0x00}, "4FFC885C5032DC"},
+      {{0, 0, 0, 0, 0, 0, 0, 0x10}, "1000000000000000"},
+      {{0x01, 0, 0, 0, 0, 0, 0, 0}, "1"},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(key_id_text(c.id), c.text);
+}
+
 TEST_F(Minisign, KeyIdReadsLikeMinisignPrintsIt) {
   std::ifstream file(signer_->dir() + "/key.pub");
   std::string comment;

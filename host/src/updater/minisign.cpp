@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -131,7 +132,8 @@ std::string key_id_text(const KeyId& id) {
     text += kHex[*it >> 4];
     text += kHex[*it & 0xF];
   }
-  return text;
+  // Without leading zeros, as the signing tool writes it in its key comments.
+  return text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
 }
 
 }  // namespace torvane::updater

@@ -37,7 +37,7 @@ std::variant<MinisignSignature, Failure> parse_signature(std::string_view base64
 std::optional<Failure> verify(std::string_view data, const MinisignSignature& signature,
                               const MinisignPublicKey& key);
 
-// The key id as minisign prints it (upper-case hex, last byte first).
+// The key id as minisign prints it (upper-case hex, last byte first, no leading zeros).
 std::string key_id_text(const KeyId& id);
 
 }  // namespace torvane::updater
