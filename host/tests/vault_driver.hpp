@@ -39,6 +39,8 @@ class VaultDriver {
     return answers;
   }
 
+  void read_ahead(const std::vector<std::string>& services) { vault_.read_ahead(services); }
+
   Outcome call(std::string command, Json args) {
     return std::move(call_all({{std::move(command), std::move(args)}}).front());
   }

@@ -226,5 +226,42 @@ TEST_F(VaultTest, AnswersInArrivalOrder) {
   EXPECT_EQ(answers[6].error(), kNoEntry);
 }
 
+TEST_F(VaultTest, ReadAheadAnswersTheNextReadUnlessAWriteOrRemovalCameFirst) {
+  struct Case {
+    const char* name;
+    std::vector<Call> before_read;  // sent after the read ahead, before the read
+    const char* read;               // what the read answers; empty: no entry
+  };
+  const std::string other = user_ + "-other";
+  const std::vector<Case> cases = {
+      {"nothing between", {}, "ahead"},
+      {"a write between", {{"set_token", {{"service", user_}, {"token", "written"}}}}, "written"},
+      {"a removal between", {{"delete_token", {{"service", user_}}}}, ""},
+      {"another service written", {{"set_token", {{"service", other}, {"token", "x"}}}}, "ahead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_with_tool(user_, "ahead");
+    VaultDriver driver;
+    driver.read_ahead({user_});
+    // Answers leave in queue order: once this one is back, the read ahead has finished.
+    driver.call("get_token", {{"service", other}});
+    store_with_tool(user_, "changed by another client");
+    std::vector<Call> calls = c.before_read;
+    calls.push_back({"get_token", {{"service", user_}}});
+    const Outcome read = driver.call_all(calls).back();
+    if (*c.read) {
+      EXPECT_EQ(read.value(), c.read);
+    } else {
+      EXPECT_EQ(read.error(), kNoEntry);
+    }
+    // The held read is used once: the next read asks the keychain.
+    store_with_tool(user_, "asked again");
+    EXPECT_EQ(driver.call("get_token", {{"service", user_}}).value(), "asked again");
+  }
+  driver_.call("delete_token", {{"service", user_}});
+  driver_.call("delete_token", {{"service", other}});
+}
+
 }  // namespace
 }  // namespace torvane::vault::testing

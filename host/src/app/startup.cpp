@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -146,6 +147,11 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
     return std::nullopt;
   };
   host.vault.register_commands(host.registry);
+  // The document's first calls read every provider's token: the keychain answers them while the
+  // window and the document are still loading.
+  std::vector<std::string> providers;
+  for (const auto& provider : kProviderOrigins) providers.emplace_back(provider.provider);
+  host.vault.read_ahead(providers);
 
   // 4. The configuration.
   ConfigResult built = build_config_on_large_stack({

@@ -50,10 +50,17 @@ void TokenVault::register_commands(bridge::CommandRegistry& registry) {
   for (const CommandSpec& spec : kCommands) {
     registry.add_command(spec.name, [this, &spec](const Json& args, Respond respond) {
       // Argument errors wait their turn too, so every answer leaves in arrival order.
-      queue_.push([call = parse_call(spec, args),
-                   respond = std::move(respond)](SerialQueue::Done done) mutable {
+      queue_.push([call = parse_call(spec, args), respond = std::move(respond),
+                   held_reads = held_reads_](SerialQueue::Done done) mutable {
         if (!call.request) {
           respond(Outcome::failure(std::move(call.error)));
+          done();
+          return;
+        }
+        // A read held for this service answers a read; a write or removal makes it stale.
+        if (auto held = held_reads->extract(call.request->user);
+            !held.empty() && call.request->operation == KeychainOperation::read) {
+          respond(std::move(held.mapped()));
           done();
           return;
         }
@@ -63,6 +70,18 @@ void TokenVault::register_commands(bridge::CommandRegistry& registry) {
                                done();
                              });
       });
+    });
+  }
+}
+
+void TokenVault::read_ahead(const std::vector<std::string>& services) {
+  for (const std::string& service : services) {
+    queue_.push([service, held_reads = held_reads_](SerialQueue::Done done) {
+      run_keychain_request({KeychainOperation::read, service, {}},
+                           [service, held_reads, done](Outcome outcome) {
+                             held_reads->insert_or_assign(service, std::move(outcome));
+                             done();
+                           });
     });
   }
 }
