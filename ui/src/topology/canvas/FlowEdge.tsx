@@ -1,11 +1,14 @@
-import { BaseEdge, EdgeLabelRenderer, getBezierPath, type EdgeProps } from "@xyflow/react";
-import { memo } from "react";
+import { BaseEdge, getBezierPath, type EdgeProps } from "@xyflow/react";
+import { memo, useContext } from "react";
+import { createPortal } from "react-dom";
 import { connectionTypeInfo } from "../model";
+import { EdgeLabelLayer } from "./edgeLabelLayer";
 import { edgeLook, latencyTag } from "./edgeLooks";
 import type { FlowEdgeType } from "./flowElements";
 
 function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
   const record = props.data!.record;
+  const labelLayer = useContext(EdgeLabelLayer);
   const [path, labelX, labelY] = getBezierPath({ ...props, curvature: 0.25 });
   const look = edgeLook(record, Boolean(props.selected));
   const latencies = latencyTag(record.sourceLatencyMs, record.targetLatencyMs);
@@ -28,8 +31,9 @@ function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
       {look.troubled && (
         <path d={path} className={`flow-edge__halo${pulse}`} stroke={look.troubled} strokeWidth={6} strokeDasharray="5" fill="none" />
       )}
-      {(record.label !== "" || latencies !== null) && (
-        <EdgeLabelRenderer>
+      {labelLayer &&
+        (record.label !== "" || latencies !== null) &&
+        createPortal(
           <div
             className={`flow-edge__tag${record.label === "" ? " flow-edge__tag--latency-only" : ""}`}
             style={{
@@ -39,9 +43,9 @@ function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
           >
             {record.label}
             {latencies !== null && <span className="flow-edge__latency">{latencies}</span>}
-          </div>
-        </EdgeLabelRenderer>
-      )}
+          </div>,
+          labelLayer,
+        )}
     </>
   );
 }

@@ -20,6 +20,7 @@ import { findWorkflow } from "../workflowStore";
 import { layeredPositions } from "./autoLayout";
 import { canvasClassName, FAR_ZOOM } from "./canvasLooks";
 import { CanvasToolbar } from "./CanvasToolbar";
+import { EDGE_LABEL_LAYER_SELECTOR, EdgeLabelLayer } from "./edgeLabelLayer";
 import { EXPORT_SETTLE_MS, exportCanvasPng } from "./exportPng";
 import { syncEdges, syncNodes, type FlowEdgeType, type ServiceNodeType } from "./flowElements";
 import { FlowEdge } from "./FlowEdge";
@@ -105,6 +106,8 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
   const { workflow, flow, initialNodes, edges, onEdgesChange } = useCanvasElements(workflowId);
   const [minimap, setMinimap] = useState(false);
   const area = useRef<HTMLDivElement>(null);
+  const [labelLayer, setLabelLayer] = useState<Element | null>(null);
+  useLayoutEffect(() => setLabelLayer(area.current?.querySelector(EDGE_LABEL_LAYER_SELECTOR) ?? null), []);
   // A boolean, so panning and zooming redraw the surface only when the zoom crosses the mark.
   const zoomedOut = useViewportStore((viewport) => viewport.transform[2] < FAR_ZOOM);
 
@@ -170,26 +173,28 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
     <div
       className={canvasClassName(workflow?.nodes.length ?? 0, workflow?.settings, zoomedOut)}
       ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
-      <ReactFlow<ServiceNodeType, FlowEdgeType>
-        defaultNodes={initialNodes}
-        edges={edges}
-        nodeTypes={NODE_TYPES}
-        edgeTypes={EDGE_TYPES}
-        onEdgesChange={onEdgesChange}
-        onConnect={onConnect}
-        {...handlers}
-        defaultEdgeOptions={DEFAULT_EDGE_OPTIONS}
-        deleteKeyCode={DELETE_KEYS}
-        snapToGrid
-        snapGrid={SNAP}
-        minZoom={0.15}
-        maxZoom={3}
-        fitView
-        proOptions={PRO}
-      >
-        <Background variant={BackgroundVariant.Dots} bgColor="#0e141a" color="#1e293b" gap={24} size={1.5} />
-        {minimap && <MiniMap bgColor="#0e141a" nodeColor="#2f353c" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
-      </ReactFlow>
+      <EdgeLabelLayer.Provider value={labelLayer}>
+        <ReactFlow<ServiceNodeType, FlowEdgeType>
+          defaultNodes={initialNodes}
+          edges={edges}
+          nodeTypes={NODE_TYPES}
+          edgeTypes={EDGE_TYPES}
+          onEdgesChange={onEdgesChange}
+          onConnect={onConnect}
+          {...handlers}
+          defaultEdgeOptions={DEFAULT_EDGE_OPTIONS}
+          deleteKeyCode={DELETE_KEYS}
+          snapToGrid
+          snapGrid={SNAP}
+          minZoom={0.15}
+          maxZoom={3}
+          fitView
+          proOptions={PRO}
+        >
+          <Background variant={BackgroundVariant.Dots} bgColor="#0e141a" color="#1e293b" gap={24} size={1.5} />
+          {minimap && <MiniMap bgColor="#0e141a" nodeColor="#2f353c" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
+        </ReactFlow>
+      </EdgeLabelLayer.Provider>
       <CanvasToolbar
         minimap={minimap}
         onFitView={() => void flow.fitView({ duration: 200 })}
