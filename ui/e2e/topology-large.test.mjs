@@ -29,6 +29,7 @@ const drawn = (page) =>
       pulse: style(".flow-edge").animationName,
       cardDetails: style(".service-node__row").visibility,
       edgeTag: style(".flow-edge__tag").visibility,
+      backgroundDots: style(".react-flow__background").visibility,
     };
   });
 
@@ -52,19 +53,19 @@ describe("a large workflow on the canvas", () => {
 
   test("a small one pulses its troubled edges and shows every card's details when fitted", async () => {
     await open(4);
-    assert.deepEqual(await drawn(app.page), { pulse: "flow-edge-pulse", cardDetails: "visible", edgeTag: "visible" });
+    assert.deepEqual(await drawn(app.page), { pulse: "flow-edge-pulse", cardDetails: "visible", edgeTag: "visible", backgroundDots: "visible" });
   });
 
-  test("a large one rests its troubled edges, and shows cards' details and edge tags only once zoomed in", async () => {
+  test("a large one rests its troubled edges, and shows cards' details, edge tags and the background's dots only once zoomed in", async () => {
     await open(80);
     const { page } = app;
-    assert.deepEqual(await drawn(page), { pulse: "none", cardDetails: "hidden", edgeTag: "hidden" });
+    assert.deepEqual(await drawn(page), { pulse: "none", cardDetails: "hidden", edgeTag: "hidden", backgroundDots: "hidden" });
 
     const pane = await page.locator(".react-flow__pane").boundingBox();
     await page.mouse.move(pane.x + pane.width / 2, pane.y + pane.height / 2);
     for (let i = 0; i < 12; i++) await page.mouse.wheel(0, -200);
     await page.waitForFunction(() => getComputedStyle(document.querySelector(".service-node__row")).visibility === "visible");
-    assert.deepEqual(await drawn(page), { pulse: "none", cardDetails: "visible", edgeTag: "visible" });
+    assert.deepEqual(await drawn(page), { pulse: "none", cardDetails: "visible", edgeTag: "visible", backgroundDots: "visible" });
     assert.deepEqual(app.errors, []);
   });
 });
