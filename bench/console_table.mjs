@@ -5,10 +5,13 @@
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Runs in the page: starts an action, then waits until the row count is right and two frames
-// have been drawn after it, so layout and paint are inside the figure.
+// have been drawn after it, so layout and paint are inside the figure. Returns that time and
+// the time until the first frame after the action (for typing: when the field shows the text).
 function timeUntilRows({ tab, rowSelector, action, expected, filter }) {
   return new Promise((resolve) => {
     const started = performance.now();
+    let firstFrame;
+    requestAnimationFrame(() => setTimeout(() => (firstFrame = performance.now() - started)));
     if (action === "open") {
       document.querySelector('.console__tab[data-tab="overview"]').click();
       setTimeout(() => {
@@ -27,7 +30,7 @@ function timeUntilRows({ tab, rowSelector, action, expected, filter }) {
       const check = () => {
         const body = document.querySelector(`.console__body[data-tab="${tab}"]`);
         const count = body ? body.querySelectorAll(rowSelector).length : -1;
-        if (count === expected) requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - t0)));
+        if (count === expected) requestAnimationFrame(() => requestAnimationFrame(() => resolve({ rows: performance.now() - t0, firstFrame })));
         else requestAnimationFrame(check);
       };
       check();
@@ -59,7 +62,10 @@ function scrollIntervals({ tab, steps, stepPx }) {
 
 // Frames come every 16.7 ms at 60 Hz, give or take a fraction of a millisecond; one that took
 // half a refresh more has missed one.
-export const MISSED_FRAME_MS = 25;
+const MISSED_FRAME_MS = 25;
+
+/** How many frames a table's body is scrolled for, 40 px a frame. */
+export const SCROLL_STEPS = 120;
 
 /** The 95th percentile frame and how many frames missed a refresh at 60 Hz. */
 function frameFigures(intervals) {
@@ -73,12 +79,16 @@ function frameFigures(intervals) {
  * tab's body that many frames too. Returns the median of each figure.
  */
 export async function timeTable(page, { tab, rowSelector, count, filter, filtered, rounds, scrollSteps = 0 }) {
-  const figures = { open: [], narrow: [], widen: [], scrollP95: [], scrollSlow: [] };
+  const figures = { open: [], narrow: [], narrowFrame: [], widen: [], widenFrame: [], scrollP95: [], scrollSlow: [] };
   const rowsAfter = (action, expected, text) => page.evaluate(timeUntilRows, { tab, rowSelector, action, expected, filter: text });
   for (let round = 0; round < rounds; round++) {
-    figures.open.push(await rowsAfter("open", count));
-    figures.narrow.push(await rowsAfter("filter", filtered, filter));
-    figures.widen.push(await rowsAfter("filter", count, ""));
+    figures.open.push((await rowsAfter("open", count)).rows);
+    const narrow = await rowsAfter("filter", filtered, filter);
+    figures.narrow.push(narrow.rows);
+    figures.narrowFrame.push(narrow.firstFrame);
+    const widen = await rowsAfter("filter", count, "");
+    figures.widen.push(widen.rows);
+    figures.widenFrame.push(widen.firstFrame);
     if (scrollSteps > 0) {
       const { p95, slow } = frameFigures(await page.evaluate(scrollIntervals, { tab, steps: scrollSteps, stepPx: 40 }));
       figures.scrollP95.push(p95);
@@ -100,9 +110,20 @@ export function printFigures(name, { rows, many, baseRows, base, lines }) {
   }
 }
 
-/** The three figures every table prints: opening, narrowing and widening, in ms. */
+/**
+ * The figures every table prints, in ms: opening, narrowing and widening until the rows are
+ * drawn, and the keystroke's first frame.
+ */
 export const ROW_FIGURES = [
   ["open", "open", "ms"],
   ["narrow", "narrow", "ms"],
+  ["narrow, first frame", "narrowFrame", "ms"],
   ["widen", "widen", "ms"],
+  ["widen, first frame", "widenFrame", "ms"],
+];
+
+/** The figures of a table timed with `scrollSteps`. */
+export const SCROLL_FIGURES = [
+  ["scroll, 95th percentile frame", "scrollP95", "ms"],
+  [`scroll, frames over ${MISSED_FRAME_MS} ms (a refresh missed) of ${SCROLL_STEPS}`, "scrollSlow"],
 ];

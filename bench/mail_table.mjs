@@ -5,14 +5,13 @@
 //   node bench/mail_table.mjs [rows=1000] [rounds=5]
 import { setTimeout as sleep } from "node:timers/promises";
 import { startApp } from "../ui/e2e/harness.mjs";
-import { MISSED_FRAME_MS, printFigures, ROW_FIGURES, timeTable } from "./console_table.mjs";
+import { printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
 
 const rows = Number(process.argv[2] ?? 1000);
 const rounds = Number(process.argv[3] ?? 5);
 const SUBJECTS = ["Your receipt", "Welcome aboard", "Receipt for order", "Password reset"];
 const EVENTS = ["delivered", "delivered", "sent", "opened", "clicked", "bounced", "complained", "delivery_delayed"];
 const FILTER = "receipt";
-const SCROLL_STEPS = 120;
 
 /**
  * E-mails newest first, all sent today: the console reads on past the first page only while the
@@ -82,10 +81,4 @@ async function measure(count) {
 
 const base = await measure(20);
 const many = await measure(rows);
-printFigures("mail_table", {
-  rows,
-  many,
-  baseRows: 20,
-  base,
-  lines: [...ROW_FIGURES, ["scroll, 95th percentile frame", "scrollP95", "ms"], [`scroll, frames over ${MISSED_FRAME_MS} ms (a refresh missed) of ${SCROLL_STEPS}`, "scrollSlow"]],
-});
+printFigures("mail_table", { rows, many, baseRows: 20, base, lines: [...ROW_FIGURES, ...SCROLL_FIGURES] });

@@ -1,10 +1,11 @@
 // Renders the Vercel console's deployment table with many rows in Debian's chromium and times
-// two things a user feels: opening the tab and narrowing it with the filter field. The same
-// steps with one page of 20 deployments run beside it as the baseline.
+// what a user feels: opening the tab, narrowing it with the filter field, widening it back, and
+// the frames while its body scrolls. The same steps with one page of 20 deployments run beside
+// it as the baseline.
 //
 //   node bench/vercel_table.mjs [rows=1000] [rounds=5]
 import { startApp } from "../ui/e2e/harness.mjs";
-import { printFigures, ROW_FIGURES, timeTable } from "./console_table.mjs";
+import { printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
 
 const rows = Number(process.argv[2] ?? 1000);
 const rounds = Number(process.argv[3] ?? 5);
@@ -50,7 +51,7 @@ async function measure(count) {
     await page.click('.console__tab[data-tab="deployments"]');
     await page.locator(".deployment-row").nth(count - 1).waitFor({ timeout: 60_000 });
     const filtered = list.filter((d) => d.meta.githubCommitRef === "main").length;
-    return await timeTable(page, { tab: "deployments", rowSelector: ".deployment-row", count, filter: "main", filtered, rounds });
+    return await timeTable(page, { tab: "deployments", rowSelector: ".deployment-row", count, filter: "main", filtered, rounds, scrollSteps: SCROLL_STEPS });
   } finally {
     await app.close();
   }
@@ -58,4 +59,4 @@ async function measure(count) {
 
 const base = await measure(20);
 const many = await measure(rows);
-printFigures("vercel_table", { rows, many, baseRows: 20, base, lines: ROW_FIGURES });
+printFigures("vercel_table", { rows, many, baseRows: 20, base, lines: [...ROW_FIGURES, ...SCROLL_FIGURES] });
