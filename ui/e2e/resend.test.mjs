@@ -3,6 +3,19 @@ import { after, before, describe, test } from "node:test";
 import { pickInPalette, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
 
+/**
+ * Reads `read()` until `ok` holds for its value or the patience of a round trip runs out, and
+ * returns the last value: the e-mail rows follow the search field a moment after each keystroke.
+ */
+async function until(read, ok) {
+  const deadline = Date.now() + TIMEOUT.timeout;
+  for (;;) {
+    const value = await read();
+    if (ok(value) || Date.now() > deadline) return value;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 describe("Resend console against the mock provider", () => {
   let app;
   before(async () => {
@@ -30,13 +43,18 @@ describe("Resend console against the mock provider", () => {
     assert.ok(total > 20, `the e-mail tab lists more than the overview's 20, got ${total}`);
     await app.screenshot("resend-3-emails");
 
+    const countOnce = (expected) => until(() => rows.count(), (count) => count === expected);
     await page.getByPlaceholder("Search...").fill("customer3@");
-    assert.equal(await rows.count(), 1);
+    assert.equal(await countOnce(1), 1);
     await page.getByPlaceholder("Search...").fill("RECEIPT");
-    assert.ok((await rows.count()) > 0);
-    for (const text of await rows.locator("span.truncate").allInnerTexts()) assert.match(text, /receipt/i);
+    const subjects = await until(
+      () => rows.locator("span.truncate").allInnerTexts(),
+      (texts) => texts.length > 1 && texts.every((text) => /receipt/i.test(text)),
+    );
+    assert.ok(subjects.length > 1, "more than one receipt");
+    for (const text of subjects) assert.match(text, /receipt/i);
     await page.getByPlaceholder("Search...").fill("hello@mail.acme.dev");
-    assert.equal(await rows.count(), total);
+    assert.equal(await countOnce(total), total);
 
     await page.getByRole("button", { name: "Bounced", exact: true }).click();
     assert.ok((await rows.count()) > 0);

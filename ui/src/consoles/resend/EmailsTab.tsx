@@ -3,7 +3,7 @@ import { memo, useCallback, useMemo, useState } from "react";
 import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resendClient";
-import { agoEn, ConsoleTable, EmptyNote, FilterChip } from "../shared";
+import { agoEn, ConsoleTable, EmptyNote, FilterChip, usePlaces } from "../shared";
 import { EventChip } from "./EventChip";
 import {
   avatarInitials,
@@ -87,15 +87,15 @@ const EmailRow = memo(function EmailRow({ email, age, open, onToggle }: EmailRow
   );
 });
 
-export function EmailsTab({ search, initialOpen }: { search: string; initialOpen: string | null }) {
+export const EmailsTab = memo(function EmailsTab({ search, initialOpen }: { search: string; initialOpen: string | null }) {
   const emails = useResendEmails(50);
   const more = useListMore(resendQueries.emails(useTaggedToken("resend"), 50));
   const [filter, setFilter] = useState<EventFilter>("all");
   const [openId, setOpenId] = useState<string | null>(initialOpen);
   const all = emails.data ?? NO_EMAILS;
   const visible = useMemo(() => visibleEmails(all, search, filter), [all, search, filter]);
-  const shown = visible.slice(0, EMAIL_ROW_CAP);
-  const placeOf = useMemo(() => new Map(all.map((email, place) => [email.id, place])), [all]);
+  const shown = useMemo(() => visible.slice(0, EMAIL_ROW_CAP), [visible]);
+  const places = usePlaces(all, shown);
   const toggle = useCallback((id: string) => setOpenId((current) => (current === id ? null : id)), []);
   const filtered = search.trim() !== "" || filter !== "all";
 
@@ -121,7 +121,7 @@ export function EmailsTab({ search, initialOpen }: { search: string; initialOpen
         rows={shown.map((email) => (
           <EmailRow key={email.id} email={email} age={agoEn(email.created_at)} open={email.id === openId} onToggle={toggle} />
         ))}
-        places={shown.map((email) => placeOf.get(email.id) ?? 0)}
+        places={places}
       >
         {(more || visible.length > EMAIL_ROW_CAP) && (
           <p className="resend-more">
@@ -132,4 +132,4 @@ export function EmailsTab({ search, initialOpen }: { search: string; initialOpen
       </ConsoleTable>
     </div>
   );
-}
+});

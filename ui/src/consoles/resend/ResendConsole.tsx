@@ -1,5 +1,5 @@
 import { Globe, KeyRound, LayoutDashboard, Mail, Users } from "lucide-react";
-import { useState } from "react";
+import { useDeferredValue, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useResendEmails } from "../../providers/queries";
 import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
@@ -21,6 +21,9 @@ const TABS: readonly ConsoleTab<ResendTab>[] = [
 function ConfiguredConsole() {
   const [tab, setTab] = useState<ResendTab>("overview");
   const [search, setSearch] = useState("");
+  // The long lists take the search text deferred: the field shows each keystroke at once, their
+  // rows follow when drawn, and a keystroke that comes before they are drawn starts them over.
+  const query = useDeferredValue(search);
   // An e-mail picked in the command palette opens on the Emails tab with its details shown.
   const [focusItem, setFocusItem] = useState<string | null>(null);
   const invalidate = useInvalidate();
@@ -47,7 +50,7 @@ function ConfiguredConsole() {
       }
     >
       {tab === "overview" && <OverviewTab now={Date.now()} />}
-      {tab === "emails" && <EmailsTab key={focusItem} search={search} initialOpen={focusItem} />}
+      {tab === "emails" && <EmailsTab key={focusItem} search={query} initialOpen={focusItem} />}
       {tab === "domains" && <DomainsTab search={search} />}
       {tab === "apikeys" && <ApiKeysTab search={search} />}
       {tab === "audiences" && <AudiencesTab search={search} />}

@@ -16,3 +16,4 @@ export { MoreExist } from "./MoreExist";
 export { agoEn } from "./time";
 export { UNFOLD } from "./unfold";
 export { useFocusRequest } from "./useFocusRequest";
+export { usePlaces } from "./usePlaces";

@@ -1,10 +1,10 @@
 import { ChevronDown, ChevronUp, Filter, GitBranch, RefreshCw, X } from "lucide-react";
 import { AnimatePresence } from "motion/react";
-import { Fragment, useMemo, useState } from "react";
+import { memo, useCallback, useMemo, useState } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
 import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercelClient";
-import { ActionButton, ConsoleTable, FilterChip, ProviderErrorPanel } from "../shared";
+import { ActionButton, ConsoleTable, FilterChip, ProviderErrorPanel, usePlaces } from "../shared";
 import { DeploymentDetail } from "./DeploymentDetail";
 import {
   filterActive,
@@ -29,75 +29,89 @@ function StatusChips({ value, onChange }: { value: StatusChoice; onChange: (stat
   ));
 }
 
-interface RowProps {
+interface EntryProps {
   deployment: VercelDeployment;
-  index: number;
+  /** The fade-in delay, in seconds. */
+  delay: number;
+  /** The deployment's age as the row shows it, so that the row is drawn again when it changes. */
+  age: string;
   open: boolean;
-  now: number;
-  onToggle: () => void;
+  /** Opened last: the detail keeps its presence wrapper, for its closing animation. */
+  last: boolean;
+  onToggle: (uid: string) => void;
+  onClose: () => void;
   redeploy: (deployment: VercelRedeploySource) => Promise<unknown>;
   cancel: (uid: string) => Promise<unknown>;
 }
 
-function DeploymentRow({ deployment: d, index, open, now, onToggle, redeploy, cancel }: RowProps) {
+/** One deployment's row and its unfolding detail; drawn again only when one of its props changes. */
+const DeploymentEntry = memo(function DeploymentEntry({ deployment: d, delay, age, open, last, onToggle, onClose, redeploy, cancel }: EntryProps) {
   const action = rowAction(d.readyState);
   const branch = d.meta?.githubCommitRef;
   const message = d.meta?.githubCommitMessage;
   const repo = d.meta?.githubCommitRepo;
   const state = d.readyState.toLowerCase();
   return (
-    <div
-      className={`console-table__row deployment-row deployment-row--${state}`}
-      data-uid={d.uid}
-      style={{ animationDelay: `${rowDelay(index)}s` }}
-      role="button"
-      tabIndex={0}
-      aria-expanded={open}
-      onClick={onToggle}
-      onKeyDown={(event) => (event.key === "Enter" || event.key === " ") && event.target === event.currentTarget && onToggle()}
-    >
-      <span className={`deployment-row__name truncate${d.readyState === "ERROR" ? " text-error" : ""}`}>{d.name}</span>
-      <span className="deployment-row__branch truncate">
-        <GitBranch size={12} aria-hidden="true" /> <span className="mono">{branch ? clip(branch, 20) : "—"}</span>
-      </span>
-      <span className="deployment-row__commit">
-        <span className="truncate">{message ? clip(message, 40) : "—"}</span>
-        {repo && <span className="deployment-row__repo truncate">{`${d.meta?.githubCommitOrg ?? ""}/${repo}`}</span>}
-      </span>
-      <span className={`deployment-row__target mono${d.target === "production" ? " deployment-row__target--production" : ""}`}>
-        {d.target ? d.target.toUpperCase() : "—"}
-      </span>
-      <span className="mono deployment-row__age">{compactAge(d.createdAt, now)}</span>
-      <span>
-        <StatusBadge readyState={d.readyState} />
-      </span>
-      <span className="deployment-row__actions">
-        {action === "redeploy" && <ActionButton label="Redeploy" icon={RefreshCw} variant="primary" run={() => redeploy(d)} />}
-        {action === "cancel" && <ActionButton label="Cancelar" icon={X} variant="danger" confirm run={() => cancel(d.uid)} />}
-        {open ? <ChevronUp size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
-      </span>
-    </div>
+    <>
+      <div
+        className={`console-table__row deployment-row deployment-row--${state}`}
+        data-uid={d.uid}
+        style={{ animationDelay: `${delay}s` }}
+        role="button"
+        tabIndex={0}
+        aria-expanded={open}
+        onClick={() => onToggle(d.uid)}
+        onKeyDown={(event) => (event.key === "Enter" || event.key === " ") && event.target === event.currentTarget && onToggle(d.uid)}
+      >
+        <span className={`deployment-row__name truncate${d.readyState === "ERROR" ? " text-error" : ""}`}>{d.name}</span>
+        <span className="deployment-row__branch truncate">
+          <GitBranch size={12} aria-hidden="true" /> <span className="mono">{branch ? clip(branch, 20) : "—"}</span>
+        </span>
+        <span className="deployment-row__commit">
+          <span className="truncate">{message ? clip(message, 40) : "—"}</span>
+          {repo && <span className="deployment-row__repo truncate">{`${d.meta?.githubCommitOrg ?? ""}/${repo}`}</span>}
+        </span>
+        <span className={`deployment-row__target mono${d.target === "production" ? " deployment-row__target--production" : ""}`}>
+          {d.target ? d.target.toUpperCase() : "—"}
+        </span>
+        <span className="mono deployment-row__age">{age}</span>
+        <span>
+          <StatusBadge readyState={d.readyState} />
+        </span>
+        <span className="deployment-row__actions">
+          {action === "redeploy" && <ActionButton label="Redeploy" icon={RefreshCw} variant="primary" run={() => redeploy(d)} />}
+          {action === "cancel" && <ActionButton label="Cancelar" icon={X} variant="danger" confirm run={() => cancel(d.uid)} />}
+          {open ? <ChevronUp size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
+        </span>
+      </div>
+      {/* Only the row opened last keeps a presence wrapper (for its closing animation): a long list stays cheap. */}
+      {last && <AnimatePresence initial={false}>{open && <DeploymentDetail uid={d.uid} onClose={onClose} />}</AnimatePresence>}
+    </>
   );
+});
+
+/** The open deployment, if any, and the one opened last. */
+interface Opening {
+  open?: string;
+  last?: string;
 }
 
 /** Every loaded deployment, filtered, with its actions and an unfolding detail per row. */
-export function DeploymentsTab({ search, initialOpen }: { search: string; initialOpen?: string }) {
+export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen }: { search: string; initialOpen?: string }) {
   const pages = useVercelDeploymentPages();
   const redeploy = useVercelRedeploy();
   const cancel = useVercelCancelDeployment();
   const [status, setStatus] = useState<StatusChoice>("all");
   const [target, setTarget] = useState("all");
-  const [openUid, setOpen] = useState<string | undefined>(initialOpen);
-  const [lastOpened, setLastOpened] = useState<string | undefined>(initialOpen);
-  const setOpenUid = (uid: string | undefined) => {
-    setOpen(uid);
-    if (uid) setLastOpened(uid);
-  };
+  const [opening, setOpening] = useState<Opening>({ open: initialOpen, last: initialOpen });
+  const toggle = useCallback((uid: string) => setOpening(({ open, last }) => (open === uid ? { last } : { open: uid, last: uid })), []);
+  const close = useCallback(() => setOpening(({ last }) => ({ last })), []);
 
   const list = useMemo(() => pages.data?.pages.flatMap((page) => page.deployments) ?? NO_DEPLOYMENTS, [pages.data]);
   const targets = useMemo(() => targetChoices(list), [list]);
-  const filter = { search, status, target };
-  const shown = useMemo(() => filterDeployments(list, { search, status, target }), [list, search, status, target]);
+  const filter = useMemo(() => ({ search, status, target }), [search, status, target]);
+  const shown = useMemo(() => filterDeployments(list, filter), [list, filter]);
+  const places = usePlaces(list, shown);
   const now = Date.now();
 
   return (
@@ -125,24 +139,20 @@ export function DeploymentsTab({ search, initialOpen }: { search: string; initia
         placeholders={8}
         empty={<p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>}
         rows={shown.map((d, index) => (
-          <Fragment key={d.uid}>
-            <DeploymentRow
-              deployment={d}
-              index={index}
-              now={now}
-              open={openUid === d.uid}
-              onToggle={() => setOpenUid(openUid === d.uid ? undefined : d.uid)}
-              redeploy={redeploy.mutateAsync}
-              cancel={cancel.mutateAsync}
-            />
-            {/* Only the row opened last keeps a presence wrapper (for its closing animation): a long list stays cheap. */}
-            {lastOpened === d.uid && (
-              <AnimatePresence initial={false}>
-                {openUid === d.uid && <DeploymentDetail uid={d.uid} onClose={() => setOpenUid(undefined)} />}
-              </AnimatePresence>
-            )}
-          </Fragment>
+          <DeploymentEntry
+            key={d.uid}
+            deployment={d}
+            delay={rowDelay(index)}
+            age={compactAge(d.createdAt, now)}
+            open={opening.open === d.uid}
+            last={opening.last === d.uid}
+            onToggle={toggle}
+            onClose={close}
+            redeploy={redeploy.mutateAsync}
+            cancel={cancel.mutateAsync}
+          />
         ))}
+        places={places}
       >
         {list.length > 0 && (
           <div className="deployments__footer">
@@ -164,4 +174,4 @@ export function DeploymentsTab({ search, initialOpen }: { search: string; initia
       </ConsoleTable>
     </div>
   );
-}
+});

@@ -1,5 +1,5 @@
 import { FolderGit2, KeyRound, LayoutDashboard, Rocket } from "lucide-react";
-import { useState } from "react";
+import { useDeferredValue, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useVercelDeployments } from "../../providers/queries";
 import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
@@ -21,6 +21,9 @@ const TABS: readonly ConsoleTab<TabKey>[] = [
 function ConfiguredConsole() {
   const [tab, setTab] = useState<TabKey>("overview");
   const [search, setSearch] = useState("");
+  // The long lists take the search text deferred: the field shows each keystroke at once, their
+  // rows follow when drawn, and a keystroke that comes before they are drawn starts them over.
+  const query = useDeferredValue(search);
   // A deployment picked in the command palette opens on its tab with its detail unfolded.
   const [focusItem, setFocusItem] = useState<string | undefined>();
   const invalidate = useInvalidate();
@@ -48,7 +51,7 @@ function ConfiguredConsole() {
       }
     >
       {tab === "overview" && <OverviewTab />}
-      {tab === "deployments" && <DeploymentsTab key={focusItem} search={search} initialOpen={focusItem} />}
+      {tab === "deployments" && <DeploymentsTab key={focusItem} search={query} initialOpen={focusItem} />}
       {tab === "projects" && <ProjectsTab search={search} />}
       {tab === "env" && <EnvVarsTab search={search} />}
     </ConsoleFrame>
