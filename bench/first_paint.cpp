@@ -7,10 +7,10 @@
 // content (--settle-seconds, 3 by default: long enough for start-up's own work to end, a longer
 // one lets bounded attention animations end too). Then, optionally, the CPU the whole tree uses
 // over an idle span (percent of one core; each process's share goes to stderr), and the
-// growth of its memory over a longer span after the idle one: sampled every few seconds, the
-// first --warmup-seconds of it reported as the MiB they added, the rest as the slope of a
-// least-squares line through the samples (MiB per hour: a leak shows as a steady slope, a cache
-// filling up once as warm-up).
+// growth of its private memory over a longer span after the idle one: sampled every few
+// seconds, the first --warmup-seconds of it reported as the MiB they added, the rest as the
+// slope of a least-squares line through the samples (MiB per hour: a leak shows as a steady
+// slope, a cache filling up once as warm-up).
 //   first_paint_bench [--settle-seconds=N] [--idle-seconds=N] [--growth-seconds=N [--warmup-seconds=N]]
 //                     <command> [args...]
 //   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n>]
@@ -27,10 +27,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -181,23 +183,34 @@ IdleCost watch_idle(int root, int seconds) {
   return cost;
 }
 
-long pss_kib(int pid) {
+// The sum of the named fields of the process's smaps_rollup, in KiB.
+long rollup_kib(int pid, std::initializer_list<std::string_view> fields) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string key;
-  long value = 0;
+  long total = 0;
   while (rollup >> key) {
-    if (key == "Pss:") {
+    if (std::find(fields.begin(), fields.end(), key) != fields.end()) {
+      long value = 0;
       rollup >> value;
-      return value;
+      total += value;
     }
     rollup.ignore(1 << 12, '\n');
   }
-  return 0;
+  return total;
 }
 
+// Proportional set size: each process's private pages and its share of the shared ones.
 long tree_pss_kib(int root) {
   long memory = 0;
-  for (int pid : process_tree(root)) memory += pss_kib(pid);
+  for (int pid : process_tree(root)) memory += rollup_kib(pid, {"Pss:"});
+  return memory;
+}
+
+// Pages no other process maps. Growth is read from these: shared pages' proportions move with
+// whatever else runs on the machine, a leak shows here.
+long tree_private_kib(int root) {
+  long memory = 0;
+  for (int pid : process_tree(root)) memory += rollup_kib(pid, {"Private_Clean:", "Private_Dirty:"});
   return memory;
 }
 
@@ -218,18 +231,18 @@ struct Growth {
   double warmup_mib = 0;
 };
 
-// Samples the tree's memory over `seconds`, the first `warmup` of them counted apart.
+// Samples the tree's private memory over `seconds`, the first `warmup` of them counted apart.
 Growth watch_growth(int root, int seconds, int warmup) {
   const gulong step = static_cast<gulong>(std::max(1, std::min(15, seconds / 20))) * G_USEC_PER_SEC;
   const gint64 from = g_get_monotonic_time();
-  const long first = tree_pss_kib(root);
+  const long first = tree_private_kib(root);
   long at_warmup = first;
   std::vector<std::pair<double, long>> samples;
   if (warmup <= 0) samples.emplace_back(0.0, first);
   for (double elapsed = 0; elapsed < seconds;) {
     g_usleep(step);
     elapsed = (g_get_monotonic_time() - from) / 1e6;
-    const long memory = tree_pss_kib(root);
+    const long memory = tree_private_kib(root);
     if (elapsed <= warmup) at_warmup = memory;
     else samples.emplace_back(elapsed, memory);
   }
