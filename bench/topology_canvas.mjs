@@ -3,10 +3,13 @@
 // dragging it once more, and panning the pane. A workflow of 10 nodes and 15 edges goes
 // through the same steps in the same run as the baseline. By default in Debian's chromium; with
 // --window in the real window of the test build (build/e2e-app/torvane) through WebKitWebDriver,
-// inside a private session:
+// inside a private session. There it also reads how much processor time the web process's main
+// thread spent per step: unlike frame times, that barely moves when other programs share the
+// processors.
 //
 //   node bench/topology_canvas.mjs [nodes=200] [edges=300] [rounds=3]
 //   host/tests/support/headless-session.sh --wm --keyring -- node bench/topology_canvas.mjs --window
+import { readdirSync, readFileSync } from "node:fs";
 import { storedEdge, storedNode, storedWorkflows } from "../ui/e2e/storedWorkflow.mjs";
 
 const inWindow = process.argv.includes("--window");
@@ -166,6 +169,30 @@ async function windowPage() {
   return { run, reload, close: () => suite.close() };
 }
 
+const procField = (pid, file, pattern) => readFileSync(`/proc/${pid}/${file}`, "utf8").match(pattern)?.[1];
+
+/** Whether process `pid` runs under process `ancestor`. */
+function descendsFrom(pid, ancestor) {
+  for (let at = pid; Number(at) > 1; at = procField(at, "status", /PPid:\s+(\d+)/)) if (at === String(ancestor)) return true;
+  return false;
+}
+
+/** The web process of the window this run started (this process → driver → program → web process). */
+function ownWebProcess() {
+  const found = readdirSync("/proc").filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("WebKitWebProcess") && descendsFrom(pid, process.pid);
+    } catch {
+      return false; // gone while we looked
+    }
+  });
+  if (found.length !== 1) throw new Error(`expected one web process under this run, found ${found.length}`);
+  return found[0];
+}
+
+/** Processor time the process's main thread has run, in ms. */
+const mainThreadMs = (pid) => Number(readFileSync(`/proc/${pid}/schedstat`, "utf8").split(" ")[0]) / 1e6;
+
 async function measure(nodes, edges) {
   const page = inWindow ? await windowPage() : await chromiumPage();
   try {
@@ -174,12 +201,18 @@ async function measure(nodes, edges) {
     const pan = [];
     const drag = [];
     const dragAgain = [];
+    const webProcess = inWindow ? ownWebProcess() : null;
+    const gesture = async (steps) => {
+      const before = webProcess ? mainThreadMs(webProcess) : 0;
+      const figures = frameFigures(await page.run(dragInPage, steps));
+      return { ...figures, cpu: webProcess ? (mainThreadMs(webProcess) - before) / steps.steps : 0 };
+    };
     for (let round = 0; round < rounds; round++) {
       await page.reload();
       opened.push(await page.run(openTopology, { expected: nodes, row: TOPOLOGY_ROW, timeoutMs: STEP_TIMEOUT_MS / 2 }));
-      drag.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
-      dragAgain.push(frameFigures(await page.run(dragInPage, dragNode(nodes))));
-      pan.push(frameFigures(await page.run(dragInPage, PAN)));
+      drag.push(await gesture(dragNode(nodes)));
+      dragAgain.push(await gesture(dragNode(nodes)));
+      pan.push(await gesture(PAN));
     }
     const pick = (list, key) => median(list.map((figures) => figures[key]));
     return {
@@ -190,6 +223,9 @@ async function measure(nodes, edges) {
       dragSlow: pick(drag, "slow"),
       dragAgainP95: pick(dragAgain, "p95"),
       dragAgainSlow: pick(dragAgain, "slow"),
+      panCpu: pick(pan, "cpu"),
+      dragCpu: pick(drag, "cpu"),
+      dragAgainCpu: pick(dragAgain, "cpu"),
     };
   } finally {
     await page.close();
@@ -206,6 +242,13 @@ const lines = [
   ["node drag, frames over 16.7 ms", "dragSlow"],
   ["node drag again, 95th percentile frame (ms)", "dragAgainP95"],
   ["node drag again, frames over 16.7 ms", "dragAgainSlow"],
+  ...(inWindow
+    ? [
+        ["pan, web process main thread ms per step", "panCpu"],
+        ["node drag, web process main thread ms per step", "dragCpu"],
+        ["node drag again, web process main thread ms per step", "dragAgainCpu"],
+      ]
+    : []),
 ];
 for (const [label, key] of lines) {
   const ratio = base[key] ? (large[key] / base[key]).toFixed(2) : "-";
