@@ -1,6 +1,6 @@
 import { ChevronDown, ChevronUp, Filter, GitBranch, RefreshCw, X } from "lucide-react";
 import { AnimatePresence } from "motion/react";
-import { memo, useCallback, useMemo, useState } from "react";
+import { memo, useCallback, useMemo, useState, type CSSProperties } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
 import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercelClient";
@@ -10,7 +10,7 @@ import {
   filterActive,
   filterDeployments,
   rowAction,
-  rowDelay,
+  rowEntrance,
   STATUSES,
   statusChipLabel,
   targetChipLabel,
@@ -31,8 +31,8 @@ function StatusChips({ value, onChange }: { value: StatusChoice; onChange: (stat
 
 interface EntryProps {
   deployment: VercelDeployment;
-  /** The fade-in delay, in seconds. */
-  delay: number;
+  /** The row's fade-in (see rowEntrance); the one it is first drawn with stays. */
+  entrance: CSSProperties;
   /** The deployment's age as the row shows it, so that the row is drawn again when it changes. */
   age: string;
   open: boolean;
@@ -45,18 +45,19 @@ interface EntryProps {
 }
 
 /** One deployment's row and its unfolding detail; drawn again only when one of its props changes. */
-const DeploymentEntry = memo(function DeploymentEntry({ deployment: d, delay, age, open, last, onToggle, onClose, redeploy, cancel }: EntryProps) {
+const DeploymentEntry = memo(function DeploymentEntry({ deployment: d, entrance, age, open, last, onToggle, onClose, redeploy, cancel }: EntryProps) {
   const action = rowAction(d.readyState);
   const branch = d.meta?.githubCommitRef;
   const message = d.meta?.githubCommitMessage;
   const repo = d.meta?.githubCommitRepo;
   const state = d.readyState.toLowerCase();
+  const [style] = useState(entrance);
   return (
     <>
       <div
         className={`console-table__row deployment-row deployment-row--${state}`}
         data-uid={d.uid}
-        style={{ animationDelay: `${delay}s` }}
+        style={style}
         role="button"
         tabIndex={0}
         aria-expanded={open}
@@ -142,7 +143,7 @@ export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen
           <DeploymentEntry
             key={d.uid}
             deployment={d}
-            delay={rowDelay(index)}
+            entrance={rowEntrance(index)}
             age={compactAge(d.createdAt, now)}
             open={opening.open === d.uid}
             last={opening.last === d.uid}

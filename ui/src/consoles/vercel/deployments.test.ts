@@ -1,6 +1,16 @@
 import { describe, expect, it } from "vitest";
 import type { VercelDeployment } from "../../providers/vercelClient";
-import { badgeState, filterActive, filterDeployments, rowAction, statusChipLabel, targetChipLabel, targetChoices, type DeploymentFilter } from "./deployments";
+import {
+  badgeState,
+  filterActive,
+  filterDeployments,
+  rowAction,
+  rowEntrance,
+  statusChipLabel,
+  targetChipLabel,
+  targetChoices,
+  type DeploymentFilter,
+} from "./deployments";
 
 const d = (uid: string, readyState: string, target: string | null, extra: Partial<VercelDeployment> = {}): VercelDeployment => ({
   uid,
@@ -59,5 +69,15 @@ describe("deployment filters", () => {
   ])("%s shows the %s badge and offers %s", (state, badge, action) => {
     expect(badgeState(state)).toBe(badge);
     expect(rowAction(state)).toBe(action);
+  });
+
+  it.each([
+    [0, { animationDelay: "0s" }],
+    [19, { animationDelay: "0.38s" }],
+    [20, { animation: "none" }],
+    [999, { animation: "none" }],
+  ])("a row appearing at %i fades in as %o, the same style each time so its row is not drawn again", (index, style) => {
+    expect(rowEntrance(index)).toEqual(style);
+    expect(rowEntrance(index)).toBe(rowEntrance(index));
   });
 });

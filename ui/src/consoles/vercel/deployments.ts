@@ -1,3 +1,4 @@
+import type { CSSProperties } from "react";
 import type { VercelDeployment } from "../../providers/vercelClient";
 
 export const STATUSES = ["all", "READY", "BUILDING", "ERROR", "CANCELED", "QUEUED"] as const;
@@ -72,9 +73,16 @@ export function branchUrl(meta: VercelDeployment["meta"], branch: string): strin
   return `https://github.com/${meta?.githubCommitOrg || "?"}/${meta?.githubCommitRepo || "?"}/tree/${branch}`;
 }
 
-/** Fade-in delays stop growing after the first screenful, so a long list never waits to appear. */
-export function rowDelay(index: number): number {
-  return Math.min(index, 20) * 0.02;
+const FADES: CSSProperties[] = Array.from({ length: 20 }, (_, index) => ({ animationDelay: `${index * 0.02}s` }));
+const AT_ONCE: CSSProperties = { animation: "none" };
+
+/**
+ * The fade-in of a row as it appears at `index`: the first screenful fades in one row after
+ * another; a row further down shows at once, as it appears by scrolling or a wider filter, where
+ * a fade would only keep it blank for a moment.
+ */
+export function rowEntrance(index: number): CSSProperties {
+  return FADES[index] ?? AT_ONCE;
 }
 
 export const BUILD_LOG_COLORS: Record<string, string> = {
