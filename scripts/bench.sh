@@ -80,11 +80,12 @@ if [ -x "$demo/torvane" ] && [ -x build/e2e-app/torvane ]; then
   echo "== returning user, demo build polling the mock providers, against a bare web view"
   # Idle CPU and growth are read once bounded attention animations have ended (20 s).
   steady=(--settle-seconds=20 --idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" --warmup-seconds="$warmup_seconds")
-  "${net[@]}" "$session" --keyring -- node bench/returning_dashboard.mjs "$build" "$script_kib" "$rounds" -- "${steady[@]}" 2>/dev/null |
+  "${net[@]}" "$session" --keyring -- node bench/returning_dashboard.mjs "$build" "$script_kib" "$rounds" -- "${steady[@]}" 2>&1 |
     grep -E '^(returning|steady)(-bare)? ' >>"$results" || true
   compare "first content frame (populated dashboard from its snapshot, median of $rounds)" ms first_content_ms returning returning-bare
   compare "memory (PSS, all processes, 20 s after content)" MiB pss_kib steady steady-bare 1024
   beside "idle CPU over $idle_seconds s (% of one core)" idle_cpu_pct
+  sed -n 's/^steady first_paint_bench: idle CPU by process: /  dashboard by process: /p' "$results"
   if [ "$warmup_seconds" -gt 0 ]; then
     beside "memory added in the first $warmup_seconds s of polling (MiB)" warmup_mib
     beside "memory growth over the next $((growth_seconds - warmup_seconds)) s (MiB/hour)" growth_mib_h
