@@ -43,9 +43,9 @@ describe("Resend console against the mock provider", () => {
     assert.ok(total > 20, `the e-mail tab lists more than the overview's 20, got ${total}`);
     await app.screenshot("resend-3-emails");
 
-    const countOnce = (expected) => until(() => rows.count(), (count) => count === expected);
+    const countReaching = (expected) => until(() => rows.count(), (count) => count === expected);
     await page.getByPlaceholder("Search...").fill("customer3@");
-    assert.equal(await countOnce(1), 1);
+    assert.equal(await countReaching(1), 1);
     await page.getByPlaceholder("Search...").fill("RECEIPT");
     const subjects = await until(
       () => rows.locator("span.truncate").allInnerTexts(),
@@ -54,7 +54,7 @@ describe("Resend console against the mock provider", () => {
     assert.ok(subjects.length > 1, "more than one receipt");
     for (const text of subjects) assert.match(text, /receipt/i);
     await page.getByPlaceholder("Search...").fill("hello@mail.acme.dev");
-    assert.equal(await countOnce(total), total);
+    assert.equal(await countReaching(total), total);
 
     await page.getByRole("button", { name: "Bounced", exact: true }).click();
     assert.ok((await rows.count()) > 0);
