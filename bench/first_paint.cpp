@@ -285,6 +285,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "first_paint_bench: no X display\n");
     return 2;
   }
+  // A window can close between listing and reading it (another program's, or a start that
+  // failed): its request fails and the window is passed over, instead of Xlib ending the bench.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   pid_t child = 0;
   const gint64 start = g_get_monotonic_time();
   if (posix_spawnp(&child, argv[options.command], nullptr, nullptr, argv + options.command,
