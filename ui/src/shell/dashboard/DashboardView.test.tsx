@@ -1,6 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
+import { Profiler } from "react";
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { resetAppStore, useAppStore } from "../../core/appStore";
@@ -45,7 +46,7 @@ it("shows a loading card for each configured provider until its first answer", a
   expect(screen.getAllByText("Cargando...")).toHaveLength(2);
 });
 
-it("reads its relative times again as the clock moves, without a new fetch", async () => {
+it("reads its relative times again as the clock moves, without a new fetch, and draws nothing while they read the same", async () => {
   vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
   try {
     const start = Date.parse("2024-05-01T12:00:00Z");
@@ -54,14 +55,26 @@ it("reads its relative times again as the clock moves, without a new fetch", asy
       .mockResolvedValueOnce(fakeResponse(200, { deployments: [{ uid: "d1", name: "web", createdAt: start - 300_000, readyState: "READY" }] }))
       .mockImplementation(() => new Promise(() => {}));
     useAppStore.getState().setTokens({ vercel: "v", render: "", resend: "", koyeb: "", github: "" });
-    const { container } = showDashboard();
+    let commits = 0;
+    const { container } = render(
+      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+        <Profiler id="dashboard" onRender={() => commits++}>
+          <DashboardView />
+        </Profiler>
+      </QueryClientProvider>,
+    );
     const updated = () => container.querySelector(".dashboard__updated")!.textContent!.trim();
     const vercelCard = () => container.querySelector('[data-provider="vercel"]')!.textContent;
 
     await waitFor(() => expect(updated()).toBe("Actualizado hace un momento"));
     expect(vercelCard()).toContain("Último: web · hace 5m");
 
-    act(() => vi.advanceTimersByTime(120_000));
+    // Half a minute on, every text still reads the same: the tick draws nothing.
+    const before = commits;
+    act(() => vi.advanceTimersByTime(30_000));
+    expect(commits).toBe(before);
+
+    act(() => vi.advanceTimersByTime(90_000));
     expect(updated()).toBe("Actualizado hace 2m");
     expect(vercelCard()).toContain("Último: web · hace 7m");
   } finally {

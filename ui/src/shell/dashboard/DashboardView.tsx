@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { ChartColumn, ChevronRight, Clock, List, RefreshCw, TriangleExclamationPoint } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
@@ -58,14 +58,25 @@ function recentRows(events: readonly ProviderEvent[]): EventRow[] {
   }));
 }
 
-/** How often the relative times are read again when no fetch redraws the view. */
+/** How often the clock's texts are read again when no fetch redraws the view. */
 const CLOCK_TICK_MS = 30_000;
 
-/** Redraws on a light timer so "hace …" texts stay true between data refreshes. */
-function useClockTick(periodMs: number): void {
+/**
+ * Redraws on a light timer when what the view reads from the clock (`clockTexts`, one text of all
+ * of it) would now read differently: "hace …" texts stay true between data refreshes, and a tick
+ * that would change nothing costs no render.
+ */
+function useClockTick(periodMs: number, clockTexts: (now: number) => string): void {
   const [, setTick] = useState(0);
+  const latest = useRef({ clockTexts, shown: "" });
   useEffect(() => {
-    const timer = setInterval(() => setTick((tick) => tick + 1), periodMs);
+    latest.current = { clockTexts, shown: clockTexts(Date.now()) };
+  });
+  useEffect(() => {
+    const timer = setInterval(() => {
+      const { clockTexts: read, shown } = latest.current;
+      if (read(Date.now()) !== shown) setTick((tick) => tick + 1);
+    }, periodMs);
     return () => clearInterval(timer);
   }, [periodMs]);
 }
@@ -80,7 +91,6 @@ export function DashboardView() {
   const emails = useResendEmails(RECENT_COUNT);
   const koyebServices = useKoyebServices();
   const { events } = useProviderEventFeed();
-  useClockTick(CLOCK_TICK_MS);
 
   const now = Date.now();
   const configured = {
@@ -98,6 +108,16 @@ export function DashboardView() {
   const banner = alertBanner(render, vercel, resend);
   const traffic = trafficHistogram(deploymentList, emailList, now);
   const renderPercent = renderBarPercent(render);
+  useClockTick(CLOCK_TICK_MS, (at) => {
+    const vercelAt = summarizeVercel(deploymentList, configured.vercel, at);
+    return JSON.stringify([
+      deployments.dataUpdatedAt ? relativeTimeEs(deployments.dataUpdatedAt, at) : "",
+      vercelAt,
+      vercelCard(vercelAt, configured.vercel, at),
+      summarizeResend(emailList, configured.resend, at),
+      trafficHistogram(deploymentList, emailList, at),
+    ]);
+  });
 
   const refreshAll = () => void queryClient.invalidateQueries();
   const openSettings = () => setActiveView("settings");
