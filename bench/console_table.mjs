@@ -99,6 +99,32 @@ export async function timeTable(page, { tab, rowSelector, count, filter, filtere
 }
 
 /**
+ * Lets the fake host answer requests for `pathname` with the JSON text `answer(url)` makes; other
+ * requests go on as before.
+ */
+export function answerJson(app, pathname, answer) {
+  const plainFetch = app.host.commands["http.fetch"];
+  app.host.commands["http.fetch"] = async (args) => {
+    const url = new URL(args.url);
+    if (url.pathname !== pathname) return plainFetch(args);
+    const body = JSON.stringify(answer(url));
+    return { status: 200, statusText: "OK", url: args.url, headers: [["content-type", "application/json"]], body, bodyEncoding: "utf8" };
+  };
+}
+
+/**
+ * Opens a console's tab from the dashboard and waits until all `count` rows are drawn: the cache
+ * is filled once, so the figures time drawing, not the fake network.
+ */
+export async function openFilledTab(page, { view, tab, rowSelector, count, timeoutMs }) {
+  await page.locator(".dashboard").waitFor();
+  await page.click(`.sidebar [data-view="${view}"]`);
+  await page.locator(".console__tab").first().waitFor();
+  await page.click(`.console__tab[data-tab="${tab}"]`);
+  await page.locator(rowSelector).nth(count - 1).waitFor({ timeout: timeoutMs });
+}
+
+/**
  * One line per figure: `<name> <label>: <rows> rows <figure>, <baseRows> rows <baseline>, ratio <r>`.
  * A figure with a unit is printed to a tenth; one without (a count) as it is.
  */

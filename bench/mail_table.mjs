@@ -5,7 +5,7 @@
 //   node bench/mail_table.mjs [rows=1000] [rounds=5]
 import { setTimeout as sleep } from "node:timers/promises";
 import { startApp } from "../ui/e2e/harness.mjs";
-import { printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
+import { answerJson, openFilledTab, printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
 
 const rows = Number(process.argv[2] ?? 1000);
 const rounds = Number(process.argv[3] ?? 5);
@@ -40,19 +40,14 @@ function emails(count) {
  * `has_more`); returns a promise that resolves once no request has come for a second.
  */
 function serveEmails(app, list) {
-  const plainFetch = app.host.commands["http.fetch"];
   let lastRequest = Date.now();
-  app.host.commands["http.fetch"] = async (args) => {
-    const url = new URL(args.url);
-    if (url.pathname !== "/emails") return plainFetch(args);
+  answerJson(app, "/emails", (url) => {
     lastRequest = Date.now();
     const limit = Math.min(100, Number(url.searchParams.get("limit") ?? 20));
     const after = url.searchParams.get("after");
     const start = after === null ? 0 : list.findIndex((e) => e.id === after) + 1;
-    const data = list.slice(start, start + limit);
-    const body = JSON.stringify({ object: "list", has_more: start + limit < list.length, data });
-    return { status: 200, statusText: "OK", url: args.url, headers: [["content-type", "application/json"]], body, bodyEncoding: "utf8" };
-  };
+    return { object: "list", has_more: start + limit < list.length, data: list.slice(start, start + limit) };
+  });
   return async () => {
     while (Date.now() - lastRequest < 1000) await sleep(250);
   };
@@ -63,17 +58,11 @@ async function measure(count) {
   try {
     const list = emails(count);
     const quiet = serveEmails(app, list);
-    const { page } = app;
-    await page.locator(".dashboard").waitFor();
-    await page.click('.sidebar [data-view="resend"]');
-    await page.locator(".console__tab").first().waitFor();
-    // Fill the cache once (the provider is paced at two requests a second) so the figures time
-    // drawing, not the fake network.
-    await page.click('.console__tab[data-tab="emails"]');
-    await page.locator("[data-email]").nth(count - 1).waitFor({ timeout: 120_000 });
+    // The provider is paced at two requests a second: the pages take a while.
+    await openFilledTab(app.page, { view: "resend", tab: "emails", rowSelector: "[data-email]", count, timeoutMs: 120_000 });
     await quiet();
     const filtered = list.filter((e) => e.subject.toLowerCase().includes(FILTER)).length;
-    return await timeTable(page, { tab: "emails", rowSelector: "[data-email]", count, filter: FILTER, filtered, rounds, scrollSteps: SCROLL_STEPS });
+    return await timeTable(app.page, { tab: "emails", rowSelector: "[data-email]", count, filter: FILTER, filtered, rounds, scrollSteps: SCROLL_STEPS });
   } finally {
     await app.close();
   }

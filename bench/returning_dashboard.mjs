@@ -14,8 +14,9 @@
 import { execFile } from "node:child_process";
 import { readdirSync, readlinkSync, realpathSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { PROVIDERS, startMockProviders } from "../tools/mock-providers/server.mjs";
 import { storeToken } from "../ui/e2e-app/harness.mjs";
 import { Session, sleep, startDriver, waitFor } from "../ui/e2e-app/webdriver.mjs";
 
@@ -98,10 +99,9 @@ async function measure(label, command, timeoutMs = 120_000) {
   for (const note of run.stderr.split("\n").filter((text) => text.includes("idle CPU by process"))) console.error(`${label} ${note}`);
 }
 
-const { startMockProviders } = await import(pathToFileURL(join(repoDir, "tools", "mock-providers", "server.mjs")).href);
 const mocks = await startMockProviders();
 try {
-  for (const provider of ["vercel", "render", "resend", "koyeb", "github"]) storeToken(provider, `demo-${provider}-token`);
+  for (const provider of PROVIDERS) storeToken(provider, `demo-${provider}-token`);
   await prepareProfile();
   await waitUntilGone(app);
   for (let round = 0; round < Number(roundsText); round++) {

@@ -5,7 +5,7 @@
 //
 //   node bench/vercel_table.mjs [rows=1000] [rounds=5]
 import { startApp } from "../ui/e2e/harness.mjs";
-import { printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
+import { answerJson, openFilledTab, printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
 
 const rows = Number(process.argv[2] ?? 1000);
 const rounds = Number(process.argv[3] ?? 5);
@@ -29,13 +29,7 @@ function deployments(count) {
 
 /** One answer with every deployment, then an empty page, so the table holds them all at once. */
 function serveDeployments(app, list) {
-  const plainFetch = app.host.commands["http.fetch"];
-  app.host.commands["http.fetch"] = async (args) => {
-    const url = new URL(args.url);
-    if (url.pathname !== "/v6/deployments") return plainFetch(args);
-    const body = JSON.stringify({ deployments: url.searchParams.has("until") ? [] : list });
-    return { status: 200, statusText: "OK", url: args.url, headers: [["content-type", "application/json"]], body, bodyEncoding: "utf8" };
-  };
+  answerJson(app, "/v6/deployments", (url) => ({ deployments: url.searchParams.has("until") ? [] : list }));
 }
 
 async function measure(count) {
@@ -43,15 +37,9 @@ async function measure(count) {
   try {
     const list = deployments(count);
     serveDeployments(app, list);
-    const { page } = app;
-    await page.locator(".dashboard").waitFor();
-    await page.click('.sidebar [data-view="vercel"]');
-    await page.locator(".console__tab").first().waitFor();
-    // Fill the cache once so the figures time drawing, not the fake network.
-    await page.click('.console__tab[data-tab="deployments"]');
-    await page.locator(".deployment-row").nth(count - 1).waitFor({ timeout: 60_000 });
+    await openFilledTab(app.page, { view: "vercel", tab: "deployments", rowSelector: ".deployment-row", count, timeoutMs: 60_000 });
     const filtered = list.filter((d) => d.meta.githubCommitRef === "main").length;
-    return await timeTable(page, { tab: "deployments", rowSelector: ".deployment-row", count, filter: "main", filtered, rounds, scrollSteps: SCROLL_STEPS });
+    return await timeTable(app.page, { tab: "deployments", rowSelector: ".deployment-row", count, filter: "main", filtered, rounds, scrollSteps: SCROLL_STEPS });
   } finally {
     await app.close();
   }
