@@ -10,6 +10,8 @@ namespace torvane::app {
 
 namespace {
 
+constexpr double kMemoryCheckSeconds = 300;
+
 std::optional<std::string> make_dir(const std::filesystem::path& dir) {
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
     return "cannot create " + dir.string() + ": " + g_strerror(errno);
@@ -26,7 +28,14 @@ std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppCo
   GObjectPtr<WebKitWebsiteDataManager> data(
       webkit_website_data_manager_new("base-data-directory", config.data_dir.c_str(),
                                       "base-cache-directory", config.cache_dir.c_str(), nullptr));
-  return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
+  // WebKit reads the web process's whole /proc/self/smaps to check its memory use, every 30 s
+  // by default: a few tens of milliseconds each time, a fifth of the shown dashboard's idle cost.
+  // The document's memory moves slowly between polls, so a check every five minutes is enough for
+  // the relief to come in time.
+  g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
+  return GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings", memory, nullptr)));
 }
 
 void apply_size(GtkWindow* window, const WindowRecord& record) {

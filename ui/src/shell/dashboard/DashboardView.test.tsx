@@ -9,9 +9,14 @@ import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
 import { prefetchDashboard } from "./dashboardQueries";
 import { DashboardView } from "./DashboardView";
+import * as summaries from "./summaries";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string) => Promise<HttpResponse>>());
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
+vi.mock("./summaries", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./summaries")>();
+  return { ...actual, summarizeRender: vi.fn(actual.summarizeRender) };
+});
 
 beforeAll(() => {
   MotionGlobalConfig.skipAnimations = true;
@@ -108,4 +113,30 @@ it("joins the start-up fetches instead of asking again, and asks nothing of unco
   showDashboard(client);
   await waitFor(() => expect(screen.getAllByText("Cargando...")).toHaveLength(3));
   expect(fetchMock.mock.calls.map(([url]) => url)).toEqual(prefetched);
+});
+
+it("draws only its freshness line and button for a poll that brings the same data, and the whole view when the data changes", async () => {
+  let services = [{ service: { id: "s1", name: "api", suspended: "not_suspended" } }];
+  fetchMock.mockImplementation(async (url) =>
+    url.includes("/v6/deployments") ? fakeResponse(200, { deployments: [] }) : fakeResponse(200, services),
+  );
+  useAppStore.getState().setTokens({ vercel: "v", render: "r", resend: "", koyeb: "", github: "" });
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const { container } = showDashboard(client);
+  const renderCard = () => container.querySelector('[data-provider="render"]')!.textContent;
+  const spinning = () => container.querySelector(".dashboard__spinning") !== null;
+  await waitFor(() => expect(renderCard()).toContain("1 / 1 activos"));
+  const drawsOfView = () => vi.mocked(summaries.summarizeRender).mock.calls.length;
+
+  const before = drawsOfView();
+  const asked = fetchMock.mock.calls.length;
+  await act(() => client.refetchQueries());
+  await waitFor(() => expect(spinning()).toBe(false));
+  expect(fetchMock.mock.calls.length).toBe(asked + 2);
+  expect(drawsOfView()).toBe(before);
+
+  services = [{ service: { id: "s1", name: "api", suspended: "suspended" } }];
+  await act(() => client.refetchQueries());
+  await screen.findByText("1 servicio(s) suspendido(s) por cuota");
+  expect(drawsOfView()).toBeGreaterThan(before);
 });

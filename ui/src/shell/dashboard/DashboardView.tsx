@@ -81,6 +81,27 @@ function useClockTick(periodMs: number, clockTexts: (now: number) => string): vo
   }, [periodMs]);
 }
 
+const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTimeEs(updatedAt, now) : "—");
+
+/**
+ * "Actualizado …" and the Refresh button: the only parts that follow the deployments' fetch
+ * state, so a poll that brings the same data draws these and not the whole view.
+ */
+function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
+  const { dataUpdatedAt, isFetching } = useVercelDeployments(RECENT_COUNT);
+  useClockTick(CLOCK_TICK_MS, (at) => updatedText(dataUpdatedAt, at));
+  return (
+    <div className="dashboard__header-end">
+      <span className="dashboard__updated">
+        <Clock size={14} /> Actualizado {updatedText(dataUpdatedAt, Date.now())}
+      </span>
+      <button type="button" className="dashboard__refresh" onClick={onRefresh}>
+        <RefreshCw size={14} className={isFetching ? "dashboard__spinning" : undefined} /> Refresh
+      </button>
+    </div>
+  );
+}
+
 export function DashboardView() {
   const tokens = useAppStore((state) => state.tokens);
   const attention = useTokenAttention((state) => state.attention);
@@ -111,7 +132,7 @@ export function DashboardView() {
   useClockTick(CLOCK_TICK_MS, (at) => {
     const vercelAt = summarizeVercel(deploymentList, configured.vercel, at);
     return JSON.stringify([
-      deployments.dataUpdatedAt ? relativeTimeEs(deployments.dataUpdatedAt, at) : "",
+      vercelAt.latest ? relativeTimeEs(vercelAt.latest.createdAt, at) : "",
       vercelAt,
       vercelCard(vercelAt, configured.vercel, at),
       summarizeResend(emailList, configured.resend, at),
@@ -131,15 +152,7 @@ export function DashboardView() {
           </div>
           <h1 className="dashboard__title">System Overview</h1>
         </div>
-        <div className="dashboard__header-end">
-          <span className="dashboard__updated">
-            <Clock size={14} /> Actualizado{" "}
-            {deployments.dataUpdatedAt ? relativeTimeEs(deployments.dataUpdatedAt, now) : "—"}
-          </span>
-          <button type="button" className="dashboard__refresh" onClick={refreshAll}>
-            <RefreshCw size={14} className={deployments.isFetching ? "dashboard__spinning" : undefined} /> Refresh
-          </button>
-        </div>
+        <DashboardFreshness onRefresh={refreshAll} />
       </header>
 
       <AnimatePresence initial={false}>
