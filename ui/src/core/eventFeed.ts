@@ -1,5 +1,6 @@
 import { useMemo } from "react";
 import { useKoyebServices, useRenderServices, useResendEmails, useVercelDeployments } from "../providers/queries";
+import { dateFormatter } from "./timeTexts";
 
 /**
  * The provider event feed: a short, uniform list of noteworthy events derived afresh from the
@@ -192,11 +193,13 @@ export function deriveEventFeed(inputs: FeedInputs): EventFeed {
   return { events, stats: countBySeverity(events) };
 }
 
+const timeOfDay = dateFormatter("es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false });
+
 /** The event's local time of day, "14:05:09"; a time that cannot be read shows a dash. */
 export function eventTimeOfDay(timestamp: string): string {
   const date = new Date(timestamp);
   if (Number.isNaN(date.getTime())) return "—";
-  return date.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false });
+  return timeOfDay(date);
 }
 
 /** An absent list (no token, still loading) reads as empty; one constant keeps the memo stable. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildDuration, clip, compactAge, relativeTimeEn, relativeTimeEs } from "./timeTexts";
+import { buildDuration, clip, compactAge, dateFormatter, relativeTimeEn, relativeTimeEs } from "./timeTexts";
 
 const NOW = Date.UTC(2024, 5, 1, 12, 0, 0);
 const ago = (seconds: number) => NOW - seconds * 1000;
@@ -62,5 +62,21 @@ describe("clip", () => {
     ["", 3, ""],
   ])("clip(%s, %i) = %s", (text, n, out) => {
     expect(clip(text, n)).toBe(out);
+  });
+});
+
+describe("dateFormatter", () => {
+  it.each([
+    ["a local time of day", "es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false }, (d: Date) => d.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hour12: false })],
+    ["the user's date", undefined, undefined, (d: Date) => d.toLocaleDateString()],
+    ["the user's time of day", undefined, { hour: "numeric", minute: "numeric", second: "numeric" }, (d: Date) => d.toLocaleTimeString()],
+    ["the user's date and time", undefined, { year: "numeric", month: "numeric", day: "numeric", hour: "numeric", minute: "numeric", second: "numeric" }, (d: Date) => d.toLocaleString()],
+  ] as const)("reads %s as the one-off form does, call after call", (_name, locale, options, oneOff) => {
+    const format = dateFormatter(locale, options as Intl.DateTimeFormatOptions | undefined);
+    for (const at of ["2024-05-01T07:05:09Z", "2024-12-31T23:59:59Z", "2025-02-28T00:00:00Z"]) {
+      const date = new Date(at);
+      expect(format(date)).toBe(oneOff(date));
+    }
+    expect(format(new Date("soon"))).toBe("—");
   });
 });

@@ -77,3 +77,14 @@ export function clip(text: string, n: number): string {
   const chars = Array.from(text);
   return chars.length > n ? `${chars.slice(0, n).join("")}…` : text;
 }
+
+/**
+ * A date formatter made once, on first use. `Date.prototype.toLocale…String` builds a new one on
+ * every call, a quarter of a millisecond each in the web view: too much for a table of a
+ * thousand rows, or for a redraw a minute. A date that cannot be read shows a dash.
+ */
+export function dateFormatter(locale: string | undefined, options?: Intl.DateTimeFormatOptions): (date: Date) => string {
+  let format: Intl.DateTimeFormat | undefined;
+  // The formatter throws on an invalid date, where the one-off form wrote "Invalid Date".
+  return (date) => (Number.isNaN(date.getTime()) ? UNKNOWN : (format ??= new Intl.DateTimeFormat(locale, options)).format(date));
+}

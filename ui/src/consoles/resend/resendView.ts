@@ -1,4 +1,5 @@
 import type { ResendApiKey, ResendDomain, ResendEmail } from "../../providers/resendClient";
+import { dateFormatter } from "../../core/timeTexts";
 
 export type EventIcon = "check" | "plane" | "cross" | "warning" | "eye" | "pointer" | null;
 
@@ -123,8 +124,18 @@ const readable = (time: string | undefined) => {
   return Number.isFinite(ms) ? new Date(ms) : null;
 };
 
+// The user's own locale, in the forms of toLocaleDateString() and toLocaleString().
+const dateOnly = dateFormatter(undefined);
+const dateAndTime = dateFormatter(undefined, { year: "numeric", month: "numeric", day: "numeric", hour: "numeric", minute: "numeric", second: "numeric" });
+
 /** A provider time as the user's local date, or "—". */
-export const localDate = (time: string | undefined): string => readable(time)?.toLocaleDateString() ?? "—";
+export const localDate = (time: string | undefined): string => {
+  const date = readable(time);
+  return date ? dateOnly(date) : "—";
+};
 
 /** A provider time as the user's local date and time, or "—". */
-export const localDateTime = (time: string | undefined): string => readable(time)?.toLocaleString() ?? "—";
+export const localDateTime = (time: string | undefined): string => {
+  const date = readable(time);
+  return date ? dateAndTime(date) : "—";
+};

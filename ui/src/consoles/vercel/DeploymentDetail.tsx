@@ -1,7 +1,7 @@
 import { ExternalLink as LinkIcon, GitBranch, GitCommitHorizontal, Search, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
-import { buildDuration, compactAge } from "../../core/timeTexts";
+import { buildDuration, compactAge, dateFormatter } from "../../core/timeTexts";
 import {
   useVercelDeployment,
   useVercelDeploymentAliases,
@@ -12,6 +12,9 @@ import type { VercelDeployment } from "../../providers/vercelClient";
 import { ExternalLink } from "../../core/ExternalLink";
 import { PlaceholderRows, UNFOLD } from "../shared";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";
+
+/** The user's local time of day, as toLocaleTimeString() writes it. */
+const logTime = dateFormatter(undefined, { hour: "numeric", minute: "numeric", second: "numeric" });
 
 function Fact({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -90,7 +93,7 @@ function RuntimeLogs({ uid }: { uid: string }) {
   if (!data || data.length === 0) return <p className="log-box__empty">No runtime logs available</p>;
   return data.map((entry, index) => (
     <p key={entry.id || index} className="log-line" style={{ color: lookup(RUNTIME_LOG_COLORS, entry.type, "#c6c6cd") }}>
-      <span className="log-line__time">{new Date(entry.timestamp).toLocaleTimeString()}</span>
+      <span className="log-line__time">{logTime(new Date(entry.timestamp))}</span>
       <span className="log-line__text">{entry.message}</span>
       {entry.statusCode !== undefined && entry.statusCode !== null && (
         <span className="log-line__status" style={{ color: statusCodeColor(entry.statusCode) }}>
