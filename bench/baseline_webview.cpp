@@ -3,7 +3,7 @@
 // its document: the document's background, a script of the given weight, and a heading and a
 // paragraph the script draws, so the first content frame comes after the same amount of script.
 //   baseline_webview_bench [--script-kib=N] [--sandbox] [--cache-model=viewer|browser]
-//                          [--acceleration=never|always|on-demand]
+//                          [--acceleration=never|always|on-demand] [--memory-check-seconds=N]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -18,6 +18,7 @@ struct Options {
   bool sandbox = false;
   WebKitCacheModel cache_model = WEBKIT_CACHE_MODEL_WEB_BROWSER;
   WebKitHardwareAccelerationPolicy acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
+  double memory_check_seconds = 0;  // WebKit's own period (30 s) when 0
 };
 
 Options read_options(int argc, char** argv) {
@@ -29,6 +30,8 @@ Options read_options(int argc, char** argv) {
     if (arg == "--cache-model=viewer") options.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
     if (arg == "--acceleration=never")
       options.acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    if (arg.starts_with("--memory-check-seconds="))
+      options.memory_check_seconds = std::atof(arg.c_str() + 23);
     if (arg == "--acceleration=always")
       options.acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
   }
@@ -64,7 +67,13 @@ int main(int argc, char** argv) {
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);  // as the host does
   }
   const std::string html = page(options.script_kib);
-  WebKitWebContext* context = webkit_web_context_new();
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  if (options.memory_check_seconds > 0) {
+    webkit_memory_pressure_settings_set_poll_interval(memory, options.memory_check_seconds);
+  }
+  WebKitWebContext* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   webkit_web_context_set_sandbox_enabled(context, options.sandbox);
   webkit_web_context_set_cache_model(context, options.cache_model);
   webkit_web_context_register_uri_scheme(context, "bench", serve, const_cast<std::string*>(&html),

@@ -70,6 +70,15 @@ for variant in sandbox viewer-cache no-acceleration always-acceleration; do
   compare "  first content frame" ms first_content_ms "$variant" defaults
   compare "  memory (PSS)" MiB pss_kib "$variant" defaults 1024
 done
+# WebKit reads the web process's whole smaps every 30 s to check its memory use; the host asks
+# for a check every 300 s. One idle span each, long enough to hold two of the default checks.
+idle_pair=(--settle-seconds=3 --idle-seconds=65)
+line=$("$session" --keyring -- "$build/first_paint_bench" "${idle_pair[@]}" "${baseline[@]}" 2>/dev/null | tail -n1)
+echo "idle-defaults $line" >>"$results"
+line=$("$session" --keyring -- "$build/first_paint_bench" "${idle_pair[@]}" "${baseline[@]}" --memory-check-seconds=300 2>/dev/null | tail -n1)
+echo "idle-memory-check $line" >>"$results"
+awk -v a="$(pick idle-memory-check idle_cpu_pct)" -v b="$(pick idle-defaults idle_cpu_pct)" \
+  'BEGIN { printf "  idle CPU over 65 s (%% of one core): memory check every 300 s %.2f, defaults (every 30 s) %.2f\n", a, b }'
 
 # The mock providers listen on fixed ports: as root, a network namespace of its own keeps a
 # running demo from holding them.
