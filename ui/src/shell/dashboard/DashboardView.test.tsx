@@ -79,9 +79,13 @@ it("reads its relative times again as the clock moves, without a new fetch, and 
     act(() => vi.advanceTimersByTime(30_000));
     expect(commits).toBe(before);
 
+    // The "hace …" texts move on their own; the rest of the view is not drawn again for them.
+    const viewDraws = vi.mocked(summaries.summarizeRender).mock.calls.length;
     act(() => vi.advanceTimersByTime(90_000));
     expect(updated()).toBe("Actualizado hace 2m");
     expect(vercelCard()).toContain("Último: web · hace 7m");
+    expect(container.querySelector('[data-provider="vercel"] .status-card__corner')!.textContent).toBe("hace 7m");
+    expect(vi.mocked(summaries.summarizeRender).mock.calls.length).toBe(viewDraws);
   } finally {
     vi.useRealTimers();
   }

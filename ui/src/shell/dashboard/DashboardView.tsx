@@ -81,6 +81,12 @@ function useClockTick(periodMs: number, clockTexts: (now: number) => string): vo
   }, [periodMs]);
 }
 
+/** A text that reads the clock ("hace 7m"): it redraws itself, alone, when it would read differently. */
+function ClockText({ read }: { read: (now: number) => string }) {
+  useClockTick(CLOCK_TICK_MS, read);
+  return <>{read(Date.now())}</>;
+}
+
 const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTimeEs(updatedAt, now) : "—");
 
 /**
@@ -89,11 +95,10 @@ const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTim
  */
 function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
   const { dataUpdatedAt, isFetching } = useVercelDeployments(RECENT_COUNT);
-  useClockTick(CLOCK_TICK_MS, (at) => updatedText(dataUpdatedAt, at));
   return (
     <div className="dashboard__header-end">
       <span className="dashboard__updated">
-        <Clock size={14} /> Actualizado {updatedText(dataUpdatedAt, Date.now())}
+        <Clock size={14} /> Actualizado <ClockText read={(at) => updatedText(dataUpdatedAt, at)} />
       </span>
       <button type="button" className="dashboard__refresh" onClick={onRefresh}>
         <RefreshCw size={14} className={isFetching ? "dashboard__spinning" : undefined} /> Refresh
@@ -129,16 +134,18 @@ export function DashboardView() {
   const banner = alertBanner(render, vercel, resend);
   const traffic = trafficHistogram(deploymentList, emailList, now);
   const renderPercent = renderBarPercent(render);
-  useClockTick(CLOCK_TICK_MS, (at) => {
-    const vercelAt = summarizeVercel(deploymentList, configured.vercel, at);
-    return JSON.stringify([
-      vercelAt.latest ? relativeTimeEs(vercelAt.latest.createdAt, at) : "",
-      vercelAt,
-      vercelCard(vercelAt, configured.vercel, at),
+  // The counts by time (today's deployments and e-mails, the histograms); the "hace …" texts
+  // are clock texts of their own.
+  useClockTick(CLOCK_TICK_MS, (at) =>
+    JSON.stringify([
+      summarizeVercel(deploymentList, configured.vercel, at),
       summarizeResend(emailList, configured.resend, at),
       trafficHistogram(deploymentList, emailList, at),
-    ]);
-  });
+    ]),
+  );
+  const vercelShown = attended(vercel.status, vercelCard(vercel, configured.vercel, now), attention.vercel);
+  const vercelLine = (at: number) => attended(vercel.status, vercelCard(vercel, configured.vercel, at), attention.vercel).texts.line;
+  const latest = configured.vercel ? vercel.latest : null;
 
   const refreshAll = () => void queryClient.invalidateQueries();
   const openSettings = () => setActiveView("settings");
@@ -183,8 +190,9 @@ export function DashboardView() {
           provider="vercel"
           accent="#4ae176"
           loading={deployments.isLoading}
-          {...attended(vercel.status, vercelCard(vercel, configured.vercel, now), attention.vercel)}
-          corner={configured.vercel && vercel.latest ? relativeTimeEs(vercel.latest.createdAt, now) : undefined}
+          status={vercelShown.status}
+          texts={{ ...vercelShown.texts, line: <ClockText read={vercelLine} /> }}
+          corner={latest ? <ClockText read={(at) => relativeTimeEs(latest.createdAt, at)} /> : undefined}
           picture={configured.vercel && <VercelBars heights={vercel.heights} accent="#4ae176" />}
           onOpen={openSettings}
         />

@@ -17,8 +17,9 @@ interface StatusCardProps {
   accent: string;
   status: SummaryStatus;
   loading: boolean;
-  texts: CardTexts;
-  corner?: string;
+  /** The line may be a clock text that redraws itself. */
+  texts: Omit<CardTexts, "line"> & { line: ReactNode };
+  corner?: ReactNode;
   picture?: ReactNode;
   onOpen: () => void;
 }
