@@ -62,11 +62,22 @@ report() {
   cat "$XDG_RUNTIME_DIR/app.log" >&2
   fail "no report $n from the document"
 }
+# xdotool ends with an X error when a window it is looking at closes meanwhile (start-up makes
+# and drops a few), so a search that finds nothing is tried again.
+main_window() {
+  local id
+  for _ in $(seq 50); do
+    id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvane$' 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no visible window titled Torvane"
+}
 field() { node -e 'const v = JSON.parse(process.argv[1])[process.argv[2]]; console.log(typeof v === "string" ? v : JSON.stringify(v))' "$1" "$2"; }
 expect() { [ "$(field "$1" "$2")" = "$3" ] || fail "$2: expected '$3', got '$(field "$1" "$2")'"; }
 
 # The window: 1200 x 800 wherever the window manager put it, with the size limits as hints.
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n1)
+window=$(main_window)
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'program specified minimum size: 900 by 600' <<<"$hints" || fail "minimum size hint: $hints"
 grep -q 'program specified maximum size: 1600 by 1200' <<<"$hints" || fail "maximum size hint: $hints"
@@ -125,7 +136,7 @@ kill -0 $pid || fail "host gone after restart"
 [ -f "$XDG_RUNTIME_DIR/new-program-ran" ] || fail "restart ran the old program image, not the file now installed"
 
 # A real click on a plain web link in the document (it covers the window) opens the browser.
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n1)
+window=$(main_window)
 xdotool mousemove --window "$window" 600 400 click 1
 for _ in $(seq 100); do grep -qxF https://example.org/clicked "$reports" && break; sleep 0.1; done
 grep -qxF https://example.org/clicked "$reports" || fail "a link the user clicked did not open the browser"
