@@ -30,10 +30,10 @@ Options read_options(int argc, char** argv) {
     if (arg == "--cache-model=viewer") options.cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
     if (arg == "--acceleration=never")
       options.acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
-    if (arg.starts_with("--memory-check-seconds="))
-      options.memory_check_seconds = std::atof(arg.c_str() + 23);
     if (arg == "--acceleration=always")
       options.acceleration = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+    if (arg.starts_with("--memory-check-seconds="))
+      options.memory_check_seconds = std::atof(arg.c_str() + 23);
   }
   return options;
 }

@@ -29,13 +29,13 @@ std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppCo
       webkit_website_data_manager_new("base-data-directory", config.data_dir.c_str(),
                                       "base-cache-directory", config.cache_dir.c_str(), nullptr));
   // WebKit reads the web process's whole /proc/self/smaps to check its memory use, every 30 s
-  // by default: a few tens of milliseconds each time, a fifth of the shown dashboard's idle cost.
-  // The document's memory moves slowly between polls, so a check every five minutes is enough for
-  // the relief to come in time.
+  // by default: a few tens of milliseconds each time. The document's memory moves slowly between
+  // polls, so a check every five minutes is enough for the relief to come in time.
   g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
-  return GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(
-      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings", memory, nullptr)));
+  return GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings",
+      memory, nullptr)));
 }
 
 void apply_size(GtkWindow* window, const WindowRecord& record) {

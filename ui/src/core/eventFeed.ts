@@ -197,9 +197,7 @@ const timeOfDay = dateFormatter("es-ES", { hour: "2-digit", minute: "2-digit", s
 
 /** The event's local time of day, "14:05:09"; a time that cannot be read shows a dash. */
 export function eventTimeOfDay(timestamp: string): string {
-  const date = new Date(timestamp);
-  if (Number.isNaN(date.getTime())) return "—";
-  return timeOfDay(date);
+  return timeOfDay(new Date(timestamp));
 }
 
 /** An absent list (no token, still loading) reads as empty; one constant keeps the memo stable. */

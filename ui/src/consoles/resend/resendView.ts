@@ -119,23 +119,14 @@ export function byName<T extends Pick<ResendDomain, "name">>(items: readonly T[]
   return items.filter((item) => (item.name ?? "").toLowerCase().includes(q));
 }
 
-const readable = (time: string | undefined) => {
-  const ms = Date.parse(time ?? "");
-  return Number.isFinite(ms) ? new Date(ms) : null;
-};
+const providerDate = (time: string | undefined) => new Date(Date.parse(time ?? ""));
 
 // The user's own locale, in the forms of toLocaleDateString() and toLocaleString().
 const dateOnly = dateFormatter(undefined);
 const dateAndTime = dateFormatter(undefined, { year: "numeric", month: "numeric", day: "numeric", hour: "numeric", minute: "numeric", second: "numeric" });
 
 /** A provider time as the user's local date, or "—". */
-export const localDate = (time: string | undefined): string => {
-  const date = readable(time);
-  return date ? dateOnly(date) : "—";
-};
+export const localDate = (time: string | undefined): string => dateOnly(providerDate(time));
 
 /** A provider time as the user's local date and time, or "—". */
-export const localDateTime = (time: string | undefined): string => {
-  const date = readable(time);
-  return date ? dateAndTime(date) : "—";
-};
+export const localDateTime = (time: string | undefined): string => dateAndTime(providerDate(time));

@@ -143,8 +143,8 @@ export function DashboardView() {
       trafficHistogram(deploymentList, emailList, at),
     ]),
   );
-  const vercelShown = attended(vercel.status, vercelCard(vercel, configured.vercel, now), attention.vercel);
-  const vercelLine = (at: number) => attended(vercel.status, vercelCard(vercel, configured.vercel, at), attention.vercel).texts.line;
+  const vercelShownAt = (at: number) => attended(vercel.status, vercelCard(vercel, configured.vercel, at), attention.vercel);
+  const vercelShown = vercelShownAt(now);
   const latest = configured.vercel ? vercel.latest : null;
 
   const refreshAll = () => void queryClient.invalidateQueries();
@@ -191,7 +191,7 @@ export function DashboardView() {
           accent="#4ae176"
           loading={deployments.isLoading}
           status={vercelShown.status}
-          texts={{ ...vercelShown.texts, line: <ClockText read={vercelLine} /> }}
+          texts={{ ...vercelShown.texts, line: <ClockText read={(at) => vercelShownAt(at).texts.line} /> }}
           corner={latest ? <ClockText read={(at) => relativeTimeEs(latest.createdAt, at)} /> : undefined}
           picture={configured.vercel && <VercelBars heights={vercel.heights} accent="#4ae176" />}
           onOpen={openSettings}
