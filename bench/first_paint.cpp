@@ -6,14 +6,17 @@
 // of the process and its children (web and network processes) a settling span after first
 // content (--settle-seconds, 3 by default: long enough for start-up's own work to end, a longer
 // one lets bounded attention animations end too). Then, optionally, the CPU the whole tree uses
-// over an idle span (percent of one core; each process's share goes to stderr), and the
+// over idle spans (percent of one core; each process's share goes to stderr): the median of
+// --idle-spans back-to-back spans (1 by default), each span's figure beside it, so that one
+// span's stray work (a garbage collection, the first minute after start) does not decide the
+// figure; and the
 // growth of its private memory over a longer span after the idle one: sampled every few
 // seconds, the first --warmup-seconds of it reported as the MiB they added, the rest as the
 // slope of a least-squares line through the samples (MiB per hour: a leak shows as a steady
 // slope, a cache filling up once as warm-up).
-//   first_paint_bench [--settle-seconds=N] [--idle-seconds=N] [--growth-seconds=N [--warmup-seconds=N]]
-//                     <command> [args...]
-//   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n>]
+//   first_paint_bench [--settle-seconds=N] [--idle-seconds=N [--idle-spans=N]]
+//                     [--growth-seconds=N [--warmup-seconds=N]] <command> [args...]
+//   → first_paint_ms=<n> first_content_ms=<n> pss_kib=<n> [idle_cpu_pct=<n> idle_cpu_spans=<n,...>]
 //     [growth_mib_h=<n> warmup_mib=<n>]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -249,8 +252,17 @@ Growth watch_growth(int root, int seconds, int warmup) {
   return {slope_mib_per_hour(samples), (at_warmup - first) / 1024.0};
 }
 
+// The middle figure (the mean of the two middle ones for an even count).
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 struct Options {
   int idle_seconds = 0;
+  int idle_spans = 1;
   int growth_seconds = 0;
   int warmup_seconds = 0;
   int settle_seconds = 3;
@@ -263,6 +275,7 @@ Options read_options(int argc, char** argv) {
        ++options.command) {
     const std::string arg = argv[options.command];
     if (arg.starts_with("--idle-seconds=")) options.idle_seconds = std::atoi(arg.c_str() + 15);
+    if (arg.starts_with("--idle-spans=")) options.idle_spans = std::max(1, std::atoi(arg.c_str() + 13));
     if (arg.starts_with("--growth-seconds=")) options.growth_seconds = std::atoi(arg.c_str() + 17);
     if (arg.starts_with("--warmup-seconds=")) options.warmup_seconds = std::atoi(arg.c_str() + 17);
     if (arg.starts_with("--settle-seconds=")) options.settle_seconds = std::atoi(arg.c_str() + 17);
@@ -276,7 +289,7 @@ int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
   if (options.command >= argc) {
     std::fprintf(stderr,
-                 "usage: first_paint_bench [--settle-seconds=N] [--idle-seconds=N] "
+                 "usage: first_paint_bench [--settle-seconds=N] [--idle-seconds=N [--idle-spans=N]] "
                  "[--growth-seconds=N [--warmup-seconds=N]] <command> [args...]\n");
     return 2;
   }
@@ -306,14 +319,14 @@ int main(int argc, char** argv) {
     if (!content) g_usleep(2000);
   }
   long memory = 0;
-  double idle_cpu = -1;
+  std::vector<double> idle_spans;
   Growth growth;
   if (content) {
     g_usleep(static_cast<gulong>(options.settle_seconds) * G_USEC_PER_SEC);
     memory = tree_pss_kib(child);
-    if (options.idle_seconds > 0) {
+    for (int span = 0; options.idle_seconds > 0 && span < options.idle_spans; ++span) {
       const IdleCost cost = watch_idle(child, options.idle_seconds);
-      idle_cpu = cost.percent;
+      idle_spans.push_back(cost.percent);
       std::fprintf(stderr, "first_paint_bench: idle CPU by process: %s\n", cost.by_process.c_str());
     }
     if (options.growth_seconds > 0)
@@ -329,7 +342,11 @@ int main(int argc, char** argv) {
   }
   std::printf("first_paint_ms=%.1f first_content_ms=%.1f pss_kib=%ld", (painted - start) / 1000.0,
               (content - start) / 1000.0, memory);
-  if (idle_cpu >= 0) std::printf(" idle_cpu_pct=%.2f", idle_cpu);
+  if (!idle_spans.empty()) {
+    std::printf(" idle_cpu_pct=%.2f idle_cpu_spans=", median(idle_spans));
+    for (size_t span = 0; span < idle_spans.size(); ++span)
+      std::printf("%s%.2f", span ? "," : "", idle_spans[span]);
+  }
   if (options.growth_seconds > 0)
     std::printf(" growth_mib_h=%.1f warmup_mib=%.1f", growth.mib_per_hour, growth.warmup_mib);
   std::printf("\n");

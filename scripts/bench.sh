@@ -3,8 +3,9 @@
 # Every figure comes with a baseline measured in the same run, and the ratio between them.
 #   scripts/bench.sh [build-dir] [rounds]
 # The returning user's figures need the demo and test builds (`make demo`, `scripts/build.sh
-# e2e-app`); the dashboard polls the mock providers for 60 s (idle CPU) and 10 min (growth).
-# BENCH_QUICK=1 shortens those to 20 s and 2 min; BENCH_HOUR=1 watches memory for an hour
+# e2e-app`); the dashboard polls the mock providers for five spans of 60 s (idle CPU: their
+# median, each span beside it) and 10 min (growth). BENCH_QUICK=1 shortens those to three spans
+# of 20 s and 2 min; BENCH_HOUR=1 watches memory for an hour
 # instead, the first 10 minutes counted as warm-up (the dashboard and the bare view each take
 # that hour, one after the other).
 set -euo pipefail
@@ -13,8 +14,8 @@ build=$(realpath "${1:-build/default}")
 rounds=${2:-5}
 demo=$(realpath -m build/demo)
 session=host/tests/support/headless-session.sh
-idle_seconds=60 growth_seconds=600 warmup_seconds=0
-[ "${BENCH_QUICK:-}" = 1 ] && idle_seconds=20 growth_seconds=120
+idle_seconds=60 idle_spans=5 growth_seconds=600 warmup_seconds=0
+[ "${BENCH_QUICK:-}" = 1 ] && idle_seconds=20 idle_spans=3 growth_seconds=120
 [ "${BENCH_HOUR:-}" = 1 ] && growth_seconds=3600 warmup_seconds=600
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -88,12 +89,15 @@ net=()
 if [ -x "$demo/torvane" ] && [ -x build/e2e-app/torvane ]; then
   echo "== returning user, demo build polling the mock providers, against a bare web view"
   # Idle CPU and growth are read once bounded attention animations have ended (20 s).
-  steady=(--settle-seconds=20 --idle-seconds="$idle_seconds" --growth-seconds="$growth_seconds" --warmup-seconds="$warmup_seconds")
+  steady=(--settle-seconds=20 --idle-seconds="$idle_seconds" --idle-spans="$idle_spans"
+    --growth-seconds="$growth_seconds" --warmup-seconds="$warmup_seconds")
   "${net[@]}" "$session" --keyring -- node bench/returning_dashboard.mjs "$build" "$script_kib" "$rounds" -- "${steady[@]}" 2>&1 |
     grep -E '^(returning|steady)(-bare)? ' >>"$results" || true
   compare "first content frame (populated dashboard from its snapshot, median of $rounds)" ms first_content_ms returning returning-bare
   compare "memory (PSS, all processes, 20 s after content)" MiB pss_kib steady steady-bare 1024
-  beside "idle CPU over $idle_seconds s (% of one core)" idle_cpu_pct
+  beside "idle CPU, median of $idle_spans spans of $idle_seconds s (% of one core)" idle_cpu_pct
+  spans() { grep "^$1 " "$results" | grep -o 'idle_cpu_spans=[0-9.,]*' | cut -d= -f2 | paste -sd' '; }
+  echo "  span by span: dashboard $(spans steady), bare web view $(spans steady-bare)"
   sed -n 's/^steady first_paint_bench: idle CPU by process: /  dashboard by process: /p' "$results"
   if [ "$warmup_seconds" -gt 0 ]; then
     beside "memory added in the first $warmup_seconds s of polling (MiB)" warmup_mib
