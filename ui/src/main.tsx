@@ -6,17 +6,30 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { startAlerting } from "./alerting/start";
 import { setNoticeDisplay } from "./core/notices";
-import { QueryProvider } from "./providers/queryClient";
+import { QueryProvider, createQueryClient, openSnapshotCache } from "./providers/queryClient";
 import { showToast } from "./shell/dialogs/toast";
 import { RootGate } from "./shell/RootGate";
+import { beginGateStartup } from "./shell/rootGate";
 
 setNoticeDisplay(showToast);
 startAlerting();
 
+/** How long the first draw waits for the snapshot and the keychain: both are in well before. */
+const FIRST_DRAW_WAIT_MS = 150;
+
+// The snapshot and the keychain are read while the document starts, not after React's first
+// frame: when both are back in time, that frame already shows the dashboard from its snapshot
+// (or the onboarding), with no spinner before it. A keychain that takes longer (one asking to be
+// unlocked) gets the spinner.
+const cache = openSnapshotCache(createQueryClient());
+const startup = beginGateStartup(cache);
+const bothIn = Promise.all([startup.done, cache.restored]);
+await Promise.race([bothIn, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]);
+
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <QueryProvider>
-      <RootGate />
+    <QueryProvider cache={cache}>
+      <RootGate startup={startup} />
     </QueryProvider>
   </StrictMode>,
 );

@@ -1,7 +1,12 @@
 import { createSyncStoragePersister } from "@tanstack/query-sync-storage-persister";
-import { QueryClient } from "@tanstack/react-query";
-import { PersistQueryClientProvider, type Persister, type PersistQueryClientOptions } from "@tanstack/react-query-persist-client";
-import { createContext, useContext, useState, type ReactNode } from "react";
+import { IsRestoringProvider, QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import {
+  persistQueryClientRestore,
+  persistQueryClientSubscribe,
+  type Persister,
+  type PersistQueryClientOptions,
+} from "@tanstack/react-query-persist-client";
+import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
 
 export const QUERY_CACHE_STORAGE_KEY = "TORVANE_QUERY_CACHE";
 const DAY_MS = 86_400_000;
@@ -69,27 +74,63 @@ export function snapshotOptions(persister: Persister): Omit<PersistQueryClientOp
   };
 }
 
+/** The query cache and its snapshot, read back from local storage from the moment it is opened. */
+export interface SnapshotCache {
+  client: QueryClient;
+  /** Settles once the snapshot has been read back (or found unreadable and removed). */
+  restored: Promise<void>;
+  isRestored(): boolean;
+  /** Writes a snapshot on each change of the cache, from now until the returned stop. */
+  persist(): () => void;
+}
+
+/**
+ * Starts reading the snapshot back into the client at once: the document opens its cache before
+ * React's first frame, so a returning user's dashboard is drawn from it in that frame.
+ */
+export function openSnapshotCache(client: QueryClient, storage: Storage = window.localStorage): SnapshotCache {
+  const options = { ...snapshotOptions(createSnapshotPersister(storage)), queryClient: client };
+  let done = false;
+  // An unreadable snapshot is already removed: the cache starts empty.
+  const restored = persistQueryClientRestore(options)
+    .catch(() => undefined)
+    .then(() => {
+      done = true;
+    });
+  return { client, restored, isRestored: () => done, persist: () => persistQueryClientSubscribe(options) };
+}
+
 /** Settles once the snapshot has been read back (or found unreadable); a cache without one is ready at once. */
 const CacheRestored = createContext<Promise<void>>(Promise.resolve());
 
 export const useCacheRestored = (): Promise<void> => useContext(CacheRestored);
 
-function restoreSignal(): { restored: Promise<void>; settle: () => void } {
-  let settle = () => {};
-  const restored = new Promise<void>((resolve) => {
-    settle = resolve;
-  });
-  return { restored, settle };
-}
-
-/** The document's one query cache, restored from local storage before any query fetches. */
-export function QueryProvider({ children, client }: { children: ReactNode; client?: QueryClient }) {
-  const [queryClient] = useState(() => client ?? createQueryClient());
-  const [options] = useState(() => snapshotOptions(createSnapshotPersister(window.localStorage)));
-  const [{ restored, settle }] = useState(restoreSignal);
+/**
+ * The document's one query cache. Queries wait while the snapshot is read back, so entries it
+ * brings fresh are not asked again; snapshots are written once it is back. Without an opened
+ * cache, one is opened for `client` (or a new client) on the first draw.
+ */
+export function QueryProvider({ children, client, cache }: { children: ReactNode; client?: QueryClient; cache?: SnapshotCache }) {
+  const [snapshot] = useState(() => cache ?? openSnapshotCache(client ?? createQueryClient()));
+  const [restoring, setRestoring] = useState(() => !snapshot.isRestored());
+  useEffect(() => {
+    let stop: (() => void) | undefined;
+    let live = true;
+    void snapshot.restored.then(() => {
+      if (!live) return;
+      setRestoring(false);
+      stop = snapshot.persist();
+    });
+    return () => {
+      live = false;
+      stop?.();
+    };
+  }, [snapshot]);
   return (
-    <PersistQueryClientProvider client={queryClient} persistOptions={options} onSuccess={settle} onError={settle}>
-      <CacheRestored.Provider value={restored}>{children}</CacheRestored.Provider>
-    </PersistQueryClientProvider>
+    <QueryClientProvider client={snapshot.client}>
+      <IsRestoringProvider value={restoring}>
+        <CacheRestored.Provider value={snapshot.restored}>{children}</CacheRestored.Provider>
+      </IsRestoringProvider>
+    </QueryClientProvider>
   );
 }

@@ -1,11 +1,9 @@
-import { useQueryClient } from "@tanstack/react-query";
 import { MotionConfig } from "motion/react";
 import { useEffect, useState } from "react";
 import { useAppStore } from "../core/appStore";
-import { useCacheRestored } from "../providers/queryClient";
 import { AppShell } from "./AppShell";
 import { Onboarding } from "./onboarding/Onboarding";
-import { runGateStartup } from "./rootGate";
+import type { GateStartup } from "./rootGate";
 
 export function LoadingScreen() {
   return (
@@ -15,22 +13,23 @@ export function LoadingScreen() {
   );
 }
 
-/** Spinner until the flag and the tokens are in, then the shell for a known user, else the onboarding. */
-export function RootGate() {
-  const [loading, setLoading] = useState(true);
+/**
+ * Spinner until the flag and the tokens are in, then the shell for a known user, else the
+ * onboarding. A start-up that ended before the first draw shows no spinner at all.
+ */
+export function RootGate({ startup }: { startup: GateStartup }) {
+  const [loading, setLoading] = useState(() => !startup.ended());
   const user = useAppStore((state) => state.user);
-  const client = useQueryClient();
-  const restored = useCacheRestored();
 
   useEffect(() => {
     let live = true;
-    void runGateStartup({ client, restored }).finally(() => {
+    void startup.done.then(() => {
       if (live) setLoading(false);
     });
     return () => {
       live = false;
     };
-  }, [client, restored]);
+  }, [startup]);
 
   // Motion leaves out movement for users whose system asks for reduced motion.
   return (

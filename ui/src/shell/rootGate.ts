@@ -51,3 +51,20 @@ export async function runGateStartup(cache: DashboardCache, storage?: Storage): 
   }
   if (user) void cache.restored.then(() => prefetchDashboard(cache.client, useAppStore.getState()));
 }
+
+/** The gate's start-up as the document began it: its end, and whether it has come yet. */
+export interface GateStartup {
+  done: Promise<void>;
+  ended(): boolean;
+}
+
+/** Begins the gate's start-up; it never rejects (a failing keychain read counts as no token). */
+export function beginGateStartup(cache: DashboardCache, storage?: Storage): GateStartup {
+  let ended = false;
+  const done = runGateStartup(cache, storage)
+    .catch((error: unknown) => console.error("Start-up did not complete", error))
+    .finally(() => {
+      ended = true;
+    });
+  return { done, ended: () => ended };
+}

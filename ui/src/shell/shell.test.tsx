@@ -7,7 +7,7 @@ import { renderQueries, taggedTokenOf } from "../providers/queries";
 import { createQueryClient } from "../providers/queryClient";
 import { RootGate } from "./RootGate";
 import { ViewSwitcher } from "./ViewSwitcher";
-import { ONBOARDING_FLAG_KEY, runGateStartup } from "./rootGate";
+import { ONBOARDING_FLAG_KEY, beginGateStartup, runGateStartup, type GateStartup } from "./rootGate";
 
 const showToast = vi.hoisted(() => vi.fn());
 vi.mock("./dialogs/toast", () => ({ showToast }));
@@ -28,11 +28,11 @@ function fakeHost(keychain: Keychain) {
 }
 
 // Views registered in the shell read the query cache, as they do under the real root.
-function renderGate() {
+function renderGate(begin = (client: QueryClient): GateStartup => beginGateStartup({ client, restored: Promise.resolve() })) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   return render(
     <QueryClientProvider client={client}>
-      <RootGate />
+      <RootGate startup={begin(client)} />
     </QueryClientProvider>,
   );
 }
@@ -64,6 +64,16 @@ describe("root gate", () => {
     expect(useAppStore.getState().tokens.vercel).toBe("v_tok");
     expect(useAppStore.getState().user).toBeNull();
     expect(container.querySelector(".app-shell")).toBeNull();
+  });
+
+  it("draws the shell in its first frame, without the spinner, when the start-up ended before it", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    fakeHost({ render: "rnd_1" });
+    const startup = beginGateStartup({ client: createQueryClient(), restored: Promise.resolve() });
+    await startup.done;
+    const { container } = renderGate(() => startup);
+    expect(container.querySelector(".loading-screen__spinner")).toBeNull();
+    expect(container.querySelector(".app-shell .sidebar")).not.toBeNull();
   });
 
   it("treats local storage that cannot be read as a first start", async () => {
