@@ -6,6 +6,13 @@
 
 namespace torvane::services {
 
+namespace {
+
+// Longer than the document's longest common poll interval (120 s).
+constexpr unsigned kIdleConnectionSeconds = 150;
+
+}  // namespace
+
 bool RequestsInFlight::add(const std::string& id, GCancellable* cancellable) {
   return requests_.try_emplace(id, share(cancellable)).second;
 }
@@ -77,6 +84,10 @@ std::string request_failure_text(const GError* error, const CancelTimer& timer,
 app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
                                                const std::string& proxy_url) {
   auto session = adopt(soup_session_new());
+  // The document polls most lists once a minute, some every two: libsoup's default closes a
+  // connection idle for 60 s, just before the next poll, which then pays a new connection and
+  // TLS handshake. A server that ends idle connections sooner still does.
+  soup_session_set_idle_timeout(session.get(), kIdleConnectionSeconds);
   // The decoder would ask for gzip and deflate on every request and hand back the decoded body
   // under the server's Content-Encoding and Content-Length, headers that no longer describe it.
   // Without it only the encodings the page or the proxy name are asked for, and the body comes
