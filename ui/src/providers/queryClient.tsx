@@ -6,7 +6,8 @@ import {
   type Persister,
   type PersistQueryClientOptions,
 } from "@tanstack/react-query-persist-client";
-import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
+import { settling } from "../core/settling";
 
 export const QUERY_CACHE_STORAGE_KEY = "TORVANE_QUERY_CACHE";
 const DAY_MS = 86_400_000;
@@ -90,20 +91,10 @@ export interface SnapshotCache {
  */
 export function openSnapshotCache(client: QueryClient, storage: Storage = window.localStorage): SnapshotCache {
   const options = { ...snapshotOptions(createSnapshotPersister(storage)), queryClient: client };
-  let done = false;
   // An unreadable snapshot is already removed: the cache starts empty.
-  const restored = persistQueryClientRestore(options)
-    .catch(() => undefined)
-    .then(() => {
-      done = true;
-    });
-  return { client, restored, isRestored: () => done, persist: () => persistQueryClientSubscribe(options) };
+  const restore = settling(persistQueryClientRestore(options).catch(() => undefined));
+  return { client, restored: restore.done, isRestored: restore.ended, persist: () => persistQueryClientSubscribe(options) };
 }
-
-/** Settles once the snapshot has been read back (or found unreadable); a cache without one is ready at once. */
-const CacheRestored = createContext<Promise<void>>(Promise.resolve());
-
-export const useCacheRestored = (): Promise<void> => useContext(CacheRestored);
 
 /**
  * The document's one query cache. Queries wait while the snapshot is read back, so entries it
@@ -128,9 +119,7 @@ export function QueryProvider({ children, client, cache }: { children: ReactNode
   }, [snapshot]);
   return (
     <QueryClientProvider client={snapshot.client}>
-      <IsRestoringProvider value={restoring}>
-        <CacheRestored.Provider value={snapshot.restored}>{children}</CacheRestored.Provider>
-      </IsRestoringProvider>
+      <IsRestoringProvider value={restoring}>{children}</IsRestoringProvider>
     </QueryClientProvider>
   );
 }

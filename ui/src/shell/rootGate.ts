@@ -1,5 +1,6 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { LOCAL_PROFILE, useAppStore, type LocalProfile, type ProviderId } from "../core/appStore";
+import { settling, type Settling } from "../core/settling";
 import { loadTokens } from "../core/tokens";
 import { prefetchDashboard } from "./dashboard/dashboardQueries";
 
@@ -53,18 +54,9 @@ export async function runGateStartup(cache: DashboardCache, storage?: Storage): 
 }
 
 /** The gate's start-up as the document began it: its end, and whether it has come yet. */
-export interface GateStartup {
-  done: Promise<void>;
-  ended(): boolean;
-}
+export type GateStartup = Settling;
 
 /** Begins the gate's start-up; it never rejects (a failing keychain read counts as no token). */
 export function beginGateStartup(cache: DashboardCache, storage?: Storage): GateStartup {
-  let ended = false;
-  const done = runGateStartup(cache, storage)
-    .catch((error: unknown) => console.error("Start-up did not complete", error))
-    .finally(() => {
-      ended = true;
-    });
-  return { done, ended: () => ended };
+  return settling(runGateStartup(cache, storage).catch((error: unknown) => console.error("Start-up did not complete", error)));
 }
