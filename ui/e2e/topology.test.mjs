@@ -111,7 +111,12 @@ describe("topology health checks", () => {
 
   test("an unreadable stored value is kept aside and the user is told", async () => {
     const { page } = app;
-    await page.evaluate((key) => localStorage.setItem(key, '{"state":{"workflows":"broken"},"version":0}'), KEY);
+    // Written as the next load starts: the page still open may save its workflows before it goes.
+    await page.addInitScript((key) => {
+      if (sessionStorage.getItem("seeded-broken")) return;
+      sessionStorage.setItem("seeded-broken", "1");
+      localStorage.setItem(key, '{"state":{"workflows":"broken"},"version":0}');
+    }, KEY);
     await page.reload();
     await page.locator(".swal2-title", { hasText: "Tus workflows anteriores se guardaron aparte" }).waitFor();
     const kept = await page.evaluate((key) => {
