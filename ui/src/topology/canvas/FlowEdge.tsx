@@ -20,16 +20,11 @@ function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
         id={props.id}
         path={path}
         markerEnd={props.markerEnd}
-        className={`flow-edge${pulse}`}
-        style={{
-          stroke: look.stroke,
-          strokeWidth: look.width,
-          opacity: look.opacity,
-          strokeDasharray: look.dashed ? "4,4" : undefined,
-        }}
+        className={`flow-edge${look.dashed ? " flow-edge--dashed" : ""}${pulse}`}
+        style={{ stroke: look.stroke, strokeWidth: look.width, opacity: look.opacity }}
       />
       {look.troubled && (
-        <path d={path} className={`flow-edge__halo${pulse}`} stroke={look.troubled} strokeWidth={6} strokeDasharray="5" fill="none" />
+        <path d={path} className={`flow-edge__halo${pulse}`} stroke={look.troubled} strokeWidth={6} fill="none" />
       )}
       {labelLayer &&
         (record.label !== "" || latencies !== null) &&
