@@ -148,6 +148,7 @@ export async function startApp({
   const errors = [];
   const page = context.pages()[0] ?? (await context.newPage());
 
+  let seeds = 0;
   const app = {
     page,
     context,
@@ -171,6 +172,22 @@ export async function startApp({
       await page.waitForSelector(`.sidebar [data-view="${viewId}"].nav-row--active`);
       await page.waitForTimeout(450); // the fade out and in of the view switcher
       return this.screenshot(shotName);
+    },
+    /**
+     * Reloads the document with these local storage entries written as it starts. Written from a
+     * test first, they could be overwritten by a delayed save of the document still open.
+     */
+    async reloadWith(entries) {
+      const mark = `torvane-e2e-seeded-${++seeds}`;
+      await page.addInitScript(
+        ([once, items]) => {
+          if (sessionStorage.getItem(once)) return;
+          sessionStorage.setItem(once, "1");
+          for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+        },
+        [mark, entries],
+      );
+      await page.reload();
     },
     async close() {
       await context.close().catch(() => {});

@@ -50,11 +50,7 @@ describe("a large workflow on the canvas", () => {
 
   async function open(count) {
     const { page } = app;
-    await page.evaluate((text) => {
-      localStorage.setItem("torvane-workflows", text);
-      localStorage.setItem("torvane-onboarding-seen", "true");
-    }, gridWorkflow(count));
-    await page.reload();
+    await app.reloadWith({ "torvane-workflows": gridWorkflow(count), "torvane-onboarding-seen": "true" });
     await app.openView("topology");
     await page.waitForFunction((n) => document.querySelectorAll(".react-flow__node").length === n, count);
   }

@@ -73,12 +73,8 @@ describe("topology health checks", () => {
       downtimeAlert: true,
       edgeStatus: "healthy",
     });
-    await page.evaluate(([key, text]) => {
-      localStorage.setItem(key, text);
-      // The editor's first-time welcome would cover the sidebar this test goes back through.
-      localStorage.setItem("torvane-onboarding-seen", "true");
-    }, [KEY, storedWorkflow(nodes, [edge])]);
-    await page.reload();
+    // The editor's first-time welcome would cover the sidebar this test goes back through.
+    await app.reloadWith({ [KEY]: storedWorkflow(nodes, [edge]), "torvane-onboarding-seen": "true" });
     await app.openView("topology");
 
     await page.waitForFunction((key) => JSON.parse(localStorage.getItem(key)).state.workflows[0].nodes[0].lastChecked, KEY);
@@ -111,13 +107,7 @@ describe("topology health checks", () => {
 
   test("an unreadable stored value is kept aside and the user is told", async () => {
     const { page } = app;
-    // Written as the next load starts: the page still open may save its workflows before it goes.
-    await page.addInitScript((key) => {
-      if (sessionStorage.getItem("seeded-broken")) return;
-      sessionStorage.setItem("seeded-broken", "1");
-      localStorage.setItem(key, '{"state":{"workflows":"broken"},"version":0}');
-    }, KEY);
-    await page.reload();
+    await app.reloadWith({ [KEY]: '{"state":{"workflows":"broken"},"version":0}' });
     await page.locator(".swal2-title", { hasText: "Tus workflows anteriores se guardaron aparte" }).waitFor();
     const kept = await page.evaluate((key) => {
       const backup = Object.keys(localStorage).find((name) => name.startsWith(`${key}.unreadable-`));
