@@ -8,7 +8,7 @@ import type { GateStartup } from "./rootGate";
 export function LoadingScreen() {
   return (
     <div className="loading-screen" role="status" aria-label="Cargando">
-      <div className="loading-screen__spinner" />
+      <div className="loading-screen__spinner spin" />
     </div>
   );
 }

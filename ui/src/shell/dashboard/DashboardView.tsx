@@ -101,7 +101,7 @@ function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
         <Clock size={14} /> Actualizado <ClockText read={(at) => updatedText(dataUpdatedAt, at)} />
       </span>
       <button type="button" className="dashboard__refresh" onClick={onRefresh}>
-        <RefreshCw size={14} className={isFetching ? "dashboard__spinning" : undefined} /> Refresh
+        <RefreshCw size={14} className={isFetching ? "dashboard__spinning spin" : undefined} /> Refresh
       </button>
     </div>
   );

@@ -17,7 +17,7 @@ export function LocalModeSlide({ starting, onEnter }: { starting: boolean; onEnt
       >
         {starting ? (
           <>
-            <span className="local-mode__spinner" aria-hidden="true" />
+            <span className="local-mode__spinner spin" aria-hidden="true" />
             Iniciando...
           </>
         ) : (
