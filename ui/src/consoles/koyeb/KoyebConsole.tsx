@@ -2,7 +2,7 @@ import { Globe, KeyRound, LayoutDashboard, Plus, Rocket } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useKoyebServices } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useConsoleTabs, type ConsoleTab } from "../shared";
 import { AppsTab } from "./AppsTab";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { NewAppDialog } from "./NewAppDialog";
@@ -20,17 +20,12 @@ const TABS: readonly ConsoleTab<TabKey>[] = [
 ];
 
 function ConfiguredConsole() {
-  const [tab, setTab] = useState<TabKey>("overview");
   const [search, setSearch] = useState("");
   const [creating, setCreating] = useState(false);
   // An app picked in the command palette opens on the Apps tab with its card unfolded.
-  const [focusItem, setFocusItem] = useState<string | null>(null);
+  const { tab, focusItem, openTab } = useConsoleTabs("koyeb", TABS, "overview");
   const invalidate = useInvalidate();
   const { isFetching } = useKoyebServices();
-  useFocusRequest("koyeb", TABS, (focusTab, item) => {
-    if (focusTab) setTab(focusTab);
-    setFocusItem(item);
-  });
 
   return (
     <>
@@ -38,10 +33,7 @@ function ConfiguredConsole() {
         provider="koyeb"
         tabs={TABS}
         active={tab}
-        onTab={(key) => {
-          setFocusItem(null);
-          setTab(key);
-        }}
+        onTab={openTab}
         tools={
           <>
             <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />

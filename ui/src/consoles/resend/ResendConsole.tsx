@@ -2,7 +2,7 @@ import { Globe, KeyRound, LayoutDashboard, Mail, Users } from "lucide-react";
 import { useDeferredValue, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useResendEmails } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useConsoleTabs, type ConsoleTab } from "../shared";
 import { EmailsTab } from "./EmailsTab";
 import { ApiKeysTab, AudiencesTab, DomainsTab } from "./ListTabs";
 import { OverviewTab } from "./OverviewTab";
@@ -19,29 +19,21 @@ const TABS: readonly ConsoleTab<ResendTab>[] = [
 ];
 
 function ConfiguredConsole() {
-  const [tab, setTab] = useState<ResendTab>("overview");
   const [search, setSearch] = useState("");
   // The long lists take the search text deferred: the field shows each keystroke at once, their
   // rows follow when drawn, and a keystroke that comes before they are drawn starts them over.
   const query = useDeferredValue(search);
   // An e-mail picked in the command palette opens on the Emails tab with its details shown.
-  const [focusItem, setFocusItem] = useState<string | null>(null);
+  const { tab, focusItem, openTab } = useConsoleTabs("resend", TABS, "overview");
   const invalidate = useInvalidate();
   const emails = useResendEmails(20);
-  useFocusRequest("resend", TABS, (focusTab, item) => {
-    if (focusTab) setTab(focusTab);
-    setFocusItem(item);
-  });
 
   return (
     <ConsoleFrame
       provider="resend"
       tabs={TABS}
       active={tab}
-      onTab={(key) => {
-        setFocusItem(null);
-        setTab(key);
-      }}
+      onTab={openTab}
       tools={
         <>
           <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />

@@ -15,5 +15,5 @@ export { FailureBox } from "./FailureBox";
 export { MoreExist } from "./MoreExist";
 export { agoEn } from "./time";
 export { UNFOLD } from "./unfold";
-export { useFocusRequest } from "./useFocusRequest";
+export { useConsoleTabs, useFocusRequest } from "./useFocusRequest";
 export { usePlaces } from "./usePlaces";

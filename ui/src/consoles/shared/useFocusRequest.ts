@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { useConsoleFocus } from "../../core/consoleFocus";
 
 /**
@@ -19,4 +19,22 @@ export function useFocusRequest<T extends string>(
     take(tabs.find((tab) => tab.key === focus.tab)?.key, focus.item);
     clear();
   }, [focus, clear, tabs, take]);
+}
+
+/**
+ * A console's open tab and the item the command palette asked it to unfold: a request opens its
+ * tab with the item unfolded, and a tab chosen by hand opens with nothing unfolded.
+ */
+export function useConsoleTabs<T extends string>(view: string, tabs: readonly { key: T }[], first: T) {
+  const [tab, setTab] = useState<T>(first);
+  const [focusItem, setFocusItem] = useState<string | null>(null);
+  useFocusRequest(view, tabs, (focusTab, item) => {
+    if (focusTab) setTab(focusTab);
+    setFocusItem(item);
+  });
+  const openTab = (key: T) => {
+    setFocusItem(null);
+    setTab(key);
+  };
+  return { tab, focusItem, openTab };
 }

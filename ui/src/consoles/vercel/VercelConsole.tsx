@@ -2,7 +2,7 @@ import { FolderGit2, KeyRound, LayoutDashboard, Rocket } from "lucide-react";
 import { useDeferredValue, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useVercelDeployments } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
+import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useConsoleTabs, type ConsoleTab } from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { EnvVarsTab } from "./EnvVarsTab";
 import { OverviewTab } from "./OverviewTab";
@@ -19,30 +19,21 @@ const TABS: readonly ConsoleTab<TabKey>[] = [
 ];
 
 function ConfiguredConsole() {
-  const [tab, setTab] = useState<TabKey>("overview");
   const [search, setSearch] = useState("");
   // The long lists take the search text deferred: the field shows each keystroke at once, their
   // rows follow when drawn, and a keystroke that comes before they are drawn starts them over.
   const query = useDeferredValue(search);
   // A deployment picked in the command palette opens on its tab with its detail unfolded.
-  const [focusItem, setFocusItem] = useState<string | undefined>();
+  const { tab, focusItem, openTab } = useConsoleTabs("vercel", TABS, "overview");
   const invalidate = useInvalidate();
   const { isFetching } = useVercelDeployments();
-
-  useFocusRequest("vercel", TABS, (focusTab, item) => {
-    if (focusTab) setTab(focusTab);
-    setFocusItem(item);
-  });
 
   return (
     <ConsoleFrame
       provider="vercel"
       tabs={TABS}
       active={tab}
-      onTab={(key) => {
-        setFocusItem(undefined);
-        setTab(key);
-      }}
+      onTab={openTab}
       tools={
         <>
           <ConsoleSearch value={search} onChange={setSearch} placeholder="Filter..." />
@@ -51,7 +42,7 @@ function ConfiguredConsole() {
       }
     >
       {tab === "overview" && <OverviewTab />}
-      {tab === "deployments" && <DeploymentsTab key={focusItem} search={query} initialOpen={focusItem} />}
+      {tab === "deployments" && <DeploymentsTab key={focusItem} search={query} initialOpen={focusItem ?? undefined} />}
       {tab === "projects" && <ProjectsTab search={search} />}
       {tab === "env" && <EnvVarsTab search={search} />}
     </ConsoleFrame>
