@@ -24,6 +24,7 @@ const HEALTH_PRESETS = {
   "marketing-site": { status: 200, latencyMs: 120 },
 };
 const HEALTH_DEFAULT = { status: 200, latencyMs: 60 };
+const MAX_FILL = 10_000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -60,6 +61,12 @@ function providerMock(factory, context) {
       provider = fresh();
       scenario = NORMAL;
     },
+    /** Replaces the provider's long list with `count` items; false where it has none. */
+    fill(count) {
+      if (!provider.filled) return false;
+      provider.state = provider.filled(provider.state, count, Date.now());
+      return true;
+    },
     unauthorized: () => json(provider.errorBody(provider.authStatus ?? 401), provider.authStatus ?? 401),
     get scenario() {
       return scenario;
@@ -92,6 +99,11 @@ async function control(mock, health, method, url, body) {
   if (url.pathname === "/__mock/reset" && method === "POST") {
     mock.reset();
     return json({ reset: true });
+  }
+  if (url.pathname === "/__mock/fill" && method === "POST") {
+    const count = body?.count;
+    if (!Number.isInteger(count) || count < 0 || count > MAX_FILL) return json({ error: `count must be a whole number from 0 to ${MAX_FILL}` }, 400);
+    return mock.fill(count) ? json({ count }) : json({ error: "this provider has no long list to fill" }, 400);
   }
   if (url.pathname === "/__mock/health" && method === "POST") {
     const status = Number(body?.status ?? 200);

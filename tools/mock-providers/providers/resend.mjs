@@ -8,19 +8,32 @@ const SUBJECTS = ["Your receipt", "Welcome to Acme", "Reset your password", "Wee
 /** Resend writes times with microseconds and a +00:00 offset. */
 const resendTime = (ms) => new Date(ms).toISOString().replace("Z", "000+00:00");
 
+/** The i-th newest e-mail, sent at `at`. */
+const email = (i, at) => ({
+  id: uuid(i + 1),
+  to: [`customer${i + 1}@example.com`],
+  from: "Acme <hello@mail.acme.dev>",
+  created_at: resendTime(at),
+  subject: i === 7 ? "" : SUBJECTS[i % SUBJECTS.length],
+  bcc: null,
+  cc: null,
+  reply_to: null,
+  last_event: EVENTS[i % EVENTS.length],
+  scheduled_at: null,
+});
+
+/**
+ * `count` e-mails all sent since local midnight, newest first: a busy day, which the app reads
+ * page after page.
+ */
+function busyDay(state, count, now) {
+  const midnight = new Date(now).setHours(0, 0, 0, 0);
+  const step = Math.min(MINUTE, (now - midnight) / (count + 1));
+  return { ...state, emails: Array.from({ length: count }, (_, i) => email(i, now - (i + 1) * step)) };
+}
+
 export function createResend({ now }) {
-  const emails = Array.from({ length: 160 }, (_, i) => ({
-    id: uuid(i + 1),
-    to: [`customer${i + 1}@example.com`],
-    from: "Acme <hello@mail.acme.dev>",
-    created_at: resendTime(now - i * 9 * MINUTE - 3 * MINUTE),
-    subject: i === 7 ? "" : SUBJECTS[i % SUBJECTS.length],
-    bcc: null,
-    cc: null,
-    reply_to: null,
-    last_event: EVENTS[i % EVENTS.length],
-    scheduled_at: null,
-  }));
+  const emails = Array.from({ length: 160 }, (_, i) => email(i, now - i * 9 * MINUTE - 3 * MINUTE));
   const domains = [
     { id: "d91cd9bd-1176-453e-8fc1-35364d380206", name: "mail.acme.dev", status: "verified", created_at: resendTime(now - 120 * DAY), region: "eu-west-1", capabilities: { sending: "enabled", receiving: "disabled" } },
     { id: "ac7503ac-e027-4aea-94b3-b0acd46f65f9", name: "news.acme.dev", status: "pending", created_at: resendTime(now - 2 * DAY), region: "us-east-1", capabilities: { sending: "enabled", receiving: "disabled" } },
@@ -39,6 +52,7 @@ export function createResend({ now }) {
     state: { emails, domains, apiKeys, audiences },
     routes,
     emptied: () => ({ emails: [], domains: [], apiKeys: [], audiences: [] }),
+    filled: busyDay,
     errorBody: (status) => ({ statusCode: status, ...(ERRORS[status] ?? ERRORS[500]) }),
   };
 }

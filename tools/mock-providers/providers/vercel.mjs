@@ -111,14 +111,18 @@ function demoEnv(now) {
   ];
 }
 
+/** `count` deployments, newest first, the newest a few minutes before `now`. */
+const deploymentsUntil = (now, count) => Array.from({ length: count }, (_, i) => deployment(now, i, PROJECTS[i % PROJECTS.length], STATE_OF[i] ?? "READY"));
+
 export function createVercel({ now }) {
-  const deployments = Array.from({ length: 28 }, (_, i) => deployment(now, i, PROJECTS[i % PROJECTS.length], STATE_OF[i] ?? "READY"));
+  const deployments = deploymentsUntil(now, 28);
   const envs = { [PROJECTS[0].id]: demoEnv(now) };
   const projects = PROJECTS.map((p) => projectRecord(now, p, deployments, envs[p.id] ?? []));
   return {
     state: { deployments, projects, envs, nextId: 100 },
     routes,
     emptied: (state) => ({ ...state, deployments: [], projects: [], envs: {} }),
+    filled: (state, count, at) => ({ ...state, deployments: deploymentsUntil(at, count) }),
     // A missing or bad token is refused with 403 "forbidden", not 401.
     authStatus: 403,
     errorBody,

@@ -212,4 +212,25 @@ describe("mock providers through the real clients", () => {
     expect((await fetch(mocks.healthUrl("checkout-api"))).status).toBe(503);
     expect((await fetch(mocks.healthUrl("anything-else"))).status).toBe(200);
   });
+
+  it("control endpoint: fills a long list that the clients read page after page", async () => {
+    const fill = (provider: keyof MockProviders["origins"], count: unknown) =>
+      fetch(`${mocks.origins[provider]}/__mock/fill`, { method: "POST", body: JSON.stringify({ count }) });
+    expect((await fill("koyeb", 5)).status).toBe(400);
+    for (const count of [-1, 1.5, "3", 10_001]) expect((await fill("vercel", count)).status).toBe(400);
+
+    expect((await fill("vercel", 45)).status).toBe(200);
+    const sizes = [];
+    for (let until: number | undefined, more = true; more; ) {
+      const page = await VercelClient.listDeploymentsPage(T, until);
+      sizes.push(page.deployments.length);
+      until = page.pagination?.next ?? undefined;
+      more = until !== undefined;
+    }
+    expect(sizes).toEqual([20, 20, 5]);
+
+    // A busy day: every e-mail is of today, so the client reads on to the last page.
+    expect((await fill("resend", 250)).status).toBe(200);
+    expect((await ResendClient.listEmails(T)).items).toHaveLength(250);
+  });
 });
