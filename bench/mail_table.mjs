@@ -1,14 +1,16 @@
-// Renders the Resend console's e-mail table with many rows in Debian's chromium and times what a
-// user feels: opening the tab, narrowing it with the filter field, widening it back, and the
-// frames while its body scrolls. The same steps with 20 e-mails run beside it as the baseline.
+// Renders the Resend console's e-mail table with many rows and times what a user feels: opening
+// the tab, narrowing it with the filter field, widening it back, and the frames while its body
+// scrolls. The same steps with 20 e-mails run beside it as the baseline. The e-mails are all
+// sent today, served in the provider's pages of at most 100: by default in Debian's chromium by
+// the fake host, with --window in the real window of the test build by the mock provider,
+// inside a private session.
 //
 //   node bench/mail_table.mjs [rows=1000] [rounds=5]
+//   host/tests/support/headless-session.sh --wm --keyring -- node bench/mail_table.mjs --window
 import { setTimeout as sleep } from "node:timers/promises";
-import { startApp } from "../ui/e2e/harness.mjs";
-import { answerJson, openFilledTab, printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
+import { answerJson, measureTable, printFigures, tableArgs } from "./console_table.mjs";
 
-const rows = Number(process.argv[2] ?? 1000);
-const rounds = Number(process.argv[3] ?? 5);
+const { rows, rounds, inWindow } = tableArgs(process.argv);
 const SUBJECTS = ["Your receipt", "Welcome aboard", "Receipt for order", "Password reset"];
 const EVENTS = ["delivered", "delivered", "sent", "opened", "clicked", "bounced", "complained", "delivery_delayed"];
 const FILTER = "receipt";
@@ -37,9 +39,10 @@ function emails(count) {
 
 /**
  * Answers the list in pages as the provider does (`limit` of at most 100, `after` an id,
- * `has_more`); returns a promise that resolves once no request has come for a second.
+ * `has_more`); `settled()` resolves once no request has come for a second.
  */
-function serveEmails(app, list) {
+function serveInChromium(app, count) {
+  const list = emails(count);
   let lastRequest = Date.now();
   answerJson(app, "/emails", (url) => {
     lastRequest = Date.now();
@@ -48,26 +51,18 @@ function serveEmails(app, list) {
     const start = after === null ? 0 : list.findIndex((e) => e.id === after) + 1;
     return { object: "list", has_more: start + limit < list.length, data: list.slice(start, start + limit) };
   });
-  return async () => {
-    while (Date.now() - lastRequest < 1000) await sleep(250);
+  return {
+    filtered: list.filter((e) => e.subject.toLowerCase().includes(FILTER)).length,
+    settled: async () => {
+      while (Date.now() - lastRequest < 1000) await sleep(250);
+    },
   };
 }
 
-async function measure(count) {
-  const app = await startApp({ seenOnboarding: true, mockProviders: false, tokens: { resend: "re_bench" } });
-  try {
-    const list = emails(count);
-    const quiet = serveEmails(app, list);
-    // The provider is paced at two requests a second: the pages take a while.
-    await openFilledTab(app.page, { view: "resend", tab: "emails", rowSelector: "[data-email]", count, timeoutMs: 120_000 });
-    await quiet();
-    const filtered = list.filter((e) => e.subject.toLowerCase().includes(FILTER)).length;
-    return await timeTable(app.page, { tab: "emails", rowSelector: "[data-email]", count, filter: FILTER, filtered, rounds, scrollSteps: SCROLL_STEPS });
-  } finally {
-    await app.close();
-  }
-}
+// The provider is paced at two requests a second: the pages take a while.
+const TABLE = { provider: "resend", view: "resend", tab: "emails", rowSelector: "[data-email]", filter: FILTER, rounds, timeoutMs: 120_000 };
 
+const measure = (count) => measureTable({ ...TABLE, count, inWindow, serveInChromium });
 const base = await measure(20);
 const many = await measure(rows);
-printFigures("mail_table", { rows, many, baseRows: 20, base, lines: [...ROW_FIGURES, ...SCROLL_FIGURES] });
+printFigures(`mail_table${inWindow ? " (real window)" : ""}`, { rows, many, baseRows: 20, base, inWindow });

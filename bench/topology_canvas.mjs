@@ -9,8 +9,8 @@
 //
 //   node bench/topology_canvas.mjs [nodes=200] [edges=300] [rounds=3]
 //   host/tests/support/headless-session.sh --wm --keyring -- node bench/topology_canvas.mjs --window
-import { readdirSync, readFileSync } from "node:fs";
 import { storedEdge, storedNode, storedWorkflows } from "../ui/e2e/storedWorkflow.mjs";
+import { mainThreadMs, openWindow, ownWebProcess } from "./real_window.mjs";
 
 const inWindow = process.argv.includes("--window");
 const [nodeCount = 200, edgeCount = 300, rounds = 3] = process.argv
@@ -152,46 +152,9 @@ async function chromiumPage() {
 }
 
 async function windowPage() {
-  const { startSuite } = await import("../ui/e2e-app/harness.mjs");
-  const { waitFor } = await import("../ui/e2e-app/webdriver.mjs");
-  const suite = await startSuite("bench-topology-canvas");
-  const session = await suite.launch();
-  const run = (fn, arg) => session.execute(`return (${fn})(arguments[0]);`, arg);
-  // The old document answers until the new one replaces it: a mark left on it tells them apart.
-  const reload = async () => {
-    await session.execute('window.__benchOldDocument = true; localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
-    await waitFor(
-      "the reloaded sidebar's topology row",
-      () => session.execute(`return !window.__benchOldDocument && document.querySelector('${TOPOLOGY_ROW}') !== null;`),
-      { timeoutMs: STEP_TIMEOUT_MS },
-    );
-  };
-  return { run, reload, close: () => suite.close() };
+  const page = await openWindow("bench-topology-canvas");
+  return { ...page, reload: () => page.reload(TOPOLOGY_ROW) };
 }
-
-const procField = (pid, file, pattern) => readFileSync(`/proc/${pid}/${file}`, "utf8").match(pattern)?.[1];
-
-/** Whether process `pid` runs under process `ancestor`. */
-function descendsFrom(pid, ancestor) {
-  for (let at = pid; Number(at) > 1; at = procField(at, "status", /PPid:\s+(\d+)/)) if (at === String(ancestor)) return true;
-  return false;
-}
-
-/** The web process of the window this run started (this process → driver → program → web process). */
-function ownWebProcess() {
-  const found = readdirSync("/proc").filter((pid) => {
-    try {
-      return readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("WebKitWebProcess") && descendsFrom(pid, process.pid);
-    } catch {
-      return false; // gone while we looked
-    }
-  });
-  if (found.length !== 1) throw new Error(`expected one web process under this run, found ${found.length}`);
-  return found[0];
-}
-
-/** Processor time the process's main thread has run, in ms. */
-const mainThreadMs = (pid) => Number(readFileSync(`/proc/${pid}/schedstat`, "utf8").split(" ")[0]) / 1e6;
 
 async function measure(nodes, edges) {
   const page = inWindow ? await windowPage() : await chromiumPage();

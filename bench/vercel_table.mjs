@@ -1,14 +1,15 @@
-// Renders the Vercel console's deployment table with many rows in Debian's chromium and times
-// what a user feels: opening the tab, narrowing it with the filter field, widening it back, and
-// the frames while its body scrolls. The same steps with one page of 20 deployments run beside
-// it as the baseline.
+// Renders the Vercel console's deployment table with many rows and times what a user feels:
+// opening the tab, narrowing it with the filter field, widening it back, and the frames while its
+// body scrolls. The same steps with one page of 20 deployments run beside it as the baseline. By
+// default in Debian's chromium, the deployments all in one answer of the fake host; with --window
+// in the real window of the test build, inside a private session, the mock provider holding them
+// and the tab loading them page after page as a user would.
 //
 //   node bench/vercel_table.mjs [rows=1000] [rounds=5]
-import { startApp } from "../ui/e2e/harness.mjs";
-import { answerJson, openFilledTab, printFigures, ROW_FIGURES, SCROLL_FIGURES, SCROLL_STEPS, timeTable } from "./console_table.mjs";
+//   host/tests/support/headless-session.sh --wm --keyring -- node bench/vercel_table.mjs --window
+import { answerJson, measureTable, printFigures, tableArgs } from "./console_table.mjs";
 
-const rows = Number(process.argv[2] ?? 1000);
-const rounds = Number(process.argv[3] ?? 5);
+const { rows, rounds, inWindow } = tableArgs(process.argv);
 const PROJECTS = ["acme-web", "docs", "edge-api", "dashboard"];
 const STATES = ["READY", "READY", "READY", "ERROR", "BUILDING", "CANCELED"];
 
@@ -27,24 +28,16 @@ function deployments(count) {
   }));
 }
 
+const TABLE = { provider: "vercel", view: "vercel", tab: "deployments", rowSelector: ".deployment-row", more: ".deployments__footer .console-button", filter: "main", rounds };
+
 /** One answer with every deployment, then an empty page, so the table holds them all at once. */
-function serveDeployments(app, list) {
+function serveInChromium(app, count) {
+  const list = deployments(count);
   answerJson(app, "/v6/deployments", (url) => ({ deployments: url.searchParams.has("until") ? [] : list }));
+  return { filtered: list.filter((d) => d.meta.githubCommitRef === "main").length };
 }
 
-async function measure(count) {
-  const app = await startApp({ seenOnboarding: true, mockProviders: false, tokens: { vercel: "vcp_bench" } });
-  try {
-    const list = deployments(count);
-    serveDeployments(app, list);
-    await openFilledTab(app.page, { view: "vercel", tab: "deployments", rowSelector: ".deployment-row", count, timeoutMs: 60_000 });
-    const filtered = list.filter((d) => d.meta.githubCommitRef === "main").length;
-    return await timeTable(app.page, { tab: "deployments", rowSelector: ".deployment-row", count, filter: "main", filtered, rounds, scrollSteps: SCROLL_STEPS });
-  } finally {
-    await app.close();
-  }
-}
-
+const measure = (count) => measureTable({ ...TABLE, count, inWindow, serveInChromium, timeoutMs: 60_000 });
 const base = await measure(20);
 const many = await measure(rows);
-printFigures("vercel_table", { rows, many, baseRows: 20, base, lines: [...ROW_FIGURES, ...SCROLL_FIGURES] });
+printFigures(`vercel_table${inWindow ? " (real window)" : ""}`, { rows, many, baseRows: 20, base, inWindow });

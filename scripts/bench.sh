@@ -124,9 +124,13 @@ node bench/vercel_table.mjs 1000 "$table_rounds"
 node bench/mail_table.mjs 1000 "$table_rounds"
 node bench/topology_canvas.mjs 200 300 3
 if [ -x build/e2e-app/torvane ]; then
-  "${net[@]}" "$session" --wm --keyring -- node bench/topology_canvas.mjs --window 200 300 3 2>/dev/null | grep '^topology_canvas'
+  echo "== the same in the real window (test build), the tables' rows held by the mock providers"
+  in_window() { "${net[@]}" "$session" --wm --keyring -- node "$@" --window 2>/dev/null | grep -E '^(vercel_table|mail_table|topology_canvas)'; }
+  in_window bench/vercel_table.mjs 1000 "$table_rounds"
+  in_window bench/mail_table.mjs 1000 "$table_rounds"
+  in_window bench/topology_canvas.mjs 200 300 3
 else
-  echo "topology canvas in the real window: skipped, build/e2e-app/torvane is missing (scripts/build.sh e2e-app)"
+  echo "the real window's tables and topology canvas: skipped, build/e2e-app/torvane is missing (scripts/build.sh e2e-app)"
 fi
 
 echo "== size"

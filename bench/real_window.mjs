@@ -1,0 +1,68 @@
+// The real window of the test build (build/e2e-app/torvane), driven through WebKitWebDriver inside
+// a private session (host/tests/support/headless-session.sh --wm --keyring), with the mock
+// providers of the real-window suite; and the processor time of that window's web process.
+import { readdirSync, readFileSync } from "node:fs";
+
+/**
+ * Starts the window with these tokens in the keyring. `prepare(mocks)` runs before the window
+ * starts, e.g. to fill a mock provider's list. Returns `run(fn, arg)`, which runs a page function
+ * and resolves to what it returns (or resolves to), `reload(selector)`, which starts the document
+ * again as a returning user's and waits for `selector`, and `close()`.
+ */
+export async function openWindow(name, { tokens = {}, prepare = async () => {}, timeoutMs = 60_000 } = {}) {
+  const { startSuite, storeToken } = await import("../ui/e2e-app/harness.mjs");
+  const { waitFor } = await import("../ui/e2e-app/webdriver.mjs");
+  const suite = await startSuite(name);
+  try {
+    for (const [provider, token] of Object.entries(tokens)) storeToken(provider, token);
+    await prepare(suite.mocks);
+    const session = await suite.launch();
+    // A page function may take longer than the driver's default of 30 s (a table loading page
+    // after page); the steps bound themselves, this only keeps a hung one from hanging the run.
+    await session.send("POST", "/timeouts", { script: 300_000 });
+    const run = (fn, arg) => session.execute(`return (${fn})(arguments[0]);`, arg);
+    // The old document answers until the new one replaces it: a mark left on it tells them apart.
+    const reload = async (selector) => {
+      await session.execute('window.__benchOldDocument = true; localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+      await waitFor(
+        `${selector} in the reloaded document`,
+        () => session.execute("return !window.__benchOldDocument && document.querySelector(arguments[0]) !== null;", selector),
+        { timeoutMs },
+      );
+    };
+    return { run, reload, close: () => suite.close() };
+  } catch (error) {
+    await suite.close();
+    throw error;
+  }
+}
+
+/** Replaces a mock provider's long list with `count` items (its control endpoint). */
+export async function fillMock(mocks, provider, count) {
+  const res = await fetch(`${mocks.origins[provider]}/__mock/fill`, { method: "POST", body: JSON.stringify({ count }) });
+  if (!res.ok) throw new Error(`filling ${provider} with ${count}: ${res.status} ${await res.text()}`);
+}
+
+const procField = (pid, file, pattern) => readFileSync(`/proc/${pid}/${file}`, "utf8").match(pattern)?.[1];
+
+/** Whether process `pid` runs under process `ancestor`. */
+function descendsFrom(pid, ancestor) {
+  for (let at = pid; Number(at) > 1; at = procField(at, "status", /PPid:\s+(\d+)/)) if (at === String(ancestor)) return true;
+  return false;
+}
+
+/** The web process of the window this run started (this process → driver → program → web process). */
+export function ownWebProcess() {
+  const found = readdirSync("/proc").filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("WebKitWebProcess") && descendsFrom(pid, process.pid);
+    } catch {
+      return false; // gone while we looked
+    }
+  });
+  if (found.length !== 1) throw new Error(`expected one web process under this run, found ${found.length}`);
+  return found[0];
+}
+
+/** Processor time the process's main thread has run, in ms. */
+export const mainThreadMs = (pid) => Number(readFileSync(`/proc/${pid}/schedstat`, "utf8").split(" ")[0]) / 1e6;
