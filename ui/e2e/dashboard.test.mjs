@@ -68,11 +68,6 @@ describe("dashboard with the mock providers", () => {
     const { page } = app;
     const before = app.host.calls.length;
     await page.getByRole("button", { name: "Refresh" }).click();
-    await page.waitForFunction(() => !document.querySelector(".dashboard__spinning"));
-    const urls = app.host.calls
-      .slice(before)
-      .filter((c) => c.cmd === "http.fetch")
-      .map((c) => c.args.url);
     // Whole addresses: Render and Koyeb share the path /v1/services and differ only in origin.
     const expected = [
       `${origins.vercel}/v6/deployments?limit=20`,
@@ -80,7 +75,14 @@ describe("dashboard with the mock providers", () => {
       `${origins.resend}/emails?limit=20`,
       `${origins.koyeb}/v1/services?limit=100`,
     ];
-    for (const url of expected) assert.ok(urls.includes(url), `${url} not in ${urls.join(", ")}`);
+    const fetched = () =>
+      app.host.calls
+        .slice(before)
+        .filter((c) => c.cmd === "http.fetch")
+        .map((c) => c.args.url);
+    for (let waited = 0; waited < 10_000 && !expected.every((url) => fetched().includes(url)); waited += 100) await page.waitForTimeout(100);
+    for (const url of expected) assert.ok(fetched().includes(url), `${url} not in ${fetched().join(", ")}`);
+    await page.waitForFunction(() => !document.querySelector(".dashboard__spinning"));
   });
 
   test("the banner leads to the Render console", async () => {

@@ -3,6 +3,7 @@ import { AnimatePresence, motion } from "motion/react";
 import type { ReactNode } from "react";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
+import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
 
 export interface ConsoleTab<K extends string> {
   key: K;
@@ -80,9 +81,10 @@ export function ConsoleSearch({ value, onChange, placeholder }: { value: string;
 
 /** The header's "Refresh"; its icon turns while the console's main list is fetching. */
 export function RefreshButton({ onRefresh, spinning }: { onRefresh: () => unknown; spinning: boolean }) {
+  const turning = useHeldFor(spinning, SPINNER_DELAY_MS);
   return (
     <button type="button" className="console-button" onClick={() => void onRefresh()}>
-      <RefreshCw size={13} className={spinning ? "spin" : undefined} aria-hidden="true" /> Refresh
+      <RefreshCw size={13} className={turning ? "spin" : undefined} aria-hidden="true" /> Refresh
     </button>
   );
 }

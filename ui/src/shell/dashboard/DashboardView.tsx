@@ -7,6 +7,7 @@ import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
 import { accentOf } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
+import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
 import {
   useKoyebServices,
   useRenderServices,
@@ -95,13 +96,14 @@ const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTim
  */
 function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
   const { dataUpdatedAt, isFetching } = useVercelDeployments(RECENT_COUNT);
+  const turning = useHeldFor(isFetching, SPINNER_DELAY_MS);
   return (
     <div className="dashboard__header-end">
       <span className="dashboard__updated">
         <Clock size={14} /> Actualizado <ClockText read={(at) => updatedText(dataUpdatedAt, at)} />
       </span>
       <button type="button" className="dashboard__refresh" onClick={onRefresh}>
-        <RefreshCw size={14} className={isFetching ? "dashboard__spinning spin" : undefined} /> Refresh
+        <RefreshCw size={14} className={turning ? "dashboard__spinning spin" : undefined} /> Refresh
       </button>
     </div>
   );
