@@ -15,7 +15,10 @@ const CLOSED = "http://127.0.0.1:9/health";
 
 async function headerMenu(page, item) {
   // The menu button sits under the toasts' corner: an alert toast still on screen would take the click.
-  await page.locator(".swal2-toast").waitFor({ state: "detached", timeout: 60_000 });
+  // A toast holds its timer while the pointer is on it, as for a reader, and one can open right
+  // under the pointer left by an earlier click: the pointer moves to the sidebar first.
+  await page.mouse.move(10, 400);
+  await page.locator(".swal2-toast").waitFor({ state: "detached", timeout: 30_000 });
   await page.getByRole("button", { name: "Menú del workflow" }).click();
   await page.getByRole("menuitem", { name: item }).click();
 }
