@@ -90,7 +90,7 @@ describe("desktop notifications", () => {
     await fetch(new URL("/__mock/scenario", app.mocks.origins.render), { method: "POST", body: JSON.stringify({ scenario: "unauthorized" }) });
     await page.getByRole("button", { name: "Global Health Test" }).click();
     const sent = () => app.host.notifications.find((n) => n.target === "settings:render");
-    for (let i = 0; i < 100 && !sent(); i++) await page.waitForTimeout(100);
+    await app.until(sent, 10_000);
     assert.match(sent()?.title ?? "", /^Render: token needs attention$/);
     assert.doesNotMatch(JSON.stringify(app.host.notifications), /rnd_secret_t/);
     await fetch(new URL("/__mock/reset", app.mocks.origins.render), { method: "POST" });

@@ -80,7 +80,7 @@ describe("dashboard with the mock providers", () => {
         .slice(before)
         .filter((c) => c.cmd === "http.fetch")
         .map((c) => c.args.url);
-    for (let waited = 0; waited < 10_000 && !expected.every((url) => fetched().includes(url)); waited += 100) await page.waitForTimeout(100);
+    await app.until(() => expected.every((url) => fetched().includes(url)), 10_000);
     for (const url of expected) assert.ok(fetched().includes(url), `${url} not in ${fetched().join(", ")}`);
     await page.waitForFunction(() => !document.querySelector(".dashboard__spinning"));
   });

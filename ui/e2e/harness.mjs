@@ -159,6 +159,13 @@ export async function startApp({
     baseUrl: server.url,
     /** The browser's throw-away profile folder (its command line names it). */
     profileDir,
+    /**
+     * Waits, for at most `timeoutMs`, until `holds()` is true of what the test sees outside the
+     * page (the fake host's calls, sent notifications); the caller asserts on it afterwards.
+     */
+    async until(holds, timeoutMs) {
+      for (const end = Date.now() + timeoutMs; !holds() && Date.now() < end; ) await page.waitForTimeout(50);
+    },
     /** Saves a full-window picture as artifacts/{name}.png for a person to look at. */
     async screenshot(name) {
       mkdirSync(artifactsDir, { recursive: true });

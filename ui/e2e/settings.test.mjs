@@ -78,7 +78,7 @@ describe("settings", () => {
     await page.getByText("How to get your GitHub token").click();
     assert.equal(await page.locator(".token-help__body li").count(), 6);
     await page.getByText("Open GitHub tokens page").click();
-    for (let i = 0; i < 50 && app.host.openedUrls.length === 0; i++) await page.waitForTimeout(50);
+    await app.until(() => app.host.openedUrls.length > 0, 2500);
     assert.deepEqual(app.host.openedUrls, ["https://github.com/settings/tokens"]);
     assert.equal(app.context.pages().length, 1);
     assert.equal(await page.getByText("Workspace ID").count(), 0);
