@@ -11,6 +11,8 @@ import { showToast } from "./shell/dialogs/toast";
 import { RootGate } from "./shell/RootGate";
 import { beginGateStartup } from "./shell/rootGate";
 
+// Where a start goes inside the page: bench/start_timeline.mjs reads these marks.
+performance.mark("start:script");
 setNoticeDisplay(showToast);
 startAlerting();
 
@@ -26,6 +28,7 @@ const startup = beginGateStartup(cache);
 const bothIn = Promise.all([startup.done, cache.restored]);
 await Promise.race([bothIn, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]);
 
+performance.mark("start:render");
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <QueryProvider cache={cache}>

@@ -1,3 +1,4 @@
+import { useLayoutEffect } from "react";
 import { FeedNotifier } from "../alerting/FeedNotifier";
 import { OfflineBanner } from "./OfflineBanner";
 import { Sidebar } from "./Sidebar";
@@ -5,6 +6,8 @@ import { Toaster } from "./Toaster";
 import { ViewSwitcher } from "./ViewSwitcher";
 
 export function AppShell() {
+  // The shell and its first view are in the document (read by bench/start_timeline.mjs).
+  useLayoutEffect(() => void performance.mark("start:shell"), []);
   return (
     <div className="app-shell">
       <Toaster />

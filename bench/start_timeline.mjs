@@ -1,0 +1,63 @@
+// Where a returning user's start goes inside the page: the test build (build/e2e-app/torvane) is
+// started afresh each round through WebKitWebDriver, on a profile whose dashboard has stored its
+// snapshot, and the page's own marks are read once the dashboard is drawn. A breakdown of the
+// returning user's first content frame (returning_dashboard.mjs), so it has no baseline of its
+// own and `make bench` does not run it. Run it inside a private session:
+//
+//   host/tests/support/headless-session.sh --wm --keyring -- node bench/start_timeline.mjs [rounds=7]
+//   → one line per round, then "start_timeline <step>_ms=<median>" per step (ms from the page's origin)
+import { startSuite, storeToken } from "../ui/e2e-app/harness.mjs";
+import { sleep, waitFor } from "../ui/e2e-app/webdriver.mjs";
+import { PROVIDERS } from "../tools/mock-providers/server.mjs";
+
+const rounds = Number(process.argv[2] ?? 7);
+
+/** The steps in the order a start passes them, read in the page. */
+const READ_MARKS = `
+  const mark = (name) => performance.getEntriesByName(name, "mark")[0]?.startTime;
+  return {
+    document_parsed: performance.getEntriesByType("navigation")[0]?.domInteractive,
+    modules_run: mark("start:script"),
+    snapshot_and_keychain_in: mark("start:render"),
+    shell_committed: mark("start:shell"),
+    first_contentful_paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
+  };`;
+
+const cardsDrawn = 'return document.querySelectorAll(".status-card").length >= 4 && performance.getEntriesByName("first-contentful-paint").length > 0;';
+
+const STEPS = ["document_parsed", "modules_run", "snapshot_and_keychain_in", "shell_committed", "first_contentful_paint"];
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+const suite = await startSuite("start-timeline");
+try {
+  for (const provider of PROVIDERS) storeToken(provider, `demo-${provider}-token`);
+  // The first start: onboarding marked as seen, dashboard filled, its snapshot written.
+  const first = await suite.launch();
+  await first.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+  await waitFor("the dashboard's cards", () => first.execute(cardsDrawn), { timeoutMs: 60_000 });
+  await waitFor("the stored snapshot", () => first.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
+    timeoutMs: 60_000,
+  });
+  await sleep(2000); // the snapshot is written at most once a second
+  await suite.quit(first);
+
+  const seen = [];
+  for (let round = 0; round < rounds; round++) {
+    await sleep(1000);
+    const session = await suite.launch();
+    await waitFor("the dashboard drawn", () => session.execute(cardsDrawn), { timeoutMs: 60_000 });
+    const steps = await session.execute(READ_MARKS);
+    await suite.quit(session);
+    for (const step of STEPS) if (typeof steps[step] !== "number") throw new Error(`round ${round + 1}: no ${step}`);
+    seen.push(steps);
+    console.log(`round ${round + 1}: ${STEPS.map((step) => `${step}=${Math.round(steps[step])}`).join(" ")}`);
+  }
+  for (const step of STEPS) console.log(`start_timeline ${step}_ms=${Math.round(median(seen.map((steps) => steps[step])))}`);
+} finally {
+  await suite.close();
+}
