@@ -10,11 +10,14 @@ import { preloadFonts } from "./fontPreload";
 const originsFile = process.env.TORVANE_ORIGINS_FILE ?? resolve(__dirname, "../config/origins.json");
 const origins = JSON.parse(readFileSync(originsFile, "utf8"));
 
-// The faces the first screens draw: body and headings, the dashboard's figures and the
-// onboarding's welcome title.
+// The faces the first screens draw: body, badges, headings and bold text, the dashboard's figures
+// and the onboarding's welcome title. A face left out is found only by the first layout, and its
+// text is drawn in a fallback face until it arrives.
 const FIRST_SCREEN_FONTS = [
   "geist-sans-latin-400-normal.woff2",
+  "geist-sans-latin-500-normal.woff2",
   "geist-sans-latin-600-normal.woff2",
+  "geist-sans-latin-700-normal.woff2",
   "geist-mono-latin-400-normal.woff2",
   "mochiy-pop-one-latin-400-normal.woff2",
 ];

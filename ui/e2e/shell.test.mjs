@@ -82,7 +82,7 @@ describe("skip", () => {
     assert.equal(await page.locator(".service-dot--ok").count(), 0);
   });
 
-  test("fetches the first screen's fonts once each, asked for by the page head", async () => {
+  test("fetches the first screen's fonts once each, every one asked for by the page head", async () => {
     const { page } = app;
     await page.evaluate(() => document.fonts.ready);
     const requests = await page.evaluate(() =>
@@ -91,8 +91,22 @@ describe("skip", () => {
         .filter((entry) => entry.name.endsWith(".woff2"))
         .map((entry) => [entry.name.split("/").pop().replace(/-[\w-]{8}\.woff2$/, ""), entry.initiatorType]),
     );
-    const preloaded = ["geist-mono-latin-400-normal", "geist-sans-latin-400-normal", "geist-sans-latin-600-normal", "mochiy-pop-one-latin-400-normal"];
-    const ofPreloaded = requests.filter(([face]) => preloaded.includes(face)).sort();
-    assert.deepEqual(ofPreloaded, preloaded.map((face) => [face, "link"]));
+    const faces = requests.map(([face]) => face);
+    assert.deepEqual(faces, [...new Set(faces)], "a face fetched twice");
+    // A face the shell draws but the head does not preload arrives after the first layout.
+    assert.deepEqual(
+      requests.filter(([, initiator]) => initiator !== "link"),
+      [],
+      "faces found only by the first layout",
+    );
+    const preloaded = [
+      "geist-mono-latin-400-normal",
+      "geist-sans-latin-400-normal",
+      "geist-sans-latin-500-normal",
+      "geist-sans-latin-600-normal",
+      "geist-sans-latin-700-normal",
+      "mochiy-pop-one-latin-400-normal",
+    ];
+    assert.deepEqual([...faces].sort(), preloaded);
   });
 });
