@@ -3,9 +3,8 @@
 // of a figure beside its baseline. A table is named by its tab key and the selector of its rows.
 // The steps are page functions run through `run(fn, arg)`, the same in chromium and in the real
 // window's WebKit.
+import { median } from "./median.mjs";
 import { fillMock, mainThreadMs, openWindow, ownWebProcess } from "./real_window.mjs";
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Runs in the page: starts an action, then waits until the row count is right and two frames
 // have been drawn after it, so layout and paint are inside the figure. Returns that time and

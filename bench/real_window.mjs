@@ -37,6 +37,20 @@ export async function openWindow(name, { tokens = {}, prepare = async () => {}, 
   }
 }
 
+/**
+ * Makes the profile of the window `session` drives a returning user's: the onboarding marked as
+ * seen, the document started again, the dashboard filled and its snapshot stored.
+ */
+export async function storeReturningDashboard(session, { timeoutMs = 60_000 } = {}) {
+  const { sleep, waitFor } = await import("../ui/e2e-app/webdriver.mjs");
+  await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+  await waitFor("the dashboard's cards", () => session.execute('return document.querySelectorAll(".status-card").length >= 4;'), { timeoutMs });
+  await waitFor("the stored snapshot", () => session.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
+    timeoutMs,
+  });
+  await sleep(2000); // the snapshot is written at most once a second
+}
+
 /** Replaces a mock provider's long list with `count` items (its control endpoint). */
 export async function fillMock(mocks, provider, count) {
   const res = await fetch(`${mocks.origins[provider]}/__mock/fill`, { method: "POST", body: JSON.stringify({ count }) });

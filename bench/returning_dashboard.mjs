@@ -18,7 +18,8 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { PROVIDERS, startMockProviders } from "../tools/mock-providers/server.mjs";
 import { storeToken } from "../ui/e2e-app/harness.mjs";
-import { Session, sleep, startDriver, waitFor } from "../ui/e2e-app/webdriver.mjs";
+import { Session, startDriver, waitFor } from "../ui/e2e-app/webdriver.mjs";
+import { storeReturningDashboard } from "./real_window.mjs";
 
 const repoDir = resolve(fileURLToPath(new URL("..", import.meta.url)));
 const args = process.argv.slice(2);
@@ -37,14 +38,7 @@ async function prepareProfile() {
     const session = await Session.open(driver, { binary: app });
     try {
       await waitFor("the document", () => session.execute('return document.readyState === "complete";'), { timeoutMs: 60_000 });
-      await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
-      await waitFor("the dashboard's cards", () => session.execute('return document.querySelectorAll(".status-card").length >= 4;'), {
-        timeoutMs: 60_000,
-      });
-      await waitFor("the stored snapshot", () => session.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
-        timeoutMs: 60_000,
-      });
-      await sleep(2000); // the snapshot is written at most once a second
+      await storeReturningDashboard(session);
     } finally {
       await session.close();
     }

@@ -9,6 +9,8 @@
 import { startSuite, storeToken } from "../ui/e2e-app/harness.mjs";
 import { sleep, waitFor } from "../ui/e2e-app/webdriver.mjs";
 import { PROVIDERS } from "../tools/mock-providers/server.mjs";
+import { median } from "./median.mjs";
+import { storeReturningDashboard } from "./real_window.mjs";
 
 const rounds = Number(process.argv[2] ?? 7);
 
@@ -27,23 +29,11 @@ const cardsDrawn = 'return document.querySelectorAll(".status-card").length >= 4
 
 const STEPS = ["document_parsed", "modules_run", "snapshot_and_keychain_in", "shell_committed", "first_contentful_paint"];
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 const suite = await startSuite("start-timeline");
 try {
   for (const provider of PROVIDERS) storeToken(provider, `demo-${provider}-token`);
-  // The first start: onboarding marked as seen, dashboard filled, its snapshot written.
   const first = await suite.launch();
-  await first.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
-  await waitFor("the dashboard's cards", () => first.execute(cardsDrawn), { timeoutMs: 60_000 });
-  await waitFor("the stored snapshot", () => first.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
-    timeoutMs: 60_000,
-  });
-  await sleep(2000); // the snapshot is written at most once a second
+  await storeReturningDashboard(first);
   await suite.quit(first);
 
   const seen = [];

@@ -10,6 +10,7 @@
 //   node bench/topology_canvas.mjs [nodes=200] [edges=300] [rounds=3]
 //   host/tests/support/headless-session.sh --wm --keyring -- node bench/topology_canvas.mjs --window
 import { storedEdge, storedNode, storedWorkflows } from "../ui/e2e/storedWorkflow.mjs";
+import { median } from "./median.mjs";
 import { mainThreadMs, openWindow, ownWebProcess } from "./real_window.mjs";
 
 const inWindow = process.argv.includes("--window");
@@ -102,7 +103,6 @@ const PAN = { selector: ".react-flow__pane", index: 0, grabY: 12, dx: 300, dy: 2
 // A node in the middle of the grid, away from the pane's edges where dragging would pan too.
 const dragNode = (nodes) => ({ selector: ".react-flow__node", index: Math.floor(nodes / 2), grabY: 10, dx: 120, dy: 90, steps: 60 });
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const TOPOLOGY_ROW = '.sidebar [data-view="topology"]';
 
