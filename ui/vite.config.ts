@@ -4,6 +4,7 @@ import { resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 import { preloadFonts } from "./fontPreload";
+import { prepaintEntry } from "./prepaintEntry";
 
 // The provider origins come from one file shared with the host; the demo flavour points
 // TORVANE_ORIGINS_FILE at the loopback mock providers.
@@ -23,7 +24,7 @@ const FIRST_SCREEN_FONTS = [
 ];
 
 export default defineConfig({
-  plugins: [react(), preloadFonts(FIRST_SCREEN_FONTS)],
+  plugins: [react(), preloadFonts(FIRST_SCREEN_FONTS), prepaintEntry("prepaint", "src/prepaint.ts")],
   define: { __TORVANE_ORIGINS__: JSON.stringify(origins) },
   server: { port: 1420, strictPort: true },
   build: {

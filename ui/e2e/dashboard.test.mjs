@@ -85,6 +85,33 @@ describe("dashboard with the mock providers", () => {
     await page.waitForFunction(() => !document.querySelector(".dashboard__spinning"));
   });
 
+  test("keeps its picture, which the next start shows, inert, until the live shell replaces it", async () => {
+    const { page } = app;
+    await page.waitForFunction(() => localStorage.getItem("torvane-first-picture") !== null);
+    // The main script held back: what the window shows meanwhile is the picture alone.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.reload({ waitUntil: "commit" });
+    const picture = page.locator("#root > .app-shell[inert][aria-hidden=true]");
+    await picture.waitFor();
+    assert.equal(await picture.locator(".status-card").count(), 4);
+    assert.match(await picture.locator('.status-card[data-provider="render"]').innerText(), /4 \/ 5 activos/);
+    assert.equal(await page.evaluate(() => performance.getEntriesByName("start:picture").length), 1);
+    await app.screenshot("dashboard-2-first-picture");
+
+    release();
+    await page.locator("#root > .app-shell:not([inert])").waitFor();
+    assert.equal(await page.locator("#root > *").count(), 1);
+    assert.equal(await page.locator("#root [inert]").count(), 0);
+    await page.unroute(/\/assets\/index-[\w-]+\.js$/);
+    await page.locator('.status-card[data-provider="render"]', { hasText: "4 / 5 activos" }).waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+
   test("the banner leads to the Render console", async () => {
     const { page } = app;
     await page.getByRole("button", { name: "Ver ahora" }).click();

@@ -39,6 +39,7 @@ function sourceFingerprint() {
     join(uiDir, "index.html"),
     join(uiDir, "vite.config.ts"),
     join(uiDir, "fontPreload.ts"),
+    join(uiDir, "prepaintEntry.ts"),
     join(uiDir, "package-lock.json"),
     join(repoDir, "config", "origins.json"),
   ];

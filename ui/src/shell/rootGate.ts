@@ -3,26 +3,7 @@ import { LOCAL_PROFILE, useAppStore, type LocalProfile, type ProviderId } from "
 import { settling, type Settling } from "../core/settling";
 import { loadTokens } from "../core/tokens";
 import { prefetchDashboard } from "./dashboard/dashboardQueries";
-
-export const ONBOARDING_FLAG_KEY = "torvane-has-seen-onboarding";
-
-/** Only the exact text "true" counts; storage that cannot be read counts as a first start. */
-export function readOnboardingFlag(storage: Storage = window.localStorage): boolean {
-  try {
-    return storage.getItem(ONBOARDING_FLAG_KEY) === "true";
-  } catch {
-    return false;
-  }
-}
-
-export function storeOnboardingFlag(storage: Storage = window.localStorage): void {
-  try {
-    storage.setItem(ONBOARDING_FLAG_KEY, "true");
-  } catch (error) {
-    // The user still gets in; only the next start shows the onboarding again.
-    console.error("Could not store the onboarding flag", error);
-  }
-}
+import { readOnboardingFlag } from "./onboardingFlag";
 
 /** Local mode has no account behind it: signing in just yields the local profile. */
 export async function localSignIn(): Promise<LocalProfile> {

@@ -7,7 +7,8 @@ import { renderQueries, taggedTokenOf } from "../providers/queries";
 import { createQueryClient } from "../providers/queryClient";
 import { RootGate } from "./RootGate";
 import { ViewSwitcher } from "./ViewSwitcher";
-import { ONBOARDING_FLAG_KEY, beginGateStartup, runGateStartup, type GateStartup } from "./rootGate";
+import { ONBOARDING_FLAG_KEY } from "./onboardingFlag";
+import { beginGateStartup, runGateStartup, type GateStartup } from "./rootGate";
 
 const showToast = vi.hoisted(() => vi.fn());
 vi.mock("./dialogs/toast", () => ({ showToast }));

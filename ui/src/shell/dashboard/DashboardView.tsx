@@ -16,6 +16,7 @@ import {
 } from "../../providers/queries";
 import { RECENT_COUNT } from "./dashboardQueries";
 import { attended, koyebCard, renderBarPercent, renderCard, resendCard, trafficBarColor, vercelCard } from "./cards";
+import { useKeepFirstPicture } from "./keepFirstPicture";
 import { FillBar, VercelBars } from "./pictures";
 import { StatusCard } from "./StatusCard";
 import {
@@ -148,6 +149,8 @@ export function DashboardView() {
   const vercelShownAt = (at: number) => attended(vercel.status, vercelCard(vercel, configured.vercel, at), attention.vercel);
   const vercelShown = vercelShownAt(now);
   const latest = configured.vercel ? vercel.latest : null;
+
+  useKeepFirstPicture(!deployments.isLoading && !renderServices.isLoading && !emails.isLoading && !koyebServices.isLoading);
 
   const refreshAll = () => void queryClient.invalidateQueries();
   const openSettings = () => setActiveView("settings");

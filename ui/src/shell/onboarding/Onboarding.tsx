@@ -1,7 +1,8 @@
 import { AnimatePresence, motion } from "motion/react";
 import { useRef, useState, type ReactNode } from "react";
 import { useAppStore } from "../../core/appStore";
-import { localSignIn, storeOnboardingFlag } from "../rootGate";
+import { storeOnboardingFlag } from "../onboardingFlag";
+import { localSignIn } from "../rootGate";
 import { AboutSlide } from "./AboutSlide";
 import { IntegrationsSlide } from "./IntegrationsSlide";
 import { LocalModeSlide } from "./LocalModeSlide";

@@ -1,0 +1,71 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { FIRST_PICTURE_KEY, showStoredPicture, storePicture, takePicture } from "./firstPicture";
+import { ONBOARDING_FLAG_KEY } from "./onboardingFlag";
+
+const SHEET = "/assets/index-A1b2.css";
+const SHELL = '<div class="app-shell"><aside class="sidebar"><button class="nav-row">Dashboard</button></aside><main class="main-panel">Vercel &lt;b&gt;</main></div>';
+
+/** A document as the built page starts: its style sheet linked, the root empty unless given. */
+function page(sheet: string | null = SHEET, markup = ""): Document {
+  const doc = document.implementation.createHTMLDocument("page");
+  if (sheet !== null) doc.head.innerHTML = `<link rel="stylesheet" href="${sheet}">`;
+  doc.body.innerHTML = `<div id="root">${markup}</div>`;
+  return doc;
+}
+
+const rootOf = (doc: Document) => doc.getElementById("root")!;
+
+beforeEach(() => {
+  localStorage.clear();
+  localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+});
+
+describe("first picture", () => {
+  it("is taken from the drawn root and shown, inert, in the next start's empty root", () => {
+    storePicture(localStorage, takePicture(page(SHEET, SHELL))!);
+    const next = page();
+    expect(showStoredPicture(next, localStorage)).toBe(true);
+    const shell = rootOf(next).firstElementChild!;
+    expect(rootOf(next).innerHTML).toBe(SHELL.replace('<div class="app-shell">', '<div class="app-shell" inert="" aria-hidden="true">'));
+    expect(shell.querySelector(".main-panel")!.textContent).toBe("Vercel <b>");
+  });
+
+  it("is not taken without the built style sheet or with nothing drawn", () => {
+    expect(takePicture(page(null, SHELL))).toBeNull();
+    expect(takePicture(page(SHEET, ""))).toBeNull();
+  });
+
+  it.each([
+    ["a first start (no flag)", () => localStorage.removeItem(ONBOARDING_FLAG_KEY), page],
+    ["a flag that is not exactly true", () => localStorage.setItem(ONBOARDING_FLAG_KEY, "True"), page],
+    ["another build's style sheet", () => {}, () => page("/assets/index-C3d4.css")],
+    ["damaged text", () => localStorage.setItem(FIRST_PICTURE_KEY, '{"stylesheet":'), page],
+    ["markup that is not text", () => localStorage.setItem(FIRST_PICTURE_KEY, JSON.stringify({ stylesheet: SHEET, markup: 7 })), page],
+    ["no picture at all", () => localStorage.removeItem(FIRST_PICTURE_KEY), page],
+    ["a root already drawn", () => {}, () => page(SHEET, "<p>live</p>")],
+  ])("leaves the root as it is on %s", (_case, arrange, makePage) => {
+    storePicture(localStorage, { stylesheet: SHEET, markup: SHELL });
+    arrange();
+    const next = makePage();
+    const before = rootOf(next).innerHTML;
+    expect(showStoredPicture(next, localStorage)).toBe(false);
+    expect(rootOf(next).innerHTML).toBe(before);
+  });
+
+  it("draws nothing when storage cannot be read", () => {
+    const broken = { getItem: () => { throw new Error("denied"); } } as unknown as Storage;
+    const next = page();
+    expect(showStoredPicture(next, broken)).toBe(false);
+    expect(rootOf(next).childNodes.length).toBe(0);
+  });
+
+  it("drops the older picture when storage refuses the new one", () => {
+    storePicture(localStorage, { stylesheet: SHEET, markup: SHELL });
+    const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("full", "QuotaExceededError");
+    });
+    storePicture(localStorage, { stylesheet: SHEET, markup: "<p>newer</p>" });
+    setItem.mockRestore();
+    expect(localStorage.getItem(FIRST_PICTURE_KEY)).toBeNull();
+  });
+});
