@@ -26,7 +26,12 @@ export async function openWindow(name, { tokens = {}, prepare = async () => {}, 
       await session.execute('window.__benchOldDocument = true; localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
       await waitFor(
         `${selector} in the reloaded document`,
-        () => session.execute("return !window.__benchOldDocument && document.querySelector(arguments[0]) !== null;", selector),
+        // The stored first picture has the shell's elements too, inert, until React draws the live ones.
+        () =>
+          session.execute(
+            'return !window.__benchOldDocument && document.querySelector("#root > [inert]") === null && document.querySelector(arguments[0]) !== null;',
+            selector,
+          ),
         { timeoutMs },
       );
     };
@@ -48,6 +53,7 @@ export async function storeReturningDashboard(session, { timeoutMs = 60_000 } = 
   await waitFor("the stored snapshot", () => session.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
     timeoutMs,
   });
+  await waitFor("the stored first picture", () => session.execute('return localStorage.getItem("torvane-first-picture") !== null;'), { timeoutMs });
   await sleep(2000); // the snapshot is written at most once a second
 }
 

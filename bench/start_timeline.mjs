@@ -19,15 +19,19 @@ const READ_MARKS = `
   const mark = (name) => performance.getEntriesByName(name, "mark")[0]?.startTime;
   return {
     document_parsed: performance.getEntriesByType("navigation")[0]?.domInteractive,
+    picture_shown: mark("start:picture"),
     modules_run: mark("start:script"),
     snapshot_and_keychain_in: mark("start:render"),
     shell_committed: mark("start:shell"),
     first_contentful_paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
   };`;
 
-const cardsDrawn = 'return document.querySelectorAll(".status-card").length >= 4 && performance.getEntriesByName("first-contentful-paint").length > 0;';
+// The stored picture has cards too: the live shell's own mark says React has drawn its.
+const cardsDrawn = `return document.querySelectorAll("#root > .app-shell:not([inert]) .status-card").length >= 4
+  && performance.getEntriesByName("start:shell").length > 0
+  && performance.getEntriesByName("first-contentful-paint").length > 0;`;
 
-const STEPS = ["document_parsed", "modules_run", "snapshot_and_keychain_in", "shell_committed", "first_contentful_paint"];
+const STEPS = ["document_parsed", "picture_shown", "modules_run", "snapshot_and_keychain_in", "shell_committed", "first_contentful_paint"];
 
 const suite = await startSuite("start-timeline");
 try {

@@ -134,6 +134,8 @@ describe("the real window", () => {
   test("after a restart the profile and the keychain are still there", async () => {
     await suite.quit(app);
     app = await suite.launch();
+    // The dashboard's stored picture comes first; the live shell, drawn from the profile, replaces it.
+    await waitFor("the live shell", () => app.execute('return document.querySelector("#root > [inert]") === null && document.querySelector(".app-shell") !== null;'));
     await app.byText("System Overview");
     assert.equal((await app.findAllByRole("button", "Comenzar →")).length, 0);
     assert.equal(await app.execute('return localStorage.getItem("torvane-has-seen-onboarding");'), "true");
