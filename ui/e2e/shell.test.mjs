@@ -45,7 +45,8 @@ describe("first start", () => {
   test("a reload with the flag stored goes straight to the shell", async () => {
     const { page } = app;
     await page.reload();
-    await page.locator(".app-shell .sidebar__badge", { hasText: "Local" }).waitFor();
+    // The live shell, not the dashboard's stored picture that may stand in for it meanwhile.
+    await page.locator("#root > .app-shell:not([inert]) .sidebar__badge", { hasText: "Local" }).waitFor();
     assert.equal(await page.locator(".onboarding").count(), 0);
     const tokenLoads = app.host.calls.filter((c) => c.cmd === "get_token").map((c) => c.args.service);
     // One keychain read on the first start and one after the reload.

@@ -34,6 +34,7 @@ function NavRow({ item, active }: { item: NavItem; active: boolean }) {
         <motion.span
           layoutId="nav-row-pill"
           className="nav-row__pill"
+          data-enters
           initial={{ opacity: 0 }}
           animate={{ opacity: 1 }}
           transition={{ duration: 0.2 }}
@@ -50,7 +51,7 @@ function UnreadBadge() {
   const unread = useAppStore((state) => unreadCount(state.notifications));
   if (unread === 0) return null;
   return (
-    <motion.div className="sidebar__unread" initial={{ opacity: 0, y: 4 }} animate={{ opacity: 1, y: 0 }}>
+    <motion.div className="sidebar__unread" data-enters initial={{ opacity: 0, y: 4 }} animate={{ opacity: 1, y: 0 }}>
       <Bell size={12} />
       <span>
         <span className="mono">{unread}</span> sin leer

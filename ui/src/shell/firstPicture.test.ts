@@ -30,6 +30,12 @@ describe("first picture", () => {
     expect(shell.querySelector(".main-panel")!.textContent).toBe("Vercel <b>");
   });
 
+  it("leaves out what animates in when first drawn, in the picture and not in the live root", () => {
+    const drawn = page(SHEET, '<div class="app-shell"><span class="nav-row__pill" data-enters=""></span><span class="ring" data-enters=""></span>Dashboard</div>');
+    expect(takePicture(drawn)!.markup).toBe('<div class="app-shell">Dashboard</div>');
+    expect(rootOf(drawn).querySelectorAll("[data-enters]").length).toBe(2);
+  });
+
   it("is not taken without the built style sheet or with nothing drawn", () => {
     expect(takePicture(page(null, SHELL))).toBeNull();
     expect(takePicture(page(SHEET, ""))).toBeNull();

@@ -21,12 +21,20 @@ export function documentStylesheet(doc: Document): string {
   return doc.querySelector('link[rel="stylesheet"]')?.getAttribute("href") ?? "";
 }
 
+/**
+ * Marks an element that animates in when it is first drawn (a fade, a pulse). The picture leaves
+ * it out: drawn in the picture, it would vanish at the live frame and enter again.
+ */
+export const ENTERS_ATTRIBUTE = "data-enters";
+
 /** What the root shows now, or null when there is nothing to keep (or no built sheet to keep it with). */
 export function takePicture(doc: Document): FirstPicture | null {
   const stylesheet = documentStylesheet(doc);
   const root = doc.getElementById("root");
   if (stylesheet === "" || root === null || root.childElementCount === 0) return null;
-  return { stylesheet, markup: root.innerHTML };
+  const copy = root.cloneNode(true) as Element;
+  for (const entering of copy.querySelectorAll(`[${ENTERS_ATTRIBUTE}]`)) entering.remove();
+  return { stylesheet, markup: copy.innerHTML };
 }
 
 /** Stores the picture; a storage that refuses it drops the older one rather than keep it. */

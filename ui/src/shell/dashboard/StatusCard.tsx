@@ -42,7 +42,7 @@ export function StatusCard({ provider, accent, status, loading, texts, corner, p
           <span className="status-card__name">{PROVIDER_BY_ID[provider].label}</span>
           <span className="status-card__status" style={{ color }}>
             <span className="status-card__dot" style={{ background: color, boxShadow: `0 0 8px ${color}` }}>
-              {ringing && <span key={status} className="status-card__ring" style={{ borderColor: color }} />}
+              {ringing && <span key={status} className="status-card__ring" data-enters style={{ borderColor: color }} />}
             </span>
             {loading ? "Cargando..." : texts.statusLabel}
           </span>
