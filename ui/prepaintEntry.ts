@@ -2,18 +2,28 @@ import { resolve } from "node:path";
 import type { Plugin } from "vite";
 
 /** What the plugin needs of an emitted chunk. */
-interface EmittedChunk {
+export interface EmittedChunk {
   type: string;
   fileName: string;
   name?: string;
   isEntry?: boolean;
+  imports?: readonly string[];
 }
 
-/** The emitted file of entry `name`; a missing one is an error, not a page that quietly lacks it. */
-export function entryFile(files: readonly EmittedChunk[], name: string): string {
-  const found = files.find((file) => file.type === "chunk" && file.isEntry && file.name === name);
-  if (!found) throw new Error(`the ${name} entry was not emitted`);
-  return found.fileName;
+/**
+ * The emitted file of entry `name`, then the chunks it imports, directly or not: all of them are
+ * asked for with the document instead of one after another. A missing entry is an error, not a
+ * page that quietly lacks it.
+ */
+export function entryFiles(files: readonly EmittedChunk[], name: string): string[] {
+  const entry = files.find((file) => file.type === "chunk" && file.isEntry && file.name === name);
+  if (!entry) throw new Error(`the ${name} entry was not emitted`);
+  const byName = new Map(files.map((file) => [file.fileName, file]));
+  const found = [entry.fileName];
+  for (let at = 0; at < found.length; at++) {
+    for (const imported of byName.get(found[at])?.imports ?? []) if (!found.includes(imported)) found.push(imported);
+  }
+  return found;
 }
 
 /**
@@ -37,8 +47,11 @@ export function prepaintEntry(name: string, source: string): Plugin {
     transformIndexHtml: {
       order: "post",
       handler(_html, { bundle }) {
-        const src = base + entryFile(Object.values(bundle ?? {}), name);
-        return [{ tag: "script", attrs: { type: "module", crossorigin: true, src }, injectTo: "head-prepend" }];
+        const [entry, ...imports] = entryFiles(Object.values(bundle ?? {}), name);
+        return [
+          { tag: "script", attrs: { type: "module", crossorigin: true, src: base + entry }, injectTo: "head-prepend" },
+          ...imports.map((file) => ({ tag: "link", attrs: { rel: "modulepreload", crossorigin: true, href: base + file }, injectTo: "head-prepend" as const })),
+        ];
       },
     },
   };
