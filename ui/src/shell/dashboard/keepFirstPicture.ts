@@ -3,7 +3,7 @@ import { useAppStore } from "../../core/appStore";
 import { storePicture, takePicture } from "../firstPicture";
 
 /** How long the dashboard stays as it is before its picture is kept: its motion has ended by then. */
-export const PICTURE_SETTLE_MS = 1500;
+const PICTURE_SETTLE_MS = 1500;
 
 /**
  * Keeps the next start's first picture: the shell as the dashboard draws it, once it has drawn
