@@ -2,12 +2,16 @@
 // a private session (host/tests/support/headless-session.sh --wm --keyring), with the mock
 // providers of the real-window suite; and the processor time of that window's web process.
 import { readdirSync, readFileSync } from "node:fs";
+import { LIVE_SHELL } from "../ui/e2e/liveShell.mjs";
+
+/** Starts the document again as a returning user's: the onboarding marked as seen. */
+const RELOAD_AS_RETURNING = 'localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();';
 
 /**
  * Starts the window with these tokens in the keyring. `prepare(mocks)` runs before the window
  * starts, e.g. to fill a mock provider's list. Returns `run(fn, arg)`, which runs a page function
  * and resolves to what it returns (or resolves to), `reload(selector)`, which starts the document
- * again as a returning user's and waits for `selector`, and `close()`.
+ * again as a returning user's and waits for the live shell and `selector`, and `close()`.
  */
 export async function openWindow(name, { tokens = {}, prepare = async () => {}, timeoutMs = 60_000 } = {}) {
   const { startSuite, storeToken } = await import("../ui/e2e-app/harness.mjs");
@@ -23,13 +27,13 @@ export async function openWindow(name, { tokens = {}, prepare = async () => {}, 
     const run = (fn, arg) => session.execute(`return (${fn})(arguments[0]);`, arg);
     // The old document answers until the new one replaces it: a mark left on it tells them apart.
     const reload = async (selector) => {
-      await session.execute('window.__benchOldDocument = true; localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+      await session.execute(`window.__benchOldDocument = true; ${RELOAD_AS_RETURNING}`);
       await waitFor(
         `${selector} in the reloaded document`,
-        // The stored first picture has the shell's elements too, inert, until React draws the live ones.
         () =>
           session.execute(
-            'return !window.__benchOldDocument && document.querySelector("#root > [inert]") === null && document.querySelector(arguments[0]) !== null;',
+            "return !window.__benchOldDocument && document.querySelector(arguments[0]) !== null && document.querySelector(arguments[1]) !== null;",
+            LIVE_SHELL,
             selector,
           ),
         { timeoutMs },
@@ -48,7 +52,7 @@ export async function openWindow(name, { tokens = {}, prepare = async () => {}, 
  */
 export async function storeReturningDashboard(session, { timeoutMs = 60_000 } = {}) {
   const { sleep, waitFor } = await import("../ui/e2e-app/webdriver.mjs");
-  await session.execute('localStorage.setItem("torvane-has-seen-onboarding", "true"); location.reload();');
+  await session.execute(RELOAD_AS_RETURNING);
   await waitFor("the dashboard's cards", () => session.execute('return document.querySelectorAll(".status-card").length >= 4;'), { timeoutMs });
   await waitFor("the stored snapshot", () => session.execute('return (localStorage.getItem("TORVANE_QUERY_CACHE") ?? "").length > 1000;'), {
     timeoutMs,

@@ -9,6 +9,7 @@
 import { startSuite, storeToken } from "../ui/e2e-app/harness.mjs";
 import { sleep, waitFor } from "../ui/e2e-app/webdriver.mjs";
 import { PROVIDERS } from "../tools/mock-providers/server.mjs";
+import { LIVE_SHELL } from "../ui/e2e/liveShell.mjs";
 import { median } from "./median.mjs";
 import { storeReturningDashboard } from "./real_window.mjs";
 
@@ -26,8 +27,7 @@ const READ_MARKS = `
     first_contentful_paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
   };`;
 
-// The stored picture has cards too: the live shell's own mark says React has drawn its.
-const cardsDrawn = `return document.querySelectorAll("#root > .app-shell:not([inert]) .status-card").length >= 4
+const cardsDrawn = `return document.querySelectorAll("${LIVE_SHELL} .status-card").length >= 4
   && performance.getEntriesByName("start:shell").length > 0
   && performance.getEntriesByName("first-contentful-paint").length > 0;`;
 

@@ -103,7 +103,6 @@ const PAN = { selector: ".react-flow__pane", index: 0, grabY: 12, dx: 300, dy: 2
 // A node in the middle of the grid, away from the pane's edges where dragging would pan too.
 const dragNode = (nodes) => ({ selector: ".react-flow__node", index: Math.floor(nodes / 2), grabY: 10, dx: 120, dy: 90, steps: 60 });
 
-
 const TOPOLOGY_ROW = '.sidebar [data-view="topology"]';
 
 // Runs in the page: opens the topology view and resolves once the nodes are drawn, with the time

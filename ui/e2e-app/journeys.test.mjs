@@ -3,6 +3,7 @@
 // journey starts where a user would be after the ones before it.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { LIVE_SHELL } from "../e2e/liveShell.mjs";
 import { keyringToken, startSuite, storeToken } from "./harness.mjs";
 import { sleep, waitFor } from "./webdriver.mjs";
 
@@ -134,8 +135,7 @@ describe("the real window", () => {
   test("after a restart the profile and the keychain are still there", async () => {
     await suite.quit(app);
     app = await suite.launch();
-    // The dashboard's stored picture comes first; the live shell, drawn from the profile, replaces it.
-    await waitFor("the live shell", () => app.execute('return document.querySelector("#root > [inert]") === null && document.querySelector(".app-shell") !== null;'));
+    await waitFor("the live shell", () => app.execute("return document.querySelector(arguments[0]) !== null;", LIVE_SHELL));
     await app.byText("System Overview");
     assert.equal((await app.findAllByRole("button", "Comenzar →")).length, 0);
     assert.equal(await app.execute('return localStorage.getItem("torvane-has-seen-onboarding");'), "true");

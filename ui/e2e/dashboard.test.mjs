@@ -2,6 +2,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { origins } from "./fakeHost.mjs";
 import { startApp } from "./harness.mjs";
+import { LIVE_SHELL } from "./liveShell.mjs";
 
 const cardText = (page, provider) => page.locator(`.status-card[data-provider="${provider}"]`).innerText();
 
@@ -89,9 +90,10 @@ describe("dashboard with the mock providers", () => {
     const { page } = app;
     await page.waitForFunction(() => localStorage.getItem("torvane-first-picture") !== null);
     // The main script held back: what the window shows meanwhile is the picture alone.
+    const mainScript = /\/assets\/index-[\w-]+\.js$/;
     let release;
     const held = new Promise((resolve) => (release = resolve));
-    await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
+    await page.route(mainScript, async (route) => {
       await held;
       await route.continue();
     });
@@ -104,10 +106,10 @@ describe("dashboard with the mock providers", () => {
     await app.screenshot("dashboard-2-first-picture");
 
     release();
-    await page.locator("#root > .app-shell:not([inert])").waitFor();
+    await page.locator(LIVE_SHELL).waitFor();
     assert.equal(await page.locator("#root > *").count(), 1);
     assert.equal(await page.locator("#root [inert]").count(), 0);
-    await page.unroute(/\/assets\/index-[\w-]+\.js$/);
+    await page.unroute(mainScript);
     await page.locator('.status-card[data-provider="render"]', { hasText: "4 / 5 activos" }).waitFor();
     assert.deepEqual(app.errors, []);
   });

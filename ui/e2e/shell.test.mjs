@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startApp } from "./harness.mjs";
+import { LIVE_SHELL } from "./liveShell.mjs";
 
 const NAV_VIEWS = ["dashboard", "vercel", "render", "resend", "koyeb", "github", "topology", "notifications", "settings"];
 
@@ -45,8 +46,7 @@ describe("first start", () => {
   test("a reload with the flag stored goes straight to the shell", async () => {
     const { page } = app;
     await page.reload();
-    // The live shell, not the dashboard's stored picture that may stand in for it meanwhile.
-    await page.locator("#root > .app-shell:not([inert]) .sidebar__badge", { hasText: "Local" }).waitFor();
+    await page.locator(`${LIVE_SHELL} .sidebar__badge`, { hasText: "Local" }).waitFor();
     assert.equal(await page.locator(".onboarding").count(), 0);
     const tokenLoads = app.host.calls.filter((c) => c.cmd === "get_token").map((c) => c.args.service);
     // One keychain read on the first start and one after the reload.
