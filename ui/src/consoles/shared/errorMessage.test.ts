@@ -1,31 +1,34 @@
 import { describe, expect, it } from "vitest";
+import { ProviderError, type Failure } from "../../providers/failure";
 import { errorPanelMessage, errorPanelTitle, NETWORK_ERROR_TEXT, RATE_LIMIT_TEXT } from "./errorMessage";
 
 const VERCEL_HINT = "Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.";
+const NOW = Date.parse("2027-01-03T12:00:00Z");
+const vercel = (failure: Failure) => new ProviderError("vercel", failure, "Vercel error");
+const clock = (at: number) => new Date(at).toLocaleTimeString("es", { hour: "2-digit", minute: "2-digit" });
 
 describe("the error panel's message line", () => {
   it.each([
-    ["a 401 Error", new Error("Vercel 401: Unauthorized"), VERCEL_HINT],
-    ["a 403 with the provider's body", new Error('Vercel 403: Forbidden — {"error":{"code":"forbidden"}}'), VERCEL_HINT],
-    ["a bridge rejection as a plain string", "Vercel 403: Forbidden", VERCEL_HINT],
-    ["a 429", new Error("Vercel 429: Too Many Requests"), RATE_LIMIT_TEXT],
-    ["a 429 string from the bridge", "Vercel 429: Too Many Requests", RATE_LIMIT_TEXT],
-    ["the hint wins over 429 in one text", "Vercel 401: 429 tries", VERCEL_HINT],
-    ["any other message as it is", new Error("Vercel 500: Internal Server Error"), "Vercel 500: Internal Server Error"],
-    ["a refused origin from the bridge", "url not allowed on the configured scope: x", "url not allowed on the configured scope: x"],
+    ["a refused token", vercel({ kind: "refused", status: 403 }), VERCEL_HINT],
+    ["a limit without a reset", vercel({ kind: "rate-limited", retryAt: null }), RATE_LIMIT_TEXT],
+    ["a limit whose reset has passed", vercel({ kind: "rate-limited", retryAt: NOW - 1 }), RATE_LIMIT_TEXT],
+    ["a limit with its reset", vercel({ kind: "rate-limited", retryAt: NOW + 90_000 }), `Rate limit alcanzado. Se reintentará a las ${clock(NOW + 90_000)}.`],
+    ["another status", vercel({ kind: "status", status: 500 }), "Vercel respondió con el error 500."],
+    ["a body that is not the documented one", vercel({ kind: "malformed" }), "Vercel devolvió una respuesta que no se pudo leer."],
+    ["a transport rejection from the bridge", "error sending request: Connection refused", `${NETWORK_ERROR_TEXT} error sending request: Connection refused`],
     ["an Error without message", new Error(""), NETWORK_ERROR_TEXT],
-    ["an empty string", "", NETWORK_ERROR_TEXT],
     ["no error at all", null, NETWORK_ERROR_TEXT],
-    ["an object with a message", { message: "Vercel 403: Forbidden" }, VERCEL_HINT],
-    ["an object without one", { status: 401 }, NETWORK_ERROR_TEXT],
+    // The text of an error is never read for a status: only the typed failure says what happened.
+    ["a plain text that names a status", "Vercel 401: Unauthorized", `${NETWORK_ERROR_TEXT} Vercel 401: Unauthorized`],
   ])("%s", (_, error, expected) => {
-    expect(errorPanelMessage("vercel", error)).toBe(expected);
+    expect(errorPanelMessage("vercel", error, NOW)).toBe(expected);
   });
 
   it("gives each provider its own title and hint", () => {
+    const refused: Failure = { kind: "refused", status: 401 };
     expect(errorPanelTitle("koyeb")).toBe("No se pudo conectar con Koyeb");
-    expect(errorPanelMessage("render", "Render 401: Unauthorized")).toBe("Verifica el API key en Account Settings → API Keys.");
-    expect(errorPanelMessage("resend", "Resend 403")).toBe("Verifica el API key en el dashboard → API Keys.");
-    expect(errorPanelMessage("koyeb", "Koyeb 401")).toBe("Verifica el API token en Settings → API.");
+    expect(errorPanelMessage("render", new ProviderError("render", refused, ""))).toBe("Verifica el API key en Account Settings → API Keys.");
+    expect(errorPanelMessage("resend", new ProviderError("resend", refused, ""))).toBe("Verifica el API key en el dashboard → API Keys.");
+    expect(errorPanelMessage("koyeb", new ProviderError("koyeb", refused, ""))).toBe("Verifica el API token en Settings → API.");
   });
 });

@@ -1,8 +1,8 @@
-import { errorText } from "../../bridge/invoke";
+import { failureOf, type Failure } from "../../providers/failure";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
 
-/** Providers whose consoles show the error panel; GitHub's console never does. */
-export type PanelProvider = Exclude<ProviderId, "github">;
+/** Every provider's views show the error panel. */
+export type PanelProvider = ProviderId;
 
 /** Where each provider keeps the token the panel asks the user to check. */
 const HINTS: Record<PanelProvider, string> = {
@@ -10,6 +10,7 @@ const HINTS: Record<PanelProvider, string> = {
   render: "Verifica el API key en Account Settings → API Keys.",
   resend: "Verifica el API key en el dashboard → API Keys.",
   koyeb: "Verifica el API token en Settings → API.",
+  github: "Verifica el token en Settings → Developer settings → Personal access tokens.",
 };
 
 export const RATE_LIMIT_TEXT = "Rate limit alcanzado. Espera unos minutos.";
@@ -19,22 +20,30 @@ export function errorPanelTitle(provider: PanelProvider): string {
   return `No se pudo conectar con ${PROVIDER_BY_ID[provider].label}`;
 }
 
-/** The error's own text, whatever shape it came in; "" when it carries none. */
-function messageOf(error: unknown): string {
-  if (error === null || error === undefined) return "";
-  // The bridge rejects with plain strings, the clients with Error objects.
-  if (typeof error === "string" || error instanceof Error) return errorText(error);
-  if (typeof error === "object" && "message" in error && typeof error.message === "string") return error.message;
-  return "";
+const clock = (at: number) => new Date(at).toLocaleTimeString("es", { hour: "2-digit", minute: "2-digit" });
+
+/** The reason a failure gives, in one line: what the provider answered, or that it did not. */
+export function failureReason(provider: PanelProvider, failure: Failure, now = Date.now()): string {
+  const label = PROVIDER_BY_ID[provider].label;
+  switch (failure.kind) {
+    case "refused":
+      return HINTS[provider];
+    case "rate-limited":
+      return failure.retryAt !== null && failure.retryAt > now
+        ? `Rate limit alcanzado. Se reintentará a las ${clock(failure.retryAt)}.`
+        : RATE_LIMIT_TEXT;
+    case "status":
+      return `${label} respondió con el error ${failure.status}.`;
+    case "malformed":
+      return `${label} devolvió una respuesta que no se pudo leer.`;
+    case "network":
+      return failure.text === "" ? NETWORK_ERROR_TEXT : `${NETWORK_ERROR_TEXT} ${failure.text}`;
+    case "cancelled":
+      return "";
+  }
 }
 
-/**
- * The panel's message line. The clients put the HTTP status into their texts, so a plain
- * substring test finds it whether the error is an Error or a string from the bridge.
- */
-export function errorPanelMessage(provider: PanelProvider, error: unknown): string {
-  const message = messageOf(error);
-  if (message.includes("401") || message.includes("403")) return HINTS[provider];
-  if (message.includes("429")) return RATE_LIMIT_TEXT;
-  return message === "" ? NETWORK_ERROR_TEXT : message;
+/** The panel's message line for a query's error. */
+export function errorPanelMessage(provider: PanelProvider, error: unknown, now = Date.now()): string {
+  return failureReason(provider, failureOf(error), now);
 }

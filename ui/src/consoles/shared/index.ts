@@ -5,10 +5,11 @@ export { ActionButton, CONFIRM_LABEL, type ActionVariant } from "./ActionButton"
 export { ConsoleFrame, ConsoleSearch, RefreshButton, type ConsoleTab } from "./ConsoleFrame";
 export { ConsoleModal } from "./ConsoleModal";
 export { ConsoleTable, EmptyNote, FilterChip } from "./ConsoleTable";
-export { errorPanelMessage, errorPanelTitle, type PanelProvider } from "./errorMessage";
+export { errorPanelMessage, errorPanelTitle, failureReason, type PanelProvider } from "./errorMessage";
 export { NotConfiguredPanel } from "./NotConfiguredPanel";
 export { PlaceholderRows } from "./PlaceholderRows";
-export { ProviderErrorPanel } from "./ProviderErrorPanel";
+export { ProviderErrorPanel, StaleDataNotice } from "./ProviderErrorPanel";
+export { QueryFailure, loadedEmpty, type FailingQuery } from "./QueryFailure";
 export { copyText } from "./clipboard";
 export { useCopied } from "./useCopied";
 export { FailureBox } from "./FailureBox";
