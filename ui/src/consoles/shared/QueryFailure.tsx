@@ -10,12 +10,36 @@ export interface FailingQuery {
   refetch: () => unknown;
 }
 
+const failed = (query: FailingQuery): boolean =>
+  query.error !== null && query.error !== undefined && failureOf(query.error).kind !== "cancelled";
+
+/** Whether a query failed with nothing loaded: the view shows the panel in place of its content. */
+export const failedWithoutData = (query: FailingQuery): boolean => failed(query) && query.data === undefined;
+
+const NO_FAILURE: FailingQuery = { error: null, data: undefined, dataUpdatedAt: 0, refetch: () => undefined };
+
+/**
+ * The failure of what needs several queries, as one: the first that failed with nothing loaded,
+ * else the first that failed over earlier data; retrying asks again every one that failed.
+ */
+export function firstFailure(queries: readonly FailingQuery[]): FailingQuery {
+  const failing = queries.filter(failed);
+  const shown = failing.find((query) => query.data === undefined) ?? failing[0];
+  if (shown === undefined) return NO_FAILURE;
+  return {
+    error: shown.error,
+    data: shown.data,
+    dataUpdatedAt: shown.dataUpdatedAt,
+    refetch: () => Promise.all(failing.map((query) => query.refetch())),
+  };
+}
+
 /**
  * A query's failure as a view shows it: the error panel where nothing was loaded, a notice above
  * the data where earlier data stays on screen, nothing while it has not failed (or was cancelled).
  */
 export function QueryFailure({ provider, query, onRetry }: { provider: PanelProvider; query: FailingQuery; onRetry?: () => unknown }) {
-  if (query.error === null || query.error === undefined || failureOf(query.error).kind === "cancelled") return null;
+  if (!failed(query)) return null;
   const retry = onRetry ?? (() => query.refetch());
   return query.data === undefined ? (
     <ProviderErrorPanel provider={provider} error={query.error} onRetry={retry} />
