@@ -84,6 +84,28 @@ TEST(CheckUrl, BuildsTheRequestFromTheCheckedParts) {
   }
 }
 
+// A host that is not UTF-8 once decoded never reaches GLib's host functions: they read past the
+// end of such a text (the first case is what the URL fuzzer found) and turn overlong forms into
+// characters that were never written ("%C0%AE" is no dot).
+TEST(CheckUrl, RefusesHostsThatAreNotUtf8) {
+  const std::string found_by_fuzzer =
+      "http://evli.example%2Fpi\xE8\xE8\xB6" + std::string(61, '\xE8') + "v";
+  for (const std::string& url : {
+           found_by_fuzzer,
+           std::string("https://api%C0%AEvercel.com/"),
+           std::string("https://API\xC0\xAEvercel.com/"),
+           std::string("https://api.vercel.com%C1%80/"),
+           std::string("https://api.vercel.com%C3/"),
+           std::string("https://api.vercel.com\x9C/"),
+           std::string("https://api.vercel.co%ED%A0%80/"),
+       }) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(check_url(url));
+  }
+  // Valid UTF-8, escaped or not, still reads as its punycode name.
+  EXPECT_TRUE(provider_list().admits(*check_url("https://b%C3%BCcher.example/")));
+}
+
 TEST(AllowList, LeavesOutEntriesThatAreNoOrigin) {
   HttpAllowList list({"https://api.vercel.com/v6", "not a url", "https://api.render.com"});
   EXPECT_FALSE(list.admits(*check_url("https://api.vercel.com/v6/deployments")));

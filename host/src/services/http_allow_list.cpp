@@ -80,9 +80,17 @@ bool has_control_or_blank(std::string_view text) {
                      [](unsigned char c) { return c < 0x21 || c == 0x7f; });
 }
 
+// GLib's host functions take valid UTF-8 on trust: a lead byte without its continuation bytes
+// makes them step over the terminating NUL and read (and copy) past the end of the text, and an
+// overlong form such as "\xC0\xAE" comes out as a '.' that was never written.
+bool is_utf8(std::string_view text) {
+  return g_utf8_validate_len(text.data(), text.size(), nullptr);
+}
+
 std::optional<std::string> read_name_host(std::string_view raw) {
   auto decoded = percent_decode(raw);
-  if (!decoded || decoded->empty() || has_control_or_blank(*decoded)) return std::nullopt;
+  if (!decoded || decoded->empty() || has_control_or_blank(*decoded) || !is_utf8(*decoded))
+    return std::nullopt;
   g_autofree char* ascii = g_hostname_to_ascii(decoded->c_str());
   if (!ascii) return std::nullopt;
   g_autofree char* lower = g_ascii_strdown(ascii, -1);

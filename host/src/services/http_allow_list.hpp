@@ -28,8 +28,9 @@ struct CheckedUrl {
 };
 
 // Reads an absolute http(s) URL. Refuses userinfo, hosts with a trailing dot or empty labels,
-// backslashes or percent-escapes that would change the authority, numeric hosts that are not a
-// plain dotted quad (such as "0x7f.1" or "127.1"), blanks and control characters.
+// backslashes or percent-escapes that would change the authority, hosts that are not UTF-8 once
+// decoded, numeric hosts that are not a plain dotted quad (such as "0x7f.1" or "127.1"), blanks
+// and control characters.
 std::optional<CheckedUrl> check_url(std::string_view url);
 
 class HttpAllowList {
