@@ -5,12 +5,20 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "bridge/page_scripts.hpp"
 #include "services/opener_scope.hpp"
 
 namespace torvane::services {
+
+struct OpenerState {
+  std::filesystem::path reveal_folder;
+  Opener::Clock clock;
+  LaunchRate rate;
+};
 
 namespace {
 
@@ -54,7 +62,15 @@ Outcome launch_with(const std::string& program, const std::string& url) {
   return Outcome::success();
 }
 
-void open_url(const Json& args, Respond respond) {
+void launch_default(const std::string& uri, Respond respond) {
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr, on_default_launched,
+      std::make_unique<LaunchRequest>(std::move(respond)).release());
+}
+
+bool may_launch(OpenerState& state) { return state.rate.admit(state.clock()); }
+
+void open_url(OpenerState& state, const Json& args, Respond respond) {
   static constexpr std::string_view kCommand = "opener.open_url";
   std::string url, error;
   if (!bridge::read_string_arg(args, kCommand, "url", url, error)) {
@@ -65,45 +81,80 @@ void open_url(const Json& args, Respond respond) {
     respond(Outcome::failure("Not allowed to open url " + url));
     return;
   }
-  if (args.contains("with") && !args["with"].is_null()) {
-    std::string program;
-    if (!bridge::read_string_arg(args, kCommand, "with", program, error)) {
-      respond(Outcome::failure(error));
-      return;
-    }
+  std::string program;
+  const bool with_program = args.contains("with") && !args["with"].is_null();
+  if (with_program && !bridge::read_string_arg(args, kCommand, "with", program, error)) {
+    respond(Outcome::failure(error));
+    return;
+  }
+  if (!may_launch(state)) {
+    respond(Outcome::failure(std::string(kTooManyLaunches)));
+    return;
+  }
+  if (with_program) {
     respond(launch_with(program, url));
     return;
   }
-  g_app_info_launch_default_for_uri_async(
-      url.c_str(), nullptr, nullptr, on_default_launched,
-      std::make_unique<LaunchRequest>(std::move(respond)).release());
+  launch_default(url, std::move(respond));
 }
 
-void reveal_item_in_dir(const Json& args, Respond respond) {
+// The canonical form of `path` when it names an existing item inside the reveal folder.
+std::optional<std::filesystem::path> revealable(const std::string& path,
+                                                const std::filesystem::path& folder) {
+  if (!g_path_is_absolute(path.c_str())) return std::nullopt;
+  std::error_code error;
+  const auto item = std::filesystem::canonical(path, error);
+  if (error) return std::nullopt;
+  const auto root = std::filesystem::canonical(folder, error);
+  if (error || !lies_inside(item, root)) return std::nullopt;
+  return item;
+}
+
+void reveal_item_in_dir(OpenerState& state, const Json& args, Respond respond) {
   static constexpr std::string_view kCommand = "opener.reveal_item_in_dir";
   std::string path, error;
   if (!bridge::read_string_arg(args, kCommand, "path", path, error)) {
     respond(Outcome::failure(error));
     return;
   }
-  if (!g_path_is_absolute(path.c_str()) || !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
-    respond(Outcome::failure(bridge::invalid_args(kCommand, "path", "no such file: " + path)));
+  const auto item = revealable(path, state.reveal_folder);
+  if (!item) {
+    respond(Outcome::failure(not_allowed_to_reveal_text(path)));
+    return;
+  }
+  if (!may_launch(state)) {
+    respond(Outcome::failure(std::string(kTooManyLaunches)));
     return;
   }
   // The folder opens in the desktop's file manager, the same way an address opens in a browser.
-  g_autofree char* folder = g_path_get_dirname(path.c_str());
-  g_autoptr(GFile) file = g_file_new_for_path(folder);
-  g_autofree char* uri = g_file_get_uri(file);
-  g_app_info_launch_default_for_uri_async(
-      uri, nullptr, nullptr, on_default_launched,
-      std::make_unique<LaunchRequest>(std::move(respond)).release());
+  g_autoptr(GFile) folder = g_file_new_for_path(item->parent_path().c_str());
+  g_autofree char* uri = g_file_get_uri(folder);
+  launch_default(uri, std::move(respond));
 }
 
 }  // namespace
 
+std::string not_allowed_to_reveal_text(std::string_view path) {
+  return "Not allowed to reveal " + std::string(path) + ": only items in the download folder";
+}
+
+Opener::Opener() : Opener(user_download_folder(), g_get_monotonic_time) {}
+
+Opener::Opener(std::filesystem::path reveal_folder, Clock clock)
+    : state_(
+          std::make_shared<OpenerState>(OpenerState{std::move(reveal_folder), std::move(clock),
+                                                    LaunchRate(kLaunchBurst, kLaunchIntervalUs)})) {
+}
+
 void Opener::register_operations(bridge::CommandRegistry& registry) {
-  registry.add_service_operation("opener", "open_url", open_url);
-  registry.add_service_operation("opener", "reveal_item_in_dir", reveal_item_in_dir);
+  registry.add_service_operation("opener", "open_url",
+                                 [state = state_](const Json& args, Respond respond) {
+                                   open_url(*state, args, std::move(respond));
+                                 });
+  registry.add_service_operation("opener", "reveal_item_in_dir",
+                                 [state = state_](const Json& args, Respond respond) {
+                                   reveal_item_in_dir(*state, args, std::move(respond));
+                                 });
 }
 
 std::string_view Opener::page_script() const { return page::link_interception_script(); }
