@@ -30,6 +30,15 @@ TEST(Downloads, KeepsNamesInsideTheFolderAndNeverOverwrites) {
       {"", "download"},
       {"..", "download"},
       {"canvas.png", "canvas.png"},
+      {"evil.desktop", "evil.desktop.txt"},
+      {"../Evil.DESKTOP", "Evil.DESKTOP.txt"},
+      {".desktop", ".desktop.txt"},
+      {"tool.AppImage", "tool.AppImage.txt"},
+      {"install.sh", "install.sh.txt"},
+      {"app.flatpakref", "app.flatpakref.txt"},
+      {"setup.exe", "setup.exe.txt"},
+      {"notes.desktop.json", "notes.desktop.json"},
+      {"desktop", "desktop"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.suggested);

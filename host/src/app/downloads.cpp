@@ -2,19 +2,16 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "services/opener_scope.hpp"
+
 namespace torvane::app {
 
 namespace {
-
-std::filesystem::path download_folder() {
-  const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (configured) return configured;
-  return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
 
 // A file name may hold 255 bytes; the rest is room for " (n)".
 constexpr std::size_t kMaxNameBytes = 240;
@@ -39,8 +36,25 @@ std::pair<std::string, std::string> capped_name(std::string_view name) {
   return {utf8_prefix(stem, kMaxNameBytes - extension.size()), std::string(extension)};
 }
 
+// What a file manager or desktop would start, install or run on a double click rather than show:
+// the document never offers such a file, so one named so is saved under a name that opens as text.
+constexpr std::string_view kLauncherExtensions[] = {
+    ".desktop", ".kdelnk", ".appimage", ".flatpakref", ".flatpakrepo", ".snap", ".deb", ".rpm",
+    ".run",     ".bin",    ".sh",       ".bash",       ".py",          ".pl",   ".jar", ".exe",
+    ".msi",     ".bat",    ".cmd",      ".com",        ".scr",         ".lnk",  ".url"};
+
+bool names_a_launcher(std::string_view name) {
+  std::string folded(name);
+  std::transform(folded.begin(), folded.end(), folded.begin(),
+                 [](char c) { return g_ascii_tolower(c); });
+  for (std::string_view extension : kLauncherExtensions) {
+    if (folded.ends_with(extension)) return true;
+  }
+  return false;
+}
+
 gboolean decide_destination(WebKitDownload* download, const char* suggested) {
-  const auto folder = download_folder();
+  const auto folder = services::user_download_folder();
   g_mkdir_with_parents(folder.c_str(), 0700);
   const auto destination = download_destination(folder, suggested ? suggested : "");
   if (destination.empty()) {
@@ -72,6 +86,7 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
                                            std::string_view suggested) {
   std::string name = std::filesystem::path(suggested).filename().string();
   if (name.empty() || name == "." || name == "..") name = "download";
+  if (names_a_launcher(name)) name += ".txt";
   const auto [stem, extension] = capped_name(name);
   std::filesystem::path candidate = folder / (stem + extension);
   std::error_code error;

@@ -12,8 +12,9 @@ namespace torvane::app {
 void save_downloads(WebKitWebContext* context);
 
 // Where a download named `suggested` goes in `folder`: only the last path element of the name
-// is kept, cut to a length the file system takes, and " (n)" is added before the extension
-// while the name is taken. Empty when no free name can be found. Never throws.
+// is kept, a name that a desktop would launch (such as "*.desktop") gets ".txt" added, the name
+// is cut to a length the file system takes, and " (n)" is added before the extension while the
+// name is taken. Empty when no free name can be found. Never throws.
 std::filesystem::path download_destination(const std::filesystem::path& folder,
                                            std::string_view suggested);
 
