@@ -20,16 +20,44 @@ export function match(routes, method, path) {
   return null;
 }
 
+/**
+ * Answers are plain data: `status`, `headers` and either `body` (a text the provider's framing
+ * sends sized or chunked) or `chunks` (texts sent as they are, one chunk per write, no length).
+ * A 204 or 304 drops whatever body it was given.
+ */
 export const json = (body, status = 200, headers = {}) => ({ status, body: JSON.stringify(body), headers: { "content-type": "application/json", ...headers } });
 
-/** One JSON object per line, as streamed log endpoints answer. */
+/** One JSON object per line, each line written as it is ready, as streamed log endpoints answer. */
 export const ndjson = (lines) => ({
   status: 200,
-  body: lines.map((line) => JSON.stringify(line)).join("\n") + "\n",
+  chunks: lines.map((line) => JSON.stringify(line) + "\n"),
   headers: { "content-type": "application/stream+json" },
 });
 
-export const empty = (status = 202) => ({ status, body: "", headers: {} });
+/** An empty body that is still framed: chunked ends at once with `0\r\n\r\n`, sized says `Content-Length: 0`. */
+export const emptyChunked = (status) => ({ status, chunks: [], headers: {} });
+export const emptySized = (status) => ({ status, body: "", headers: {} });
+
+/**
+ * A framing says how a provider's servers send a body: sized (`Content-Length`) while it fits
+ * `sizedUpTo` bytes, else chunked in writes of `pieceBytes`, cut anywhere, even inside a
+ * character. This one always sizes.
+ */
+export const SIZED = Object.freeze({ sizedUpTo: Infinity, pieceBytes: Infinity });
+
+/** Statuses that end at their head: no body and no framing headers at all. */
+const BODYLESS = new Set([204, 304]);
+
+/** What to write for an answer: the head and the pieces of its body; no `content-length` means chunked. */
+export function frame({ status, headers, body, chunks }, { sizedUpTo, pieceBytes }) {
+  if (BODYLESS.has(status)) return { status, headers, writes: [] };
+  if (chunks) return { status, headers, writes: chunks.map((chunk) => Buffer.from(chunk)) };
+  const bytes = Buffer.from(body);
+  if (bytes.length <= sizedUpTo) return { status, headers: { ...headers, "content-length": String(bytes.length) }, writes: bytes.length > 0 ? [bytes] : [] };
+  const writes = [];
+  for (let at = 0; at < bytes.length; at += pieceBytes) writes.push(bytes.subarray(at, at + pieceBytes));
+  return { status, headers, writes };
+}
 
 /** Reads the `limit` query parameter within bounds. */
 export function limitOf(query, fallback, max = 100) {

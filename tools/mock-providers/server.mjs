@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { json, match } from "./http.mjs";
+import { SIZED, frame, json, match } from "./http.mjs";
 import { createGithub } from "./providers/github.mjs";
 import { createKoyeb } from "./providers/koyeb.mjs";
 import { createRender } from "./providers/render.mjs";
@@ -25,6 +25,8 @@ const HEALTH_PRESETS = {
 };
 const HEALTH_DEFAULT = { status: 200, latencyMs: 60 };
 const MAX_FILL = 10_000;
+/** Idle connections stay open a minute, so a client polling more often than that reuses one. */
+const KEEP_ALIVE_MS = 60_000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -46,10 +48,16 @@ function parseJson(text) {
   }
 }
 
-function send(res, { status, body, headers }) {
+/** Writes an answer as `framing` frames it; without a length Node sends the pieces chunked, one chunk each. */
+function send(res, answer, framing = SIZED) {
+  const { status, headers, writes } = frame(answer, framing);
   res.writeHead(status, headers);
-  res.end(body);
+  for (const piece of writes) res.write(piece);
+  res.end();
 }
+
+/** The same answer, after which the server closes the connection. */
+const closing = (answer) => ({ ...answer, headers: { ...answer.headers, connection: "close" } });
 
 /** The in-memory provider behind one port: its data, its routes and its current scenario. */
 function providerMock(factory, context) {
@@ -68,6 +76,9 @@ function providerMock(factory, context) {
       return true;
     },
     unauthorized: () => json(provider.errorBody(provider.authStatus ?? 401), provider.authStatus ?? 401),
+    get framing() {
+      return provider.framing;
+    },
     get scenario() {
       return scenario;
     },
@@ -77,13 +88,14 @@ function providerMock(factory, context) {
     async answer(method, url, body) {
       const taken = takeScenario(scenario);
       scenario = taken.next;
-      const replaced = scenarioAnswer(taken.now, provider.errorBody, { authStatus: provider.authStatus, limitAnswer: provider.limitAnswer });
+      const replaced = scenarioAnswer(taken.now, provider);
       if (replaced) return replaced;
       if (taken.now.name === "slow") await sleep(taken.now.delayMs);
       const found = match(provider.routes, method, url.pathname);
       if (!found) return json(provider.errorBody(404), 404);
       const state = taken.now.name === "empty" ? provider.emptied(provider.state) : provider.state;
-      return found.handler({ state, params: found.params, query: url.searchParams, body, now: Date.now() });
+      const answer = found.handler({ state, params: found.params, query: url.searchParams, body, now: Date.now() });
+      return taken.now.name === "connection-close" ? closing(answer) : answer;
     },
   };
 }
@@ -108,7 +120,7 @@ async function control(mock, health, method, url, body) {
   if (url.pathname === "/__mock/health" && method === "POST") {
     const status = Number(body?.status ?? 200);
     const latencyMs = Number(body?.latencyMs ?? HEALTH_DEFAULT.latencyMs);
-    if (!body?.name || !(status >= 100 && status <= 599) || !(latencyMs >= 0)) return json({ error: "name, status 100-599 and latencyMs >= 0 expected" }, 400);
+    if (!body?.name || !(status >= 200 && status <= 599) || !(latencyMs >= 0)) return json({ error: "name, status 200-599 and latencyMs >= 0 expected" }, 400);
     health.set(body.name, { status, latencyMs });
     return json({ name: body.name, status, latencyMs });
   }
@@ -130,8 +142,8 @@ function handler(mock, health) {
       if (url.pathname.startsWith("/__health/")) return send(res, await healthAnswer(health, decodeURIComponent(url.pathname.slice(10))));
       if (parsed.error) return send(res, json({ error: parsed.error }, 400));
       if (url.pathname.startsWith("/__mock/")) return send(res, await control(mock, health, method, url, parsed.value));
-      if (!/^Bearer \S/.test(req.headers.authorization ?? "")) return send(res, mock.unauthorized());
-      send(res, await mock.answer(method, url, parsed.value));
+      if (!/^Bearer \S/.test(req.headers.authorization ?? "")) return send(res, mock.unauthorized(), mock.framing);
+      send(res, await mock.answer(method, url, parsed.value), mock.framing);
     } catch (error) {
       send(res, json({ error: String(error) }, 500));
     }
@@ -160,7 +172,7 @@ export const portsFromBase = (base) => Object.fromEntries(PROVIDERS.map((id, i) 
  */
 export async function startMockProviders({ ports = demoPorts(), host = "127.0.0.1" } = {}) {
   const health = new Map(Object.entries(HEALTH_PRESETS));
-  const servers = PROVIDERS.map((id) => ({ id, server: createServer() }));
+  const servers = PROVIDERS.map((id) => ({ id, server: Object.assign(createServer(), { keepAliveTimeout: KEEP_ALIVE_MS }) }));
   const bound = {};
   try {
     for (const { id, server } of servers) bound[id] = await listen(server, ports[id], host);

@@ -24,6 +24,9 @@ export function createGithub({ now }) {
     visibility: isPrivate ? "private" : "public",
     html_url: `https://github.com/octocat/${name}`,
     description: null,
+    homepage: i === 0 ? "https://acme.dev" : null,
+    mirror_url: null,
+    license: isPrivate ? null : { key: "mit", name: "MIT License", spdx_id: "MIT" },
     language,
     default_branch: "main",
     stargazers_count: 40 - i * 5,
@@ -37,20 +40,29 @@ export function createGithub({ now }) {
     emptied: (state) => ({ ...state, repos: [] }),
     errorBody: (status) => ({ message: status === 401 ? "Bad credentials" : "Server Error", documentation_url: DOCS, status: String(status) }),
     limitAnswer,
+    limitWindow: 3600,
+    // Every body streamed, in 4 KiB writes.
+    framing: { sizedUpTo: 0, pieceBytes: 4096 },
   };
 }
 
 /**
- * An exhausted hourly budget (403, none remaining, reset in an hour), or with a wait given, a
- * secondary limit that names it in Retry-After.
+ * An exhausted hourly budget (403, none remaining, `x-ratelimit-reset` in epoch seconds), or with a
+ * wait given, a secondary limit that names it in Retry-After.
  */
-function limitAnswer(retryAfter) {
-  const reset = String(Math.floor(Date.now() / 1000) + 3600);
-  const headers = { "x-ratelimit-limit": "5000", "x-ratelimit-used": "5000", "x-ratelimit-resource": "core", "x-ratelimit-reset": reset };
-  const body = { documentation_url: "https://docs.github.com/rest/overview/rate-limits-for-the-rest-api", status: "403" };
-  return retryAfter === undefined
-    ? json({ ...body, message: "API rate limit exceeded for user ID 1." }, 403, { ...headers, "x-ratelimit-remaining": "0" })
-    : json({ ...body, message: "You have exceeded a secondary rate limit." }, 403, { ...headers, "x-ratelimit-remaining": "4000", "retry-after": retryAfter });
+function limitAnswer({ now, resetIn, retryAfter }) {
+  const secondary = retryAfter !== undefined;
+  const remaining = secondary ? 4000 : 0;
+  const headers = {
+    "x-ratelimit-limit": "5000",
+    "x-ratelimit-remaining": String(remaining),
+    "x-ratelimit-used": String(5000 - remaining),
+    "x-ratelimit-resource": "core",
+    "x-ratelimit-reset": String(Math.ceil(now / 1000) + resetIn),
+    ...(secondary ? { "retry-after": String(retryAfter) } : {}),
+  };
+  const message = secondary ? "You have exceeded a secondary rate limit." : "API rate limit exceeded for user ID 1.";
+  return json({ message, documentation_url: "https://docs.github.com/rest/overview/rate-limits-for-the-rest-api", status: "403" }, 403, headers);
 }
 
 /** One page of `per_page` (at most 100, 30 by default) and a `link` header naming the next and last pages. */

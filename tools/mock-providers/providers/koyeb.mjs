@@ -1,6 +1,6 @@
 // Koyeb: apps with services (one degraded, one unhealthy, one paused), deployments, instances,
 // secrets, in `limit`/`offset` pages with the provider's status words.
-import { DAY, HOUR, MINUTE, idFrom, iso, json, offsetPage, route, uuid } from "../http.mjs";
+import { DAY, HOUR, MINUTE, SIZED, idFrom, iso, json, offsetPage, route, uuid } from "../http.mjs";
 
 const ORG = "c402bcad-d06d-4fd6-8af2-08b790c0e249";
 
@@ -62,7 +62,9 @@ function deploymentRecord(now, { id, service, app, status, version, hoursAgo, se
     created_at: iso(created),
     updated_at: iso(created + 3 * MINUTE),
     ...(SUCCEEDED.includes(status) ? { succeeded_at: iso(created + 2 * MINUTE + 5_000) } : {}),
+    // How unset times are written is not documented: finished records leave them out, those still starting write null.
     ...(status === "STOPPED" || status === "ERROR" ? { terminated_at: iso(created + (status === "ERROR" ? 3 * MINUTE : 30 * HOUR)) } : {}),
+    ...(CANCELABLE.includes(status) ? { succeeded_at: null, terminated_at: null } : {}),
     metadata: {
       trigger: {
         type: "GIT",
@@ -156,12 +158,19 @@ export function createKoyeb({ now }) {
     routes,
     emptied: (state) => ({ ...state, apps: [], services: [], deployments: [], instances: [], domains: [], secrets: [] }),
     errorBody: (status) =>
-      status === 401
-        ? { status: 401, code: "authentication_error", message: "Request unauthenticated with bearer" }
-        : status === 429
-          ? { status: 429, code: "rate_limit_error", message: "Too many requests" }
-          : { status, code: "api_error", message: "Internal error" },
+      status === 401 ? { status: 401, code: "authentication_error", message: "Request unauthenticated with bearer" } : { status, code: "api_error", message: "Internal error" },
+    limitAnswer,
+    framing: SIZED,
   };
+}
+
+/**
+ * No limit answer is documented beyond the `rate_limit_error` code; the headers are the ones seen
+ * on live answers, the reset given here in epoch seconds as that header family usually is.
+ */
+function limitAnswer({ now, resetIn }) {
+  const headers = { "x-ratelimit-limit": "300", "x-ratelimit-remaining": "0", "x-ratelimit-reset": String(Math.ceil(now / 1000) + resetIn) };
+  return json({ status: 429, code: "rate_limit_error", message: "Too many requests" }, 429, headers);
 }
 
 const notFound = () => json({ status: 404, code: "unknown_resource", message: "Not found" }, 404);
@@ -193,7 +202,7 @@ const routes = [
     const s = state.services.find((x) => x.id === params.id);
     if (!s) return notFound();
     const last = state.deployments.find((d) => d.service_id === s.id);
-    const fresh = { ...last, id: uuid(state.nextSeed++), status: "PENDING", created_at: iso(now), updated_at: iso(now), succeeded_at: undefined, terminated_at: undefined, version: String(Number(last?.version ?? 0) + 1) };
+    const fresh = { ...last, id: uuid(state.nextSeed++), status: "PENDING", created_at: iso(now), updated_at: iso(now), succeeded_at: null, terminated_at: null, version: String(Number(last?.version ?? 0) + 1) };
     state.deployments = [fresh, ...state.deployments];
     state.services = state.services.map((x) => (x === s ? { ...x, latest_deployment_id: fresh.id } : x));
     return json({ deployment: fresh });

@@ -1,6 +1,6 @@
 // Render: services of each kind (one suspended, one whose last deploy failed), deploys, env vars
 // (more than one page of them on the storefront), in pages of `{cursor, item}` pairs.
-import { DAY, HOUR, MINUTE, cursorPage, empty, idFrom, iso, json, route } from "../http.mjs";
+import { DAY, HOUR, MINUTE, cursorPage, emptyChunked, emptySized, idFrom, iso, json, route } from "../http.mjs";
 
 const SERVICES = [
   { slug: "storefront", type: "web_service", suspended: false, plan: "starter", deploys: ["live", "deactivated", "deactivated"] },
@@ -77,7 +77,16 @@ export function createRender({ now, healthUrl }) {
     routes,
     emptied: (state) => ({ ...state, services: [], deploys: {}, envVars: {} }),
     errorBody: (status) => ({ id: status === 401 ? "unauthorized" : "error", message: status === 401 ? "unauthorized" : "something went wrong" }),
+    limitAnswer,
+    // Sized while the body fits the first 2 KiB the server buffers, then chunked as it flushes.
+    framing: { sizedUpTo: 2048, pieceBytes: 2048 },
   };
+}
+
+/** The window's reset in seconds from now, as the API description and the docs' example give it; Retry-After only when asked. */
+function limitAnswer({ resetIn, retryAfter }) {
+  const headers = { "Ratelimit-Limit": "400", "Ratelimit-Remaining": "0", "Ratelimit-Reset": String(resetIn) };
+  return json({ message: "rate limit exceeded" }, 429, retryAfter === undefined ? headers : { ...headers, "Retry-After": String(retryAfter) });
 }
 
 const cursor = (id) => Buffer.from(id).toString("base64url");
@@ -136,7 +145,7 @@ const routes = [
     const created = { id: idFrom("dep-", state.nextId++, 20), commit: { id: "0".repeat(40), message: "Manual deploy" }, status: "queued", trigger: "api", createdAt: iso(now), updatedAt: iso(now) };
     state.deploys = { ...state.deploys, [params.id]: [created, ...(state.deploys[params.id] ?? [])] };
     // A deploy queued behind another answers 202 without a body.
-    return empty(202);
+    return emptyChunked(202);
   }),
   route("POST", "/v1/services/:id/deploys/:deployId/cancel", ({ state, params }) => {
     const list = state.deploys[params.id] ?? [];
@@ -146,8 +155,9 @@ const routes = [
     state.deploys = { ...state.deploys, [params.id]: list.map((x) => (x === d ? { ...x, status: "canceled", finishedAt: new Date().toISOString() } : x)) };
     return json({ ...d, status: "canceled" });
   }),
-  route("POST", "/v1/services/:id/suspend", ({ state, params }) => (updateService(state, params.id, { suspended: "suspended", suspenders: ["user"] }) ? empty(202) : notFound())),
-  route("POST", "/v1/services/:id/resume", ({ state, params }) => (updateService(state, params.id, { suspended: "not_suspended", suspenders: [] }) ? empty(202) : notFound())),
+  route("POST", "/v1/services/:id/suspend", ({ state, params }) => (updateService(state, params.id, { suspended: "suspended", suspenders: ["user"] }) ? emptyChunked(202) : notFound())),
+  // Both framings of an empty 202: the suspend above ends a chunked body at once, the resume says its length is 0.
+  route("POST", "/v1/services/:id/resume", ({ state, params }) => (updateService(state, params.id, { suspended: "not_suspended", suspenders: [] }) ? emptySized(202) : notFound())),
   route("GET", "/v1/owners", () =>
     json([
       { owner: { id: "tea-acme000000000000", name: "Acme", email: "ops@acme.dev", type: "team" }, cursor: "dGVh" },

@@ -40,8 +40,8 @@ export function createResend({ now }) {
     { id: "0c5c4c0e-4c1a-4d6f-9b6b-1d6f5a7e2b11", name: "acme.io", status: "not_started", created_at: resendTime(now - 5 * HOUR), region: "us-east-1", capabilities: { sending: "disabled", receiving: "disabled" } },
   ];
   const apiKeys = [
-    { id: "91f3200a-df72-4654-b0cd-f202395f5354", name: "Production", created_at: resendTime(now - 200 * DAY) },
-    { id: "5f3e8b1c-7a2d-4c9e-8f6b-0d1a2b3c4d5e", name: "Desktop monitor (read)", created_at: resendTime(now - 3 * DAY) },
+    { id: "91f3200a-df72-4654-b0cd-f202395f5354", name: "Production", created_at: resendTime(now - 200 * DAY), last_used_at: resendTime(now - 4 * MINUTE) },
+    { id: "5f3e8b1c-7a2d-4c9e-8f6b-0d1a2b3c4d5e", name: "Desktop monitor (read)", created_at: resendTime(now - 3 * DAY), last_used_at: null },
   ];
   // Audiences are written with milliseconds and a Z, unlike the other lists.
   const audiences = [
@@ -53,8 +53,19 @@ export function createResend({ now }) {
     routes,
     emptied: () => ({ emails: [], domains: [], apiKeys: [], audiences: [] }),
     filled: busyDay,
-    errorBody: (status) => ({ statusCode: status, ...(ERRORS[status] ?? ERRORS[500]) }),
+    errorBody,
+    limitAnswer,
+    // Pages of 20 fit one sized answer; pages of 100 are streamed in 4 KiB writes.
+    framing: { sizedUpTo: 8192, pieceBytes: 4096 },
   };
+}
+
+const errorBody = (status) => ({ statusCode: status, ...(ERRORS[status] ?? ERRORS[500]) });
+
+/** Every limit answer says how long to wait in `retry-after`, beside the window's reset in seconds. */
+function limitAnswer({ resetIn, retryAfter }) {
+  const headers = { "ratelimit-policy": "2;w=1", "ratelimit-limit": "2", "ratelimit-remaining": "0", "ratelimit-reset": String(resetIn), "retry-after": String(retryAfter ?? resetIn) };
+  return json(errorBody(429), 429, headers);
 }
 
 const ERRORS = {

@@ -73,7 +73,10 @@ function deployment(now, i, project, readyState) {
     target: i % 3 === 0 ? "production" : null,
     creator: { uid: "usr_jdoe0000000001", username: "jdoe" },
     meta: commitMeta(i, project),
-    inspectorUrl: `https://vercel.com/acme/${project.name}/${uid.slice(4)}`,
+    // Required but nullable; one failed deployment has none.
+    inspectorUrl: i === 16 ? null : `https://vercel.com/acme/${project.name}/${uid.slice(4)}`,
+    // A number, a boolean or null in the list.
+    aliasAssigned: readyState !== "READY" ? null : i % 2 === 0 ? ready : true,
     aliasError: null,
   };
 }
@@ -126,7 +129,18 @@ export function createVercel({ now }) {
     // A missing or bad token is refused with 403 "forbidden", not 401.
     authStatus: 403,
     errorBody,
+    limitAnswer,
+    // Small answers sized; lists and logs streamed in 1 KiB writes.
+    framing: { sizedUpTo: 1024, pieceBytes: 1024 },
   };
+}
+
+/** A limit names its reset in the body (epoch seconds and ms) and in `X-RateLimit-Reset` (epoch seconds). */
+function limitAnswer({ now, resetIn, retryAfter }) {
+  const resetMs = now + resetIn * 1000;
+  const reset = Math.ceil(resetMs / 1000);
+  const headers = { "X-RateLimit-Limit": "100", "X-RateLimit-Remaining": "0", "X-RateLimit-Reset": String(reset), ...(retryAfter === undefined ? {} : { "Retry-After": String(retryAfter) }) };
+  return json({ error: { code: "rate_limited", message: "Rate limit exceeded", limit: { remaining: 0, reset, resetMs, total: 100 } } }, 429, headers);
 }
 
 function errorBody(status) {
@@ -138,10 +152,6 @@ function errorBody(status) {
       return { error: { code: "forbidden", message: "Not authorized" } };
     case 404:
       return { error: { code: "not_found", message: "The requested resource was not found" } };
-    case 429: {
-      const resetMs = Date.now() + 60_000;
-      return { error: { code: "rate_limited", message: "Rate limit exceeded", limit: { remaining: 0, reset: Math.ceil(resetMs / 1000), resetMs, total: 100 } } };
-    }
     default:
       return { error: { code: "internal_server_error", message: "An unexpected internal error occurred" } };
   }
@@ -230,7 +240,7 @@ function redeploy({ state, body, now }) {
   const source = deploymentOf(state, body.deploymentId);
   if (!source) return notFound(`Could not find the deployment: ${body.deploymentId}`);
   const uid = idFrom("dpl_", state.nextId++, 24);
-  const fresh = { ...source, uid, name: body.name, created: now, createdAt: now, buildingAt: now + 1000, ready: undefined, state: "BUILDING", readyState: "BUILDING", target: body.target ?? null };
+  const fresh = { ...source, uid, name: body.name, created: now, createdAt: now, buildingAt: now + 1000, ready: undefined, aliasAssigned: null, state: "BUILDING", readyState: "BUILDING", target: body.target ?? null };
   state.deployments = [fresh, ...state.deployments];
   const { uid: id, ...rest } = fresh;
   return json({ id, ...rest });
@@ -343,7 +353,8 @@ function deleteEnv({ state, params }) {
 
 function webhooks({ state, query }) {
   const projectId = query.get("projectId");
-  const hook = (p) => ({ id: `account_hook_${p.id.slice(4)}`, url: `https://hooks.acme.dev/vercel/${p.name}`, events: ["deployment.created", "deployment.error", "deployment.succeeded", "deployment.canceled"], ownerId: TEAMS[0].id, projectIds: [p.id], projectsMetadata: [{ id: p.id, name: p.name }], createdAt: 1_700_000_000_000, updatedAt: 1_700_000_000_000 });
+  // `projectsMetadata` may be null: the second project's hook has none.
+  const hook = (p) => ({ id: `account_hook_${p.id.slice(4)}`, url: `https://hooks.acme.dev/vercel/${p.name}`, events: ["deployment.created", "deployment.error", "deployment.succeeded", "deployment.canceled"], ownerId: TEAMS[0].id, projectIds: [p.id], projectsMetadata: p.id === PROJECTS[1].id ? null : [{ id: p.id, name: p.name }], createdAt: 1_700_000_000_000, updatedAt: 1_700_000_000_000 });
   const owned = state.projects.slice(0, 2);
   return json((projectId ? owned.filter((p) => p.id === projectId) : owned).map(hook));
 }

@@ -1,5 +1,8 @@
 // @vitest-environment node
-// The mock providers answered through the real clients and a real rate limiter over node's fetch.
+// The mock providers answered through the real clients and a real rate limiter over node's fetch,
+// and read off a raw socket where the framing of an answer is what is tested.
+import { once } from "node:events";
+import { connect } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
 import { resetAppStore, useAppStore } from "../core/appStore";
@@ -37,8 +40,9 @@ vi.mock("./rateLimitedFetch", async (importOriginal) => {
 
 let mocks: MockProviders;
 const T = "demo-token";
+type Provider = keyof MockProviders["origins"];
 
-async function scenario(provider: keyof MockProviders["origins"], body: object) {
+async function scenario(provider: Provider, body: object) {
   const response = await fetch(`${mocks.origins[provider]}/__mock/scenario`, { method: "POST", body: JSON.stringify(body) });
   expect(response.status).toBe(200);
 }
@@ -214,7 +218,7 @@ describe("mock providers through the real clients", () => {
   });
 
   it("control endpoint: fills a long list that the clients read page after page", async () => {
-    const fill = (provider: keyof MockProviders["origins"], count: unknown) =>
+    const fill = (provider: Provider, count: unknown) =>
       fetch(`${mocks.origins[provider]}/__mock/fill`, { method: "POST", body: JSON.stringify({ count }) });
     expect((await fill("koyeb", 5)).status).toBe(400);
     for (const count of [-1, 1.5, "3", 10_001]) expect((await fill("vercel", count)).status).toBe(400);
@@ -232,5 +236,282 @@ describe("mock providers through the real clients", () => {
     // A busy day: every e-mail is of today, so the client reads on to the last page.
     expect((await fill("resend", 250)).status).toBe(200);
     expect((await ResendClient.listEmails(T)).items).toHaveLength(250);
+  });
+});
+
+/** One answer as it came off the socket: its head, its body, and how the body was framed. */
+interface RawAnswer {
+  status: number;
+  headers: Record<string, string>;
+  /** The sizes of a chunked body's chunks; null for any other framing. */
+  chunks: number[] | null;
+  /** The bytes between the head and the next answer, framing included. */
+  framed: string;
+  body: string;
+}
+
+/** Reads one answer from the start of `bytes` by its own framing, or null while it is incomplete. */
+function parseAnswer(bytes: Buffer): { answer: RawAnswer; used: number } | null {
+  const headEnd = bytes.indexOf("\r\n\r\n");
+  if (headEnd < 0) return null;
+  const [statusLine, ...lines] = bytes.subarray(0, headEnd).toString("latin1").split("\r\n");
+  const headers = Object.fromEntries(lines.map((line) => [line.slice(0, line.indexOf(":")).toLowerCase(), line.slice(line.indexOf(":") + 1).trim()]));
+  const status = Number(statusLine.split(" ")[1]);
+  const start = headEnd + 4;
+  const done = (end: number, body: Buffer, chunks: number[] | null) => ({
+    answer: { status, headers, chunks, framed: bytes.subarray(start, end).toString("latin1"), body: body.toString("utf8") },
+    used: end,
+  });
+  if (status === 204 || status === 304) return done(start, Buffer.alloc(0), null);
+  if (headers["transfer-encoding"] === "chunked") {
+    const pieces: Buffer[] = [];
+    for (let at = start; ; ) {
+      const lineEnd = bytes.indexOf("\r\n", at);
+      if (lineEnd < 0) return null;
+      const size = Number.parseInt(bytes.subarray(at, lineEnd).toString("latin1"), 16);
+      const next = lineEnd + 2 + size + 2;
+      if (bytes.length < next) return null;
+      if (size === 0) return done(next, Buffer.concat(pieces), pieces.map((piece) => piece.length));
+      pieces.push(bytes.subarray(lineEnd + 2, lineEnd + 2 + size));
+      at = next;
+    }
+  }
+  const length = Number(headers["content-length"]);
+  if (!Number.isInteger(length)) throw new Error(`a ${status} framed by neither a length nor chunks`);
+  return bytes.length < start + length ? null : done(start + length, bytes.subarray(start, start + length), null);
+}
+
+/** A raw connection to one origin that sends a request at a time and reads its answer. */
+async function rawConnection(origin: string) {
+  const { hostname, port } = new URL(origin);
+  const socket = connect(Number(port), hostname);
+  await once(socket, "connect");
+  const ended = once(socket, "close");
+  let received = Buffer.alloc(0);
+  let closed = false;
+  let wake = () => {};
+  socket.on("data", (data: Buffer) => {
+    received = Buffer.concat([received, data]);
+    wake();
+  });
+  socket.on("close", () => {
+    closed = true;
+    wake();
+  });
+  const answer = async (): Promise<RawAnswer> => {
+    for (;;) {
+      const parsed = parseAnswer(received);
+      if (parsed) {
+        received = received.subarray(parsed.used);
+        return parsed.answer;
+      }
+      if (closed) throw new Error(`the connection closed inside an answer: ${JSON.stringify(received.toString("latin1"))}`);
+      await new Promise<void>((resolve) => (wake = resolve));
+    }
+  };
+  return {
+    ask(method: string, path: string, body?: string) {
+      const length = body === undefined ? "" : `Content-Length: ${Buffer.byteLength(body)}\r\n`;
+      socket.write(`${method} ${path} HTTP/1.1\r\nHost: ${hostname}\r\nAuthorization: Bearer ${T}\r\n${length}\r\n${body ?? ""}`);
+      return answer();
+    },
+    /** Settles once the server has closed the connection. */
+    ended,
+    /** Bytes that came after the last answer read. */
+    rest: () => received.length,
+    close: () => socket.destroy(),
+  };
+}
+
+async function renderServiceId(): Promise<string> {
+  const response = await fetch(`${mocks.origins.render}/v1/services`, { headers: { Authorization: `Bearer ${T}` } });
+  return ((await response.json()) as Array<{ service: { id: string } }>)[0].service.id;
+}
+
+const post = (provider: Provider, path: string, body: object) => fetch(`${mocks.origins[provider]}${path}`, { method: "POST", body: JSON.stringify(body) });
+
+interface FramingCase {
+  provider: Provider;
+  prepare?: () => Promise<unknown>;
+  request: (serviceId: string) => [method: string, path: string, body?: string];
+  status: number;
+  /** What the head says of the body: its length, chunked, or nothing at all. */
+  head: { "content-length"?: string; "transfer-encoding"?: string };
+  /** The framed bytes exactly, where they are short enough to say. */
+  framed?: string;
+  /** At least this many chunks, where the body is long. */
+  minChunks?: number;
+  /** What the body must hold once put together. */
+  holds?: (doc: unknown) => void;
+  /** Whether the connection is left open for the next request. */
+  keptAlive: boolean;
+}
+
+const FRAMING: Array<[string, FramingCase]> = [
+  [
+    "Render's queued deploy: a chunked body that ends at once",
+    { provider: "render", request: (id) => ["POST", `/v1/services/${id}/deploys`, "{}"], status: 202, head: { "transfer-encoding": "chunked" }, framed: "0\r\n\r\n", keptAlive: true },
+  ],
+  [
+    "Render's resume: an empty body of length 0",
+    { provider: "render", request: (id) => ["POST", `/v1/services/${id}/resume`], status: 202, head: { "content-length": "0" }, framed: "", keptAlive: true },
+  ],
+  [
+    "a health endpoint's 204: no body and no framing header",
+    {
+      provider: "render",
+      prepare: () => post("render", "/__mock/health", { name: "ping", status: 204, latencyMs: 0 }),
+      request: () => ["GET", "/__health/ping"],
+      status: 204,
+      head: {},
+      framed: "",
+      keptAlive: true,
+    },
+  ],
+  [
+    "Koyeb's apps: one sized body",
+    { provider: "koyeb", request: () => ["GET", "/v1/apps"], status: 200, head: { "content-length": expect.any(String) }, holds: (doc) => expect(doc).toMatchObject({ apps: expect.any(Array), count: 3 }), keptAlive: true },
+  ],
+  [
+    "a filled Vercel account: a page of 100 deployments in many chunks",
+    {
+      provider: "vercel",
+      prepare: () => post("vercel", "/__mock/fill", { count: 150 }),
+      request: () => ["GET", "/v6/deployments?limit=100"],
+      status: 200,
+      head: { "transfer-encoding": "chunked" },
+      minChunks: 10,
+      holds: (doc) => expect((doc as { deployments: unknown[] }).deployments).toHaveLength(100),
+      keptAlive: true,
+    },
+  ],
+  [
+    "the connection-close scenario: the answer, then the server closes",
+    {
+      provider: "koyeb",
+      prepare: () => scenario("koyeb", { scenario: "connection-close", times: 1 }),
+      request: () => ["GET", "/v1/apps"],
+      status: 200,
+      head: { "content-length": expect.any(String) },
+      keptAlive: false,
+    },
+  ],
+];
+
+describe("answers on the wire", () => {
+  it.each(FRAMING)("%s", async (_, c) => {
+    await c.prepare?.();
+    const connection = await rawConnection(mocks.origins[c.provider]);
+    try {
+      const [method, path, body] = c.request(c.provider === "render" ? await renderServiceId() : "");
+      const answer = await connection.ask(method, path, body);
+      expect(answer.status).toBe(c.status);
+      expect({ "content-length": answer.headers["content-length"], "transfer-encoding": answer.headers["transfer-encoding"] }).toEqual({
+        "content-length": undefined,
+        "transfer-encoding": undefined,
+        ...c.head,
+      });
+      if (c.head["content-length"] !== undefined) expect(Number(answer.headers["content-length"])).toBe(Buffer.byteLength(answer.body));
+      if (c.framed !== undefined) expect(answer.framed).toBe(c.framed);
+      if (c.minChunks !== undefined) expect(answer.chunks!.length).toBeGreaterThanOrEqual(c.minChunks);
+      c.holds?.(JSON.parse(answer.body));
+      if (c.keptAlive) {
+        // The next request on the same connection is answered, and nothing was left over from the first.
+        expect(answer.headers.connection).toBe("keep-alive");
+        expect((await connection.ask("GET", "/__mock/scenario")).status).toBe(200);
+        expect(connection.rest()).toBe(0);
+      } else {
+        expect(answer.headers.connection).toBe("close");
+        await connection.ended;
+      }
+    } finally {
+      connection.close();
+    }
+  });
+});
+
+interface ScenarioCase {
+  /** A list the provider answers, and the field holding it (null: the answer is the bare list). */
+  path: string;
+  list: string | null;
+  /** How its limit answer is told apart and where it names the reset: epoch seconds or seconds from now. */
+  limitStatus: number;
+  remaining: string;
+  reset: string;
+  unit: "epoch" | "seconds";
+  /** Whether the limit answer carries Retry-After even when the scenario asks for none, and when it asks. */
+  retryAfter: { unasked: boolean; asked: boolean };
+  /** The client call that reads the list. */
+  read: () => Promise<unknown>;
+}
+
+const SCENARIO_CASES: Array<[Provider, ScenarioCase]> = [
+  [
+    "vercel",
+    { path: "/v6/deployments", list: "deployments", limitStatus: 429, remaining: "x-ratelimit-remaining", reset: "x-ratelimit-reset", unit: "epoch", retryAfter: { unasked: false, asked: true }, read: () => VercelClient.listDeployments(T) },
+  ],
+  [
+    "render",
+    { path: "/v1/services", list: null, limitStatus: 429, remaining: "ratelimit-remaining", reset: "ratelimit-reset", unit: "seconds", retryAfter: { unasked: false, asked: true }, read: () => RenderClient.listServices(T) },
+  ],
+  [
+    "resend",
+    { path: "/domains", list: "data", limitStatus: 429, remaining: "ratelimit-remaining", reset: "ratelimit-reset", unit: "seconds", retryAfter: { unasked: true, asked: true }, read: () => ResendClient.listDomains(T) },
+  ],
+  [
+    "koyeb",
+    { path: "/v1/apps", list: "apps", limitStatus: 429, remaining: "x-ratelimit-remaining", reset: "x-ratelimit-reset", unit: "epoch", retryAfter: { unasked: false, asked: false }, read: () => KoyebClient.listApps(T) },
+  ],
+  [
+    "github",
+    { path: "/user/repos", list: null, limitStatus: 403, remaining: "x-ratelimit-remaining", reset: "x-ratelimit-reset", unit: "epoch", retryAfter: { unasked: false, asked: true }, read: () => GithubClient.listRepos() },
+  ],
+];
+
+const asked = (provider: Provider, path: string) => fetch(`${mocks.origins[provider]}${path}`, { headers: { Authorization: `Bearer ${T}` } });
+
+describe.each(SCENARIO_CASES)("scenarios for %s", (provider, c) => {
+  beforeEach(() => {
+    resetAppStore();
+    useAppStore.getState().setToken("github", "ghp_demo");
+  });
+
+  it("rate-limited: the provider's limit answer, its reset `retryAfter` seconds away; normal again after `times`", async () => {
+    await scenario(provider, { scenario: "rate-limited", retryAfter: 30, times: 1 });
+    const before = Math.floor(Date.now() / 1000);
+    const limited = await asked(provider, c.path);
+    const after = Math.ceil(Date.now() / 1000);
+    expect([limited.status, limited.headers.get(c.remaining), limited.headers.has("retry-after")]).toEqual([c.limitStatus, "0", c.retryAfter.unasked]);
+    const reset = Number(limited.headers.get(c.reset));
+    if (c.unit === "seconds") expect(reset).toBe(30);
+    else expect([reset >= before + 30, reset <= after + 30]).toEqual([true, true]);
+    expect((await asked(provider, c.path)).status).toBe(200);
+  });
+
+  it("rate-limited-retry-after: Retry-After as the provider sends it; normal again once `ok` is posted", async () => {
+    await scenario(provider, { scenario: "rate-limited-retry-after", retryAfter: 7 });
+    for (let i = 0; i < 2; i++) {
+      const limited = await asked(provider, c.path);
+      expect([limited.status, limited.headers.get("retry-after")]).toEqual([c.limitStatus, c.retryAfter.asked ? "7" : null]);
+    }
+    await scenario(provider, { scenario: "ok" });
+    expect((await asked(provider, c.path)).status).toBe(200);
+  });
+
+  it("the client waits out a limit whose reset is now and reads the list, not its minute-long back-off", async () => {
+    await scenario(provider, { scenario: "rate-limited", retryAfter: 0, times: 1 });
+    await expect(c.read()).resolves.toBeDefined();
+  });
+
+  it("malformed and wrong-shape: a 200 that is not JSON, and one whose JSON holds no list", async () => {
+    await scenario(provider, { scenario: "malformed", times: 1 });
+    const malformed = await asked(provider, c.path);
+    const text = await malformed.text();
+    expect(malformed.status).toBe(200);
+    expect(() => JSON.parse(text)).toThrow(SyntaxError);
+    await scenario(provider, { scenario: "wrong-shape", times: 1 });
+    const wrong = await asked(provider, c.path);
+    const doc: unknown = await wrong.json();
+    expect([wrong.status, Array.isArray(doc), c.list !== null && c.list in (doc as object)]).toEqual([200, false, false]);
   });
 });
