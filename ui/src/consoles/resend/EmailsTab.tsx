@@ -3,7 +3,7 @@ import { memo, useCallback, useMemo, useState } from "react";
 import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resendClient";
-import { agoEn, ConsoleTable, EmptyNote, FilterChip, usePlaces } from "../shared";
+import { agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
 import { EventChip } from "./EventChip";
 import {
   avatarInitials,
@@ -109,27 +109,34 @@ export const EmailsTab = memo(function EmailsTab({ search, initialOpen }: { sear
           </FilterChip>
         ))}
       </div>
-      <ConsoleTable
-        title="Emails"
-        shown={visible.length}
-        total={all.length}
-        columns={["Recipient", "Subject", "Event", "Sent", ""]}
-        colsClass="resend-emails__cols"
-        loading={emails.isLoading}
-        placeholders={5}
-        empty={<EmptyNote icon={<Mail size={28} opacity={0.3} aria-hidden="true" />}>{filtered ? "No emails match filters" : "No emails yet"}</EmptyNote>}
-        rows={shown.map((email) => (
-          <EmailRow key={email.id} email={email} age={agoEn(email.created_at)} open={email.id === openId} onToggle={toggle} />
-        ))}
-        places={places}
-      >
-        {(more || visible.length > EMAIL_ROW_CAP) && (
-          <p className="resend-more">
-            {visible.length > EMAIL_ROW_CAP ? `Showing the first ${EMAIL_ROW_CAP} e-mails. ` : ""}
-            {more ? "Resend holds more e-mails than these; older ones are in the Resend Dashboard." : ""}
-          </p>
-        )}
-      </ConsoleTable>
+      <QueryFailure provider="resend" query={emails} />
+      {!failedWithoutData(emails) && (
+        <ConsoleTable
+          title="Emails"
+          shown={visible.length}
+          total={all.length}
+          columns={["Recipient", "Subject", "Event", "Sent", ""]}
+          colsClass="resend-emails__cols"
+          loading={emails.isPending}
+          placeholders={5}
+          empty={
+            loadedEmpty(emails, visible.length) && (
+              <EmptyNote icon={<Mail size={28} opacity={0.3} aria-hidden="true" />}>{filtered ? "No emails match filters" : "No emails yet"}</EmptyNote>
+            )
+          }
+          rows={shown.map((email) => (
+            <EmailRow key={email.id} email={email} age={agoEn(email.created_at)} open={email.id === openId} onToggle={toggle} />
+          ))}
+          places={places}
+        >
+          {(more || visible.length > EMAIL_ROW_CAP) && (
+            <p className="resend-more">
+              {visible.length > EMAIL_ROW_CAP ? `Showing the first ${EMAIL_ROW_CAP} e-mails. ` : ""}
+              {more ? "Resend holds more e-mails than these; older ones are in the Resend Dashboard." : ""}
+            </p>
+          )}
+        </ConsoleTable>
+      )}
     </div>
   );
 });

@@ -1,7 +1,10 @@
 import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, TrendingUp, Zap, type LucideIcon } from "lucide-react";
 import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
+import type { ResendApiKey, ResendAudience, ResendDomain, ResendEmail } from "../../providers/resendClient";
 import { ExternalLink } from "../../core/ExternalLink";
+import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
 import { RESEND_LINKS } from "./links";
+import type { ReactNode } from "react";
 import { activityBuckets, counted, domainStatusLook, localDate, todayFigures } from "./resendView";
 
 const MARKS = ["6h", "5h", "4h", "3h", "2h", "1h", "now"];
@@ -18,19 +21,55 @@ function Figure({ label, icon: Icon, value, iconColor }: { label: string; icon: 
   );
 }
 
-export function OverviewTab({ now }: { now: number }) {
-  const emails = useResendEmails(20);
-  const domains = useResendDomains().data ?? [];
-  const keys = useResendApiKeys().data ?? [];
-  const audiences = useResendAudiences().data ?? [];
-  const list = emails.data ?? [];
-  const today = todayFigures(list, now);
-  const { heights } = activityBuckets(list, now);
+function QuickLinks() {
+  return (
+    <section className="console-card">
+      <h2 className="console-card__head">Quick Links</h2>
+      {RESEND_LINKS.map((link) => (
+        <ExternalLink key={link.label} href={link.href} className="console-link console-quick-link">
+          <LinkIcon size={12} aria-hidden="true" /> {link.label}
+        </ExternalLink>
+      ))}
+    </section>
+  );
+}
+
+/** One of the overview's short lists: placeholders until loaded, its empty text once loaded empty. */
+function ShortList({ title, loading, empty, children }: { title: string; loading: boolean; empty: string | null; children: ReactNode }) {
+  return (
+    <section className="console-card">
+      <h2 className="console-card__head">{title}</h2>
+      {loading ? <PlaceholderRows count={2} /> : empty !== null ? <p className="console-empty">{empty}</p> : children}
+    </section>
+  );
+}
+
+/** What the overview reads of one of its queries. */
+interface Read<T> {
+  data: readonly T[] | undefined;
+  isPending: boolean;
+  isSuccess: boolean;
+}
+
+interface FiguresProps {
+  emailQuery: Read<ResendEmail>;
+  domainQuery: Read<ResendDomain>;
+  keyQuery: Read<ResendApiKey>;
+  audienceQuery: Read<ResendAudience>;
+  now: number;
+}
+
+/** The figures and lists over what has been loaded, dashes and placeholders while any is loading. */
+function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: FiguresProps) {
+  const loading = [emailQuery, domainQuery, keyQuery, audienceQuery].some((query) => query.isPending);
+  const [emails, domains, keys, audiences] = [emailQuery.data ?? [], domainQuery.data ?? [], keyQuery.data ?? [], audienceQuery.data ?? []] as const;
+  const today = todayFigures(emails, now);
+  const { heights } = activityBuckets(emails, now);
   const rate = today.bounceRate.toFixed(1);
-  const show = (n: number) => (emails.isLoading ? "—" : String(n));
+  const show = (n: number) => (loading ? "—" : String(n));
 
   return (
-    <div className="console-stack">
+    <>
       <section className="console-card console-summary">
         <span className="resend-summary__badge">
           <Mail size={18} aria-hidden="true" />
@@ -38,18 +77,18 @@ export function OverviewTab({ now }: { now: number }) {
         <div className="resend-summary__text">
           <p className="console-summary__title">Resend Overview</p>
           <p className="console-summary__line resend-summary__line">
-            <KeyRound size={12} aria-hidden="true" /> {counted(keys.length, "API key")} · {counted(domains.length, "domain")} ·{" "}
-            {counted(audiences.length, "audience")}
+            <KeyRound size={12} aria-hidden="true" />{" "}
+            {loading ? "..." : `${counted(keys.length, "API key")} · ${counted(domains.length, "domain")} · ${counted(audiences.length, "audience")}`}
           </p>
         </div>
-        {today.highBounce ? (
+        {loading ? null : today.highBounce ? (
           <span className="console-badge console-badge--bad">{rate}% bounce</span>
         ) : (
           <span className="console-badge console-badge--ok">Operational</span>
         )}
       </section>
 
-      {today.highBounce && (
+      {!loading && today.highBounce && (
         <p className="resend-bounce-line" role="alert">
           <CircleAlert size={14} aria-hidden="true" /> Bounce rate: <strong>{rate}%</strong> — Resend limit: 4%
         </p>
@@ -81,48 +120,31 @@ export function OverviewTab({ now }: { now: number }) {
             ))}
           </div>
         </section>
-        <section className="console-card">
-          <h2 className="console-card__head">Quick Links</h2>
-          {RESEND_LINKS.map((link) => (
-            <ExternalLink key={link.label} href={link.href} className="console-link console-quick-link">
-              <LinkIcon size={12} aria-hidden="true" /> {link.label}
-            </ExternalLink>
-          ))}
-        </section>
+        <QuickLinks />
       </div>
 
       <div className="resend-overview__lists">
-        <section className="console-card">
-          <h2 className="console-card__head">Domains</h2>
-          {domains.length === 0 ? (
-            <p className="console-empty">No domains configured</p>
-          ) : (
-            domains.map((d) => {
-              const look = domainStatusLook(d.status);
-              return (
-                <div key={d.id} className="resend-line">
-                  <span className="truncate">{d.name}</span>
-                  <span className="resend-status-chip" style={{ color: look.color, background: look.background }}>
-                    {d.status}
-                  </span>
-                </div>
-              );
-            })
-          )}
-        </section>
-        <section className="console-card">
-          <h2 className="console-card__head">API Keys</h2>
-          {keys.length === 0 ? (
-            <p className="console-empty">No API keys found</p>
-          ) : (
-            keys.map((k) => (
-              <div key={k.id} className="resend-line">
-                <span className="truncate">{k.name}</span>
-                <span className="resend-faint">{localDate(k.created_at)}</span>
+        <ShortList title="Domains" loading={loading} empty={loadedEmpty(domainQuery, domains.length) ? "No domains configured" : null}>
+          {domains.map((d) => {
+            const look = domainStatusLook(d.status);
+            return (
+              <div key={d.id} className="resend-line">
+                <span className="truncate">{d.name}</span>
+                <span className="resend-status-chip" style={{ color: look.color, background: look.background }}>
+                  {d.status}
+                </span>
               </div>
-            ))
-          )}
-        </section>
+            );
+          })}
+        </ShortList>
+        <ShortList title="API Keys" loading={loading} empty={loadedEmpty(keyQuery, keys.length) ? "No API keys found" : null}>
+          {keys.map((k) => (
+            <div key={k.id} className="resend-line">
+              <span className="truncate">{k.name}</span>
+              <span className="resend-faint">{localDate(k.created_at)}</span>
+            </div>
+          ))}
+        </ShortList>
       </div>
 
       {audiences.length > 0 && (
@@ -135,6 +157,30 @@ export function OverviewTab({ now }: { now: number }) {
             </div>
           ))}
         </section>
+      )}
+    </>
+  );
+}
+
+/**
+ * Today's sending and the account's lists at a glance. The summary line counts keys, domains and
+ * audiences beside the e-mails' figures, so where any of the four failed with nothing loaded the
+ * panel stands in for all of them rather than a line of zeros.
+ */
+export function OverviewTab({ now }: { now: number }) {
+  const emails = useResendEmails(20);
+  const domains = useResendDomains();
+  const keys = useResendApiKeys();
+  const audiences = useResendAudiences();
+  const failure = firstFailure([emails, domains, keys, audiences]);
+
+  return (
+    <div className="console-stack">
+      <QueryFailure provider="resend" query={failure} />
+      {failedWithoutData(failure) ? (
+        <QuickLinks />
+      ) : (
+        <Figures emailQuery={emails} domainQuery={domains} keyQuery={keys} audienceQuery={audiences} now={now} />
       )}
     </div>
   );
