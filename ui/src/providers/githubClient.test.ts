@@ -46,7 +46,7 @@ describe("GithubClient", () => {
 
   it.each([401, 403, 404, 429])("a %i answer raises 'GitHub API error: ' and the status", async (status) => {
     recorder.answer(status, '{"message":"Bad credentials"}');
-    await expect(G.getUser()).rejects.toThrow(new Error(`GitHub API error: ${status}`));
+    await expect(G.getUser()).rejects.toHaveProperty("message", `GitHub API error: ${status}`);
   });
 
   it.each([

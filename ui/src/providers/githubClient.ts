@@ -1,8 +1,9 @@
 import { useAppStore } from "../core/appStore";
-import { bearer, expectList, optionalNumber, optionalText, record, text } from "./clientSupport";
+import { answersOf, bearer, optionalNumber, optionalText, record, text, type Wording } from "./clientSupport";
+import { isRateLimited } from "./httpAnswer";
 import type { Listing } from "./listing";
 import { GITHUB_API } from "./origins";
-import { isRateLimited, rateLimitedFetch } from "./rateLimitedFetch";
+import { rateLimitedFetch } from "./rateLimitedFetch";
 
 export interface GithubUser {
   login: string;
@@ -27,6 +28,7 @@ export interface GithubBranch {
   protected: boolean;
 }
 
+const answers = answersOf("github");
 
 function toUser(raw: unknown): GithubUser {
   const u = record(raw);
@@ -57,13 +59,16 @@ const toBranch = (raw: unknown): GithubBranch => ({ name: text(record(raw).name)
 /** Whether a `link` header announces a following page. */
 export const hasNextPage = (link: string | null): boolean => link !== null && /rel="?next"?/.test(link);
 
-/**
- * Reads the token at sending time, so a changed token applies even to entries made under the old
- * one. A limit the provider answers with 403 is still a limit, and is reported as one.
- */
+/** A limit the provider answers with 403 reads as the limit it is, not as a refused permission. */
+const wording: Wording = (response) =>
+  response.status === 403 && isRateLimited(response)
+    ? "GitHub API error: 429 (rate limit reached, answered as 403)"
+    : `GitHub API error: ${response.status}`;
+
+/** Reads the token at sending time, so a changed token applies even to entries made under the old one. */
 async function githubRequest(path: string, signal?: AbortSignal) {
   const token = useAppStore.getState().tokens.github;
-  const response = await rateLimitedFetch(GITHUB_API + path, {
+  const sent = rateLimitedFetch(GITHUB_API + path, {
     headers: {
       ...bearer(token),
       Accept: "application/vnd.github+json",
@@ -72,20 +77,18 @@ async function githubRequest(path: string, signal?: AbortSignal) {
     },
     signal,
   });
-  // Views tell limits from refused permissions by the status in the text: a limit reads as 429.
-  if (response.status === 403 && isRateLimited(response)) throw new Error("GitHub API error: 429 (rate limit reached, answered as 403)");
-  if (!response.ok) throw new Error(`GitHub API error: ${response.status}`);
-  return { doc: (await response.json()) as unknown, more: hasNextPage(response.headers.get("link")) };
+  const response = await answers.ok(await sent, wording);
+  return { doc: await answers.document(response), more: hasNextPage(response.headers.get("link")) };
 }
 
 /** At most 100 items, the first page; `more` tells whether the provider has further pages. */
 async function firstPage<T>(path: string, decode: (raw: unknown) => T, signal?: AbortSignal): Promise<Listing<T>> {
   const { doc, more } = await githubRequest(path, signal);
-  return { items: expectList(doc, "GitHub").map(decode), more };
+  return { items: answers.list(doc).map(decode), more };
 }
 
 export const GithubClient = {
-  getUser: async (signal?: AbortSignal) => toUser((await githubRequest("/user", signal)).doc),
+  getUser: async (signal?: AbortSignal) => toUser(answers.object((await githubRequest("/user", signal)).doc)),
   listRepos: (signal?: AbortSignal) => firstPage("/user/repos?per_page=100&sort=pushed&type=owner", toRepo, signal),
   listBranches: (repoFullName: string, signal?: AbortSignal) => firstPage(`/repos/${repoFullName}/branches?per_page=100`, toBranch, signal),
 };

@@ -62,12 +62,12 @@ describe("KoyebClient results and errors", () => {
     ["listRegions", () => K.listRegions(T), "Koyeb regions error: 401"],
   ])("%s answered 401", async (_name, call, message) => {
     recorder.answer(401, '{"status":401,"code":"authentication_error","message":"Request unauthenticated"}');
-    await expect(call()).rejects.toThrow(new Error(message));
+    await expect(call()).rejects.toHaveProperty("message", message);
   });
 
   it("createApp answered 422 reports the status and the first 200 characters of the body", async () => {
     recorder.answer(422, "z".repeat(250));
-    await expect(K.createApp(T, { name: "x" })).rejects.toThrow(new Error(`Koyeb create app 422: ${"z".repeat(200)}`));
+    await expect(K.createApp(T, { name: "x" })).rejects.toHaveProperty("message", `Koyeb create app 422: ${"z".repeat(200)}`);
   });
 
   it.each([
@@ -77,22 +77,12 @@ describe("KoyebClient results and errors", () => {
     ["cancel", () => K.cancelDeployment(T, "d"), "Koyeb cancel deployment error 403: Insufficient permission for this resource."],
   ])("a refused %s fails with the provider's message", async (_name, call, message) => {
     recorder.answer(403, forbidden);
-    await expect(call()).rejects.toThrow(new Error(message));
+    await expect(call()).rejects.toHaveProperty("message", message);
   });
 
   it("a refused create names the fields the provider rejects", async () => {
     recorder.answer(400, fieldsError);
     await expect(K.createApp(T, { name: "x" })).rejects.toThrow(/^Koyeb create app 400: .+\(.+: .+\)$/);
-  });
-
-  it.each([
-    ["listSecrets", () => K.listSecrets(T).then((l) => l.items), []],
-    ["listApps", () => K.listApps(T).then((l) => l.items), []],
-    ["getService", () => K.getService(T, "s"), null],
-    ["createSecret", () => K.createSecret(T, { name: "a", value: "b" }), null],
-  ])("%s falls back when the field is missing", async (_name, call, fallback) => {
-    recorder.answer(200, { limit: 20 });
-    expect(await call()).toEqual(fallback);
   });
 
   it("creates a secret and keeps no value from the answer", async () => {

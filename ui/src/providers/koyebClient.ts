@@ -1,8 +1,9 @@
 import {
   JSON_CONTENT,
+  answersOf,
   bearer,
   isObject,
-  listField,
+  list,
   optionalNumber,
   postOptions,
   record,
@@ -224,11 +225,11 @@ function toRegion(raw: unknown): KoyebRegion {
 }
 
 /** Port, scaling and regions as the active deployment defines them; the definition's env values are not read. */
-function definitionFacts(deployment: unknown): Pick<KoyebServiceDetail, "port" | "scalings" | "regions"> {
-  const definition = record(record(deployment).definition);
-  const port = record(listField<unknown>(definition, "ports")[0]).port;
-  const scaling = listField<unknown>(definition, "scalings")[0];
-  const regions = listField<unknown>(definition, "regions").filter((r): r is string => typeof r === "string");
+function definitionFacts(deployment: JsonObject): Pick<KoyebServiceDetail, "port" | "scalings" | "regions"> {
+  const definition = record(deployment.definition);
+  const port = record(list(definition.ports)[0]).port;
+  const scaling = list(definition.scalings)[0];
+  const regions = list(definition.regions).filter((r): r is string => typeof r === "string");
   return {
     port: optionalNumber(port),
     scalings: isObject(scaling) ? { min: optionalNumber(scaling.min), max: optionalNumber(scaling.max) } : undefined,
@@ -242,10 +243,11 @@ function send(token: string, path: string, options: RequestOptions = {}): Promis
   return rateLimitedFetch(KOYEB_API + path, { headers: authorized(token), ...options });
 }
 
+const answers = answersOf("koyeb");
+
 async function read(token: string, path: string, errorPrefix: string): Promise<unknown> {
-  const response = await send(token, path);
-  if (!response.ok) throw new Error(`${errorPrefix}: ${response.status}`);
-  return response.json();
+  const response = await answers.ok(await send(token, path), (r) => `${errorPrefix}: ${r.status}`);
+  return answers.document(response);
 }
 
 /**
@@ -255,8 +257,8 @@ async function read(token: string, path: string, errorPrefix: string): Promise<u
 function readAll<T>(token: string, path: string, field: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<Listing<T>> {
   const joiner = path.includes("?") ? "&" : "?";
   return collectPages<T, number>(async (offset = 0) => {
-    const doc = record(await read(token, `${path}${joiner}limit=${PAGE}${offset > 0 ? `&offset=${offset}` : ""}`, errorPrefix));
-    const items = listField<unknown>(doc, field);
+    const doc = answers.object(await read(token, `${path}${joiner}limit=${PAGE}${offset > 0 ? `&offset=${offset}` : ""}`, errorPrefix));
+    const items = answers.list(doc, field);
     const seen = offset + items.length;
     const more = typeof doc.has_next === "boolean" ? doc.has_next : typeof doc.count === "number" && seen < doc.count;
     return { items: items.map(decode), next: more ? seen : undefined };
@@ -265,14 +267,17 @@ function readAll<T>(token: string, path: string, field: string, errorPrefix: str
 
 /** Writes report what the provider says when it refuses. */
 async function write(token: string, path: string, errorPrefix: string, options: RequestOptions): Promise<HttpResponse> {
-  const response = await send(token, path, options);
-  if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await refusalText(response)}`);
-  return response;
+  return answers.ok(await send(token, path, options), (r, body) => `${errorPrefix} ${r.status}: ${refusalText(body)}`);
 }
 
-/** Service and deployment commands: their answer carries nothing the app reads. */
+/** Service and deployment commands: their answer carries nothing the app reads, so it is not read. */
 async function command(token: string, path: string, errorPrefix: string, body?: unknown): Promise<void> {
   await write(token, path, errorPrefix, postOptions(token, body));
+}
+
+/** The record a create answers with, under its documented member. */
+async function created(response: HttpResponse, member: string): Promise<JsonObject> {
+  return answers.member(await answers.document(response), member);
 }
 
 export const KoyebClient = {
@@ -281,22 +286,20 @@ export const KoyebClient = {
   listServices: (token: string) => readAll(token, "/services", "services", "Koyeb services error", toService),
 
   /** The service, then its active deployment for the facts the service record does not carry. */
-  async getService(token: string, id: string): Promise<KoyebServiceDetail | null> {
-    const doc = record(await read(token, `/services/${id}`, "Koyeb service error"));
-    if (!isObject(doc.service)) return null;
-    const service = toService(doc.service);
+  async getService(token: string, id: string): Promise<KoyebServiceDetail> {
+    const service = toService(answers.member(await read(token, `/services/${id}`, "Koyeb service error"), "service"));
     if (!service.active_deployment_id) return service;
-    const deployment = record(await read(token, `/deployments/${service.active_deployment_id}`, "Koyeb deployment error"));
-    return { ...service, ...definitionFacts(deployment.deployment) };
+    const deployment = await read(token, `/deployments/${service.active_deployment_id}`, "Koyeb deployment error");
+    return { ...service, ...definitionFacts(answers.member(deployment, "deployment")) };
   },
 
   async listServiceDeployments(token: string, serviceId: string, limit = 10): Promise<KoyebDeployment[]> {
     const doc = await read(token, `/deployments?service_id=${serviceId}&limit=${limit}`, "Koyeb deployments error");
-    return listField(doc, "deployments").map(toDeployment);
+    return answers.list(doc, "deployments").map(toDeployment);
   },
 
   async listDeployments(token: string, limit = 50): Promise<KoyebDeployment[]> {
-    return listField(await read(token, `/deployments?limit=${limit}`, "Koyeb deployments error"), "deployments").map(toDeployment);
+    return answers.list(await read(token, `/deployments?limit=${limit}`, "Koyeb deployments error"), "deployments").map(toDeployment);
   },
 
   listInstances: (token: string, serviceId: string) =>
@@ -311,11 +314,9 @@ export const KoyebClient = {
 
   listSecrets: (token: string) => readAll(token, "/secrets", "secrets", "Koyeb secrets error", toSecret),
 
-  async createSecret(token: string, secret: NewKoyebSecret): Promise<KoyebSecret | null> {
+  async createSecret(token: string, secret: NewKoyebSecret): Promise<KoyebSecret> {
     const body = { name: secret.name, type: "SIMPLE", value: secret.value };
-    const response = await write(token, "/secrets", "Koyeb create secret error", postOptions(token, body));
-    const doc = record(await response.json());
-    return isObject(doc.secret) ? toSecret(doc.secret) : null;
+    return toSecret(await created(await write(token, "/secrets", "Koyeb create secret error", postOptions(token, body)), "secret"));
   },
 
   async deleteSecret(token: string, id: string): Promise<void> {
@@ -331,10 +332,8 @@ export const KoyebClient = {
 
   resumeService: (token: string, id: string) => command(token, `/services/${id}/resume`, "Koyeb resume error"),
 
-  async createApp(token: string, app: NewKoyebApp): Promise<KoyebApp | null> {
-    const response = await write(token, "/apps", "Koyeb create app", postOptions(token, { name: app.name }));
-    const doc = record(await response.json());
-    return isObject(doc.app) ? toApp(doc.app) : null;
+  async createApp(token: string, app: NewKoyebApp): Promise<KoyebApp> {
+    return toApp(await created(await write(token, "/apps", "Koyeb create app", postOptions(token, { name: app.name })), "app"));
   },
 
   cancelDeployment: (token: string, id: string) => command(token, `/deployments/${id}/cancel`, "Koyeb cancel deployment error"),

@@ -195,7 +195,7 @@ describe("mock providers through the real clients", () => {
     await scenario("github", { scenario: "rate-limited-retry-after", retryAfter: 0, times: 2 });
     await expect(GithubClient.getUser()).rejects.toThrow(/^GitHub API error: 429 /);
     await scenario("github", { scenario: "malformed", times: 1 });
-    await expect(GithubClient.getUser()).rejects.toThrow(SyntaxError);
+    await expect(GithubClient.getUser()).rejects.toMatchObject({ failure: { kind: "malformed" } });
   });
 
   it("control endpoint: validates scenarios, counts `times`, and sets health answers", async () => {

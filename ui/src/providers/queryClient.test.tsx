@@ -81,8 +81,8 @@ describe("persisted snapshot", () => {
 
   it("never holds a token or an environment value", async () => {
     recorder.route((r) => {
-      if (r.url.includes("/env")) return fakeResponse(200, { envs: [{ id: "e1", key: "DB_URL", value: "s3cret-vercel", type: "plain", target: ["production"] }] });
       if (r.url.includes("/env-vars")) return fakeResponse(200, [{ envVar: { key: "API_KEY", value: "s3cret-render" } }]);
+      if (r.url.includes("/env")) return fakeResponse(200, { envs: [{ id: "e1", key: "DB_URL", value: "s3cret-vercel", type: "plain", target: ["production"] }] });
       return fakeResponse(200, { deployments: [{ uid: "dpl_1", createdAt: 5 }] });
     });
     const { result } = renderHook(

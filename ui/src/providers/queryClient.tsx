@@ -8,21 +8,64 @@ import {
 } from "@tanstack/react-query-persist-client";
 import { useEffect, useState, type ReactNode } from "react";
 import { settling } from "../core/settling";
+import { failureOf } from "./failure";
 
 export const QUERY_CACHE_STORAGE_KEY = "TORVANE_QUERY_CACHE";
 const DAY_MS = 86_400_000;
+const POLL_MS = 60_000;
+const RETRIES = 2;
+
+/**
+ * Whether a failed fetch is worth another attempt a second or two later: no answer, or a server's
+ * error. A refused token, a rate limit or an unreadable answer stays as it is until someone acts
+ * or the limit ends, so asking again at once would only cost requests.
+ */
+export function worthRetrying(error: unknown): boolean {
+  const failure = failureOf(error);
+  return failure.kind === "network" || (failure.kind === "status" && failure.status >= 500);
+}
+
+/** How long after a rate limit's end its query asks again, so that the request leaves after it. */
+export const AFTER_LIMIT_MS = 1_000;
+
+/** The part of a query entry its poll interval is computed from. */
+interface PolledQuery {
+  state: { status: string; error: unknown };
+}
+
+type Poll = (query: PolledQuery) => number;
+
+// One poll per interval, so that a definition built again on each draw hands the cache the same one.
+const polls = new Map<number, Poll>();
+
+/**
+ * Polling every `intervalMs`, except that a query failed as rate-limited with a known end asks
+ * again right after that end (and from then on polls as before).
+ */
+export function pollAfterLimit(intervalMs: number): Poll {
+  let poll = polls.get(intervalMs);
+  if (poll === undefined) {
+    poll = (query) => {
+      const failure = query.state.status === "error" ? failureOf(query.state.error) : null;
+      if (failure?.kind !== "rate-limited" || failure.retryAt === null) return intervalMs;
+      return Math.max(failure.retryAt - Date.now(), 0) + AFTER_LIMIT_MS;
+    };
+    polls.set(intervalMs, poll);
+  }
+  return poll;
+}
 
 export function createQueryClient(): QueryClient {
   return new QueryClient({
     defaultOptions: {
       queries: {
         staleTime: 30_000,
-        refetchInterval: 60_000,
+        refetchInterval: pollAfterLimit(POLL_MS),
         // The window is often hidden in the tray; the monitor keeps watching all the same.
         refetchIntervalInBackground: true,
         refetchOnWindowFocus: false,
         refetchOnMount: true,
-        retry: 2,
+        retry: (failures, error) => failures < RETRIES && worthRetrying(error),
         retryDelay: (attempt) => Math.min(1000 * 2 ** attempt, 10_000),
         gcTime: DAY_MS,
       },
@@ -37,6 +80,7 @@ export function holdsSecrets(queryKey: readonly unknown[]): boolean {
   return (provider === "vercel" && kind === "project-env") || (provider === "render" && kind === "envvars");
 }
 
+/** Only entries as they last arrived are written: a failed one is not, whatever data it still shows. */
 const shouldPersist = (query: { state: { status: string }; queryKey: readonly unknown[] }) => query.state.status === "success" && !holdsSecrets(query.queryKey);
 
 /**

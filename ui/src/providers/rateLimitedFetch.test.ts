@@ -55,39 +55,37 @@ describe("rateLimitedFetch back-off", () => {
   }
 
   const gaps = (sent: Array<{ at: number }>) => sent.slice(1).map((s, i) => s.at - sent[i].at);
+  /** Seconds a request to the origin would be told to wait now, without leaving; null when it leaves. */
+  const heldFor = async (fetcher: ReturnType<typeof createRateLimitedFetch>, sent: unknown[], url = `${API}/held`) => {
+    const before = sent.length;
+    const response = await fetcher(url);
+    return sent.length === before ? Number(response.headers.get("Retry-After")) : null;
+  };
 
   it.each([
-    { name: "no Retry-After waits rung 0", answers: [tooMany(), ok()], gap: 60_000, final: 200 },
     { name: "Retry-After 5 waits 5 s", answers: [tooMany({ "Retry-After": "5" }), ok()], gap: 5_000, final: 200 },
     { name: "Retry-After 0 resends at once", answers: [tooMany({ "retry-after": "0" }), ok()], gap: 0, final: 200 },
     {
-      name: "date form falls back to the ladder",
-      answers: [tooMany({ "Retry-After": "Wed, 21 Oct 2015 07:28:00 GMT" }), ok()],
-      gap: 60_000,
+      name: "a 429 body's resetMs 3 s away waits 3 s",
+      answers: [fakeResponse(429, { error: { code: "rate_limited", limit: { remaining: 0, resetMs: 1_000_000 + 3_000 } } }), ok()],
+      gap: 3_000,
       final: 200,
     },
-    { name: "a second 429 is handed back after one wait", answers: [tooMany(), tooMany()], gap: 60_000, final: 429 },
+    { name: "RateLimit-Reset 4 in seconds waits 4 s", answers: [tooMany({ "RateLimit-Reset": "4" }), ok()], gap: 4_000, final: 200 },
     {
-      name: "a 429 body's resetMs sets the wait",
-      answers: [fakeResponse(429, { error: { code: "rate_limited", limit: { remaining: 0, resetMs: 1_000_000 + 7_000 } } }), ok()],
-      gap: 7_000,
-      final: 200,
-    },
-    { name: "RateLimit-Reset in seconds sets the wait", answers: [tooMany({ "RateLimit-Reset": "45" }), ok()], gap: 45_000, final: 200 },
-    { name: "a wait asked beyond the ladder's top is cut to it", answers: [tooMany({ "Retry-After": "3600" }), ok()], gap: 480_000, final: 200 },
-    {
-      name: "a 403 with no requests left waits until the reset, then resends",
-      answers: [fakeResponse(403, "", { "x-ratelimit-remaining": "0", "x-ratelimit-reset": String(1_000 + 30) }), ok()],
-      gap: 30_000,
+      name: "a 403 with no requests left and its reset 5 s away",
+      answers: [fakeResponse(403, "", { "x-ratelimit-remaining": "0", "x-ratelimit-reset": String(1_000 + 5) }), ok()],
+      gap: 5_000,
       final: 200,
     },
     {
-      name: "a 403 with a secondary limit's Retry-After waits that long",
+      name: "a 403 with a secondary limit's Retry-After 2",
       answers: [fakeResponse(403, "", { "x-ratelimit-remaining": "12", "retry-after": "2" }), ok()],
       gap: 2_000,
       final: 200,
     },
-  ])("$name", async ({ answers, gap, final }) => {
+    { name: "a second limit is handed back after the one wait", answers: [tooMany({ "Retry-After": "2" }), tooMany()], gap: 2_000, final: 429 },
+  ])("a short limit is waited out and the request resent once: $name", async ({ answers, gap, final }) => {
     const { transport, sent } = scriptedTransport(answers);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
     const response = await run(fetcher, `${API}/v1/x`);
@@ -95,27 +93,75 @@ describe("rateLimitedFetch back-off", () => {
     expect(gaps(sent)).toEqual([gap]);
   });
 
-  it("climbs 60, 120, 240, 480, 480 s over five episodes and restarts at 60 s after an ok", async () => {
-    const script: HttpResponse[] = [];
-    for (let i = 0; i < 5; i++) script.push(tooMany(), tooMany());
-    script.push(ok(), tooMany(), ok());
+  it.each([
+    { name: "no signal: the ladder's first rung", answer: tooMany(), held: 60 },
+    { name: "Retry-After 6", answer: tooMany({ "Retry-After": "6" }), held: 6 },
+    { name: "Retry-After in the date form: the ladder", answer: tooMany({ "Retry-After": "Wed, 21 Oct 2015 07:28:00 GMT" }), held: 60 },
+    { name: "a 429 body's resetMs 7 s away", answer: fakeResponse(429, { error: { limit: { resetMs: 1_000_000 + 7_000 } } }), held: 7 },
+    { name: "RateLimit-Reset 45 in seconds", answer: tooMany({ "RateLimit-Reset": "45" }), held: 45 },
+    {
+      name: "a 403 with no requests left until the reset in 30 s",
+      answer: fakeResponse(403, "", { "x-ratelimit-remaining": "0", "x-ratelimit-reset": String(1_000 + 30) }),
+      held: 30,
+    },
+    { name: "a wait beyond the ladder's top, cut to it", answer: tooMany({ "Retry-After": "3600" }), held: 480 },
+  ])("a long limit is handed back at once and holds its origin: $name", async ({ answer, held }) => {
+    const { transport, sent } = scriptedTransport([answer]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    expect((await fetcher(`${API}/v1/x`)).status).toBe(answer.status);
+    expect(await heldFor(fetcher, sent)).toBe(held);
+    expect(sent).toHaveLength(1);
+  });
+
+  it("hands the long limit's body to the caller whole, and tells no listener of a request that did not leave", async () => {
+    const body = { error: { code: "rate_limited", limit: { resetMs: 1_000_000 + 30_000 } } };
+    const { transport, sent } = scriptedTransport([fakeResponse(429, body)]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    const heard: number[] = [];
+    fetcher.onAnswer((_url, _options, response) => heard.push(response.status));
+    expect(await (await fetcher(`${API}/a`)).json()).toEqual(body);
+    expect(await heldFor(fetcher, sent)).toBe(30);
+    expect(heard).toEqual([429]);
+  });
+
+  it("counts the held wait down, then lets requests leave again", async () => {
+    const { transport, sent } = scriptedTransport([tooMany(), ok()]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    await fetcher(`${API}/a`);
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(await heldFor(fetcher, sent)).toBe(40);
+    await vi.advanceTimersByTimeAsync(40_000);
+    expect(await heldFor(fetcher, sent)).toBeNull();
+  });
+
+  it("sends a request that finds at most 5 s of the back-off left once it has run out", async () => {
+    const { transport, sent } = scriptedTransport([tooMany({ "Retry-After": "8" }), ok()]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    await fetcher(`${API}/a`);
+    await vi.advanceTimersByTimeAsync(4_000);
+    expect((await run(fetcher, `${API}/b`)).status).toBe(200);
+    expect(gaps(sent)).toEqual([8_000]);
+  });
+
+  it("climbs 60, 120, 240, 480, 480 s over five episodes and starts again at 60 s after an ok", async () => {
+    const script: HttpResponse[] = [tooMany(), tooMany(), tooMany(), tooMany(), tooMany(), ok(), tooMany()];
     const { transport, sent } = scriptedTransport(script);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
-    const waits: number[] = [];
+    const holds: Array<number | null> = [];
     for (let i = 0; i < 7; i++) {
-      const before = sent.length;
-      await run(fetcher, `${API}/v1/x`);
-      if (sent.length - before === 2) waits.push(sent[before + 1].at - sent[before].at);
+      const { status } = await fetcher(`${API}/v1/x`);
+      if (status === 429) holds.push(await heldFor(fetcher, sent));
+      await vi.advanceTimersByTimeAsync(480_000);
     }
-    expect(waits).toEqual([60_000, 120_000, 240_000, 480_000, 480_000, 60_000]);
+    expect(holds).toEqual([60, 120, 240, 480, 480, 60]);
   });
 
   it("advances the rung after a Retry-After answer too", async () => {
-    const { transport, sent } = scriptedTransport([tooMany({ "Retry-After": "5" }), tooMany(), tooMany(), ok()]);
+    const { transport, sent } = scriptedTransport([tooMany({ "Retry-After": "5" }), tooMany(), tooMany()]);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
     await run(fetcher, `${API}/a`);
-    await run(fetcher, `${API}/b`);
-    expect(gaps(sent)).toEqual([5_000, 0, 120_000]);
+    await fetcher(`${API}/b`);
+    expect(await heldFor(fetcher, sent)).toBe(120);
   });
 
   it("hands a plain 403 back at once: a refused permission is no limit", async () => {
@@ -139,78 +185,76 @@ describe("rateLimitedFetch back-off", () => {
     ]);
   });
 
-  it("leaves the entry alone on a 500: the next 429 still climbs", async () => {
-    const { transport, sent } = scriptedTransport([tooMany(), tooMany(), fakeResponse(500), tooMany(), ok()]);
+  it.each([
+    { name: "a 500 leaves the entry alone", middle: () => fakeResponse(500) },
+    { name: "a transport error leaves the entry alone", middle: () => new Error("Load failed") },
+  ])("$name: the next limit still climbs", async ({ middle }) => {
+    const { transport, sent } = scriptedTransport([tooMany(), middle(), tooMany()]);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
-    await run(fetcher, `${API}/a`);
-    expect((await run(fetcher, `${API}/a`)).status).toBe(500);
-    await run(fetcher, `${API}/a`);
-    expect(gaps(sent)).toEqual([60_000, 0, 0, 120_000]);
+    await fetcher(`${API}/a`);
+    await vi.advanceTimersByTimeAsync(60_000);
+    await fetcher(`${API}/a`).catch(() => undefined);
+    await fetcher(`${API}/a`);
+    expect(await heldFor(fetcher, sent)).toBe(120);
   });
 
   it.each([
     { name: "two paths of one host share the back-off", other: `${API}/other/path`, held: true },
     { name: "another host is not held", other: "https://other.example.test/x", held: false },
     { name: "another port of the host is not held", other: `${API}:8443/x`, held: false },
+    { name: "a URL that does not parse is keyed by its whole text", other: "garbage two", held: false },
   ])("$name", async ({ other, held }) => {
-    const { transport, sent } = scriptedTransport([tooMany(), ok(), ok()]);
+    const { transport, sent } = scriptedTransport([tooMany(), ok()]);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
-    const first = fetcher(`${API}/x`);
-    await vi.advanceTimersByTimeAsync(10_000);
-    const second = fetcher(other);
-    await vi.runAllTimersAsync();
-    await Promise.all([first, second]);
-    const otherSent = sent.find((s) => s.url === other)!;
-    expect(otherSent.at - 1_000_000).toBe(held ? 60_000 : 10_000);
+    await fetcher(other.startsWith("garbage") ? "garbage one" : `${API}/x`);
+    expect(await heldFor(fetcher, sent, other)).toBe(held ? 60 : null);
   });
 
-  it("keys a URL that does not parse by its whole text", async () => {
-    const { transport, sent } = scriptedTransport([tooMany(), ok(), ok(), ok()]);
-    const fetcher = createRateLimitedFetch(async () => transport, transport);
-    const first = fetcher("garbage one");
-    await vi.advanceTimersByTimeAsync(1_000);
-    const sameText = fetcher("garbage one");
-    const otherText = fetcher("garbage two");
-    await vi.runAllTimersAsync();
-    await Promise.all([first, sameText, otherText]);
-    expect(sent.map((s) => [s.url, s.at - 1_000_000])).toEqual([
-      ["garbage one", 0],
-      ["garbage two", 1_000],
-      ["garbage one", 60_000],
-      ["garbage one", 60_000],
-    ]);
-  });
-
-  it("waits out the back-off despite a cancel signal, then fails with the transport's error", async () => {
+  it("holds a request that comes during a short wait despite its cancel signal, then fails with the transport's error", async () => {
     const cancelled = new Error("Request cancelled");
     const transport: Transport = vi.fn(async (_url: string, options?: { signal?: AbortSignal }) => {
       if (options?.signal?.aborted) throw cancelled;
-      return tooMany();
+      return tooMany({ "Retry-After": "3" });
     });
     const fetcher = createRateLimitedFetch(async () => transport, transport);
     const first = fetcher(`${API}/x`);
     await vi.advanceTimersByTimeAsync(0);
     const controller = new AbortController();
-    const second = fetcher(`${API}/x`, { signal: controller.signal });
-    const outcome = second.then(
+    const outcome = fetcher(`${API}/x`, { signal: controller.signal }).then(
       () => "resolved",
       (e: Error) => e.message,
     );
     controller.abort();
-    await vi.advanceTimersByTimeAsync(59_999);
+    await vi.advanceTimersByTimeAsync(2_999);
     expect(transport).toHaveBeenCalledTimes(1);
     await vi.runAllTimersAsync();
     expect(await outcome).toBe("Request cancelled");
     await first;
   });
 
-  it("passes transport errors through and leaves the map untouched", async () => {
-    const { transport, sent } = scriptedTransport([tooMany(), tooMany(), new Error("Load failed"), tooMany(), ok()]);
+  it("sends at once after the back-off is forgotten, keeping the rung for a limit still in force", async () => {
+    const { transport, sent } = scriptedTransport([tooMany(), tooMany(), tooMany()]);
     const fetcher = createRateLimitedFetch(async () => transport, transport);
-    await run(fetcher, `${API}/x`);
-    await expect(run(fetcher, `${API}/x`)).rejects.toThrow("Load failed");
-    await run(fetcher, `${API}/x`);
-    expect(gaps(sent)).toEqual([60_000, 0, 0, 120_000]);
+    await fetcher(`${API}/a`);
+    fetcher.forgetBackoff("https://other.example.test/");
+    expect(await heldFor(fetcher, sent)).toBe(60);
+    fetcher.forgetBackoff(`${API}/any/path`);
+    expect(await heldFor(fetcher, sent)).toBeNull();
+    expect(await heldFor(fetcher, sent)).toBe(120);
+  });
+
+  it("holds a health probe through a long back-off instead of answering it, within the probe's own limit", async () => {
+    const { transport } = scriptedTransport([tooMany()]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    const probed: number[] = [];
+    const probe = fetcher.through(async () => {
+      probed.push(Date.now() - 1_000_000);
+      return ok();
+    });
+    await fetcher(`${API}/v1/services`);
+    const answer = probe(`${API}/health`);
+    await vi.runAllTimersAsync();
+    expect([(await answer).status, probed]).toEqual([200, [60_000]]);
   });
 });
 

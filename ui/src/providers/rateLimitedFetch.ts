@@ -1,4 +1,7 @@
+import { bodyText, isRateLimited, signalledWaitMs, withBody } from "./httpAnswer";
 import { RESEND_API } from "./origins";
+
+export { isRateLimited, retryAfterMs, signalledWaitMs } from "./httpAnswer";
 
 /** What callers hand to the transport, untouched by the rate limiter. */
 export interface RequestOptions {
@@ -20,7 +23,10 @@ export interface HttpResponse {
 
 export type Transport = (url: string, options?: RequestOptions) => Promise<HttpResponse>;
 
-/** Told of every final answer (after any limit wait), e.g. to notice a refused token. */
+/**
+ * Told of every final answer (after any limit wait), e.g. to notice a refused token; not of the
+ * limit answered to a request that never left.
+ */
 export type AnswerListener = (url: string, options: RequestOptions, response: HttpResponse) => void;
 /** Told of each request that got no answer at all (not a cancelled one). */
 export type TransportErrorListener = (url: string, error: unknown) => void;
@@ -47,72 +53,39 @@ export function originKey(url: string): string {
   }
 }
 
-/** Whole seconds of a Retry-After header in ms, or null for a missing or unreadable value (e.g. the date form). */
-export function retryAfterMs(header: string | null): number | null {
-  if (!header) return null;
-  const seconds = Number.parseInt(header, 10);
-  return Number.isNaN(seconds) ? null : seconds * 1000;
-}
-
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-/**
- * Whether an answer is a rate limit. Besides 429, one provider answers its limits with 403 and
- * tells them apart from a refused permission by its limit headers: none left, or a wait to keep.
- */
-export function isRateLimited(response: HttpResponse): boolean {
-  if (response.status === 429) return true;
-  if (response.status !== 403) return false;
-  const remaining = response.headers.get("x-ratelimit-remaining");
-  return remaining === "0" || (remaining !== null && response.headers.get("retry-after") !== null);
-}
-
-const headerSeconds = (header: string | null): number | null => {
-  const seconds = header === null ? Number.NaN : Number(header);
-  return Number.isFinite(seconds) ? seconds : null;
-};
-
-/** A window reset in ms from now; its unit is told two ways, so small numbers are seconds from now, large ones epoch seconds. */
-function windowResetMs(header: string | null, now: number): number | null {
-  const seconds = headerSeconds(header);
-  if (seconds === null) return null;
-  return seconds < 1e9 ? seconds * 1000 : seconds * 1000 - now;
-}
-
-/** An hourly budget's reset, always in epoch seconds, in ms from now. */
-function budgetResetMs(header: string | null, now: number): number | null {
-  const seconds = headerSeconds(header);
-  return seconds === null ? null : seconds * 1000 - now;
-}
-
-/** The epoch ms that a limit body names (`error.limit.resetMs`), in ms from now. */
-async function resetInBodyMs(response: HttpResponse, now: number): Promise<number | null> {
-  try {
-    const doc = JSON.parse(await response.text()) as { error?: { limit?: { resetMs?: unknown } } };
-    const resetMs = doc?.error?.limit?.resetMs;
-    return typeof resetMs === "number" ? resetMs - now : null;
-  } catch {
-    return null;
-  }
-}
-
-/**
- * The wait a limit answer asks for, in the order the providers document their signals: a reset time
- * in the body, Retry-After, the reset of an exhausted hourly budget, then the reset of the window.
- * Null when the answer names none.
- */
-export async function signalledWaitMs(response: HttpResponse, now: number): Promise<number | null> {
-  const headers = response.headers;
-  return (
-    (await resetInBodyMs(response, now)) ??
-    retryAfterMs(headers.get("Retry-After")) ??
-    (headers.get("x-ratelimit-remaining") === "0" ? budgetResetMs(headers.get("x-ratelimit-reset"), now) : null) ??
-    windowResetMs(headers.get("RateLimit-Reset"), now)
-  );
-}
-
-/** The longest a single limit holds requests back, however long the provider asks for. */
+/** The longest a single limit holds an origin back, however long the provider asks for. */
 const LONGEST_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
+
+/**
+ * The longest limit wait a request sits through before it leaves. A longer one is not slept
+ * inside the request: the caller is told of the limit at once and can say when it ends.
+ */
+export const LONGEST_HELD_MS = 5_000;
+
+/**
+ * What a request to an origin in a long back-off is answered, without leaving: the limit, with
+ * the time still to wait as its Retry-After, so callers read it as they read the provider's own.
+ */
+function heldAnswer(waitMs: number): HttpResponse {
+  const retryAfter = String(Math.ceil(waitMs / 1000));
+  return {
+    status: 429,
+    ok: false,
+    statusText: "Too Many Requests",
+    headers: { get: (name) => (name.toLowerCase() === "retry-after" ? retryAfter : null) },
+    text: async () => "",
+    json: async () => JSON.parse(""),
+  };
+}
+
+/**
+ * What a request does while its origin is in a back-off longer than `LONGEST_HELD_MS`: provider
+ * requests are answered the limit at once; health probes wait, within their own time limit, since
+ * an answer nobody sent would give them a time the endpoint never took.
+ */
+type WhileHeld = "answer" | "wait";
 
 /**
  * Builds a rate-limited fetch over a transport that is loaded once, on first use. Concurrent first
@@ -132,9 +105,15 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     return loading;
   };
 
-  const waitOutBackoff = async (key: string) => {
-    const entry = backoff.get(key);
-    if (entry && Date.now() < entry.until) await sleep(entry.until - Date.now());
+  /** Milliseconds the origin's back-off still runs; zero or less once it has run out. */
+  const heldFor = (key: string) => (backoff.get(key)?.until ?? 0) - Date.now();
+
+  /** Starts (or lengthens) the origin's back-off after a limit answer; answers its wait. */
+  const recordLimit = (key: string, signalled: number | null): number => {
+    const rung = backoff.get(key)?.backoffIndex ?? 0;
+    const wait = Math.min(signalled ?? BACKOFF_LADDER_MS[rung], LONGEST_WAIT_MS);
+    backoff.set(key, { until: Date.now() + wait, backoffIndex: Math.min(rung + 1, TOP_RUNG) });
+    return wait;
   };
 
   const waitForSlot = async (key: string) => {
@@ -151,10 +130,12 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
     return response;
   };
 
-  const limited = (sender: () => Promise<Transport>) =>
+  const limited = (sender: () => Promise<Transport>, whileHeld: WhileHeld) =>
     async function rateLimitedFetch(url: string, options: RequestOptions = {}): Promise<HttpResponse> {
       const key = originKey(url);
-      await waitOutBackoff(key);
+      const held = heldFor(key);
+      if (held > LONGEST_HELD_MS && whileHeld === "answer") return heldAnswer(held);
+      if (held > 0) await sleep(held);
       const transportOf = await sender();
       const send = async (url: string, options: RequestOptions) => {
         try {
@@ -168,20 +149,28 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
       const first = await send(url, options);
       if (!isRateLimited(first)) return settle(key, url, options, first);
 
-      const current = backoff.get(key);
-      const rung = current?.backoffIndex ?? 0;
-      const signalled = await signalledWaitMs(first, Date.now());
-      const wait = Math.min(signalled ?? BACKOFF_LADDER_MS[rung], LONGEST_WAIT_MS);
-      backoff.set(key, { until: Date.now() + wait, backoffIndex: Math.min(rung + 1, TOP_RUNG) });
+      // The body is read here for its reset time, and again by the caller for its message.
+      const limit = withBody(first, await bodyText(first));
+      const wait = recordLimit(key, await signalledWaitMs(limit, Date.now()));
+      if (wait > LONGEST_HELD_MS) return settle(key, url, options, limit);
       if (wait > 0) await sleep(wait);
 
       await waitForSlot(key);
       return settle(key, url, options, await send(url, options));
     };
 
-  return Object.assign(limited(transport), {
+  return Object.assign(limited(transport, "answer"), {
     /** Another transport (the health probes') behind the same per-origin back-off. */
-    through: (other: Transport) => limited(async () => other),
+    through: (other: Transport) => limited(async () => other, "wait"),
+    /**
+     * Lets requests to the URL's origin leave at once again, for a user who asks to try now. The
+     * rung stays: a limit still in force waits the next one, as only a success starts over.
+     */
+    forgetBackoff(url: string): void {
+      const key = originKey(url);
+      const entry = backoff.get(key);
+      if (entry) backoff.set(key, { until: 0, backoffIndex: entry.backoffIndex });
+    },
     onAnswer(listener: AnswerListener): () => void {
       listeners.add(listener);
       return () => void listeners.delete(listener);

@@ -70,22 +70,22 @@ describe("RenderClient errors", () => {
     ["cancelDeploy", () => R.cancelDeploy(T, "s", "d"), 404, "Render cancel deploy error 404: body text"],
   ])("%s answered %i", async (_name, call, status, message) => {
     recorder.answer(status, "body text");
-    await expect(call()).rejects.toThrow(new Error(message));
+    await expect(call()).rejects.toHaveProperty("message", message);
   });
 
   it("a refused write carries the provider's message", async () => {
     recorder.answer(400, refused);
-    await expect(R.createService(T, newService)).rejects.toThrow(new Error("Render create service 400: ownerId is required"));
+    await expect(R.createService(T, newService)).rejects.toHaveProperty("message", "Render create service 400: ownerId is required");
   });
 
   it("a suspend answered 409 with an empty body ends its text with ': '", async () => {
     recorder.answer(409, "");
-    await expect(R.suspendService(T, "s")).rejects.toThrow(new Error("Render suspend error 409: "));
+    await expect(R.suspendService(T, "s")).rejects.toHaveProperty("message", "Render suspend error 409: ");
   });
 
   it("cuts a write's body to 200 characters", async () => {
     recorder.answer(500, "y".repeat(300));
-    await expect(R.cancelDeploy(T, "s", "d")).rejects.toThrow(new Error(`Render cancel deploy error 500: ${"y".repeat(200)}`));
+    await expect(R.cancelDeploy(T, "s", "d")).rejects.toHaveProperty("message", `Render cancel deploy error 500: ${"y".repeat(200)}`);
   });
 
   it.each([
@@ -93,17 +93,12 @@ describe("RenderClient errors", () => {
     ["an element without owner", [{ cursor: "c" }]],
   ])("getOwner raises 'No workspace found' for %s", async (_case, doc) => {
     recorder.answer(200, doc);
-    await expect(R.getOwner(T)).rejects.toThrow(new Error("No workspace found"));
+    await expect(R.getOwner(T)).rejects.toHaveProperty("message", "No workspace found");
   });
 
   it("getService raises the not-found text when the document is neither form", async () => {
     recorder.answer(200, { cursor: "x" });
-    await expect(R.getService(T, "srv-9")).rejects.toThrow(new Error("Render service not found: srv-9"));
-  });
-
-  it("a list answer that is not a list fails", async () => {
-    recorder.answer(200, { services: [] });
-    await expect(R.listServices(T)).rejects.toThrow(TypeError);
+    await expect(R.getService(T, "srv-9")).rejects.toHaveProperty("message", "Render service not found: srv-9");
   });
 });
 
@@ -135,7 +130,6 @@ describe("RenderClient reshaping", () => {
     ["documented {envVar, cursor} pairs", envVars, [{ key: "key2", value: "val2" }, { key: "key1", value: "val1" }]],
     ["a plain list with a missing value", [{ key: "A" }, { key: "B", value: "b" }], [{ key: "A", value: "" }, { key: "B", value: "b" }]],
     ["an object with envVars", { envVars: [{ key: "C" }] }, [{ key: "C", value: "" }]],
-    ["an object without envVars", { other: true }, []],
   ])("reads env vars from %s", async (_form, doc, expected) => {
     recorder.answer(200, doc);
     expect((await R.listEnvVars(T, "s")).items).toEqual(expected);

@@ -1,9 +1,8 @@
 import {
   JSON_CONTENT,
+  answersOf,
   bearer,
-  expectList,
   isObject,
-  listField,
   optionalNumber,
   optionalText,
   postOptions,
@@ -188,13 +187,15 @@ async function request(token: string, path: string, options: RequestOptions = {}
   return rateLimitedFetch(RENDER_API + path, { headers: { ...bearer(token), ...JSON_CONTENT }, ...options });
 }
 
+const answers = answersOf("render");
+
 async function read(token: string, path: string, errorPrefix: string): Promise<unknown> {
-  const response = await request(token, path);
-  if (!response.ok) throw new Error(`${errorPrefix}: ${response.status}`);
-  return response.json();
+  const response = await answers.ok(await request(token, path), (r) => `${errorPrefix}: ${r.status}`);
+  return answers.document(response);
 }
 
-const wrapperList = (what: string) => (doc: unknown) => expectList(doc, what);
+/** Every list is a bare array of `{<resource>, cursor}` wrappers. */
+const wrappers = (doc: unknown) => answers.list(doc);
 
 /**
  * Every wrapper list of the provider, followed by the cursor of the last element. A page shorter
@@ -209,44 +210,33 @@ async function readAll<T>(
 ): Promise<Listing<T>> {
   return collectPages<T, string>(async (cursor) => {
     const query = `?limit=${PAGE}${cursor ? `&cursor=${encodeURIComponent(cursor)}` : ""}`;
-    const wrappers = toList(await read(token, path + query, errorPrefix));
-    const last = optionalText(field(wrappers[wrappers.length - 1], "cursor"));
-    return { items: wrappers.map(decode), next: wrappers.length >= PAGE ? last : undefined };
+    const page = toList(await read(token, path + query, errorPrefix));
+    const last = optionalText(field(page[page.length - 1], "cursor"));
+    return { items: page.map(decode), next: page.length >= PAGE ? last : undefined };
   });
 }
 
-/** Writes report what the provider says when it refuses. */
+/** Writes report what the provider says when it refuses; their answer is read only where it carries something. */
 async function write(token: string, path: string, errorPrefix: string, body?: unknown) {
   const response = await request(token, path, postOptions(token, body));
-  if (!response.ok) throw new Error(`${errorPrefix} ${response.status}: ${await refusalText(response)}`);
-  return response;
-}
-
-/** A successful write may carry no body at all (202 Queued). */
-async function decodedOrNothing(response: { text(): Promise<string> }): Promise<unknown> {
-  const body = await response.text();
-  return body.trim() === "" ? null : JSON.parse(body);
+  return answers.ok(response, (r, text) => `${errorPrefix} ${r.status}: ${refusalText(text)}`);
 }
 
 export const RenderClient = {
   async listServices(token: string): Promise<Listing<RenderService>> {
-    return readAll(token, "/services", "Render API error", wrapperList("Render services"), (wrapper) => {
-      const service = field(wrapper, "service");
-      if (!isObject(service)) throw new TypeError("Render services: expected {service, cursor} elements");
-      return toService(service);
-    });
+    return readAll(token, "/services", "Render API error", wrappers, (wrapper) => toService(answers.member(wrapper, "service")));
   },
 
   async getService(token: string, id: string): Promise<RenderService> {
     const doc = await read(token, `/services/${id}`, "Render service error");
     if (isObject(doc) && isObject(doc.service)) return toService(doc.service);
     if (isObject(doc) && typeof doc.id === "string") return toService(doc);
-    throw new Error(`Render service not found: ${id}`);
+    throw answers.malformed(`Render service not found: ${id}`);
   },
 
   async listDeploys(token: string, serviceId: string, limit = 5): Promise<RenderDeploy[]> {
     const doc = await read(token, `/services/${serviceId}/deploys?limit=${limit}`, "Render deployments error");
-    return expectList(doc, "Render deploys")
+    return wrappers(doc)
       .map((wrapper) => field(wrapper, "deploy"))
       .filter(isObject)
       .map((deploy) => toDeploy(deploy, serviceId));
@@ -255,8 +245,8 @@ export const RenderClient = {
   /** A queued deploy is answered 202 without a body: that is a success too (null). */
   async triggerDeploy(token: string, serviceId: string): Promise<RenderDeploy | null> {
     const response = await write(token, `/services/${serviceId}/deploys`, "Render deploy error", { clearCache: "do_not_clear" });
-    const doc = await decodedOrNothing(response);
-    return isObject(doc) ? toDeploy(doc, serviceId) : null;
+    const doc = await answers.optionalDocument(response);
+    return doc === null ? null : toDeploy(answers.object(doc), serviceId);
   },
 
   async suspendService(token: string, id: string): Promise<void> {
@@ -270,7 +260,8 @@ export const RenderClient = {
   /** Answers the new service's id and its first deploy's id, where the provider names them. */
   async createService(token: string, service: NewRenderService): Promise<{ serviceId?: string; deployId?: string }> {
     const response = await write(token, "/services", "Render create service", serviceCreateBody(service));
-    const doc = record(await decodedOrNothing(response));
+    const answer = await answers.optionalDocument(response);
+    const doc = answer === null ? {} : answers.object(answer);
     return { serviceId: optionalText(field(doc.service, "id")), deployId: optionalText(doc.deployId) };
   },
 
@@ -281,18 +272,18 @@ export const RenderClient = {
   /** The first workspace the key sees; its `id` is the owner of services created from the app. */
   async getOwner(token: string): Promise<RenderOwner> {
     const doc = await read(token, "/owners", "Render owner error");
-    const owner = field(expectList(doc, "Render owners")[0], "owner");
-    if (!isObject(owner)) throw new Error("No workspace found");
+    const owner = field(wrappers(doc)[0], "owner");
+    if (!isObject(owner)) throw answers.malformed("No workspace found");
     return toOwner(owner);
   },
 
   async listEnvVars(token: string, serviceId: string): Promise<Listing<RenderEnvVar>> {
     // Answers recorded before the documented wrappers held bare variables or an `envVars` member.
-    const toList = (doc: unknown) => (Array.isArray(doc) ? doc : listField(doc, "envVars"));
+    const toList = (doc: unknown) => answers.listOrBare(doc, "envVars");
     return readAll(token, `/services/${serviceId}/env-vars`, "Render env-vars error", toList, toEnvVar);
   },
 
   async listCustomDomains(token: string, serviceId: string): Promise<Listing<RenderCustomDomain>> {
-    return readAll(token, `/services/${serviceId}/custom-domains`, "Render custom-domains error", wrapperList("Render custom domains"), toCustomDomain);
+    return readAll(token, `/services/${serviceId}/custom-domains`, "Render custom-domains error", wrappers, toCustomDomain);
   },
 };

@@ -1,7 +1,7 @@
-import { JSON_CONTENT, bearer, bodyText, fetchWithFallback, listField, record, text, type JsonObject } from "./clientSupport";
+import { JSON_CONTENT, answersOf, bearer, fetchWithFallback, record, text, type JsonObject, type Wording } from "./clientSupport";
 import { LIST_CAP, collectPages, type Listing } from "./listing";
 import { RESEND_API } from "./origins";
-import { rateLimitedFetch, type HttpResponse } from "./rateLimitedFetch";
+import { rateLimitedFetch } from "./rateLimitedFetch";
 
 export interface ResendEmail {
   id: string;
@@ -54,26 +54,25 @@ const toNamed = (raw: unknown): ResendApiKey & ResendAudience => {
 /** A key that may only send e-mails is valid, yet every read is refused with this code. */
 const RESTRICTED_KEY = "restricted_api_key";
 
-async function failure(response: HttpResponse, errorPrefix: string): Promise<Error> {
-  if (response.status === 401) {
-    const body = await bodyText(response);
-    if (body.includes(RESTRICTED_KEY)) {
-      return new Error(`${errorPrefix}: 401 (this API key may only send e-mails; reading the account needs a key with full access)`);
-    }
-  }
-  return new Error(`${errorPrefix}: ${response.status}`);
-}
+const answers = answersOf("resend");
+
+const wordingOf =
+  (errorPrefix: string): Wording =>
+  (response, body) =>
+    response.status === 401 && body.includes(RESTRICTED_KEY)
+      ? `${errorPrefix}: 401 (this API key may only send e-mails; reading the account needs a key with full access)`
+      : `${errorPrefix}: ${response.status}`;
 
 const get = (token: string, path: string) => rateLimitedFetch(RESEND_API + path, { headers: { ...bearer(token), ...JSON_CONTENT } });
 
+/** Every read answers an object; its lists are `data`, documented on every one of them. */
 async function readDoc(token: string, path: string, errorPrefix: string, send = get): Promise<JsonObject> {
-  const response = await send(token, path);
-  if (!response.ok) throw await failure(response, errorPrefix);
-  return record(await response.json());
+  const response = await answers.ok(await send(token, path), wordingOf(errorPrefix));
+  return answers.object(await answers.document(response));
 }
 
 async function list<T>(token: string, path: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<T[]> {
-  return listField(await readDoc(token, path, errorPrefix), "data").map(decode);
+  return answers.list(await readDoc(token, path, errorPrefix), "data").map(decode);
 }
 
 /** The start of the local day, from which the "today" figures count. */
@@ -93,7 +92,7 @@ export const ResendClient = {
     return collectPages<ResendEmail, string>(async (after) => {
       const path = after === undefined ? `/emails?limit=${limit}` : `/emails?limit=${PAGE}&after=${encodeURIComponent(after)}`;
       const doc = await readDoc(token, path, "Resend API error");
-      const items = listField(doc, "data").map(toEmail);
+      const items = answers.list(doc, "data").map(toEmail);
       const last = items[items.length - 1];
       const hasMore = doc.has_more === true;
       const todayGoesOn = last !== undefined && Date.parse(last.created_at) >= midnight;
@@ -112,7 +111,7 @@ export const ResendClient = {
     return collectPages<ResendAudience, string>(async (after) => {
       const path = `/segments?limit=${PAGE}${after === undefined ? "" : `&after=${encodeURIComponent(after)}`}`;
       const doc = await readDoc(token, path, "Resend audiences error", send);
-      const items = listField(doc, "data").map(toNamed);
+      const items = answers.list(doc, "data").map(toNamed);
       const last = items[items.length - 1];
       return { items, next: doc.has_more === true && last !== undefined ? last.id : undefined };
     });

@@ -1,15 +1,17 @@
 import {
   JSON_CONTENT,
+  answersOf,
   bearer,
-  bodyText,
   fetchWithFallback,
   isObject,
-  listOrBare,
+  list,
   optionalText,
   record,
   text,
   type JsonObject,
+  type Wording,
 } from "./clientSupport";
+import { ProviderError } from "./failure";
 import { LIST_CAP, collectPages } from "./listing";
 import { VERCEL_API } from "./origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
@@ -175,11 +177,12 @@ export type VercelAccess = string | { token: string; teamId?: string };
 export const PROJECT_CAP = LIST_CAP;
 const PROJECT_PAGE = 100;
 
+const answers = answersOf("vercel");
+
 // ---- field readers ----
 
 const num = (value: unknown): number | undefined => (typeof value === "number" && Number.isFinite(value) ? value : undefined);
-const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
-const textList = (value: unknown): string[] => listOf(value).filter((v): v is string => typeof v === "string");
+const textList = (value: unknown): string[] => list(value).filter((v): v is string => typeof v === "string");
 
 const COMMIT_KEYS = ["githubCommitRef", "githubCommitMessage", "githubCommitOrg", "githubCommitRepo"] as const;
 
@@ -252,20 +255,22 @@ function toLogEntry(raw: unknown): VercelLogEntry {
 }
 
 /**
- * Runtime logs arrive as one JSON object per line (or, from older answers, one JSON document);
- * a stream without lines is a deployment that has logged nothing yet.
+ * Runtime logs arrive as one JSON object per line (or, from older answers, one JSON document: a
+ * list or `{logs}`); a stream without lines is a deployment that has logged nothing yet.
  */
 function parseLogBody(body: string): unknown[] {
   const lines = body.split("\n").filter((line) => line.trim() !== "");
   if (lines.length === 1) {
-    const doc: unknown = JSON.parse(lines[0]);
-    return Array.isArray(doc) || (isObject(doc) && Array.isArray(doc.logs)) ? listOrBare(doc, "logs") : [doc];
+    const doc = answers.parse(lines[0]);
+    return Array.isArray(doc) || (isObject(doc) && Array.isArray(doc.logs)) ? answers.listOrBare(doc, "logs") : [doc];
   }
+  let whole: unknown;
   try {
-    return listOrBare(JSON.parse(body), "logs");
+    whole = JSON.parse(body);
   } catch {
-    return lines.map((line) => JSON.parse(line));
+    return lines.map((line) => answers.parse(line));
   }
+  return answers.listOrBare(whole, "logs");
 }
 
 function toProjectSummary(raw: unknown): VercelProjectSummary {
@@ -309,7 +314,7 @@ function toEnvVar(raw: unknown): VercelEnvVar {
 /** The list answer, or the single variable a filtered request answers with. */
 function envList(doc: unknown): unknown[] {
   if (isObject(doc) && doc.envs === undefined && typeof doc.key === "string") return [doc];
-  return listOrBare(doc, "envs");
+  return answers.listOrBare(doc, "envs");
 }
 
 function toWebhook(raw: unknown): VercelWebhook {
@@ -357,15 +362,13 @@ export function providerMessage(body: string): string | undefined {
   return optionalText(nested.message) || optionalText(fields.message) || optionalText(fields.error) || undefined;
 }
 
-async function errorDetail(response: HttpResponse): Promise<string> {
-  const body = await bodyText(response);
-  return providerMessage(body) ?? body.slice(0, 200);
-}
+const detailOf = (body: string): string => providerMessage(body) ?? body.slice(0, 200);
 
-async function failure(response: HttpResponse): Promise<Error> {
-  const detail = await errorDetail(response);
-  return new Error(`Vercel ${response.status}: ${response.statusText}${detail ? ` — ${detail}` : ""}`);
-}
+/** `Vercel 403: Forbidden — Not authorized`: the status, its reason and the provider's own words. */
+const wording: Wording = (response, body) => {
+  const detail = detailOf(body);
+  return `Vercel ${response.status}: ${response.statusText}${detail ? ` — ${detail}` : ""}`;
+};
 
 function scoped(access: VercelAccess, path: string): string {
   const teamId = typeof access === "string" ? "" : (access.teamId ?? "").trim();
@@ -383,66 +386,64 @@ function withBody(method: string, body: unknown) {
   return { method, headers: { ...JSON_CONTENT }, body: JSON.stringify(body) };
 }
 
-async function ok(response: HttpResponse): Promise<HttpResponse> {
-  if (!response.ok) throw await failure(response);
-  return response;
-}
+const ok = (response: HttpResponse): Promise<HttpResponse> => answers.ok(response, wording);
 
-const get = async (access: VercelAccess, path: string): Promise<unknown> => (await ok(await request(access, path))).json();
+const get = async (access: VercelAccess, path: string): Promise<unknown> => answers.document(await ok(await request(access, path)));
 
 /** GET on the documented path, once more on the older one where the provider answers 404. */
 async function getEither(access: VercelAccess, documented: string, older: string): Promise<unknown> {
   const response = await fetchWithFallback((path) => request(access, path), documented, older);
-  return (await ok(response)).json();
+  return answers.document(await ok(response));
 }
 
-/** A write the provider may refuse: a refusal fails with the provider's message. */
+/** A write the provider may refuse: a refusal fails with the provider's message. Its answer is not read. */
 async function write(access: VercelAccess, method: string, path: string, body?: unknown): Promise<HttpResponse> {
   return ok(await request(access, path, body === undefined ? { method } : withBody(method, body)));
 }
 
 /** The detail document is the deployment itself; older answers wrapped it in `deployment`. */
-function deploymentOf(doc: unknown): VercelDeployment | null {
-  if (!isObject(doc)) return null;
-  if (isObject(doc.deployment)) return toDeployment(doc.deployment);
-  return doc.id != null || doc.uid != null ? toDeployment(doc) : null;
+function deploymentOf(doc: unknown): VercelDeployment {
+  const d = answers.object(doc);
+  if (isObject(d.deployment)) return toDeployment(d.deployment);
+  if (d.id != null || d.uid != null) return toDeployment(d);
+  throw answers.malformed("Vercel: the answer holds no deployment");
 }
 
 async function projectIdOf(access: VercelAccess, deploymentId: string): Promise<string> {
   const deployment = await VercelClient.getDeployment(access, deploymentId);
-  if (!deployment?.projectId) throw new Error(`Vercel deployment "${deploymentId}" has no project in response`);
+  if (!deployment.projectId) throw answers.malformed(`Vercel deployment "${deploymentId}" has no project in response`);
   return deployment.projectId;
 }
 
 export const VercelClient = {
   async listDeployments(access: VercelAccess, limit = 20): Promise<VercelDeployment[]> {
     const doc = await getEither(access, `/v6/deployments?limit=${limit}`, `/v7/deployments?limit=${limit}`);
-    return listOrBare(doc, "deployments").map(toDeployment);
+    return answers.listOrBare(doc, "deployments").map(toDeployment);
   },
 
   async listDeploymentsPage(access: VercelAccess, until?: number): Promise<VercelDeploymentPage> {
     const query = `?limit=20${until === undefined ? "" : `&until=${until}`}`;
-    const doc = record(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
+    const doc = answers.object(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
     const p = record(doc.pagination);
-    const page: VercelDeploymentPage = { deployments: listOrBare(doc, "deployments").map(toDeployment) };
+    const page: VercelDeploymentPage = { deployments: answers.list(doc, "deployments").map(toDeployment) };
     const cursor = (value: unknown) => (value === null ? null : num(value));
     if (isObject(doc.pagination)) page.pagination = { count: num(p.count), next: cursor(p.next), prev: cursor(p.prev) };
     return page;
   },
 
-  async getDeployment(access: VercelAccess, id: string): Promise<VercelDeployment | null> {
+  async getDeployment(access: VercelAccess, id: string): Promise<VercelDeployment> {
     return deploymentOf(await getEither(access, `/v13/deployments/${id}`, `/v6/deployments/${id}`));
   },
 
   async listDeploymentEvents(access: VercelAccess, id: string, direction = "forward"): Promise<VercelBuildEvent[]> {
     const query = `?direction=${direction}&limit=200`;
     const doc = await getEither(access, `/v3/deployments/${id}/events${query}`, `/v1/deployments/${id}/events${query}`);
-    return listOrBare(doc, "events").flatMap(toBuildEvent);
+    return answers.listOrBare(doc, "events").flatMap(toBuildEvent);
   },
 
   async listDeploymentAliases(access: VercelAccess, id: string): Promise<VercelAlias[]> {
     const doc = await getEither(access, `/v2/deployments/${id}/aliases`, `/v1/deployments/${id}/aliases`);
-    return listOrBare(doc, "aliases").flatMap((a) => {
+    return answers.listOrBare(doc, "aliases").flatMap((a) => {
       const alias = optionalText(record(a).alias);
       return alias === undefined ? [] : [{ alias }];
     });
@@ -455,7 +456,7 @@ export const VercelClient = {
       const doc = await getEither(access, `/v10/projects${query}`, `/v9/projects${query}`);
       const next = record(record(doc).pagination).next;
       const cursor = typeof next === "number" || (typeof next === "string" && next !== "") ? next : undefined;
-      return { items: listOrBare(doc, "projects").map(toProjectSummary), next: cursor };
+      return { items: answers.listOrBare(doc, "projects").map(toProjectSummary), next: cursor };
     }, PROJECT_CAP);
     return { projects: items, capped: more };
   },
@@ -464,11 +465,11 @@ export const VercelClient = {
     const doc = await get(access, `/v9/projects/${id}`);
     if (isObject(doc) && isObject(doc.project)) return toProject(doc.project);
     if (isObject(doc) && typeof doc.id === "string" && typeof doc.name === "string") return toProject(doc);
-    throw new Error(`Vercel project "${id}" not found in response`);
+    throw answers.malformed(`Vercel project "${id}" not found in response`);
   },
 
   async listProjectDomains(access: VercelAccess, id: string): Promise<VercelDomain[]> {
-    return listOrBare(await get(access, `/v9/projects/${id}/domains`), "domains").map(toDomain);
+    return answers.listOrBare(await get(access, `/v9/projects/${id}/domains`), "domains").map(toDomain);
   },
 
   async listProjectEnv(access: VercelAccess, id: string): Promise<VercelEnvVar[]> {
@@ -476,23 +477,21 @@ export const VercelClient = {
   },
 
   async listProjectWebhooks(access: VercelAccess, id: string): Promise<VercelWebhook[]> {
-    return listOrBare(await get(access, `/v1/webhooks?projectId=${id}`), "webhooks").map(toWebhook);
+    return answers.listOrBare(await get(access, `/v1/webhooks?projectId=${id}`), "webhooks").map(toWebhook);
   },
 
-  async getUser(access: VercelAccess): Promise<VercelUser | null> {
-    const doc = await get(access, "/v2/user");
-    if (!isObject(doc) || !isObject(doc.user)) return null;
-    const { name, username, email } = doc.user;
+  async getUser(access: VercelAccess): Promise<VercelUser> {
+    const { name, username, email } = answers.member(await get(access, "/v2/user"), "user");
     return { name: optionalText(name), username: optionalText(username), email: optionalText(email) };
   },
 
   async listTeams(access: VercelAccess): Promise<VercelTeam[]> {
-    return listOrBare(await get(access, "/v2/teams"), "teams").map(toTeam);
+    return answers.listOrBare(await get(access, "/v2/teams"), "teams").map(toTeam);
   },
 
   async listTeamMembers(access: VercelAccess, teamId: string): Promise<VercelTeamMember[]> {
     const doc = await getEither(access, `/v3/teams/${teamId}/members`, `/v2/teams/${teamId}/members`);
-    return listOrBare(doc, "members").map(toMember);
+    return answers.listOrBare(doc, "members").map(toMember);
   },
 
   /** Runtime logs live under the deployment's project; without `projectId` it is looked up first. */
@@ -504,12 +503,14 @@ export const VercelClient = {
   },
 
   async listGitNamespaces(access: VercelAccess): Promise<VercelGitNamespace[]> {
-    return listOrBare(await get(access, "/v1/integrations/git-namespaces"), "namespaces").map(toGitNamespace);
+    return answers.listOrBare(await get(access, "/v1/integrations/git-namespaces"), "namespaces").map(toGitNamespace);
   },
 
   async listGitRepos(access: VercelAccess, namespaceId: string | number, provider = "github"): Promise<VercelGitRepo[]> {
     const doc = await get(access, `/v1/integrations/search-repo?namespaceId=${namespaceId}&provider=${provider}`);
-    return listOrBare(doc, "repos").map(toGitRepo);
+    // The search answers `{}` where the namespace has nothing to search in.
+    const found = isObject(doc) && doc.repos === undefined ? [] : answers.listOrBare(doc, "repos");
+    return found.map(toGitRepo);
   },
 
   /** A new deployment made from the given one, in the same target (a preview stays a preview). */
@@ -528,21 +529,21 @@ export const VercelClient = {
     const body = { name, ...(framework && framework !== "other" ? { framework } : {}), ...(gitRepository ? { gitRepository } : {}) };
     const send = (path: string) => request(access, path, withBody("POST", body));
     const response = await fetchWithFallback(send, "/v11/projects", "/v10/projects");
-    if (!response.ok) throw new Error(`Vercel create project ${response.status}: ${await errorDetail(response)}`);
-    return toProjectSummary(await response.json());
+    await answers.ok(response, (r, body) => `Vercel create project ${r.status}: ${detailOf(body)}`);
+    return toProjectSummary(answers.object(await answers.document(response)));
   },
 
   /** The provider answers 201 even when it refused the variable; those are listed in `failed`. */
   async addProjectEnv(access: VercelAccess, projectId: string, variable: NewVercelEnvVar): Promise<void> {
     const { key, value, target, type } = variable;
     const response = await write(access, "POST", `/v10/projects/${projectId}/env`, { key, value, target, type });
-    const failed = listOf(record(await response.json().catch(() => ({}))).failed);
+    const failed = list(answers.object(await answers.document(response)).failed);
     if (failed.length === 0) return;
     const reasons = failed.map((f) => {
       const error = record(record(f).error);
       return `${optionalText(error.key) ?? key}: ${optionalText(error.message) ?? optionalText(error.code) ?? "refused"}`;
     });
-    throw new Error(`Vercel add env ${response.status}: ${reasons.join("; ")}`);
+    throw new ProviderError("vercel", { kind: "status", status: response.status }, `Vercel add env ${response.status}: ${reasons.join("; ")}`);
   },
 
   async deleteProjectEnv(access: VercelAccess, projectId: string, envId: string | undefined): Promise<void> {

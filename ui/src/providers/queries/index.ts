@@ -4,4 +4,4 @@ export * from "./render";
 export * from "./resend";
 export * from "./koyeb";
 export * from "./github";
-export { taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";
+export { forgetBackoff, retryQuery, taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";

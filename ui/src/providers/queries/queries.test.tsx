@@ -223,9 +223,13 @@ describe("the map of provider data", () => {
     row("useGithubRepos", (t) => githubQueries.repos(t), ["github", "repos", "TAG"], 300),
   ];
 
+  /** The poll of a definition while its entry holds data: its own interval, or none (the cache's default). */
+  const pollOf = ({ refetchInterval }: Options) =>
+    typeof refetchInterval === "function" ? refetchInterval({ state: { status: "success", error: null } }) : refetchInterval;
+
   it.each(table)("$name: key, stale and poll times, enabled only with a token and its arguments", ({ make, key, stale, poll, needs }) => {
     const options = make(on);
-    expect([options.queryKey, options.staleTime, options.refetchInterval, options.enabled]).toEqual([
+    expect([options.queryKey, options.staleTime, pollOf(options), options.enabled]).toEqual([
       key,
       stale === undefined ? undefined : stale * 1000,
       poll === undefined ? undefined : poll * 1000,
@@ -280,6 +284,8 @@ describe("the map of provider data", () => {
     async ({ use, arg, keys }) => {
       useAppStore.getState().setTokens({ vercel: tags.vercel, render: tags.render, resend: "", koyeb: tags.koyeb, github: "" });
       const invalidated = vi.spyOn(client, "invalidateQueries");
+      // Creates answer the created record; the other writes' answers are not read.
+      recorder.answer(200, { secret: { id: "sec" }, app: { id: "app" } });
       const { result } = renderHook(() => use(), { wrapper });
       await act(() => result.current.mutateAsync(arg as never));
       expect(invalidated.mock.calls.map(([filters]) => filters?.queryKey)).toEqual(keys());

@@ -1,7 +1,11 @@
 import { queryOptions, useMutation, useQuery, useQueryClient, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
 import { useMemo } from "react";
 import { useAppStore, type ProviderId } from "../../core/appStore";
+import { PROVIDER_IDS, isProviderId } from "../../core/providers";
 import type { Listing } from "../listing";
+import { GITHUB_API, KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../origins";
+import { pollAfterLimit } from "../queryClient";
+import { rateLimitedFetch } from "../rateLimitedFetch";
 import { tokenTag } from "../tokenTag";
 
 /** Stale and poll times of one definition, in seconds; absent ones keep the cache defaults. */
@@ -24,12 +28,12 @@ export function definition<T>(
   enabled: boolean,
   { stale, poll }: Timing = {},
 ) {
-  return queryOptions({
+  return queryOptions<T, Error, T, QueryKey>({
     queryKey,
     queryFn: (context) => fetch(context),
     enabled,
     ...(stale === undefined ? {} : { staleTime: stale * 1000 }),
-    ...(poll === undefined ? {} : { refetchInterval: poll * 1000 }),
+    ...(poll === undefined ? {} : { refetchInterval: pollAfterLimit(poll * 1000) }),
   });
 }
 
@@ -114,11 +118,43 @@ export function useAction<A, R = unknown>(
   });
 }
 
+const API_OF: Record<ProviderId, string> = {
+  vercel: VERCEL_API,
+  render: RENDER_API,
+  resend: RESEND_API,
+  koyeb: KOYEB_API,
+  github: GITHUB_API,
+};
+
+/**
+ * Lets a provider's requests leave at once again (every provider's, without one), where the user
+ * asks to try now: a Refresh or Retry must not be answered the limit that made them press it.
+ */
+export function forgetBackoff(provider?: ProviderId): void {
+  for (const id of provider === undefined ? PROVIDER_IDS : [provider]) rateLimitedFetch.forgetBackoff(API_OF[id]);
+}
+
+/** The provider a key's entries belong to: its first element. */
+function providerOfKey(prefix: QueryKey | undefined): ProviderId | undefined {
+  const first = prefix?.[0];
+  return typeof first === "string" && isProviderId(first) ? first : undefined;
+}
+
 /**
  * Refresh buttons: every entry whose key begins with `prefix` (whole elements compared), or
- * every entry at all without one. Completes when the shown entries have been fetched again.
+ * every entry at all without one, after forgetting the back-off of the provider(s) concerned.
+ * Completes when the shown entries have been fetched again.
  */
 export function useInvalidate() {
   const client = useQueryClient();
-  return (prefix?: QueryKey) => client.invalidateQueries(prefix ? { queryKey: prefix } : {});
+  return (prefix?: QueryKey) => {
+    forgetBackoff(providerOfKey(prefix));
+    return client.invalidateQueries(prefix ? { queryKey: prefix } : {});
+  };
+}
+
+/** The error panel's Retry: forgets the provider's back-off, then asks the query again at once. */
+export function retryQuery<R>(provider: ProviderId, query: { refetch: () => R }): R {
+  forgetBackoff(provider);
+  return query.refetch();
 }
