@@ -2,12 +2,15 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
 import { Profiler } from "react";
-import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
+import { ProviderError } from "../../providers/failure";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
-import { prefetchDashboard } from "./dashboardQueries";
+import { failed, listing, loaded, seededClient, seedQueries, stale, type Seed } from "../../providers/testing/queryStates";
+import { CARD_PROVIDERS, type CardProvider } from "./cards";
+import { dashboardQueries, prefetchDashboard } from "./dashboardQueries";
 import { DashboardView } from "./DashboardView";
 import * as summaries from "./summaries";
 
@@ -143,4 +146,78 @@ it("draws only its freshness line and button for a poll that brings the same dat
   await act(() => client.refetchQueries());
   await screen.findByText("1 servicio(s) suspendido(s) por cuota");
   expect(drawsOfView()).toBeGreaterThan(before);
+});
+
+describe("a provider that fails", () => {
+  const HOUR = 3_600_000;
+  const FIXTURES: Record<CardProvider, unknown> = {
+    vercel: [{ uid: "d1", name: "web", createdAt: Date.now() - HOUR, readyState: "READY" }],
+    render: listing([{ id: "s1", name: "api", suspended: "not_suspended", updatedAt: new Date().toISOString() }]),
+    resend: listing([{ id: "e1", to: ["ana@example.com"], subject: "Hola", created_at: new Date().toISOString(), last_event: "delivered" }]),
+    koyeb: listing([{ id: "k1", name: "api", status: "HEALTHY", state: "HEALTHY", app_id: "a1", updated_at: new Date().toISOString() }]),
+  };
+  // What each card says of the fixture: its headline, then the line that says all is well.
+  const LOADED: Record<CardProvider, { label: string; headline: string; line: string }> = {
+    vercel: { label: "Healthy", headline: "1 deployments hoy", line: "Último: web" },
+    render: { label: "Live", headline: "1 / 1 activos", line: "Todos los servicios operando correctamente" },
+    resend: { label: "Operational", headline: "1 emails enviados", line: "Sin rebotes detectados hoy" },
+    koyeb: { label: "Healthy", headline: "1 servicios healthy", line: "Todas las instancias operando con normalidad" },
+  };
+  const LABELS: Record<CardProvider, string> = { vercel: "Vercel", render: "Render", resend: "Resend", koyeb: "Koyeb" };
+  const serverError = (provider: CardProvider) => new ProviderError(provider, { kind: "status", status: 500 }, `${provider} 500`);
+
+  function showWith(seeds: Partial<Record<CardProvider, Seed>>) {
+    useAppStore.getState().setTokens({ vercel: "v", render: "r", resend: "s", koyeb: "k", github: "" });
+    const client = seededClient();
+    const keys = dashboardQueries(useAppStore.getState()).map((query) => query.queryKey);
+    seedQueries(
+      client,
+      CARD_PROVIDERS.map((provider, i) => [keys[i], seeds[provider] ?? loaded(FIXTURES[provider])]),
+    );
+    const view = showDashboard(client);
+    const card = (provider: CardProvider) => view.container.querySelector(`.status-card[data-provider="${provider}"]`)!;
+    return { ...view, card };
+  }
+
+  it.each(CARD_PROVIDERS)("%s: with nothing loaded, its card says the failure instead of an idle account", (provider) => {
+    const { card } = showWith({ [provider]: failed(serverError(provider)) });
+    const text = card(provider).textContent!;
+    expect(text).toContain("Unavailable");
+    expect(text).toContain("No se pudo conectar");
+    expect(text).toContain(`${LABELS[provider]} respondió con el error 500.`);
+    for (const said of Object.values(LOADED[provider])) expect(text).not.toContain(said);
+    expect(text).not.toMatch(/\b0 /);
+    expect(card(provider).classList.contains("status-card--error")).toBe(true);
+  });
+
+  it.each(CARD_PROVIDERS)("%s: over earlier data, its card keeps the figures and says since when", (provider) => {
+    const { card } = showWith({ [provider]: stale(FIXTURES[provider], serverError(provider)) });
+    const text = card(provider).textContent!;
+    expect(text).toContain("Stale data");
+    expect(text).toContain(LOADED[provider].headline);
+    expect(text).toContain(`Datos de hace 5m · ${LABELS[provider]} respondió con el error 500.`);
+    expect(text).not.toContain(LOADED[provider].line);
+  });
+
+  it("on a first start, the feed names the providers that failed and the traffic figures over them read unknown", () => {
+    const { container } = showWith({ vercel: failed(serverError("vercel")), render: failed(serverError("render")) });
+    const feed = container.querySelector(".recent-events")!.textContent!;
+    expect(feed).toContain("No se pudo conectar con Vercel. Vercel respondió con el error 500.");
+    expect(feed).toContain("No se pudo conectar con Render. Render respondió con el error 500.");
+    expect(feed).not.toContain("Todos los servicios en monitoreo activo");
+
+    const figures = Object.fromEntries(
+      [...container.querySelectorAll(".traffic-lines div")].map((line) => [line.querySelector("dt")!.textContent, line.querySelector("dd")!.textContent]),
+    );
+    expect(figures).toEqual({ "Deployments activos": "—", "Servicios totales": "—", "Emails hoy": "1" });
+    expect(container.querySelector(".traffic-note")!.textContent).toBe("Sin datos de Vercel y Render.");
+    expect(container.querySelector('[data-provider="vercel"] .vercel-bars')).toBeNull();
+  });
+
+  it("says nothing of failures while every provider answers", () => {
+    const { container } = showWith({});
+    expect(container.querySelector(".traffic-note")).toBeNull();
+    expect(container.querySelector(".recent-events")!.textContent).not.toContain("No se pudo conectar");
+    for (const provider of CARD_PROVIDERS) expect(container.querySelector(`[data-provider="${provider}"]`)!.textContent).toContain(LOADED[provider].headline);
+  });
 });

@@ -15,7 +15,24 @@ import {
   useVercelDeployments,
 } from "../../providers/queries";
 import { RECENT_COUNT } from "./dashboardQueries";
-import { attended, koyebCard, renderBarPercent, renderCard, resendCard, trafficBarColor, vercelCard } from "./cards";
+import {
+  attended,
+  CARD_PROVIDERS,
+  cardFailure,
+  fetched,
+  failureTitle,
+  koyebCard,
+  missingNote,
+  renderBarPercent,
+  renderCard,
+  resendCard,
+  trafficBarColor,
+  vercelCard,
+  withoutData,
+  type CardFailure,
+  type CardProvider,
+  type CardShown,
+} from "./cards";
 import { useKeepFirstPicture } from "./keepFirstPicture";
 import { FillBar, VercelBars } from "./pictures";
 import { StatusCard } from "./StatusCard";
@@ -50,14 +67,25 @@ const RESTING_ROWS: EventRow[] = [
   { key: "watch", time: "—", severity: "info", title: "Todos los servicios en monitoreo activo" },
 ];
 
-function recentRows(events: readonly ProviderEvent[]): EventRow[] {
-  if (events.length === 0) return RESTING_ROWS;
-  return events.slice(0, 5).map((event) => ({
+/**
+ * The feed's rows: providers that cannot be read first, then the newest events. The resting rows
+ * ("Todos los servicios en monitoreo activo") only while nothing failed and nothing happened.
+ */
+function recentRows(events: readonly ProviderEvent[], failures: Record<CardProvider, CardFailure | null>, now: number): EventRow[] {
+  const failing: EventRow[] = CARD_PROVIDERS.flatMap((provider) => {
+    const failed = failures[provider];
+    if (failed === null) return [];
+    const time = eventTimeOfDay(new Date(failed.failedAt).toISOString());
+    return [{ key: `failure-${provider}`, time, severity: "error", title: failureTitle(provider, failed.failure, now) }];
+  });
+  if (failing.length === 0 && events.length === 0) return RESTING_ROWS;
+  const rows = events.map((event) => ({
     key: event.id,
     time: eventTimeOfDay(event.timestamp),
     severity: event.severity,
     title: event.title,
   }));
+  return [...failing, ...rows].slice(0, 5);
 }
 
 /** How often the clock's texts are read again when no fetch redraws the view. */
@@ -87,6 +115,12 @@ function useClockTick(periodMs: number, clockTexts: (now: number) => string): vo
 function ClockText({ read }: { read: (now: number) => string }) {
   useClockTick(CLOCK_TICK_MS, read);
   return <>{read(Date.now())}</>;
+}
+
+/** A card's look at `now`, its line a clock text: a stale card's "Datos de hace …" moves on its own. */
+function cardProps(shownAt: (now: number) => CardShown, now: number) {
+  const { status, texts } = shownAt(now);
+  return { status, texts: { ...texts, line: <ClockText read={(at) => shownAt(at).texts.line} /> } };
 }
 
 const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTimeEs(updatedAt, now) : "—");
@@ -146,9 +180,26 @@ export function DashboardView() {
       trafficHistogram(deploymentList, emailList, at),
     ]),
   );
-  const vercelShownAt = (at: number) => attended(vercel.status, vercelCard(vercel, configured.vercel, at), attention.vercel);
-  const vercelShown = vercelShownAt(now);
+  const failures: Record<CardProvider, CardFailure | null> = {
+    vercel: cardFailure(deployments),
+    render: cardFailure(renderServices),
+    resend: cardFailure(emails),
+    koyeb: cardFailure(koyebServices),
+  };
+  // What a card says of its figures, then of its query's failure, then of a refused token.
+  const shownAt = (provider: CardProvider, figures: (at: number) => CardShown) => (at: number) =>
+    attended(fetched(provider, figures(at), failures[provider], at), attention[provider]);
+  const cards = {
+    vercel: shownAt("vercel", (at) => ({ status: vercel.status, texts: vercelCard(vercel, configured.vercel, at) })),
+    render: shownAt("render", () => ({ status: render.status, texts: renderCard(render, configured.render) })),
+    resend: shownAt("resend", () => ({ status: resend.status, texts: resendCard(resend, configured.resend) })),
+    koyeb: shownAt("koyeb", () => ({ status: koyeb.status, texts: koyebCard(koyeb, configured.koyeb) })),
+  };
   const latest = configured.vercel ? vercel.latest : null;
+  // A figure over a provider that never loaded would count it as zero.
+  const unknown = CARD_PROVIDERS.filter((provider) => withoutData(failures[provider]));
+  const figure = (value: number, needs: readonly CardProvider[]) => (needs.some((p) => unknown.includes(p)) ? "—" : value);
+  const missing = missingNote(unknown);
 
   useKeepFirstPicture(!deployments.isLoading && !renderServices.isLoading && !emails.isLoading && !koyebServices.isLoading);
 
@@ -195,17 +246,16 @@ export function DashboardView() {
           provider="vercel"
           accent="#4ae176"
           loading={deployments.isLoading}
-          status={vercelShown.status}
-          texts={{ ...vercelShown.texts, line: <ClockText read={(at) => vercelShownAt(at).texts.line} /> }}
+          {...cardProps(cards.vercel, now)}
           corner={latest ? <ClockText read={(at) => relativeTimeEs(latest.createdAt, at)} /> : undefined}
-          picture={configured.vercel && <VercelBars heights={vercel.heights} accent="#4ae176" />}
+          picture={configured.vercel && !withoutData(failures.vercel) && <VercelBars heights={vercel.heights} accent="#4ae176" />}
           onOpen={openSettings}
         />
         <StatusCard
           provider="render"
           accent={accentOf("render")}
           loading={renderServices.isLoading}
-          {...attended(render.status, renderCard(render, configured.render), attention.render)}
+          {...cardProps(cards.render, now)}
           picture={
             configured.render &&
             renderPercent !== null && (
@@ -218,14 +268,14 @@ export function DashboardView() {
           provider="resend"
           accent={accentOf("resend")}
           loading={emails.isLoading}
-          {...attended(resend.status, resendCard(resend, configured.resend), attention.resend)}
+          {...cardProps(cards.resend, now)}
           onOpen={openSettings}
         />
         <StatusCard
           provider="koyeb"
           accent={accentOf("koyeb")}
           loading={koyebServices.isLoading}
-          {...attended(koyeb.status, koyebCard(koyeb, configured.koyeb), attention.koyeb)}
+          {...cardProps(cards.koyeb, now)}
           onOpen={openSettings}
         />
       </div>
@@ -241,7 +291,7 @@ export function DashboardView() {
             </button>
           </header>
           <ul className="recent-events">
-            {recentRows(events).map((row) => (
+            {recentRows(events, failures, now).map((row) => (
               <li key={row.key} className="recent-events__row">
                 <span className="recent-events__time mono">{row.time}</span>
                 <span
@@ -273,17 +323,18 @@ export function DashboardView() {
           <dl className="traffic-lines">
             <div>
               <dt>Deployments activos</dt>
-              <dd className="mono">{vercel.count + render.active}</dd>
+              <dd className="mono">{figure(vercel.count + render.active, ["vercel", "render"])}</dd>
             </div>
             <div>
               <dt>Servicios totales</dt>
-              <dd className="mono">{render.total + koyeb.total}</dd>
+              <dd className="mono">{figure(render.total + koyeb.total, ["render", "koyeb"])}</dd>
             </div>
             <div>
               <dt>Emails hoy</dt>
-              <dd className="mono">{resend.sent}</dd>
+              <dd className="mono">{figure(resend.sent, ["resend"])}</dd>
             </div>
           </dl>
+          {missing && <p className="traffic-note">{missing}</p>}
           <button type="button" className="dashboard-panel__refresh" onClick={refreshAll}>
             <RefreshCw size={14} /> Actualizar todo
           </button>

@@ -1,7 +1,13 @@
+import { PROVIDER_BY_ID } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
+import { failureOf, type Failure } from "../../providers/failure";
+import { errorPanelTitle, failureReason } from "../../providers/failureText";
 import type { KoyebSummary, RenderSummary, ResendSummary, SummaryStatus, VercelSummary } from "./summaries";
 
 export type CardProvider = "vercel" | "render" | "resend" | "koyeb";
+
+/** The cards, in their order on the dashboard. */
+export const CARD_PROVIDERS: readonly CardProvider[] = ["vercel", "render", "resend", "koyeb"];
 
 /** What one status card says; the picture is chosen by the component from the summary. */
 export interface CardTexts {
@@ -97,8 +103,76 @@ export function trafficBarColor(index: number, count: number): string {
   return `rgba(74,225,118, ${(0.1 + 0.1 * index).toFixed(1)})`;
 }
 
+/** A card's status dot and texts. */
+export interface CardShown {
+  status: SummaryStatus;
+  texts: CardTexts;
+}
+
+/** A card's query whose last fetch failed: whether it had data before, and since when. */
+export interface CardFailure {
+  failure: Failure;
+  hasData: boolean;
+  /** When the data on the card was fetched, and when the failure came, epoch ms. */
+  dataAt: number;
+  failedAt: number;
+}
+
+/** The part of a query's result a card reads to tell its failure. */
+export interface CardQuery {
+  error: unknown;
+  data: unknown;
+  dataUpdatedAt: number;
+  errorUpdatedAt: number;
+}
+
+/**
+ * The query's failure, or null while its last fetch went well (or was given up on purpose). The
+ * times are read only of a failing query: reading them subscribes the view to them, and a poll
+ * that brings the same data would then draw the whole dashboard again.
+ */
+export function cardFailure(query: CardQuery): CardFailure | null {
+  if (query.error === null || query.error === undefined) return null;
+  const failure = failureOf(query.error);
+  if (failure.kind === "cancelled") return null;
+  return { failure, hasData: query.data !== undefined, dataAt: query.dataUpdatedAt, failedAt: query.errorUpdatedAt };
+}
+
+/** The card's figures would be made of nothing: its query failed before it ever loaded. */
+export const withoutData = (failed: CardFailure | null): boolean => failed !== null && !failed.hasData;
+
+/**
+ * A card whose query failed says so in the card's own room: with nothing loaded, the failure in
+ * place of figures that would read as an account without activity; over earlier data, the data
+ * with since when it stands and why it was not renewed, instead of a line saying all is well.
+ */
+export function fetched(provider: CardProvider, shown: CardShown, failed: CardFailure | null, now: number): CardShown {
+  if (failed === null) return shown;
+  const reason = failureReason(provider, failed.failure, now);
+  if (!failed.hasData) {
+    return { status: "error", texts: { statusLabel: "Unavailable", headline: "No se pudo conectar", line: reason, inError: true } };
+  }
+  return {
+    status: "warn",
+    texts: { ...shown.texts, statusLabel: "Stale data", line: `Datos de ${relativeTimeEs(failed.dataAt, now)} · ${reason}` },
+  };
+}
+
+/** The feed's line for a provider whose query is failing, as the consoles' notice words it. */
+export function failureTitle(provider: CardProvider, failure: Failure, now: number): string {
+  return `${errorPanelTitle(provider)}. ${failureReason(provider, failure, now)}`;
+}
+
+/** "Sin datos de Vercel y Render.": the providers whose figures the traffic panel lacks. */
+export function missingNote(providers: readonly CardProvider[]): string | null {
+  if (providers.length === 0) return null;
+  const labels = providers.map((provider) => PROVIDER_BY_ID[provider].label);
+  const names = labels.length === 1 ? labels[0] : `${labels.slice(0, -1).join(", ")} y ${labels.at(-1)}`;
+  return `Sin datos de ${names}.`;
+}
+
 /** A refused token says nothing of the service: the card asks for the token instead of showing data. */
-export function attended(status: SummaryStatus, texts: CardTexts, needsAttention: boolean): { status: SummaryStatus; texts: CardTexts } {
+export function attended({ status, texts }: CardShown, needsAttention: boolean): CardShown {
   if (!needsAttention) return { status, texts };
   return {
     status: "warn",
