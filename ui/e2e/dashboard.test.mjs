@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { origins } from "./fakeHost.mjs";
+import { TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
 import { LIVE_SHELL } from "./liveShell.mjs";
 
@@ -118,6 +119,72 @@ describe("dashboard with the mock providers", () => {
     const { page } = app;
     await page.getByRole("button", { name: "Ver ahora" }).click();
     await page.locator('.sidebar [data-view="render"].nav-row--active').waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+});
+
+describe("dashboard when providers fail", () => {
+  let app;
+  const scenario = (provider, name) =>
+    fetch(new URL("/__mock/scenario", app.mocks.origins[provider]), { method: "POST", body: JSON.stringify({ scenario: name }) });
+  before(async () => {
+    // Started without tokens, so nothing is cached: the reload with tokens is a first start.
+    app = await startApp({ seenOnboarding: true });
+    await scenario("vercel", "server-error");
+    await scenario("render", "server-error");
+    for (const [provider, token] of Object.entries({ vercel: "vcp_t", render: "rnd_t", resend: "re_t", koyeb: "koyeb_t" })) {
+      app.host.keychain.set(provider, token);
+    }
+    await app.page.reload();
+    await app.page.locator(".dashboard").waitFor();
+  });
+  after(() => app?.close());
+
+  test("on a first start, the cards, the feed and the traffic figures say which providers failed", async () => {
+    const { page } = app;
+    await page.locator('.status-card[data-provider="vercel"]', { hasText: "No se pudo conectar" }).waitFor(TIMEOUT);
+    await page.locator('.status-card[data-provider="render"]', { hasText: "No se pudo conectar" }).waitFor(TIMEOUT);
+    await page.locator('.status-card[data-provider="koyeb"]', { hasText: "servicios healthy" }).waitFor(TIMEOUT);
+    const vercel = await cardText(page, "vercel");
+    assert.match(vercel, /Unavailable[\s\S]*No se pudo conectar[\s\S]*Vercel respondió con el error 500\./);
+    assert.doesNotMatch(vercel, /Healthy|deployments hoy/);
+    const render = await cardText(page, "render");
+    assert.match(render, /Render respondió con el error 500\./);
+    assert.doesNotMatch(render, /activos|Todos los servicios operando correctamente/);
+    assert.equal(await page.locator(".status-card--error").count(), 2);
+
+    const feed = await page.locator(".recent-events__title").allInnerTexts();
+    assert.deepEqual(feed.slice(0, 2), [
+      "No se pudo conectar con Vercel. Vercel respondió con el error 500.",
+      "No se pudo conectar con Render. Render respondió con el error 500.",
+    ]);
+    assert.ok(!feed.includes("Todos los servicios en monitoreo activo"));
+    const traffic = await page.locator(".traffic-lines").innerText();
+    assert.match(traffic, /Deployments activos\s+—/);
+    assert.match(traffic, /Servicios totales\s+—/);
+    assert.equal(await page.locator(".traffic-note").innerText(), "Sin datos de Vercel y Render.");
+    await app.screenshot("dashboard-3-providers-failing");
+    assert.deepEqual(app.errors, []);
+  });
+
+  test("a card whose provider fails again keeps its figures and says since when, until it answers", async () => {
+    const { page } = app;
+    // The failure toasts cover the header's Refresh; the traffic panel's button does the same.
+    const refreshAll = page.getByRole("button", { name: "Actualizar todo" });
+    await scenario("vercel", "ok");
+    await refreshAll.click();
+    const card = page.locator('.status-card[data-provider="vercel"]');
+    await card.filter({ hasText: "deployments hoy" }).waitFor(TIMEOUT);
+
+    await scenario("vercel", "server-error");
+    await refreshAll.click();
+    await card.filter({ hasText: "Stale data" }).waitFor(TIMEOUT);
+    assert.match(await cardText(page, "vercel"), /deployments hoy[\s\S]*Datos de hace .* · Vercel respondió con el error 500\./);
+    await app.screenshot("dashboard-4-stale-card");
+
+    await scenario("vercel", "ok");
+    await refreshAll.click();
+    await card.filter({ hasNotText: "Stale data" }).filter({ hasText: "deployments hoy" }).waitFor(TIMEOUT);
     assert.deepEqual(app.errors, []);
   });
 });
