@@ -150,22 +150,48 @@ describe("Vercel console with the mock providers", () => {
     assert.deepEqual(app.errors, []);
   });
 
-  test("a refused token shows the error panel with the hint", async () => {
+  test("a refused token keeps the loaded deployments under a notice with the hint", async () => {
     const { page } = app;
     await openTab(app, "deployments");
     await fetch(new URL("/__mock/scenario", app.mocks.origins.vercel), { method: "POST", body: JSON.stringify({ scenario: "unauthorized" }) });
     await page.getByRole("button", { name: "Refresh" }).click();
-    const panel = page.locator(".error-panel");
-    await panel.waitFor({ timeout: 20_000 });
-    assert.equal(await panel.locator(".error-panel__title").innerText(), "No se pudo conectar con Vercel");
-    assert.equal(
-      await panel.locator(".error-panel__message").innerText(),
-      "Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.",
+    const notice = page.locator(".stale-notice");
+    await notice.waitFor({ timeout: 20_000 });
+    assert.equal(await notice.getAttribute("role"), "alert");
+    assert.match(
+      await notice.locator(".stale-notice__text").innerText(),
+      /^No se pudo conectar con Vercel\. Verifica el token en Account Settings → Tokens\. Necesita permisos de lectura\. Datos de /,
     );
-    assert.ok((await page.locator(".deployment-row").count()) > 0, "the loaded pages stay below the panel");
+    assert.ok((await page.locator(".deployment-row").count()) > 0, "the loaded pages stay below the notice");
     await app.screenshot("vercel-7-error-401");
     await fetch(new URL("/__mock/reset", app.mocks.origins.vercel), { method: "POST" });
-    await panel.getByRole("button", { name: "Reintentar" }).click();
-    await panel.waitFor({ state: "detached", ...TIMEOUT });
+    await notice.getByRole("button", { name: "Reintentar" }).click();
+    await notice.waitFor({ state: "detached", ...TIMEOUT });
+  });
+
+  test("a refused token shows the error panel on every tab it has nothing loaded for", async () => {
+    const { page } = app;
+    // A load over an emptied cache: nothing was loaded before the failure.
+    await fetch(new URL("/__mock/scenario", app.mocks.origins.vercel), { method: "POST", body: JSON.stringify({ scenario: "unauthorized" }) });
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.click('.sidebar [data-view="vercel"]');
+    for (const [tab, lie] of [
+      ["overview", /Total Projects|All clear|Connected/],
+      ["deployments", /No deployments found/],
+      ["projects", /No projects|Projects \(0\)/],
+    ]) {
+      await openTab(app, tab);
+      const panel = page.locator(`.console__body[data-tab="${tab}"] .error-panel`);
+      await panel.waitFor({ timeout: 20_000 });
+      assert.equal(await panel.locator(".error-panel__title").innerText(), "No se pudo conectar con Vercel");
+      assert.equal(await panel.locator(".error-panel__message").innerText(), "Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.");
+      assert.doesNotMatch(await page.locator(".console__body").innerText(), lie);
+      await app.screenshot(`vercel-8-refused-${tab}`);
+    }
+    await openTab(app, "env");
+    await page.locator('.console__body[data-tab="env"] .error-panel').waitFor(TIMEOUT);
+    assert.equal(await page.getByRole("button", { name: "Select project" }).isDisabled(), true);
+    await fetch(new URL("/__mock/reset", app.mocks.origins.vercel), { method: "POST" });
   });
 });

@@ -50,3 +50,10 @@ export function QueryFailure({ provider, query, onRetry }: { provider: PanelProv
 
 /** Whether a view may say a list is empty: only once it was loaded, never when loading failed. */
 export const loadedEmpty = (query: { isSuccess: boolean }, count: number): boolean => query.isSuccess && count === 0;
+
+/**
+ * A list's title with its count in brackets, only once the count is known: a list still loading or
+ * that failed to load has none to give. `more`: the provider holds more than were handed over.
+ */
+export const withCount = (title: string, count: number | undefined, more = false): string =>
+  count === undefined ? title : `${title} (${count}${more ? "+" : ""})`;

@@ -9,10 +9,9 @@ export { errorPanelMessage, errorPanelTitle, failureReason, type PanelProvider }
 export { NotConfiguredPanel } from "./NotConfiguredPanel";
 export { PlaceholderRows } from "./PlaceholderRows";
 export { ProviderErrorPanel, StaleDataNotice } from "./ProviderErrorPanel";
-export { QueryFailure, failedWithoutData, firstFailure, loadedEmpty, type FailingQuery } from "./QueryFailure";
+export { QueryFailure, failedWithoutData, firstFailure, loadedEmpty, withCount, type FailingQuery } from "./QueryFailure";
 export { copyText } from "./clipboard";
 export { useCopied } from "./useCopied";
-export { FailureBox } from "./FailureBox";
 export { MoreExist } from "./MoreExist";
 export { agoEn } from "./time";
 export { UNFOLD } from "./unfold";

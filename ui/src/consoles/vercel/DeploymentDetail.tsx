@@ -1,16 +1,13 @@
+import { useQuery, type UseQueryResult } from "@tanstack/react-query";
 import { ExternalLink as LinkIcon, GitBranch, GitCommitHorizontal, Search, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
 import { buildDuration, compactAge, dateFormatter } from "../../core/timeTexts";
-import {
-  useVercelDeployment,
-  useVercelDeploymentAliases,
-  useVercelDeploymentEvents,
-  useVercelDeploymentLogs,
-} from "../../providers/queries";
-import type { VercelDeployment } from "../../providers/vercelClient";
+import { useVercelDeployment, useVercelDeploymentAliases, useVercelDeploymentEvents, vercelQueries } from "../../providers/queries";
+import { useTaggedToken } from "../../providers/queries/shared";
+import type { VercelBuildEvent, VercelDeployment, VercelLogEntry } from "../../providers/vercelClient";
 import { ExternalLink } from "../../core/ExternalLink";
-import { PlaceholderRows, UNFOLD } from "../shared";
+import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";
 
 /** The user's local time of day, as toLocaleTimeString() writes it. */
@@ -71,11 +68,10 @@ function CommitCard({ meta }: { meta: NonNullable<VercelDeployment["meta"]> }) {
   );
 }
 
-function BuildLogs({ uid, filter }: { uid: string; filter: string }) {
-  const { data, isLoading } = useVercelDeploymentEvents(uid);
-  const events = logFilter(data ?? [], filter);
-  if (isLoading) return <PlaceholderRows count={10} kind="line" />;
-  if (events.length === 0) return <p className="log-box__empty">{filter !== "" ? "No logs match your filter" : "No build logs available"}</p>;
+function BuildLogs({ query, filter }: { query: UseQueryResult<VercelBuildEvent[], unknown>; filter: string }) {
+  const events = logFilter(query.data ?? [], filter);
+  if (query.isLoading) return <PlaceholderRows count={10} kind="line" />;
+  if (loadedEmpty(query, events.length)) return <p className="log-box__empty">{filter !== "" ? "No logs match your filter" : "No build logs available"}</p>;
   return events.map((event, index) => {
     const color = lookup(BUILD_LOG_COLORS, event.type, "#909097");
     return (
@@ -87,11 +83,11 @@ function BuildLogs({ uid, filter }: { uid: string; filter: string }) {
   });
 }
 
-function RuntimeLogs({ uid }: { uid: string }) {
-  const { data, isLoading } = useVercelDeploymentLogs(uid);
-  if (isLoading) return <PlaceholderRows count={5} kind="line" />;
-  if (!data || data.length === 0) return <p className="log-box__empty">No runtime logs available</p>;
-  return data.map((entry, index) => (
+function RuntimeLogs({ query }: { query: UseQueryResult<VercelLogEntry[], unknown> }) {
+  const entries = query.data ?? [];
+  if (query.isLoading) return <PlaceholderRows count={5} kind="line" />;
+  if (loadedEmpty(query, entries.length)) return <p className="log-box__empty">No runtime logs available</p>;
+  return entries.map((entry, index) => (
     <p key={entry.id || index} className="log-line" style={{ color: lookup(RUNTIME_LOG_COLORS, entry.type, "#c6c6cd") }}>
       <span className="log-line__time">{logTime(new Date(entry.timestamp))}</span>
       <span className="log-line__text">{entry.message}</span>
@@ -104,22 +100,33 @@ function RuntimeLogs({ uid }: { uid: string }) {
   ));
 }
 
-function Logs({ uid }: { uid: string }) {
-  const [which, setWhich] = useState<"build" | "runtime">("build");
+/** The deployment's runtime logs as cached, fetched and polled only while `shown`. */
+function useRuntimeLogs(uid: string, shown: boolean) {
+  const options = vercelQueries.deploymentLogs(useTaggedToken("vercel"), uid);
+  return useQuery({ ...options, enabled: options.enabled && shown });
+}
+
+type LogKind = "build" | "runtime";
+
+interface LogsProps {
+  which: LogKind;
+  onWhich: (which: LogKind) => void;
+  events: UseQueryResult<VercelBuildEvent[], unknown>;
+  runtime: UseQueryResult<VercelLogEntry[], unknown>;
+}
+
+function Logs({ which, onWhich, events, runtime }: LogsProps) {
   const [filter, setFilter] = useState("");
-  const buildCount = useVercelDeploymentEvents(uid).data?.length ?? 0;
-  // Runtime logs are fetched only while shown; the count reads the cache otherwise.
-  const runtime = useVercelDeploymentLogs(which === "runtime" ? uid : undefined);
-  const runtimeCount = runtime.data?.length ?? 0;
+  const shown = which === "build" ? events : runtime;
   return (
     <div className="logs">
       <div className="logs__head">
         <div className="logs__switch" role="tablist">
-          <button type="button" role="tab" aria-selected={which === "build"} className={which === "build" ? "logs__choice logs__choice--active" : "logs__choice"} onClick={() => setWhich("build")}>
-            Build Logs ({buildCount})
+          <button type="button" role="tab" aria-selected={which === "build"} className={which === "build" ? "logs__choice logs__choice--active" : "logs__choice"} onClick={() => onWhich("build")}>
+            {withCount("Build Logs", events.data?.length)}
           </button>
-          <button type="button" role="tab" aria-selected={which === "runtime"} className={which === "runtime" ? "logs__choice logs__choice--active" : "logs__choice"} onClick={() => setWhich("runtime")}>
-            Runtime Logs ({runtimeCount})
+          <button type="button" role="tab" aria-selected={which === "runtime"} className={which === "runtime" ? "logs__choice logs__choice--active" : "logs__choice"} onClick={() => onWhich("runtime")}>
+            {withCount("Runtime Logs", runtime.data?.length)}
           </button>
         </div>
         {which === "build" && (
@@ -129,15 +136,26 @@ function Logs({ uid }: { uid: string }) {
           </label>
         )}
       </div>
-      <div className="log-box">{which === "build" ? <BuildLogs uid={uid} filter={filter} /> : <RuntimeLogs uid={uid} />}</div>
+      {/* Logs that could not be read leave no box: the detail's panel tells why. */}
+      {!failedWithoutData(shown) && (
+        <div className="log-box">{which === "build" ? <BuildLogs query={events} filter={filter} /> : <RuntimeLogs query={runtime} />}</div>
+      )}
     </div>
   );
 }
 
 /** What one deployment is: facts, commit, aliases and its build and runtime logs. */
 export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () => void }) {
-  const { data: d, isLoading } = useVercelDeployment(uid);
-  const aliases = useVercelDeploymentAliases(uid).data ?? [];
+  const deployment = useVercelDeployment(uid);
+  const aliasesQuery = useVercelDeploymentAliases(uid);
+  const events = useVercelDeploymentEvents(uid);
+  const [which, setWhich] = useState<LogKind>("build");
+  // Runtime logs are fetched only while shown; their count reads the cache otherwise.
+  const runtime = useRuntimeLogs(uid, which === "runtime");
+  // One panel for the detail: the deployment, its aliases, and the logs on show.
+  const failure = firstFailure([deployment, aliasesQuery, which === "build" ? events : runtime]);
+  const { data: d, isLoading } = deployment;
+  const aliases = aliasesQuery.data ?? [];
   return (
     <motion.div
       className="console-detail deployment-detail"
@@ -168,6 +186,7 @@ export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () =>
             </button>
           </span>
         </div>
+        <QueryFailure provider="vercel" query={failure} />
         {d && <Facts d={d} />}
         {d?.meta?.githubCommitMessage && <CommitCard meta={d.meta} />}
         {aliases.length > 0 && (
@@ -180,7 +199,7 @@ export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () =>
             ))}
           </div>
         )}
-        <Logs uid={uid} />
+        <Logs which={which} onWhich={setWhich} events={events} runtime={runtime} />
       </div>
     </motion.div>
   );

@@ -4,7 +4,7 @@ import { memo, useCallback, useMemo, useState, type CSSProperties } from "react"
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
 import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercelClient";
-import { ActionButton, ConsoleTable, FilterChip, ProviderErrorPanel, usePlaces } from "../shared";
+import { ActionButton, ConsoleTable, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
 import { DeploymentDetail } from "./DeploymentDetail";
 import {
   filterActive,
@@ -115,9 +115,10 @@ export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen
   const places = usePlaces(list, shown);
   const now = Date.now();
 
+  if (failedWithoutData(pages)) return <QueryFailure provider="vercel" query={pages} />;
   return (
     <div className="deployments">
-      {pages.error && <ProviderErrorPanel provider="vercel" error={pages.error} onRetry={() => pages.refetch()} />}
+      <QueryFailure provider="vercel" query={pages} />
       <div className="filter-bar">
         <Filter size={14} aria-hidden="true" className="filter-bar__icon" />
         <StatusChips value={status} onChange={setStatus} />
@@ -138,7 +139,11 @@ export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen
         heading="h3"
         loading={pages.isLoading}
         placeholders={8}
-        empty={<p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>}
+        empty={
+          loadedEmpty(pages, shown.length) && (
+            <p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>
+          )
+        }
         rows={shown.map((d, index) => (
           <DeploymentEntry
             key={d.uid}

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { toggled } from "../../core/sets";
 import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
 import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercelClient";
-import { ActionButton, PlaceholderRows } from "../shared";
+import { ActionButton, failedWithoutData, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
 import { ENV_TARGETS, hasRevealToggle, shownValue, targetChip, typeColor } from "./envVars";
 import { searchProjects } from "./projects";
 
@@ -12,16 +12,24 @@ const NO_PROJECTS: VercelProjectSummary[] = [];
 /** Variables without an id (the provider leaves it out on some) are told apart by their key. */
 const rowKey = (variable: VercelEnvVar) => variable.id ?? `key:${variable.key}`;
 
-function ProjectPicker({ projects, search, selected, onPick }: { projects: VercelProjectSummary[]; search: string; selected?: VercelProjectSummary; onPick: (id: string) => void }) {
+interface PickerProps {
+  /** The account's projects; absent while they load or when they could not be read: nothing to pick. */
+  projects: VercelProjectSummary[] | undefined;
+  search: string;
+  selected?: VercelProjectSummary;
+  onPick: (id: string) => void;
+}
+
+function ProjectPicker({ projects, search, selected, onPick }: PickerProps) {
   const [open, setOpen] = useState(false);
-  const shown = searchProjects(projects, search);
+  const shown = searchProjects(projects ?? NO_PROJECTS, search);
   return (
     <div className="picker">
-      <button type="button" className="console-button" aria-expanded={open} onClick={() => setOpen(!open)}>
+      <button type="button" className="console-button" aria-expanded={open} disabled={projects === undefined} onClick={() => setOpen(!open)}>
         {selected?.name ?? "Select project"}
         <ChevronDown size={14} aria-hidden="true" className={open ? "picker__chevron picker__chevron--open" : "picker__chevron"} />
       </button>
-      {open && (
+      {open && projects && (
         <ul className="picker__list" role="listbox">
           {shown.length === 0 ? (
             <li className="picker__empty">{search !== "" ? "No matching projects" : "No projects"}</li>
@@ -138,18 +146,22 @@ function EnvRow({ variable, projectId, revealed, onToggle }: { variable: VercelE
 }
 
 function EnvTable({ projectId }: { projectId: string }) {
-  const { data, isLoading } = useVercelProjectEnv(projectId);
+  const query = useVercelProjectEnv(projectId);
   const [shown, setShown] = useState<ReadonlySet<string>>(new Set());
-  if (isLoading) return <PlaceholderRows count={8} />;
-  if (!data || data.length === 0) return <p className="console-empty">No environment variables for this project</p>;
+  const variables = query.data ?? [];
+  if (query.isLoading) return <PlaceholderRows count={8} />;
+  if (loadedEmpty(query, variables.length)) return <p className="console-empty">No environment variables for this project</p>;
   return (
     <>
-      <div className="console-table__head env-grid">
-        {["Key", "Type", "Value", "Targets", ""].map((head) => (
-          <span key={head}>{head}</span>
-        ))}
-      </div>
-      {data.map((variable) => (
+      <QueryFailure provider="vercel" query={query} />
+      {variables.length > 0 && (
+        <div className="console-table__head env-grid">
+          {["Key", "Type", "Value", "Targets", ""].map((head) => (
+            <span key={head}>{head}</span>
+          ))}
+        </div>
+      )}
+      {variables.map((variable) => (
         <EnvRow
           key={rowKey(variable)}
           variable={variable}
@@ -164,10 +176,11 @@ function EnvTable({ projectId }: { projectId: string }) {
 
 /** The environment variables of one chosen project: list, reveal, add and delete. */
 export function EnvVarsTab({ search }: { search: string }) {
-  const projects = useVercelProjects().data?.projects ?? NO_PROJECTS;
+  const query = useVercelProjects();
+  const projects = query.data?.projects;
   const [selectedId, setSelectedId] = useState<string | undefined>();
   const [adding, setAdding] = useState(false);
-  const selected = projects.find((p) => p.id === selectedId);
+  const selected = projects?.find((p) => p.id === selectedId);
 
   return (
     <section className="console-card console-card--flush">
@@ -180,9 +193,10 @@ export function EnvVarsTab({ search }: { search: string }) {
         </span>
       </div>
       {adding && selectedId && <AddForm projectId={selectedId} onDone={() => setAdding(false)} />}
+      <QueryFailure provider="vercel" query={query} />
       {selectedId ? (
         <EnvTable key={selectedId} projectId={selectedId} />
-      ) : (
+      ) : failedWithoutData(query) ? null : (
         <p className="console-empty">
           <Key size={24} aria-hidden="true" />
           Select a project to view its environment variables

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { errorText } from "../../bridge/invoke";
 import { useAppStore } from "../../core/appStore";
 import { useGithubRepos, useVercelCreateProject, useVercelGitNamespaces, useVercelGitRepos } from "../../providers/queries";
-import { ConsoleModal } from "../shared";
+import { ConsoleModal, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { FRAMEWORK_CHOICES, newProjectRecord, type NewProjectForm } from "./projects";
 
 const EMPTY_FORM: NewProjectForm & { namespace: string } = {
@@ -16,14 +16,17 @@ const EMPTY_FORM: NewProjectForm & { namespace: string } = {
 
 type Form = typeof EMPTY_FORM;
 
-/** The options of a repository list: its own first entry, then a loading or empty line, then the list. */
-function RepoOptions({ first, loading, items }: { first: string; loading: boolean; items: [string, string][] }) {
+/**
+ * The options of a repository list: its own first entry, then a loading or empty line, then the
+ * list. A list that could not be read has only the first entry; the failure is told under it.
+ */
+function RepoOptions({ first, query, items }: { first: string; query: { isLoading: boolean; isSuccess: boolean }; items: [string, string][] }) {
   return (
     <>
       <option value="">{first}</option>
-      {loading ? (
+      {query.isLoading ? (
         <option disabled>Loading…</option>
-      ) : items.length === 0 ? (
+      ) : loadedEmpty(query, items.length) ? (
         <option disabled>No repos found</option>
       ) : (
         items.map(([value, text]) => (
@@ -37,20 +40,24 @@ function RepoOptions({ first, loading, items }: { first: string; loading: boolea
 }
 
 function GithubRepoField({ value, onChange }: { value: string; onChange: (repo: string) => void }) {
-  const { data, isLoading } = useGithubRepos();
-  const items = (data ?? []).map((r): [string, string] => [r.full_name, `${r.full_name} ${r.language ? `· ${r.language}` : ""}`.trim()]);
+  const repos = useGithubRepos();
+  const items = (repos.data ?? []).map((r): [string, string] => [r.full_name, `${r.full_name} ${r.language ? `· ${r.language}` : ""}`.trim()]);
   return (
-    <label className="console-field">
-      Repository
-      <select className="console-input" value={value} onChange={(e) => onChange(e.target.value)}>
-        <RepoOptions first="— Select repository —" loading={isLoading} items={items} />
-      </select>
-    </label>
+    <>
+      <label className="console-field">
+        Repository
+        <select className="console-input" value={value} onChange={(e) => onChange(e.target.value)}>
+          <RepoOptions first="— Select repository —" query={repos} items={items} />
+        </select>
+      </label>
+      <QueryFailure provider="github" query={repos} />
+    </>
   );
 }
 
 function NamespaceFields({ form, update }: { form: Form; update: (change: Partial<Form>) => void }) {
-  const namespaces = useVercelGitNamespaces().data ?? [];
+  const namespacesQuery = useVercelGitNamespaces();
+  const namespaces = namespacesQuery.data ?? [];
   const repos = useVercelGitRepos(form.namespace || undefined);
   const items = (repos.data ?? []).map((r): [string, string] => [`${r.owner}/${r.name}`, `${r.owner}/${r.name}`]);
   return (
@@ -70,10 +77,11 @@ function NamespaceFields({ form, update }: { form: Form; update: (change: Partia
         <label className="console-field">
           Repository
           <select className="console-input" value={form.namespaceRepo} onChange={(e) => update({ namespaceRepo: e.target.value })}>
-            <RepoOptions first="— Select repo —" loading={repos.isLoading} items={items} />
+            <RepoOptions first="— Select repo —" query={repos} items={items} />
           </select>
         </label>
       )}
+      <QueryFailure provider="vercel" query={firstFailure([namespacesQuery, repos])} />
     </>
   );
 }

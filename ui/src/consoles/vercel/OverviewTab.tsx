@@ -2,9 +2,9 @@ import { Activity, BarChart3, CircleAlert, ExternalLink as LinkIcon, FolderGit2,
 import { useMemo, useState, type ReactNode } from "react";
 import { clip, relativeTimeEn } from "../../core/timeTexts";
 import { useVercelDeployments, useVercelProjects, useVercelTeamMembers, useVercelTeams, useVercelUser } from "../../providers/queries";
-import type { VercelDeployment, VercelTeam } from "../../providers/vercelClient";
+import type { VercelDeployment, VercelTeam, VercelUser } from "../../providers/vercelClient";
 import { ExternalLink } from "../../core/ExternalLink";
-import { PlaceholderRows } from "../shared";
+import { failedWithoutData, firstFailure, PlaceholderRows, QueryFailure } from "../shared";
 import { stateColor } from "./deployments";
 import {
   averageBuildText,
@@ -22,8 +22,7 @@ import { VERCEL_WEB, teamUrl } from "./links";
 
 const HOUR_LABELS = ["6h", "5h", "4h", "3h", "2h", "1h", "now"];
 
-function AccountCard({ teams }: { teams: VercelTeam[] | undefined }) {
-  const { data: user, isLoading } = useVercelUser();
+function AccountCard({ user, isLoading, teams }: { user: VercelUser | null | undefined; isLoading: boolean; teams: VercelTeam[] | undefined }) {
   const name = isLoading ? "Loading..." : user?.name || user?.username || "Unknown";
   const email = isLoading ? "—" : user?.email || "No email";
   return (
@@ -41,7 +40,7 @@ function AccountCard({ teams }: { teams: VercelTeam[] | undefined }) {
             <Globe size={12} aria-hidden="true" /> {teams.length} team{teams.length > 1 ? "s" : ""}
           </span>
         )}
-        <span className="ok-badge">Connected</span>
+        {user && <span className="ok-badge">Connected</span>}
       </div>
     </section>
   );
@@ -194,8 +193,10 @@ const ROLE_LOOKS: Record<string, { label: string; className: string }> = {
 };
 
 function TeamMembers({ teamId }: { teamId: string }) {
-  const { data: members, isLoading } = useVercelTeamMembers(teamId);
-  if (isLoading || !members || members.length === 0) return <p className="team__empty">No members or loading...</p>;
+  const query = useVercelTeamMembers(teamId);
+  const members = query.data ?? [];
+  if (failedWithoutData(query)) return <QueryFailure provider="vercel" query={query} />;
+  if (members.length === 0) return <p className="team__empty">No members or loading...</p>;
   return (
     <ul className="team__members">
       {members.map((m) => {
@@ -249,17 +250,23 @@ function Teams({ teams }: { teams: VercelTeam[] }) {
 export function OverviewTab() {
   const deployments = useVercelDeployments();
   const projects = useVercelProjects();
-  const { data: teams } = useVercelTeams();
+  const user = useVercelUser();
+  const teamsQuery = useVercelTeams();
+  const teams = teamsQuery.data;
   const list = useMemo(() => deployments.data ?? [], [deployments.data]);
   const now = Date.now();
   const today = todaysDeployments(list, now);
   const counts = stateCounts(list);
   const loading = deployments.isLoading;
   const projectCount = projects.data?.projects.length ?? 0;
+  // The tab sums up the account: where one of its parts could not be read, no figure stands.
+  const failure = firstFailure([deployments, projects, user, teamsQuery]);
+  if (failedWithoutData(failure)) return <QueryFailure provider="vercel" query={failure} />;
 
   return (
     <div className="console-stack">
-      <AccountCard teams={teams} />
+      <QueryFailure provider="vercel" query={failure} />
+      <AccountCard user={user.data} isLoading={user.isLoading} teams={teams} />
       <div className="figures">
         <Figure
           label="Total Projects"
@@ -277,13 +284,13 @@ export function OverviewTab() {
           label="Avg Build Time"
           icon={<Timer size={16} aria-hidden="true" />}
           value={loading ? "—" : averageBuildText(list)}
-          line={counts.ready > 0 ? `Based on ${counts.ready} completed deploys` : "No completed deploys"}
+          line={loading ? undefined : counts.ready > 0 ? `Based on ${counts.ready} completed deploys` : "No completed deploys"}
         />
         <Figure
           label="Errors / Building"
           icon={<CircleAlert size={16} aria-hidden="true" color={counts.errors > 0 ? "#ffb4ab" : "#909097"} />}
           value={loading ? "—" : `${counts.errors} / ${counts.building}`}
-          line={counts.errors > 0 ? "Check deployments tab" : counts.building > 0 ? "Building in progress" : "All clear"}
+          line={loading ? undefined : counts.errors > 0 ? "Check deployments tab" : counts.building > 0 ? "Building in progress" : "All clear"}
         />
       </div>
       <div className="overview__columns">

@@ -1,11 +1,12 @@
+import type { UseQueryResult } from "@tanstack/react-query";
 import { ExternalLink as LinkIcon, Folder, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";
-import type { VercelProject } from "../../providers/vercelClient";
+import type { VercelDomain, VercelEnvVar, VercelProject, VercelWebhook } from "../../providers/vercelClient";
 import { ExternalLink } from "../../core/ExternalLink";
-import { PlaceholderRows, UNFOLD } from "../shared";
+import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { stateColor } from "./deployments";
 import { targetLetter, typeTag } from "./envVars";
 import { eventTags, frameworkColor, productionAlias, sourceRepo } from "./projects";
@@ -71,14 +72,13 @@ function LatestDeployments({ project }: { project: VercelProject }) {
   );
 }
 
-function Domains({ id }: { id: string }) {
-  const { data, isLoading } = useVercelProjectDomains(id);
-  const domains = data ?? [];
+function Domains({ query }: { query: UseQueryResult<VercelDomain[], unknown> }) {
+  const domains = query.data ?? [];
   return (
-    <Box title={`Domains (${domains.length})`}>
-      {isLoading ? (
+    <Box title={withCount("Domains", query.data?.length)}>
+      {query.isLoading ? (
         <PlaceholderRows count={2} />
-      ) : domains.length === 0 ? (
+      ) : loadedEmpty(query, domains.length) ? (
         <p className="detail-box__empty">No custom domains</p>
       ) : (
         domains.map((domain) => (
@@ -96,10 +96,9 @@ function Domains({ id }: { id: string }) {
   );
 }
 
-function EnvList({ id }: { id: string }) {
-  const { data, isLoading } = useVercelProjectEnv(id);
+function EnvList({ query }: { query: UseQueryResult<VercelEnvVar[], unknown> }) {
   const [revealed, setRevealed] = useState(false);
-  const envs = data ?? [];
+  const envs = query.data ?? [];
   const toggle =
     envs.length > 0 ? (
       <button type="button" className="detail-box__toggle" onClick={() => setRevealed(!revealed)}>
@@ -107,10 +106,10 @@ function EnvList({ id }: { id: string }) {
       </button>
     ) : undefined;
   return (
-    <Box title={`Env Vars (${envs.length})`} aside={toggle}>
-      {isLoading ? (
+    <Box title={withCount("Env Vars", query.data?.length)} aside={toggle}>
+      {query.isLoading ? (
         <PlaceholderRows count={3} />
-      ) : envs.length === 0 ? (
+      ) : loadedEmpty(query, envs.length) ? (
         <p className="detail-box__empty">No env vars</p>
       ) : (
         envs.map((env) => (
@@ -132,8 +131,7 @@ function EnvList({ id }: { id: string }) {
   );
 }
 
-function Webhooks({ id }: { id: string }) {
-  const hooks = useVercelProjectWebhooks(id).data ?? [];
+function Webhooks({ hooks }: { hooks: VercelWebhook[] }) {
   if (hooks.length === 0) return null;
   return (
     <Box title={`Webhooks (${hooks.length})`}>
@@ -158,7 +156,13 @@ function Webhooks({ id }: { id: string }) {
 
 /** One project in full: source, production, recent deployments, domains, env vars, webhooks. */
 export function ProjectDetail({ id, onClose }: { id: string; onClose: () => void }) {
-  const { data: project, isLoading } = useVercelProject(id);
+  const query = useVercelProject(id);
+  const domains = useVercelProjectDomains(id);
+  const env = useVercelProjectEnv(id);
+  const webhooks = useVercelProjectWebhooks(id);
+  const { data: project, isLoading } = query;
+  // The detail is one view of the project: where a part of it could not be read, one panel says so.
+  const failure = firstFailure([query, domains, env, webhooks]);
   return (
     <motion.section
       className="project-detail console-card"
@@ -183,13 +187,18 @@ export function ProjectDetail({ id, onClose }: { id: string; onClose: () => void
           <X size={14} />
         </button>
       </div>
-      {project && <Chips project={project} />}
-      {project && <LatestDeployments project={project} />}
-      <div className="project-detail__boxes">
-        <Domains id={id} />
-        <EnvList id={id} />
-      </div>
-      <Webhooks id={id} />
+      <QueryFailure provider="vercel" query={failure} />
+      {!failedWithoutData(failure) && (
+        <>
+          {project && <Chips project={project} />}
+          {project && <LatestDeployments project={project} />}
+          <div className="project-detail__boxes">
+            <Domains query={domains} />
+            <EnvList query={env} />
+          </div>
+          <Webhooks hooks={webhooks.data ?? []} />
+        </>
+      )}
     </motion.section>
   );
 }

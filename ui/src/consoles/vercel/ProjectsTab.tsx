@@ -2,7 +2,7 @@ import { ChevronRight, Folder, Plus } from "lucide-react";
 import { AnimatePresence } from "motion/react";
 import { useState } from "react";
 import { useVercelProjects } from "../../providers/queries";
-import { PlaceholderRows, ProviderErrorPanel } from "../shared";
+import { loadedEmpty, PlaceholderRows, QueryFailure, withCount } from "../shared";
 import { NewProjectDialog } from "./NewProjectDialog";
 import { ProjectDetail } from "./ProjectDetail";
 import { searchProjects } from "./projects";
@@ -18,16 +18,16 @@ export function ProjectsTab({ search }: { search: string }) {
   return (
     <div className="projects">
       <div className="projects__head">
-        <h3 className="projects__title">Projects ({all.length})</h3>
+        <h3 className="projects__title">{withCount("Projects", projects.data?.projects.length)}</h3>
         <button type="button" className="console-button console-button--accent" onClick={() => setDialogOpen(true)}>
           <Plus size={14} aria-hidden="true" /> New Project
         </button>
       </div>
       {projects.data?.capped && <p className="projects__capped">Showing the first {all.length} projects; more exist in the account.</p>}
-      {projects.error && <ProviderErrorPanel provider="vercel" error={projects.error} onRetry={() => projects.refetch()} />}
+      <QueryFailure provider="vercel" query={projects} />
       {projects.isLoading ? (
         <PlaceholderRows count={6} kind="card" />
-      ) : shown.length === 0 ? (
+      ) : loadedEmpty(projects, shown.length) ? (
         <p className="console-empty">
           <Folder size={24} aria-hidden="true" />
           {search !== "" ? "No projects match" : "No projects"}
