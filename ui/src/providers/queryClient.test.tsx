@@ -4,7 +4,8 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
 import { useKoyebAllDeployments, useKoyebSecrets, useKoyebService, useRenderEnvVars, useVercelDeployments, useVercelProjectEnv } from "./queries";
-import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "./queryClient";
+import { ProviderError, type Failure } from "./failure";
+import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient, worthRetrying } from "./queryClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
 import type { HttpResponse } from "./rateLimitedFetch";
@@ -114,6 +115,18 @@ describe("persisted snapshot", () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
+  it("writes no failed entry, not even one that still shows earlier data", async () => {
+    let answer = fakeResponse(200, { deployments: [{ uid: "dpl_good", createdAt: 5 }] });
+    recorder.route(() => answer);
+    const { result } = renderHook(() => useVercelDeployments(), { wrapper });
+    await waitFor(() => expect(stored()).toContain("dpl_good"), { timeout: 3000 });
+    answer = fakeResponse(401, { error: { code: "forbidden", message: "Not authorized" } });
+    await act(() => result.current.refetch());
+    expect(result.current.data?.[0].uid).toBe("dpl_good");
+    await waitFor(() => expect(stored()).not.toContain("dpl_good"), { timeout: 3000 });
+    expect(stored()).not.toContain("Not authorized");
+  });
+
   it("writes twenty changes within a second once, a second after the first", async () => {
     vi.useFakeTimers();
     const writes = vi.spyOn(Storage.prototype, "setItem");
@@ -144,4 +157,16 @@ describe("persisted snapshot", () => {
     await act(() => vi.advanceTimersByTimeAsync(1000));
     expect(stored()).toContain('"second"');
   });
+});
+
+describe("retries of a failed fetch", () => {
+  const failing = (failure: Failure) => new ProviderError("vercel", failure, "");
+  it.each<[string, unknown, boolean]>([
+    ["no answer at all", new Error("connection refused"), true],
+    ["a server's error", failing({ kind: "status", status: 503 }), true],
+    ["a refused token", failing({ kind: "refused", status: 401 }), false],
+    ["a rate limit", failing({ kind: "rate-limited", retryAt: null }), false],
+    ["an unreadable answer", failing({ kind: "malformed" }), false],
+    ["a resource that is not there", failing({ kind: "status", status: 404 }), false],
+  ])("%s: retried %s", (_case, error, retried) => expect(worthRetrying(error)).toBe(retried));
 });

@@ -3,7 +3,8 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
-import { createQueryClient } from "../queryClient";
+import { failureOf } from "../failure";
+import { AFTER_LIMIT_MS, createQueryClient } from "../queryClient";
 import type { HttpResponse } from "../rateLimitedFetch";
 import { fakeResponse } from "../testing/fakeResponse";
 import { recorder, type RecordedRequest } from "../testing/recordingTransport";
@@ -15,6 +16,7 @@ import {
   resendQueries,
   useGithubBranches,
   useGithubUser,
+  retryQuery,
   useInvalidate,
   useKoyebAllDeployments,
   useKoyebCancelDeployment,
@@ -42,6 +44,19 @@ import {
 } from "./index";
 
 vi.mock("../rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch }));
+
+interface Refreshers {
+  invalidate: ReturnType<typeof useInvalidate>;
+  deployments: { refetch: () => Promise<unknown> };
+}
+
+const PROVIDER_APIS = {
+  vercel: __TORVANE_ORIGINS__.vercel,
+  render: `${__TORVANE_ORIGINS__.render}/v1`,
+  resend: __TORVANE_ORIGINS__.resend,
+  koyeb: `${__TORVANE_ORIGINS__.koyeb}/v1`,
+  github: __TORVANE_ORIGINS__.github,
+};
 
 const deployment = (n: number) => ({ uid: `dpl_${n}`, name: "web", url: `web-${n}.example.app`, createdAt: 1_000_000 - n, readyState: "READY" });
 const page = (from: number, count: number) => ({ deployments: Array.from({ length: count }, (_, i) => deployment(from + i)) });
@@ -113,6 +128,34 @@ describe("query definitions", () => {
     expect(sentAt).toEqual([0, 1_000, 3_000]);
     expect(result.current.error?.message).toMatch(/^Vercel 500: /);
   });
+
+  it("after a rate limit asks again right after its end, not before and without retries, keeping the earlier data, then polls as before", async () => {
+    vi.useFakeTimers();
+    useAppStore.getState().setToken("vercel", "t");
+    const start = Date.now();
+    const answers = [
+      fakeResponse(200, page(0, 1)),
+      fakeResponse(429, "", { "Retry-After": "90" }),
+      fakeResponse(200, page(7, 1)),
+    ];
+    const sentAt: number[] = [];
+    recorder.route(() => {
+      sentAt.push(Date.now() - start);
+      return answers.shift() ?? fakeResponse(200, page(7, 1));
+    });
+    const { result } = renderHook(() => useVercelDeployments(), { wrapper });
+    const at = (ms: number) => act(() => vi.advanceTimersByTimeAsync(start + ms - Date.now()));
+    await at(60_100);
+    expect(failureOf(result.current.error)).toEqual({ kind: "rate-limited", retryAt: start + 150_000 });
+    expect([result.current.data?.[0].uid, result.current.dataUpdatedAt]).toEqual(["dpl_0", start]);
+
+    await at(150_000 + AFTER_LIMIT_MS - 1);
+    expect(sentAt).toEqual([0, 60_000]);
+    await at(150_100 + AFTER_LIMIT_MS);
+    expect(result.current.data?.[0].uid).toBe("dpl_7");
+    await at(210_100 + AFTER_LIMIT_MS);
+    expect(sentAt).toEqual([0, 60_000, 150_000 + AFTER_LIMIT_MS, 210_000 + AFTER_LIMIT_MS]);
+  });
 });
 
 describe("paged Vercel deployments", () => {
@@ -159,6 +202,25 @@ describe("actions and invalidation", () => {
       result.current.cancel.mutateAsync("d1").then(() => client.getQueryData<Array<{ status: string }>>(listKey)),
     );
     expect(seenOnCompletion?.[0].status).toBe("CANCELED");
+  });
+
+  it.each([
+    { name: "a console's Refresh", act: (r: Refreshers) => r.invalidate(["vercel"]), forgotten: [__TORVANE_ORIGINS__.vercel] },
+    { name: "the dashboard's Refresh", act: (r: Refreshers) => r.invalidate(), forgotten: Object.values(PROVIDER_APIS) },
+    { name: "the error panel's Retry", act: (r: Refreshers) => retryQuery("vercel", r.deployments), forgotten: [__TORVANE_ORIGINS__.vercel] },
+  ])("$name forgets the provider's back-off before it asks again", async ({ act: press, forgotten }) => {
+    recorder.route(() => fakeResponse(200, page(0, 1)));
+    const { result } = renderHook(() => ({ invalidate: useInvalidate(), deployments: useVercelDeployments() }), { wrapper });
+    await waitFor(() => expect(result.current.deployments.isSuccess).toBe(true));
+    const asked = recorder.requests.length;
+    const forgottenWhenAsked: string[][] = [];
+    recorder.route(() => {
+      forgottenWhenAsked.push([...recorder.forgotten]);
+      return fakeResponse(200, page(0, 1));
+    });
+    await act(() => press(result.current));
+    expect(forgottenWhenAsked).toEqual([forgotten]);
+    expect(recorder.requests.length).toBe(asked + 1);
   });
 
   it("a failed action refreshes nothing and passes its error on, without retrying", async () => {
