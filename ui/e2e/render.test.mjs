@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { pickInPalette, TIMEOUT } from "./consoles.mjs";
+import { openTab, pickInPalette, TIMEOUT } from "./consoles.mjs";
 import { startApp } from "./harness.mjs";
 
 const row = (page, name) => page.locator(".render-row", { hasText: name });
@@ -154,6 +154,57 @@ describe("Render console with a failed first service", () => {
     await failed.getByRole("button", { name: "Redeploy" }).click();
     await failed.locator(".render-name__text").click();
     await page.locator(".render-detail__deploy", { hasText: "Manual deploy" }).waitFor();
+    assert.deepEqual(app.errors, []);
+  });
+});
+
+describe("Render console while the provider refuses the key", () => {
+  let app;
+  const scenario = (name) => fetch(new URL("/__mock/scenario", app.mocks.origins.render), { method: "POST", body: JSON.stringify({ scenario: name }) });
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
+    // A load over an emptied cache: nothing was loaded before the failure.
+    await scenario("unauthorized");
+    await app.page.evaluate(() => localStorage.clear());
+    await app.page.reload();
+    await app.openView("render");
+  });
+  after(() => app?.close());
+
+  test("every tab shows the error panel instead of an empty workspace", async () => {
+    const { page } = app;
+    for (const [tab, lie] of [
+      ["overview", /Total Services|Active|No services configured/],
+      ["services", /Services \(0\)|No services configured/],
+      ["deployments", /No deployments found|0 \/ 0/],
+    ]) {
+      await openTab(app, tab);
+      const panel = page.locator(`.console__body[data-tab="${tab}"] .error-panel`);
+      await panel.waitFor(TIMEOUT);
+      assert.equal(await panel.getAttribute("role"), "alert");
+      assert.equal(await panel.locator(".error-panel__title").innerText(), "No se pudo conectar con Render");
+      assert.equal(await panel.locator(".error-panel__message").innerText(), "Verifica el API key en Account Settings → API Keys.");
+      assert.doesNotMatch(await page.locator(".console__body").innerText(), lie);
+      await app.screenshot(`render-9-refused-${tab}`);
+    }
+  });
+
+  test("Reintentar loads the services once the key is taken, and a later refusal keeps them under a notice", async () => {
+    const { page } = app;
+    await scenario("ok");
+    await page.locator(".error-panel").getByRole("button", { name: "Reintentar" }).click();
+    await page.locator(".render-deploys__cols[data-deploy]").first().waitFor(TIMEOUT);
+    await openTab(app, "services");
+    await row(page, "storefront").waitFor(TIMEOUT);
+
+    await scenario("unauthorized");
+    await page.getByRole("button", { name: "Refresh" }).click();
+    const notice = page.locator(".stale-notice");
+    await notice.waitFor(TIMEOUT);
+    assert.match(await notice.innerText(), /No se pudo conectar con Render\. Verifica el API key en Account Settings → API Keys\. Datos de /);
+    assert.match(await page.locator(".render-services__total").innerText(), /^Services \(5\)$/);
+    await row(page, "storefront").waitFor();
+    await app.screenshot("render-10-refused-stale");
     assert.deepEqual(app.errors, []);
   });
 });

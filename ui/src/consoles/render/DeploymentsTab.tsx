@@ -1,10 +1,11 @@
+import type { UseQueryResult } from "@tanstack/react-query";
 import { ChevronDown, Filter, Globe, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState } from "react";
 import { clip } from "../../core/timeTexts";
 import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";
 import { canCancelRenderDeploy, type RenderService } from "../../providers/renderClient";
-import { ActionButton, agoEn, ConsoleTable, EmptyNote, FailureBox, FilterChip } from "../shared";
+import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { DEPLOY_FILTERS, deployStatusText, deployTone, minutesSeconds, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
 import { DeployDot, DeployPill } from "./Pills";
 
@@ -40,18 +41,23 @@ function ServiceMenu({ services, chosen, onChoose }: { services: RenderService[]
   );
 }
 
-export function DeploymentsTab({ services, search }: { services: RenderService[]; search: string }) {
+export function DeploymentsTab({ services: servicesQuery, search }: { services: UseQueryResult<RenderService[], unknown>; search: string }) {
   const [filter, setFilter] = useState<DeployFilter>("all");
   const [chosenId, setChosenId] = useState<string | null>(null);
+  const services = servicesQuery.data ?? [];
   const chosen = services.find((s) => s.id === chosenId) ?? services[0];
   const deploys = useRenderDeploys(chosen?.id, 50);
   const cancel = useRenderCancelDeploy();
   const loaded = deploys.data ?? [];
   const rows = visibleDeploys(loaded, services, search, filter);
+  // The deploys are the chosen service's: without the services there is none to ask for.
+  const failure = firstFailure([servicesQuery, deploys]);
+  if (failedWithoutData(failure)) return <QueryFailure provider="render" query={failure} />;
+  const empty = loadedEmpty(deploys, rows.length) || loadedEmpty(servicesQuery, services.length);
 
   return (
     <div className="render-deployments">
-      {deploys.error ? <FailureBox title="Failed to load deployments" error={deploys.error} /> : null}
+      <QueryFailure provider="render" query={failure} />
       <div className="render-chips">
         <Filter size={13} aria-hidden="true" />
         {DEPLOY_FILTERS.map(({ key, label }) => (
@@ -68,9 +74,9 @@ export function DeploymentsTab({ services, search }: { services: RenderService[]
         columns={["Service", "Commit", "Status", "Duration", "When", ""]}
         colsClass="render-deploys__cols"
         className="render-table"
-        loading={deploys.isLoading}
+        loading={servicesQuery.isLoading || deploys.isLoading}
         placeholders={6}
-        empty={<EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>No deployments found</EmptyNote>}
+        empty={empty && <EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>No deployments found</EmptyNote>}
         rows={rows.map(({ deploy, serviceName }, index) => (
           <motion.div
             key={deploy.id}

@@ -1,6 +1,7 @@
+import type { UseQueryResult } from "@tanstack/react-query";
 import { Activity, CircleAlert, CirclePause, Cpu, ExternalLink as LinkIcon, Server, type LucideIcon } from "lucide-react";
 import { motion } from "motion/react";
-import { agoEn, FailureBox } from "../shared";
+import { agoEn, failedWithoutData, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";
 import { clip } from "../../core/timeTexts";
 import type { RenderDeploy, RenderOwner, RenderService } from "../../providers/renderClient";
@@ -9,16 +10,11 @@ import { RENDER_LINKS } from "./links";
 import { DeployDot, DeployPill } from "./Pills";
 import { accountBadge, ownerInitial, serviceCounts, typeBreakdown } from "./services";
 
-interface Loaded<T> {
-  data: T | undefined;
-  isLoading: boolean;
-  error: unknown;
-}
-
 interface OverviewProps {
-  services: Loaded<RenderService[]>;
-  owner: Loaded<RenderOwner>;
-  firstDeploys: Loaded<RenderDeploy[]>;
+  services: UseQueryResult<RenderService[], unknown>;
+  owner: UseQueryResult<RenderOwner, unknown>;
+  /** The first service's deploys: the failed-service set is read from them. */
+  firstDeploys: UseQueryResult<RenderDeploy[], unknown>;
   failed: ReadonlySet<string>;
 }
 
@@ -37,18 +33,25 @@ function StatCard({ label, icon: Icon, value, color }: { label: string; icon: Lu
 }
 
 export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewProps) {
-  if (services.error && !services.isLoading) return <FailureBox title="Failed to load Render data" error={services.error} />;
+  // The tab sums up the workspace: where one of its parts could not be read, no figure stands.
+  const failure = firstFailure([services, owner, firstDeploys]);
+  if (failedWithoutData(failure)) return <QueryFailure provider="render" query={failure} />;
   const list = services.data ?? [];
   const counts = serviceCounts(list, failed);
   const badge = accountBadge(counts);
   const who = owner.data;
-  const show = (n: number) => (services.isLoading ? "—" : String(n));
+  // The counts wait for the first service's deploys too: they tell whether it failed.
+  const counting = services.isLoading || firstDeploys.isLoading;
+  const show = (n: number) => (counting ? "—" : String(n));
   const deploys = firstDeploys.data ?? [];
   const recent = recentSettledDeploys(deploys);
+  // Without services there are no deploys to ask for: the list is known empty with the services.
+  const deploysRead = firstDeploys.isSuccess || loadedEmpty(services, list.length);
   const kind = who ? (who.type === "team" ? "Team" : "Personal") : undefined;
 
   return (
     <div className="console-stack render-overview">
+      <QueryFailure provider="render" query={failure} />
       <section className="console-card console-summary render-account">
         <span className="render-account__avatar">{ownerInitial(who?.name, owner.isLoading)}</span>
         <div className="render-account__who">
@@ -57,7 +60,9 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
             <Cpu size={12} aria-hidden="true" /> {who ? `${who.email} · ${kind}` : "—"}
           </p>
         </div>
-        <span className={`console-badge console-badge--${badge.tone === "live" ? "ok" : "bad"}`}>{badge.text}</span>
+        {!counting && services.data !== undefined && (
+          <span className={`console-badge console-badge--${badge.tone === "live" ? "ok" : "bad"}`}>{badge.text}</span>
+        )}
       </section>
 
       <div className="console-figures">
@@ -70,7 +75,7 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
       <div className="console-split">
         <section className="console-card">
           <h2 className="console-card__head">Service Type Breakdown</h2>
-          {list.length === 0 && !services.isLoading ? (
+          {loadedEmpty(services, list.length) ? (
             <p className="console-empty">No services configured</p>
           ) : (
             typeBreakdown(list).map((share) => (
@@ -109,9 +114,9 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
 
       <section className="console-card">
         <h2 className="console-card__head">
-          Recent Deployments <span className="console-card__count">{deploys.length} total</span>
+          Recent Deployments {firstDeploys.data && <span className="console-card__count">{deploys.length} total</span>}
         </h2>
-        {recent.length === 0 && !firstDeploys.isLoading ? (
+        {recent.length === 0 && deploysRead ? (
           <p className="console-empty">No recent deployments</p>
         ) : (
           recent.map((d) => (

@@ -48,9 +48,9 @@ function ConfiguredConsole() {
     >
       {tab === "overview" && <OverviewTab services={services} owner={owner} firstDeploys={firstDeploys} failed={failed} />}
       {tab === "services" && (
-        <ServicesTab services={list} loading={services.isLoading} error={services.error} failed={failed} search={search} openId={openId} onOpen={setOpenId} />
+        <ServicesTab services={services} firstDeploys={firstDeploys} failed={failed} search={search} openId={openId} onOpen={setOpenId} />
       )}
-      {tab === "deployments" && <DeploymentsTab services={list} search={search} />}
+      {tab === "deployments" && <DeploymentsTab services={services} search={search} />}
     </ConsoleFrame>
   );
 }

@@ -1,12 +1,14 @@
+import type { UseQueryResult } from "@tanstack/react-query";
 import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
-import { agoEn, FailureBox, MoreExist, PlaceholderRows, UNFOLD } from "../shared";
+import { agoEn, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";
 import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
 import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
+import type { RenderCustomDomain, RenderDeploy, RenderEnvVar } from "../../providers/renderClient";
 import { deployTone, shortCommit } from "./deploys";
 import { DeployPill } from "./Pills";
 import { maskedValue, planLabel, typeLabel } from "./services";
@@ -22,8 +24,7 @@ function Tile({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-function EnvVars({ serviceId }: { serviceId: string }) {
-  const envVars = useRenderEnvVars(serviceId);
+function EnvVars({ serviceId, envVars }: { serviceId: string; envVars: UseQueryResult<RenderEnvVar[], unknown> }) {
   const more = useListMore(renderQueries.envVars(useTaggedToken("render"), serviceId));
   const [revealed, setRevealed] = useState<ReadonlySet<string>>(new Set());
   const list = envVars.data ?? [];
@@ -31,13 +32,12 @@ function EnvVars({ serviceId }: { serviceId: string }) {
   return (
     <section className="render-detail__section">
       <h3 className="render-detail__title">
-        <Lock size={13} aria-hidden="true" /> Env Vars ({list.length}
-        {more ? "+" : ""})
+        <Lock size={13} aria-hidden="true" /> {withCount("Env Vars", envVars.data?.length, more)}
       </h3>
       <div className="render-detail__list">
         {envVars.isLoading ? (
           <PlaceholderRows count={3} kind="line" />
-        ) : list.length === 0 ? (
+        ) : loadedEmpty(envVars, list.length) ? (
           <p className="render-detail__empty">No env vars</p>
         ) : (
           list.map(({ key, value }) => {
@@ -60,20 +60,18 @@ function EnvVars({ serviceId }: { serviceId: string }) {
   );
 }
 
-function CustomDomains({ serviceId }: { serviceId: string }) {
-  const domains = useRenderCustomDomains(serviceId);
+function CustomDomains({ serviceId, domains }: { serviceId: string; domains: UseQueryResult<RenderCustomDomain[], unknown> }) {
   const more = useListMore(renderQueries.customDomains(useTaggedToken("render"), serviceId));
   const list = domains.data ?? [];
   return (
     <section className="render-detail__section">
       <h3 className="render-detail__title">
-        <Globe size={13} aria-hidden="true" /> Custom Domains ({list.length}
-        {more ? "+" : ""})
+        <Globe size={13} aria-hidden="true" /> {withCount("Custom Domains", domains.data?.length, more)}
       </h3>
       <div className="render-detail__list">
         {domains.isLoading ? (
           <PlaceholderRows count={2} kind="line" />
-        ) : list.length === 0 ? (
+        ) : loadedEmpty(domains, list.length) ? (
           <p className="render-detail__empty">No custom domains</p>
         ) : (
           list.map((d) => (
@@ -92,8 +90,7 @@ function CustomDomains({ serviceId }: { serviceId: string }) {
   );
 }
 
-function RecentDeploys({ serviceId }: { serviceId: string }) {
-  const deploys = useRenderDeploys(serviceId, 10);
+function RecentDeploys({ deploys }: { deploys: UseQueryResult<RenderDeploy[], unknown> }) {
   const list = deploys.data ?? [];
   return (
     <section className="render-detail__section render-detail__section--wide">
@@ -102,7 +99,7 @@ function RecentDeploys({ serviceId }: { serviceId: string }) {
       </h3>
       {deploys.isLoading ? (
         <PlaceholderRows count={3} kind="line" />
-      ) : list.length === 0 ? (
+      ) : loadedEmpty(deploys, list.length) ? (
         <p className="render-detail__empty">No deployments</p>
       ) : (
         list.map((d) => (
@@ -129,7 +126,12 @@ function RecentDeploys({ serviceId }: { serviceId: string }) {
 /** The open service's tiles, deploys, variables and domains, under its row. */
 export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClose: () => void }) {
   const query = useRenderService(serviceId);
+  const deploys = useRenderDeploys(serviceId, 10);
+  const envVars = useRenderEnvVars(serviceId);
+  const domains = useRenderCustomDomains(serviceId);
   const service = query.data;
+  // The panel is one view of the service: where a part of it could not be read, one panel says so.
+  const failure = firstFailure([query, deploys, envVars, domains]);
   const plan = service?.serviceDetails?.plan;
   const branch = service?.serviceDetails?.branch;
   const url = service?.serviceDetails?.url;
@@ -140,7 +142,6 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
       {...UNFOLD}
     >
       <div className="render-detail__inner">
-        {query.error ? <FailureBox title="Failed to load service" error={query.error} /> : null}
         <div className="render-detail__head">
           <span className="render-tile render-tile--large" style={{ color: HEAD_TILES[service?.type ?? ""] ?? "#f59e0b" }}>
             <Cpu size={16} aria-hidden="true" />
@@ -157,7 +158,8 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
             <X size={14} aria-hidden="true" />
           </button>
         </div>
-        {service && (
+        <QueryFailure provider="render" query={failure} />
+        {service && !failedWithoutData(failure) && (
           <div className="render-detail__tiles">
             <Tile label="URL">
               {url ? (
@@ -175,11 +177,13 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
             <Tile label="Health Check">{service.healthCheckPath || "—"}</Tile>
           </div>
         )}
-        <div className="render-detail__sections">
-          <RecentDeploys serviceId={serviceId} />
-          <EnvVars serviceId={serviceId} />
-          <CustomDomains serviceId={serviceId} />
-        </div>
+        {!failedWithoutData(failure) && (
+          <div className="render-detail__sections">
+            <RecentDeploys deploys={deploys} />
+            <EnvVars serviceId={serviceId} envVars={envVars} />
+            <CustomDomains serviceId={serviceId} domains={domains} />
+          </div>
+        )}
       </div>
     </motion.div>
   );

@@ -1,19 +1,20 @@
+import type { UseQueryResult } from "@tanstack/react-query";
 import { Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { Fragment, useState } from "react";
-import { ActionButton, agoEn, ConsoleTable, EmptyNote, FailureBox, MoreExist } from "../shared";
+import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, firstFailure, loadedEmpty, MoreExist, QueryFailure, withCount } from "../shared";
 import { renderQueries, useRenderDeploy, useRenderResume, useRenderSuspend } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
-import type { RenderService } from "../../providers/renderClient";
+import type { RenderDeploy, RenderService } from "../../providers/renderClient";
 import { NewServiceModal } from "./NewServiceModal";
 import { StatePill } from "./Pills";
 import { ServiceDetail } from "./ServiceDetail";
 import { serviceState, typeLabel, typeTile, visibleServices, type ServiceState } from "./services";
 
 interface ServicesTabProps {
-  services: RenderService[];
-  loading: boolean;
-  error: unknown;
+  services: UseQueryResult<RenderService[], unknown>;
+  /** The first service's deploys: whether it failed is read from them. */
+  firstDeploys: UseQueryResult<RenderDeploy[], unknown>;
   failed: ReadonlySet<string>;
   search: string;
   openId: string | null;
@@ -45,80 +46,87 @@ const ROW_TINTS: Partial<Record<ServiceState | "open", string>> = {
   open: "rgba(66,153,225,0.05)",
 };
 
-export function ServicesTab({ services, loading, error, failed, search, openId, onOpen }: ServicesTabProps) {
+export function ServicesTab({ services, firstDeploys, failed, search, openId, onOpen }: ServicesTabProps) {
   const [creating, setCreating] = useState(false);
-  const visible = visibleServices(services, search);
+  const list = services.data ?? [];
+  const visible = visibleServices(list, search);
   const more = useListMore(renderQueries.services(useTaggedToken("render")));
+  // A service's state needs the first service's deploys: without them the rows would call it live.
+  const failure = firstFailure([services, firstDeploys]);
   return (
     <div className="render-services">
-      {error ? <FailureBox title="Failed to load services" error={error} /> : null}
       <div className="render-services__bar">
-        <span className="render-services__total">Services ({services.length})</span>
+        <span className="render-services__total">{withCount("Services", services.data?.length)}</span>
         <button type="button" className="console-button console-button--accent" onClick={() => setCreating(true)}>
           <Plus size={14} aria-hidden="true" /> New Service
         </button>
       </div>
-      <ConsoleTable
-        title="Services"
-        shown={visible.length}
-        total={services.length}
-        columns={["Name & Type", "Endpoint", { label: "Status", className: "render-center" }, "Last Deployed", ""]}
-        colsClass="render-services__cols"
-        className="render-table"
-        loading={loading}
-        placeholders={4}
-        empty={
-          <EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>
-            {search.trim() !== "" ? "No services match your search" : "No services configured"}
-          </EmptyNote>
-        }
-        rows={visible.map((service, index) => {
-          const state = serviceState(service, failed);
-          const open = service.id === openId;
-          const tile = typeTile(service.type);
-          return (
-            <Fragment key={service.id}>
-              <motion.div
-                className={`console-table__row render-services__cols render-row${open ? " render-row--open" : ""}`}
-                data-service={service.id}
-                data-state={state}
-                style={{ background: ROW_TINTS[open ? "open" : state] }}
-                initial={{ opacity: 0 }}
-                animate={{ opacity: 1 }}
-                transition={{ delay: index * 0.03 }}
-                onClick={() => onOpen(open ? null : service.id)}
-              >
-                <span className="render-name">
-                  <span className="render-tile" style={{ background: tile.background, color: tile.color }}>
-                    <Cpu size={14} aria-hidden="true" />
+      <QueryFailure provider="render" query={failure} />
+      {!failedWithoutData(failure) && (
+        <ConsoleTable
+          title="Services"
+          shown={visible.length}
+          total={list.length}
+          columns={["Name & Type", "Endpoint", { label: "Status", className: "render-center" }, "Last Deployed", ""]}
+          colsClass="render-services__cols"
+          className="render-table"
+          loading={services.isLoading}
+          placeholders={4}
+          empty={
+            loadedEmpty(services, visible.length) && (
+              <EmptyNote icon={<Globe size={28} opacity={0.3} aria-hidden="true" />}>
+                {search.trim() !== "" ? "No services match your search" : "No services configured"}
+              </EmptyNote>
+            )
+          }
+          rows={visible.map((service, index) => {
+            const state = serviceState(service, failed);
+            const open = service.id === openId;
+            const tile = typeTile(service.type);
+            return (
+              <Fragment key={service.id}>
+                <motion.div
+                  className={`console-table__row render-services__cols render-row${open ? " render-row--open" : ""}`}
+                  data-service={service.id}
+                  data-state={state}
+                  style={{ background: ROW_TINTS[open ? "open" : state] }}
+                  initial={{ opacity: 0 }}
+                  animate={{ opacity: 1 }}
+                  transition={{ delay: index * 0.03 }}
+                  onClick={() => onOpen(open ? null : service.id)}
+                >
+                  <span className="render-name">
+                    <span className="render-tile" style={{ background: tile.background, color: tile.color }}>
+                      <Cpu size={14} aria-hidden="true" />
+                    </span>
+                    <span className="truncate">
+                      <button type="button" className={`render-name__text${state === "failed" ? " render-name__text--failed" : ""}`} aria-expanded={open}>
+                        {service.name}
+                      </button>
+                      <span className="render-name__type">{typeLabel(service.type)}</span>
+                    </span>
                   </span>
-                  <span className="truncate">
-                    <button type="button" className={`render-name__text${state === "failed" ? " render-name__text--failed" : ""}`} aria-expanded={open}>
-                      {service.name}
-                    </button>
-                    <span className="render-name__type">{typeLabel(service.type)}</span>
+                  <span className={`truncate render-endpoint${state === "failed" ? " render-endpoint--failed" : ""}`}>
+                    {state === "failed" ? "Build Failed" : service.serviceDetails?.url || "—"}
                   </span>
-                </span>
-                <span className={`truncate render-endpoint${state === "failed" ? " render-endpoint--failed" : ""}`}>
-                  {state === "failed" ? "Build Failed" : service.serviceDetails?.url || "—"}
-                </span>
-                <span className="render-center">
-                  <StatePill state={state} />
-                </span>
-                <span className="render-when">{agoEn(service.updatedAt)}</span>
-                <span className="render-actions">
-                  <RowActions service={service} state={state} />
-                </span>
-              </motion.div>
-              <AnimatePresence initial={false}>
-                {open && <ServiceDetail key="detail" serviceId={service.id} onClose={() => onOpen(null)} />}
-              </AnimatePresence>
-            </Fragment>
-          );
-        })}
-      >
-        {more && <MoreExist provider="render" what="services" />}
-      </ConsoleTable>
+                  <span className="render-center">
+                    <StatePill state={state} />
+                  </span>
+                  <span className="render-when">{agoEn(service.updatedAt)}</span>
+                  <span className="render-actions">
+                    <RowActions service={service} state={state} />
+                  </span>
+                </motion.div>
+                <AnimatePresence initial={false}>
+                  {open && <ServiceDetail key="detail" serviceId={service.id} onClose={() => onOpen(null)} />}
+                </AnimatePresence>
+              </Fragment>
+            );
+          })}
+        >
+          {more && <MoreExist provider="render" what="services" />}
+        </ConsoleTable>
+      )}
       <NewServiceModal open={creating} onClose={() => setCreating(false)} />
     </div>
   );

@@ -1,0 +1,152 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { MotionGlobalConfig } from "motion/react";
+import type { ReactNode } from "react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetAppStore, useAppStore } from "../../core/appStore";
+import { renderQueries, taggedTokenOf } from "../../providers/queries";
+import type { RenderDeploy, RenderService } from "../../providers/renderClient";
+import { expectDrawn, listing, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
+import RenderConsole from "./RenderConsole";
+import { ServiceDetail } from "./ServiceDetail";
+
+// An entry a test leaves unseeded stays loading.
+vi.mock("../../providers/rateLimitedFetch", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../providers/rateLimitedFetch")>()),
+  rateLimitedFetch: () => new Promise(() => {}),
+}));
+
+beforeAll(() => {
+  MotionGlobalConfig.skipAnimations = true;
+});
+beforeEach(() => {
+  resetAppStore();
+  useAppStore.getState().setToken("render", "render-token");
+});
+afterEach(cleanup);
+
+const AN_HOUR_AGO = new Date(Date.now() - 3_600_000).toISOString();
+const service: RenderService = {
+  id: "srv_1",
+  name: "checkout-api",
+  type: "web_service",
+  suspended: "not_suspended",
+  updatedAt: AN_HOUR_AGO,
+  autoDeploy: "yes",
+  serviceDetails: { url: "https://checkout.onrender.com" },
+};
+const deploy: RenderDeploy = {
+  id: "dep_1",
+  status: "live",
+  state: "live",
+  createdAt: AN_HOUR_AGO,
+  finishedAt: AN_HOUR_AGO,
+  commit: { id: "abc1234def", message: "Fix the cart" },
+  serviceId: "srv_1",
+};
+const domain = { id: "cdm_1", domain: "checkout.acme.dev", publicSuffix: "acme.dev", redirectFor: "", verified: true, createdAt: AN_HOUR_AGO };
+
+const t = () => taggedTokenOf("render", useAppStore.getState());
+const r = renderQueries;
+const q = {
+  services: (): ViewQuery => [r.services(t()).queryKey, listing([service]), listing([])],
+  owner: (): ViewQuery => [r.owner(t()).queryKey, { id: "own_1", name: "Acme", email: "ops@acme.dev", type: "team" }, { id: "own_1", name: "", email: "", type: "user" }],
+  firstDeploys: (): ViewQuery => [r.deploys(t(), "srv_1", 50).queryKey, [deploy], []],
+  service: (): ViewQuery => [r.service(t(), "srv_1").queryKey, service, service],
+  recentDeploys: (): ViewQuery => [r.deploys(t(), "srv_1", 10).queryKey, [deploy], []],
+  envVars: (): ViewQuery => [r.envVars(t(), "srv_1").queryKey, listing([{ key: "DATABASE_URL", value: "postgres://db" }]), listing([])],
+  domains: (): ViewQuery => [r.customDomains(t(), "srv_1").queryKey, listing([domain]), listing([])],
+};
+
+function show(view: ReactNode, client = seededClient()) {
+  return render(<QueryClientProvider client={client}>{view}</QueryClientProvider>);
+}
+
+/** Presses a console tab and waits for its body to replace the one before. */
+const openTab = (name: string) => async () => {
+  fireEvent.click(screen.getByRole("tab", { name }));
+  await waitFor(() => expect(screen.getAllByRole("tabpanel").map((panel) => panel.dataset.tab)).toEqual([name.toLowerCase()]));
+};
+
+interface ViewCase extends ViewTexts {
+  view: () => ReactNode;
+  /** The queries under test; each is put in the state under test. */
+  reads: () => ViewQuery[];
+  /** Queries of other parts of the view, loaded throughout. */
+  beside?: () => ViewQuery[];
+  /** What the user does to reach the part under test. */
+  reach?: () => Promise<void>;
+}
+
+const VIEWS: Record<string, ViewCase> = {
+  "overview, its services": {
+    view: () => <RenderConsole />,
+    reads: () => [q.services(), q.firstDeploys()],
+    beside: () => [q.owner()],
+    loaded: ["1 Active", "Web Service", "1 · 100%", "Fix the cart", "1 total"],
+    empty: ["No services configured", "No recent deployments"],
+    figures: ["Total Services", "Suspended", "Service Type Breakdown"],
+  },
+  // Only the first service's deploys tell whether it failed: without them no count stands.
+  "overview, the first service's deploys": {
+    view: () => <RenderConsole />,
+    reads: () => [q.firstDeploys()],
+    beside: () => [q.services(), q.owner()],
+    loaded: ["1 Active", "Fix the cart"],
+    empty: ["No recent deployments"],
+    figures: ["Total Services", "Active"],
+  },
+  "overview, the workspace": {
+    view: () => <RenderConsole />,
+    reads: () => [q.owner()],
+    beside: () => [q.services(), q.firstDeploys()],
+    loaded: ["ops@acme.dev · Team"],
+    empty: ["Render Account"],
+    figures: ["Total Services", "Workspace"],
+  },
+  services: {
+    view: () => <RenderConsole />,
+    reads: () => [q.services(), q.firstDeploys()],
+    beside: () => [q.owner()],
+    reach: openTab("Services"),
+    loaded: ["Services (1)", "checkout-api", "https://checkout.onrender.com", "Live"],
+    empty: ["Services (0)", "No services configured"],
+    figures: ["Services (", "Name & Type"],
+  },
+  "services, the first service's deploys": {
+    view: () => <RenderConsole />,
+    reads: () => [q.firstDeploys()],
+    beside: () => [q.services(), q.owner()],
+    reach: openTab("Services"),
+    loaded: ["checkout-api", "Live"],
+    empty: [],
+    figures: ["checkout-api", "Live"],
+  },
+  deployments: {
+    view: () => <RenderConsole />,
+    reads: () => [q.services(), q.firstDeploys()],
+    beside: () => [q.owner()],
+    reach: openTab("Deployments"),
+    loaded: ["Fix the cart", "abc1234", "1 / 1"],
+    empty: ["No deployments found"],
+    figures: ["0 / 0", "Live"],
+  },
+  "service detail": {
+    view: () => <ServiceDetail serviceId="srv_1" onClose={() => {}} />,
+    reads: () => [q.service(), q.recentDeploys(), q.envVars(), q.domains()],
+    loaded: ["Auto Deploy", "Fix the cart", "Env Vars (1)", "DATABASE_URL", "Custom Domains (1)", "checkout.acme.dev"],
+    empty: ["No deployments", "No env vars", "No custom domains"],
+    figures: ["Env Vars (", "Custom Domains (", "Auto Deploy"],
+  },
+};
+
+describe("every Render view in each state of its queries", () => {
+  it.each(Object.keys(VIEWS).flatMap((view) => VIEW_STATES.map((state) => [view, state] as const)))("%s, %s", async (name, state) => {
+    const { view, reads, beside = () => [], reach, ...texts } = VIEWS[name];
+    const client = seededClient();
+    seedQueries(client, [...seedsFor("render", state, reads()), ...seedsFor("render", "loaded", beside())]);
+    const { container } = show(view(), client);
+    await reach?.();
+    expectDrawn(container, "render", state, texts);
+  });
+});
