@@ -108,3 +108,58 @@ describe("Resend console against the mock provider", () => {
     assert.deepEqual(app.errors, []);
   });
 });
+
+describe("Resend console when the provider's answers cannot be read", () => {
+  let app;
+  const scenario = (name) => fetch(new URL("/__mock/scenario", app.mocks.origins.resend), { method: "POST", body: JSON.stringify({ scenario: name }) });
+  before(async () => {
+    // Started without the token, so nothing is cached: the reload with it is a first start.
+    app = await startApp({ seenOnboarding: true });
+    await scenario("malformed");
+    app.host.keychain.set("resend", "re_t");
+    await app.page.reload();
+    await app.page.locator(".sidebar").waitFor();
+    await app.openView("resend", "resend-8-malformed-opening");
+  });
+  after(() => app?.close());
+
+  const panel = (page, tab = "emails") => page.locator(`.console__body[data-tab="${tab}"] .error-panel`);
+
+  test("every tab says so in place of its list, never that there is nothing", async () => {
+    const { page } = app;
+    await panel(page, "overview").waitFor(TIMEOUT);
+    assert.match(await panel(page, "overview").innerText(), /No se pudo conectar con Resend[\s\S]*Resend devolvió una respuesta que no se pudo leer\.[\s\S]*Reintentar/);
+    assert.equal(await page.locator(".resend-summary__line").count(), 0);
+    await app.screenshot("resend-9-overview-failed");
+    for (const [tab, key, empty] of [
+      ["Emails", "emails", "No emails yet"],
+      ["Domains", "domains", "No domains configured"],
+      ["API Keys", "apikeys", "No API keys found"],
+      ["Audiences", "audiences", "No audiences created yet"],
+    ]) {
+      await page.getByRole("tab", { name: tab }).click();
+      await panel(page, key).waitFor(TIMEOUT);
+      assert.equal(await page.getByText(empty).count(), 0, `${tab} says "${empty}"`);
+    }
+    await page.getByRole("tab", { name: "Emails" }).click();
+    await panel(page).waitFor(TIMEOUT);
+    await app.screenshot("resend-10-emails-failed");
+  });
+
+  test("Reintentar brings the e-mails once Resend answers, and a later failure keeps them under a notice", async () => {
+    const { page } = app;
+    await scenario("ok");
+    await panel(page).getByRole("button", { name: "Reintentar" }).click();
+    await page.locator(".resend-emails__cols[data-email]").first().waitFor(TIMEOUT);
+    assert.equal(await panel(page).count(), 0);
+
+    await scenario("malformed");
+    await page.getByRole("button", { name: "Refresh" }).click();
+    const notice = page.locator(".console__body .stale-notice");
+    await notice.waitFor(TIMEOUT);
+    assert.match(await notice.innerText(), /No se pudo conectar con Resend\.[\s\S]*no se pudo leer\.[\s\S]*Datos de hace/);
+    assert.ok((await page.locator(".resend-emails__cols[data-email]").count()) > 0);
+    await app.screenshot("resend-11-emails-stale");
+    assert.deepEqual(app.errors, []);
+  });
+});
