@@ -6,7 +6,7 @@ import { relativeTimeEn } from "../../core/timeTexts";
 import { canPauseKoyebService, canResumeKoyebService, type KoyebApp, type KoyebService } from "../../providers/koyebClient";
 import { koyebQueries, useKoyebApps, useKoyebPause, useKoyebRedeploy, useKoyebResume, useKoyebService, useKoyebServices, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { ActionButton, MoreExist, PlaceholderRows } from "../shared";
+import { ActionButton, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, withCount } from "../shared";
 import { KOYEB_ORANGE, koyebFigures, plural, servicesOf, serviceTypeText, shownRegions } from "./koyeb";
 import { ServiceDetail } from "./ServiceDetail";
 import { StatusPill } from "./StatusPill";
@@ -162,7 +162,10 @@ function AppCard({ app, services, index, expanded, onToggle, selected, onSelect 
   );
 }
 
-/** Every app as a card that unfolds into its services; one service at a time shows its detail. */
+/**
+ * Every app as a card that unfolds into its services; one service at a time shows its detail. A
+ * card counts its app's services, so without the services there are no cards to draw.
+ */
 export function AppsTab({ initialOpen, onNewApp }: { initialOpen: string | null; onNewApp: () => void }) {
   const apps = useKoyebApps();
   const services = useKoyebServices();
@@ -174,19 +177,21 @@ export function AppsTab({ initialOpen, onNewApp }: { initialOpen: string | null;
   const moreApps = useListMore(koyebQueries.apps(token));
   const moreServices = useListMore(koyebQueries.services(token));
 
+  const failure = firstFailure([apps, services]);
   const toggle = (id: string) => setExpanded((open) => toggled(open, id));
 
   return (
     <div className="console-stack">
       <div className="koyeb-tab-head">
-        <h2 className="koyeb-tab-head__title">Apps ({appList.length})</h2>
+        <h2 className="koyeb-tab-head__title">{withCount("Apps", apps.data?.length)}</h2>
         <button type="button" className="console-button" onClick={onNewApp}>
           <Plus size={14} aria-hidden="true" /> New App
         </button>
       </div>
-      {apps.isPending || services.isPending ? (
+      <QueryFailure provider="koyeb" query={failure} />
+      {failedWithoutData(failure) ? null : apps.isPending || services.isPending ? (
         <PlaceholderRows count={3} kind="card" />
-      ) : appList.length === 0 ? (
+      ) : loadedEmpty(apps, appList.length) ? (
         <div className="console-empty">
           <Globe size={28} aria-hidden="true" />
           No apps found. Create your first app to get started.

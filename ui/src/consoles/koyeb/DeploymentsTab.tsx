@@ -4,7 +4,7 @@ import { useMemo, useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { canCancelKoyebDeployment, type KoyebDeployment } from "../../providers/koyebClient";
 import { useKoyebAllDeployments, useKoyebCancelDeployment, useKoyebServices } from "../../providers/queries";
-import { ActionButton, ConsoleTable, EmptyNote, FilterChip } from "../shared";
+import { ActionButton, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { chipLabel, DEPLOYMENT_CHIPS, filterDeployments, isFailed, koyebDuration, shortSha, type DeploymentChip } from "./koyeb";
 
 function StatusCell({ deployment }: { deployment: KoyebDeployment }) {
@@ -57,7 +57,10 @@ function DeploymentRow({ deployment, name, index }: { deployment: KoyebDeploymen
   );
 }
 
-/** The latest deployments of every service, narrowed by the header's search and a status chip. */
+/**
+ * The latest deployments of every service, narrowed by the header's search and a status chip.
+ * The rows name their service and the search reads those names, so the list needs the services too.
+ */
 export function DeploymentsTab({ search }: { search: string }) {
   const deployments = useKoyebAllDeployments();
   const services = useKoyebServices();
@@ -65,6 +68,7 @@ export function DeploymentsTab({ search }: { search: string }) {
   const names = useMemo(() => new Map((services.data ?? []).map((s) => [s.id, s.name])), [services.data]);
   const all = deployments.data ?? [];
   const shown = filterDeployments(all, (id) => names.get(id), search, chip);
+  const failure = firstFailure([deployments, services]);
 
   return (
     <div className="console-stack">
@@ -76,19 +80,22 @@ export function DeploymentsTab({ search }: { search: string }) {
           </FilterChip>
         ))}
       </div>
-      <ConsoleTable
-        title="Deployments"
-        shown={shown.length}
-        total={all.length}
-        columns={["Service", "Commit", "Version", "Status", "Duration", ""]}
-        colsClass="koyeb-deploy-grid"
-        className="koyeb-table"
-        heading="h3"
-        loading={deployments.isPending}
-        placeholders={6}
-        empty={<EmptyNote icon={<Globe size={24} aria-hidden="true" />}>No deployments found</EmptyNote>}
-        rows={shown.map((d, i) => <DeploymentRow key={d.id} deployment={d} name={names.get(d.service_id)} index={i} />)}
-      />
+      <QueryFailure provider="koyeb" query={failure} />
+      {!failedWithoutData(failure) && (
+        <ConsoleTable
+          title="Deployments"
+          shown={shown.length}
+          total={all.length}
+          columns={["Service", "Commit", "Version", "Status", "Duration", ""]}
+          colsClass="koyeb-deploy-grid"
+          className="koyeb-table"
+          heading="h3"
+          loading={deployments.isPending}
+          placeholders={6}
+          empty={loadedEmpty(deployments, shown.length) && <EmptyNote icon={<Globe size={24} aria-hidden="true" />}>No deployments found</EmptyNote>}
+          rows={shown.map((d, i) => <DeploymentRow key={d.id} deployment={d} name={names.get(d.service_id)} index={i} />)}
+        />
+      )}
     </div>
   );
 }

@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import type { KoyebApp, KoyebService } from "../../providers/koyebClient";
 import { useKoyebApps, useKoyebRegions, useKoyebServices } from "../../providers/queries";
 import { ExternalLink } from "../../core/ExternalLink";
-import { PlaceholderRows } from "../shared";
+import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, withCount } from "../shared";
 import { koyebFigures, overviewBadge, plural, servicesOf, serviceTypeText } from "./koyeb";
 import { KOYEB_LINKS } from "./links";
 
@@ -20,14 +20,15 @@ function Figure({ label, value, tone, icon }: { label: string; value: number | u
   );
 }
 
-function ServiceTypes({ services }: { services: readonly KoyebService[] }) {
-  const { types, total } = koyebFigures(services);
+function ServiceTypes({ services, empty }: { services: readonly KoyebService[]; empty: boolean }) {
+  const { types } = koyebFigures(services);
+  const total = services.length;
   return (
     <section className="console-card">
       <h3 className="console-card__head">
         <Layers size={14} aria-hidden="true" /> Service Types
       </h3>
-      {total === 0 ? (
+      {empty ? (
         <p className="console-empty">No services</p>
       ) : (
         types.map(([type, n]) => {
@@ -83,15 +84,17 @@ function AppRow({ app, services }: { app: KoyebApp; services: readonly KoyebServ
 }
 
 function Regions() {
-  const { data: regions, isPending } = useKoyebRegions();
+  const query = useKoyebRegions();
+  const regions = query.data ?? [];
   return (
     <section className="console-card">
       <h3 className="console-card__head">
-        <MapPin size={14} aria-hidden="true" /> Regions ({regions?.length ?? 0})
+        <MapPin size={14} aria-hidden="true" /> {withCount("Regions", query.data?.length)}
       </h3>
-      {isPending ? (
+      <QueryFailure provider="koyeb" query={query} />
+      {query.isPending ? (
         <PlaceholderRows count={4} />
-      ) : !regions || regions.length === 0 ? (
+      ) : loadedEmpty(query, regions.length) ? (
         <p className="console-empty">No regions available</p>
       ) : (
         <div className="koyeb-regions">
@@ -109,39 +112,41 @@ function Regions() {
   );
 }
 
-/** Apps, services and regions at a glance. */
-export function OverviewTab() {
-  const apps = useKoyebApps();
-  const services = useKoyebServices();
-  const loading = apps.isPending || services.isPending;
-  const appList = apps.data ?? [];
-  const serviceList = services.data ?? [];
-  const figures = koyebFigures(serviceList);
+interface AccountFiguresProps {
+  apps: readonly KoyebApp[];
+  services: readonly KoyebService[];
+  loading: boolean;
+  appsEmpty: boolean;
+  servicesEmpty: boolean;
+}
+
+/** The figures over the account's apps and services; where one of them is loaded but empty, it says so. */
+function AccountFigures({ apps, services, loading, appsEmpty, servicesEmpty }: AccountFiguresProps) {
+  const figures = koyebFigures(services);
   const badge = overviewBadge(figures);
   const shown = (n: number) => (loading ? undefined : n);
-
   return (
-    <div className="console-stack">
+    <>
       <section className="console-card console-summary koyeb-head">
         <span className="koyeb-disc">
           <Cpu size={20} aria-hidden="true" />
         </span>
         <div>
           <h2 className="koyeb-head__title">Koyeb Overview</h2>
-          <p className="koyeb-muted">{loading ? "..." : `${plural(appList.length, "app")} · ${plural(serviceList.length, "service")}`}</p>
+          <p className="koyeb-muted">{loading ? "..." : `${plural(apps.length, "app")} · ${plural(services.length, "service")}`}</p>
         </div>
         {!loading && <span className={`koyeb-badge koyeb-badge--${badge.tone}`}>{badge.text}</span>}
       </section>
 
       <div className="koyeb-figures">
-        <Figure label="Total Apps" value={shown(appList.length)} tone="plain" icon={<Layers size={18} aria-hidden="true" />} />
+        <Figure label="Total Apps" value={shown(apps.length)} tone="plain" icon={<Layers size={18} aria-hidden="true" />} />
         <Figure label="Healthy" value={shown(figures.healthy)} tone="healthy" icon={<CircleCheck size={18} aria-hidden="true" />} />
         <Figure label="Degraded/Unhealthy" value={shown(figures.degraded)} tone="degraded" icon={<TriangleAlert size={18} aria-hidden="true" />} />
         <Figure label="Stopped" value={shown(figures.stopped)} tone="stopped" icon={<CirclePause size={18} aria-hidden="true" />} />
       </div>
 
       <div className="koyeb-columns">
-        <ServiceTypes services={serviceList} />
+        <ServiceTypes services={services} empty={servicesEmpty} />
         <QuickLinks />
       </div>
 
@@ -151,17 +156,46 @@ export function OverviewTab() {
         </h3>
         {loading ? (
           <PlaceholderRows count={3} />
-        ) : appList.length === 0 ? (
+        ) : appsEmpty ? (
           <p className="console-empty">No apps created yet</p>
         ) : (
           <ul className="koyeb-app-rows">
-            {appList.map((app) => (
-              <AppRow key={app.id} app={app} services={servicesOf(app, serviceList)} />
+            {apps.map((app) => (
+              <AppRow key={app.id} app={app} services={servicesOf(app, services)} />
             ))}
           </ul>
         )}
       </section>
+    </>
+  );
+}
 
+/**
+ * Apps, services and regions at a glance. Every figure but the regions counts over both apps and
+ * services, so where either failed with nothing loaded the panel stands in for all of them: a
+ * count over the other list alone would read as the whole account.
+ */
+export function OverviewTab() {
+  const apps = useKoyebApps();
+  const services = useKoyebServices();
+  const failure = firstFailure([apps, services]);
+  const appList = apps.data ?? [];
+  const serviceList = services.data ?? [];
+
+  return (
+    <div className="console-stack">
+      <QueryFailure provider="koyeb" query={failure} />
+      {failedWithoutData(failure) ? (
+        <QuickLinks />
+      ) : (
+        <AccountFigures
+          apps={appList}
+          services={serviceList}
+          loading={apps.isPending || services.isPending}
+          appsEmpty={loadedEmpty(apps, appList.length)}
+          servicesEmpty={loadedEmpty(services, serviceList.length)}
+        />
+      )}
       <Regions />
     </div>
   );

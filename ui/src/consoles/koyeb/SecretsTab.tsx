@@ -5,7 +5,7 @@ import { relativeTimeEn } from "../../core/timeTexts";
 import type { KoyebSecret } from "../../providers/koyebClient";
 import { koyebQueries, useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { MoreExist, PlaceholderRows, ProviderErrorPanel, useCopied } from "../shared";
+import { loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, useCopied, withCount } from "../shared";
 
 const BULLETS = "••••••••";
 const NEVER_RETURNED = "Koyeb never returns a secret's value, so there is nothing to show";
@@ -103,10 +103,9 @@ export function SecretsTab() {
   const more = useListMore(koyebQueries.secrets(useTaggedToken("koyeb")));
   return (
     <div className="console-stack">
-      {secrets.isError && <ProviderErrorPanel provider="koyeb" error={secrets.error} onRetry={() => secrets.refetch()} />}
       <section className="console-card">
         <h3 className="console-card__head">
-          <KeyRound size={14} aria-hidden="true" /> Secrets ({list.length})
+          <KeyRound size={14} aria-hidden="true" /> {withCount("Secrets", secrets.data?.length)}
           <span className="console-card__aside">
             <button type="button" className="console-button koyeb-tinted" onClick={() => setCreating(!creating)}>
               {creating ? <X size={14} aria-hidden="true" /> : <Plus size={14} aria-hidden="true" />} {creating ? "Cancel" : "New Secret"}
@@ -114,25 +113,29 @@ export function SecretsTab() {
           </span>
         </h3>
         <AnimatePresence initial={false}>{creating && <CreateForm key="form" onDone={() => setCreating(false)} />}</AnimatePresence>
+        {/* The form stays: a secret can be created while the list cannot be read. */}
+        <QueryFailure provider="koyeb" query={secrets} />
         {secrets.isPending ? (
           <PlaceholderRows count={4} />
-        ) : list.length === 0 ? (
+        ) : loadedEmpty(secrets, list.length) ? (
           <div className="console-empty">
             <KeyRound size={24} aria-hidden="true" />
             No secrets found
           </div>
         ) : (
-          <>
-            <div className="koyeb-secret-grid console-table__head">
-              <span>Name</span>
-              <span>Type</span>
-              <span>Updated</span>
-              <span />
-            </div>
-            {list.map((s) => (
-              <SecretRow key={s.id} secret={s} />
-            ))}
-          </>
+          list.length > 0 && (
+            <>
+              <div className="koyeb-secret-grid console-table__head">
+                <span>Name</span>
+                <span>Type</span>
+                <span>Updated</span>
+                <span />
+              </div>
+              {list.map((s) => (
+                <SecretRow key={s.id} secret={s} />
+              ))}
+            </>
+          )
         )}
         {more && <MoreExist provider="koyeb" what="secrets" />}
       </section>

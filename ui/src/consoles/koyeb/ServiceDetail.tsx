@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import type { KoyebService } from "../../providers/koyebClient";
 import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { MoreExist, PlaceholderRows, UNFOLD } from "../shared";
+import { loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
 import { DeploymentTag, StatusPill } from "./StatusPill";
 
@@ -20,35 +20,38 @@ function Fact({ label, children }: { label: string; children: ReactNode }) {
 const instanceTone = (status: string) => (status === "HEALTHY" ? "healthy" : status === "ERROR" ? "error" : "warn");
 
 function History({ serviceId }: { serviceId: string }) {
-  const { data: deployments, isPending } = useKoyebServiceDeployments(serviceId);
-  if (isPending) return <PlaceholderRows count={3} />;
-  if (!deployments || deployments.length === 0) return <p className="console-empty">No deployments</p>;
+  const query = useKoyebServiceDeployments(serviceId);
+  const deployments = query.data ?? [];
+  if (query.isPending) return <PlaceholderRows count={3} />;
+  if (loadedEmpty(query, deployments.length)) return <p className="console-empty">No deployments</p>;
   return (
-    <ul className="koyeb-history">
-      {deployments.map((d) => {
-        const failed = isFailed(d);
-        const Icon = failed ? CircleX : CircleCheck;
-        return (
-          <li key={d.id} className="koyeb-history__row">
-            <Icon size={14} className={failed ? "koyeb-error-text" : "koyeb-healthy"} aria-hidden="true" />
-            <span className={`koyeb-mono ${failed ? "koyeb-error-text" : "koyeb-healthy"}`}>{shortSha(d)}</span>
-            <span className="koyeb-mono koyeb-muted">{koyebDuration(d)}</span>
-            <span className="truncate koyeb-grow">{d.metadata.git.message ?? "No commit message"}</span>
-            {d.version && <span className="koyeb-mono koyeb-muted">v{d.version}</span>}
-            <DeploymentTag deployment={d} />
-          </li>
-        );
-      })}
-    </ul>
+    <>
+      <QueryFailure provider="koyeb" query={query} />
+      <ul className="koyeb-history">
+        {deployments.map((d) => {
+          const failed = isFailed(d);
+          const Icon = failed ? CircleX : CircleCheck;
+          return (
+            <li key={d.id} className="koyeb-history__row">
+              <Icon size={14} className={failed ? "koyeb-error-text" : "koyeb-healthy"} aria-hidden="true" />
+              <span className={`koyeb-mono ${failed ? "koyeb-error-text" : "koyeb-healthy"}`}>{shortSha(d)}</span>
+              <span className="koyeb-mono koyeb-muted">{koyebDuration(d)}</span>
+              <span className="truncate koyeb-grow">{d.metadata.git.message ?? "No commit message"}</span>
+              {d.version && <span className="koyeb-mono koyeb-muted">v{d.version}</span>}
+              <DeploymentTag deployment={d} />
+            </li>
+          );
+        })}
+      </ul>
+    </>
   );
 }
 
-function Box({ title, count, more, children }: { title: string; count: number; more: boolean; children: ReactNode }) {
+/** `count` is unknown while the box's list is loading or failed to load. */
+function Box({ title, count, more, children }: { title: string; count: number | undefined; more: boolean; children: ReactNode }) {
   return (
     <section className="koyeb-box">
-      <h4 className="koyeb-box__title">
-        {title} ({count})
-      </h4>
+      <h4 className="koyeb-box__title">{withCount(title, count)}</h4>
       {children}
       {more && <MoreExist provider="koyeb" what={title.toLowerCase()} />}
     </section>
@@ -56,13 +59,15 @@ function Box({ title, count, more, children }: { title: string; count: number; m
 }
 
 function Domains({ appId }: { appId: string }) {
-  const { data: domains, isPending } = useKoyebDomains(appId);
+  const query = useKoyebDomains(appId);
+  const domains = query.data ?? [];
   const more = useListMore(koyebQueries.domains(useTaggedToken("koyeb"), appId));
   return (
-    <Box title="Domains" count={domains?.length ?? 0} more={more}>
-      {isPending ? (
+    <Box title="Domains" count={query.data?.length} more={more}>
+      <QueryFailure provider="koyeb" query={query} />
+      {query.isPending ? (
         <PlaceholderRows count={2} />
-      ) : !domains || domains.length === 0 ? (
+      ) : loadedEmpty(query, domains.length) ? (
         <p className="console-empty">No domains</p>
       ) : (
         domains.map((d) => (
@@ -78,13 +83,15 @@ function Domains({ appId }: { appId: string }) {
 }
 
 function Instances({ serviceId }: { serviceId: string }) {
-  const { data: instances, isPending } = useKoyebInstances(serviceId);
+  const query = useKoyebInstances(serviceId);
+  const instances = query.data ?? [];
   const more = useListMore(koyebQueries.instances(useTaggedToken("koyeb"), serviceId));
   return (
-    <Box title="Instances" count={instances?.length ?? 0} more={more}>
-      {isPending ? (
+    <Box title="Instances" count={query.data?.length} more={more}>
+      <QueryFailure provider="koyeb" query={query} />
+      {query.isPending ? (
         <PlaceholderRows count={2} />
-      ) : !instances || instances.length === 0 ? (
+      ) : loadedEmpty(query, instances.length) ? (
         <p className="console-empty">No instances</p>
       ) : (
         instances.map((i) => (
@@ -99,6 +106,7 @@ function Instances({ serviceId }: { serviceId: string }) {
   );
 }
 
+/** Unknown ("—") where the instances could not be read: the Instances box below says why. */
 function HealthyInstances({ serviceId }: { serviceId: string }) {
   const { data: instances, isPending } = useKoyebInstances(serviceId);
   if (isPending) return <>…</>;
@@ -108,7 +116,8 @@ function HealthyInstances({ serviceId }: { serviceId: string }) {
 
 /** One service unfolded under its row: facts, recent deployments, domains and instances. */
 export function ServiceDetail({ service, onClose }: { service: KoyebService; onClose: () => void }) {
-  const { data: detail, isPending } = useKoyebService(service.id);
+  const query = useKoyebService(service.id);
+  const { data: detail, isPending } = query;
   const loaded = !isPending && detail;
   const regions = detail?.regions ?? [];
   return (
@@ -132,6 +141,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
           </button>
         </div>
 
+        <QueryFailure provider="koyeb" query={query} />
         {loaded && (
           <div className="koyeb-facts">
             <Fact label="Port">
