@@ -1,6 +1,6 @@
 import { GitBranch } from "lucide-react";
 import { githubQueries, useGithubBranches, useListMore } from "../../providers/queries";
-import { PlaceholderRows } from "../shared";
+import { loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
 
 interface BranchesTabProps {
   repo?: string;
@@ -9,7 +9,8 @@ interface BranchesTabProps {
 }
 
 function Branches({ repo, onChangeRepo }: { repo: string; onChangeRepo: () => void }) {
-  const { data: branches, isPending } = useGithubBranches(repo);
+  const query = useGithubBranches(repo);
+  const branches = query.data ?? [];
   const more = useListMore(githubQueries.branches(repo));
   return (
     <section>
@@ -19,9 +20,12 @@ function Branches({ repo, onChangeRepo }: { repo: string; onChangeRepo: () => vo
           Change repo
         </button>
       </div>
-      {isPending ? (
+      <QueryFailure provider="github" query={query} />
+      {query.isPending ? (
         <PlaceholderRows count={5} />
-      ) : branches && branches.length > 0 ? (
+      ) : loadedEmpty(query, branches.length) ? (
+        <p className="console-empty">No branches found</p>
+      ) : (
         <ul className="github-branches">
           {branches.map((b) => (
             <li key={b.name} className="github-branch">
@@ -31,8 +35,6 @@ function Branches({ repo, onChangeRepo }: { repo: string; onChangeRepo: () => vo
             </li>
           ))}
         </ul>
-      ) : (
-        <p className="console-empty">No branches found</p>
       )}
       {more && <p className="github-more">Showing the first 100 branches; more exist on GitHub.</p>}
     </section>

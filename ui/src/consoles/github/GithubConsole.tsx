@@ -1,7 +1,7 @@
 import { FolderGit2, GitBranch } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
-import { useGithubRepos, useInvalidate } from "../../providers/queries";
+import { useGithubBranches, useGithubRepos, useInvalidate } from "../../providers/queries";
 import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
 import { BranchesTab } from "./BranchesTab";
 import { ReposTab } from "./ReposTab";
@@ -20,7 +20,10 @@ function ConfiguredConsole() {
   const [filter, setFilter] = useState("");
   const [selected, setSelected] = useState<string | undefined>();
   const invalidate = useInvalidate();
-  const { isFetching } = useGithubRepos();
+  const repos = useGithubRepos();
+  // The same entries the tabs read: whether the list on screen failed, to say a failure once.
+  const branches = useGithubBranches(tab === "branches" ? selected : undefined);
+  const listFailed = (tab === "repos" ? repos : branches).isError;
 
   const pick = (fullName: string) => {
     setSelected((current) => (current === fullName ? undefined : fullName));
@@ -39,11 +42,11 @@ function ConfiguredConsole() {
       tools={
         <>
           <ConsoleSearch value={filter} onChange={setFilter} placeholder="Filter..." />
-          <RefreshButton onRefresh={() => invalidate(["github"])} spinning={isFetching} />
+          <RefreshButton onRefresh={() => invalidate(["github"])} spinning={repos.isFetching} />
         </>
       }
     >
-      <UserCard />
+      <UserCard quiet={listFailed} />
       {tab === "repos" ? (
         <ReposTab filter={filter} selected={selected} onPick={pick} />
       ) : (

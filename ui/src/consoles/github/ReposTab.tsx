@@ -3,7 +3,7 @@ import { motion } from "motion/react";
 import { githubQueries, useGithubRepos, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import type { GithubRepo } from "../../providers/githubClient";
-import { PlaceholderRows } from "../shared";
+import { loadedEmpty, PlaceholderRows, QueryFailure, withCount } from "../shared";
 import { filterRepos } from "./repos";
 
 function RepoCard({ repo, selected, onPick }: { repo: GithubRepo; selected: boolean; onPick: (fullName: string) => void }) {
@@ -51,17 +51,18 @@ function RepoCard({ repo, selected, onPick }: { repo: GithubRepo; selected: bool
 
 /** The user's own repositories, newest push first; picking one shows its branches. */
 export function ReposTab({ filter, selected, onPick }: { filter: string; selected?: string; onPick: (fullName: string) => void }) {
-  const { data, isPending } = useGithubRepos();
+  const repos = useGithubRepos();
   const more = useListMore(githubQueries.repos(useTaggedToken("github")));
-  const shown = filterRepos(data ?? [], filter);
+  const shown = filterRepos(repos.data ?? [], filter);
   return (
     <section>
       <h2 className="github-heading">
-        <FolderGit2 size={15} aria-hidden="true" /> Repositories ({shown.length})
+        <FolderGit2 size={15} aria-hidden="true" /> {withCount("Repositories", repos.data === undefined ? undefined : shown.length)}
       </h2>
-      {isPending ? (
+      <QueryFailure provider="github" query={repos} />
+      {repos.isPending ? (
         <PlaceholderRows count={8} />
-      ) : shown.length === 0 ? (
+      ) : loadedEmpty(repos, shown.length) ? (
         <div className="console-empty">
           <FolderGit2 size={24} aria-hidden="true" />
           {filter !== "" ? "No repos match" : "No repositories"}

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { useGithubUser } from "../../providers/queries";
+import { QueryFailure } from "../shared";
 
 /** The avatar, or the login's first letter where the picture cannot be loaded (offline, refused). */
 function Avatar({ url, login }: { url: string; login: string }) {
@@ -14,21 +15,29 @@ function Avatar({ url, login }: { url: string; login: string }) {
   return <img className="github-user__avatar" src={url} alt={login} width={48} height={48} onError={() => setFailed(true)} />;
 }
 
-/** Who the token belongs to; hidden while unknown or when the provider refuses. */
-export function UserCard() {
-  const { data: user } = useGithubUser();
-  if (!user) return null;
+/**
+ * Who the token belongs to, with its own failure; `quiet` where the tab's list failed too and its
+ * panel already says GitHub could not be reached, so the one failure is not told twice.
+ */
+export function UserCard({ quiet }: { quiet: boolean }) {
+  const query = useGithubUser();
+  const user = query.data;
+  const failure = quiet ? null : <QueryFailure provider="github" query={query} />;
+  if (!user) return failure;
   return (
-    <section className="github-user">
-      <Avatar key={user.avatar_url} url={user.avatar_url} login={user.login} />
-      <div>
-        <p className="github-user__name">{user.name || user.login}</p>
-        <p className="github-user__login">@{user.login}</p>
-        <p className="github-user__counts">
-          {user.public_repos} public repos
-          {user.total_private_repos !== undefined && ` · ${user.total_private_repos} private repos`}
-        </p>
-      </div>
-    </section>
+    <>
+      {failure}
+      <section className="github-user">
+        <Avatar key={user.avatar_url} url={user.avatar_url} login={user.login} />
+        <div>
+          <p className="github-user__name">{user.name || user.login}</p>
+          <p className="github-user__login">@{user.login}</p>
+          <p className="github-user__counts">
+            {user.public_repos} public repos
+            {user.total_private_repos !== undefined && ` · ${user.total_private_repos} private repos`}
+          </p>
+        </div>
+      </section>
+    </>
   );
 }
