@@ -5,8 +5,10 @@ add_executable(http_tests
   host/tests/http_headers_test.cpp
   host/tests/http_wire_test.cpp
   host/tests/http_proxy_test.cpp
+  host/tests/http_peers_test.cpp
   host/tests/support/http_test_ca.cpp
-  host/tests/support/http_test_server.cpp)
+  host/tests/support/http_test_server.cpp
+  host/tests/support/raw_http_server.cpp)
 target_include_directories(http_tests PRIVATE host/tests)
 target_link_libraries(http_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(http_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)

@@ -9,9 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "app/gobject_ptr.hpp"
 #include "support/http_test_ca.hpp"
 #include "support/http_test_server.hpp"
+#include "support/proxy_call.hpp"
+#include "support/raw_http_server.hpp"
 
 namespace torvane::services {
 namespace {
@@ -20,68 +21,8 @@ using bridge::Json;
 using bridge::Outcome;
 using testing::TestServer;
 
-const bridge::CapabilitySet kGranted = {"http.fetch", "http.cancel", "http.probe"};
-
-// Dispatches like the bridge does and runs the main loop until the answer, as the page gets it.
-Outcome call_on(const bridge::CommandRegistry& registry, std::string_view name, const Json& args) {
-  std::optional<Outcome> outcome;
-  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
-  registry.dispatch(kGranted, name, args, [&](Outcome answer) {
-    outcome = answer.ok() ? Outcome::success(answer.as_json()) : std::move(answer);
-    g_main_loop_quit(loop);
-  });
-  guint guard = g_timeout_add_seconds(
-      20,
-      [](gpointer l) {
-        g_main_loop_quit(static_cast<GMainLoop*>(l));
-        return G_SOURCE_REMOVE;
-      },
-      loop);
-  if (!outcome) g_main_loop_run(loop);
-  if (outcome) g_source_remove(guard);
-  return outcome ? *outcome : Outcome::failure("test: no answer within 20 s");
-}
-
-// Accepts TCP connections on 127.0.0.1, writes `reply` on each exactly as given, then closes it
-// or holds it open without another word (with no reply: a TLS handshake there never ends).
-class RawServer {
- public:
-  enum class After { kClose, kHold };
-  explicit RawServer(std::string reply = {}, After after = After::kHold)
-      : reply_(std::move(reply)), after_(after) {
-    g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-    g_autoptr(GSocketAddress) any_port = g_inet_socket_address_new(loopback, 0);
-    g_autoptr(GSocketAddress) bound = nullptr;
-    g_socket_listener_add_address(G_SOCKET_LISTENER(service_.get()), any_port, G_SOCKET_TYPE_STREAM,
-                                  G_SOCKET_PROTOCOL_TCP, nullptr, &bound, nullptr);
-    port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-    g_signal_connect(service_.get(), "incoming", G_CALLBACK(on_incoming), this);
-  }
-  ~RawServer() { g_socket_service_stop(service_.get()); }
-  std::string origin(const char* scheme) const {
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
-  }
-
- private:
-  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*,
-                              gpointer self) {
-    auto* server = static_cast<RawServer*>(self);
-    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
-    g_output_stream_write_all(out, server->reply_.data(), server->reply_.size(), nullptr, nullptr,
-                              nullptr);
-    if (server->after_ == After::kClose)
-      g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
-    else
-      server->held_.push_back(app::GObjectPtr<GSocketConnection>::share(connection));
-    return TRUE;
-  }
-
-  std::string reply_;
-  After after_;
-  app::GObjectPtr<GSocketService> service_{g_socket_service_new()};
-  std::vector<app::GObjectPtr<GSocketConnection>> held_;
-  guint16 port_ = 0;
-};
+using testing::call_proxy;
+using testing::kProxyGranted;
 
 class HttpProxyTest : public ::testing::Test {
  protected:
@@ -106,7 +47,9 @@ class HttpProxyTest : public ::testing::Test {
     g_clear_object(&database_);
   }
 
-  Outcome call(std::string_view name, const Json& args) { return call_on(registry_, name, args); }
+  Outcome call(std::string_view name, const Json& args) {
+    return call_proxy(registry_, name, args);
+  }
 
   Json fetch_args(std::string method, std::string path, Json body = nullptr) {
     return {{"id", ++last_id_},
@@ -350,7 +293,7 @@ TEST_F(HttpProxyTest, RedirectsKeepCredentialsOnTheirOwnOrigin) {
                                                  std::tuple{"/other", &other, "there", false}}) {
     Json args = fetch_args("GET", path);
     args["headers"] = Json::array({Json::array({"Authorization", "Bearer secret"})});
-    Outcome outcome = call_on(registry, "http.fetch", args);
+    Outcome outcome = call_proxy(registry, "http.fetch", args);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(outcome.value()["body"], body);
     EXPECT_EQ(server->requests().back().header("Authorization") != nullptr, keeps_token) << path;
@@ -362,7 +305,7 @@ TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
   server_->route("/hang", [this, &id](SoupServerMessage* m) {
     soup_server_message_pause(m);
     // The request has reached the server: now the page gives up on it.
-    registry_.dispatch(kGranted, "http.cancel", {{"id", id}},
+    registry_.dispatch(kProxyGranted, "http.cancel", {{"id", id}},
                        [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
   });
   for (std::string command : {"http.fetch", "http.probe"}) {
@@ -373,64 +316,6 @@ TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
     EXPECT_EQ(outcome.error(), "Request canceled") << command;
     EXPECT_TRUE(call("http.cancel", {{"id", id}}).ok())
         << "cancelling a finished request is harmless";
-  }
-}
-
-// Servers frame bodies in every way, and some announce a length they do not keep: the page gets
-// what arrived before the connection ended, unless the framing itself was cut off.
-TEST(HttpProxyBody, ReadsWhatTheFramingSaysAndWhatArrived) {
-  const std::string large(40000, 'z');
-  auto chunked = [](const std::string& text) {
-    std::string out;
-    for (std::size_t at = 0; at < text.size(); at += 7000) {
-      const std::string piece = text.substr(at, 7000);
-      g_autofree char* size = g_strdup_printf("%zx", piece.size());
-      out += std::string(size) + "\r\n" + piece + "\r\n";
-    }
-    return out + "0\r\n\r\n";
-  };
-  struct Case {
-    const char* name;
-    const char* method;
-    std::string reply;                // after the status line
-    std::optional<std::string> body;  // none: the request fails
-    const char* encoding = "utf8";
-  };
-  const Case cases[] = {
-      {"exact length", "GET", "Content-Length: 5\r\n\r\nhello", "hello"},
-      {"empty", "GET", "Content-Length: 0\r\n\r\n", ""},
-      {"length shorter than the body", "GET", "Content-Length: 3\r\n\r\nhello", "hel"},
-      {"length longer than the body", "GET", "Content-Length: 10\r\n\r\nhello", "hello"},
-      {"length far beyond any buffer", "GET", "Content-Length: 999999999999\r\n\r\nhello", "hello"},
-      {"chunked", "GET", "Transfer-Encoding: chunked\r\n\r\n" + chunked("hello world"),
-       "hello world"},
-      {"chunked, growing past the first buffer", "GET",
-       "Transfer-Encoding: chunked\r\n\r\n" + chunked(large), large},
-      {"chunked and cut off", "GET", "Transfer-Encoding: chunked\r\n\r\n5\r\nhel", std::nullopt},
-      {"until the connection ends", "GET", "\r\n" + large, large},
-      {"HEAD with the length of a body never sent", "HEAD", "Content-Length: 5000\r\n\r\n", ""},
-      {"not UTF-8", "GET", std::string("Content-Length: 3\r\n\r\n\xFF\xFE\0", 24), "//4A",
-       "base64"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    RawServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n" + c.reply,
-                     RawServer::After::kClose);
-    HttpProxy proxy({{server.origin("http")}, "torvane://localhost", nullptr});
-    bridge::CommandRegistry registry;
-    proxy.register_operations(registry);
-    Outcome outcome =
-        call_on(registry, "http.fetch",
-                {{"id", 1}, {"method", c.method}, {"url", server.origin("http") + "/"}});
-    if (!c.body) {
-      EXPECT_FALSE(outcome.ok());
-      EXPECT_FALSE(outcome.error().empty());
-      EXPECT_NE(outcome.error(), "Request canceled");
-      continue;
-    }
-    ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value()["body"], *c.body);
-    EXPECT_EQ(outcome.value()["bodyEncoding"], c.encoding);
   }
 }
 
@@ -458,7 +343,7 @@ TEST(HttpProxyThroughProxy, KeepsTheConnectionToTheProxy) {
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
   for (int id = 1; id <= 3; ++id) {
-    Outcome outcome = call_on(
+    Outcome outcome = call_proxy(
         registry, "http.fetch",
         {{"id", id}, {"method", "GET"}, {"url", "http://127.0.0.1:9/x"}, {"proxy", proxy_url}});
     ASSERT_TRUE(outcome.ok()) << outcome.error();
@@ -468,8 +353,10 @@ TEST(HttpProxyThroughProxy, KeepsTheConnectionToTheProxy) {
 }
 
 TEST(HttpProxyBody, CancelStopsABodyHalfRead) {
-  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'x'));
-  HttpProxy proxy({{server.origin("http")}, "torvane://localhost", nullptr});
+  testing::RawHttpServer server;
+  server.script("/", {testing::RawStep::send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                             std::string(30000, 'x'))});
+  HttpProxy proxy({{server.origin()}, "torvane://localhost", nullptr});
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
   // The first part of the body has long arrived when the page gives up.
@@ -477,12 +364,13 @@ TEST(HttpProxyBody, CancelStopsABodyHalfRead) {
       300,
       [](gpointer registry) {
         static_cast<bridge::CommandRegistry*>(registry)->dispatch(
-            kGranted, "http.cancel", {{"id", 7}}, [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
+            kProxyGranted, "http.cancel", {{"id", 7}},
+            [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
         return G_SOURCE_REMOVE;
       },
       &registry);
-  Outcome outcome = call_on(registry, "http.fetch",
-                            {{"id", 7}, {"method", "GET"}, {"url", server.origin("http") + "/"}});
+  Outcome outcome = call_proxy(registry, "http.fetch",
+                               {{"id", 7}, {"method", "GET"}, {"url", server.origin() + "/"}});
   EXPECT_EQ(outcome.error(), "Request canceled");
   // An answer before the cancel would leave the timer pointing at this registry.
   if (GSource* pending = g_main_context_find_source_by_id(nullptr, cancel))
@@ -493,7 +381,7 @@ TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
   HttpProxy untrusting({{server_->origin()}, "torvane://localhost", nullptr});
   bridge::CommandRegistry registry;
   untrusting.register_operations(registry);
-  Outcome outcome = call_on(registry, "http.fetch", fetch_args("GET", "/x"));
+  Outcome outcome = call_proxy(registry, "http.fetch", fetch_args("GET", "/x"));
   ASSERT_FALSE(outcome.ok());
   EXPECT_FALSE(outcome.error().empty());
   EXPECT_NE(outcome.error(), "Request canceled");
@@ -501,13 +389,13 @@ TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
 }
 
 TEST_F(HttpProxyTest, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
-  RawServer silent;
+  testing::RawHttpServer silent;  // takes the TLS client's hello for a request still coming
   HttpProxy proxy({{silent.origin("https")}, "torvane://localhost", database_});
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
   Json args = {
       {"id", 1}, {"method", "GET"}, {"url", silent.origin("https") + "/"}, {"connectTimeout", 300}};
-  EXPECT_EQ(call_on(registry, "http.fetch", args).error(), "Could not connect within 300 ms");
+  EXPECT_EQ(call_proxy(registry, "http.fetch", args).error(), "Could not connect within 300 ms");
 }
 
 // The connect timeout is generous so that a busy machine's slow TLS handshake does not trip it.

@@ -9,6 +9,11 @@ namespace {
 
 // A response body read to its end into one buffer. Sized up front from Content-Length, it is
 // written once and never moved; without a length (or past it) it doubles as it fills.
+//
+// Every read is offered at least kMinRoom bytes. libsoup's chunked reader reads the line after
+// the last chunk into the caller's buffer and asserts (returning an error without a GError, so
+// the read never completes) when that buffer is too small for it; a trailer line longer than
+// the room is cut, and its rest is left on the connection.
 class BodyBuffer {
  public:
   BodyBuffer() = default;
@@ -17,11 +22,11 @@ class BodyBuffer {
   ~BodyBuffer() { g_free(data_); }
 
   // Room for `announced` bytes and the read that finds the end after them.
-  void expect(gsize announced) { resize(announced + 1); }
+  void expect(gsize announced) { resize(announced + kMinRoom); }
 
-  // Where the next read goes; never empty, so a read of nothing means the end.
+  // Where the next read goes; never small, so a read of nothing means the end.
   std::span<guint8> room() {
-    if (size_ == capacity_) resize(std::max(capacity_ * 2, kFirstGrowth));
+    if (capacity_ - size_ < kMinRoom) resize(std::max(capacity_ * 2, size_ + kMinRoom));
     return {data_ + size_, capacity_ - size_};
   }
   void filled(gsize count) { size_ += count; }
@@ -34,7 +39,7 @@ class BodyBuffer {
   }
 
  private:
-  static constexpr gsize kFirstGrowth = 16 * 1024;
+  static constexpr gsize kMinRoom = 8 * 1024;
   void resize(gsize capacity) {
     data_ = static_cast<guint8*>(g_realloc(data_, capacity));
     capacity_ = capacity;

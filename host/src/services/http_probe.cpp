@@ -33,6 +33,8 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
     probe->respond(bridge::Outcome::failure(request_failure_text(error, probe->deadline, timeout)));
     return;
   }
+  // Closed before its end, a body is not read on: libsoup ends the exchange at once and drops
+  // the connection, so a slow or endless body costs a connection, never a wait.
   g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, on_body_closed, nullptr);
   unsigned status = soup_message_get_status(probe->message.get());
   probe->respond(bridge::Outcome::success(encode_probe_result(status, (elapsed_us + 500) / 1000)));

@@ -1,0 +1,57 @@
+// Calls the HTTP proxy's operations the way the page does: through the bridge's dispatch, with
+// the main loop running until the answer comes.
+#pragma once
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/command_registry.hpp"
+
+namespace torvane::testing {
+
+inline const bridge::CapabilitySet kProxyGranted = {"http.fetch", "http.cancel", "http.probe"};
+
+// The answer as the page receives it; when none comes within `limit`, a failure that says so.
+// A call answered twice fails the test, even when the second answer comes after this returns.
+inline bridge::Outcome call_proxy(const bridge::CommandRegistry& registry, std::string_view name,
+                                  const bridge::Json& args,
+                                  std::chrono::seconds limit = std::chrono::seconds(20)) {
+  struct Pending {
+    std::string name;
+    std::optional<bridge::Outcome> outcome;
+    GMainLoop* loop = nullptr;  // only while the call waits
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->name = name;
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
+  registry.dispatch(kProxyGranted, name, args, [pending](bridge::Outcome answer) {
+    if (pending->outcome) {
+      ADD_FAILURE() << pending->name << " was answered twice";
+      return;
+    }
+    pending->outcome = answer.ok() ? bridge::Outcome::success(answer.as_json()) : std::move(answer);
+    if (pending->loop) g_main_loop_quit(pending->loop);
+  });
+  if (!pending->outcome) {
+    pending->loop = loop;
+    guint guard = g_timeout_add_seconds(
+        static_cast<guint>(limit.count()),
+        [](gpointer waiting) {
+          g_main_loop_quit(static_cast<GMainLoop*>(waiting));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
+    g_main_loop_run(loop);
+    pending->loop = nullptr;
+    if (pending->outcome) g_source_remove(guard);
+  }
+  if (pending->outcome) return *pending->outcome;
+  return bridge::Outcome::failure("test: no answer within " + std::to_string(limit.count()) + " s");
+}
+
+}  // namespace torvane::testing
