@@ -1,6 +1,8 @@
+import { documentBackoff, forgetBackoff, originKey, type BackoffTable } from "./backoff";
 import { bodyText, isRateLimited, signalledWaitMs, withBody } from "./httpAnswer";
 import { RESEND_API } from "./origins";
 
+export { originKey } from "./backoff";
 export { isRateLimited, retryAfterMs, signalledWaitMs } from "./httpAnswer";
 
 /** What callers hand to the transport, untouched by the rate limiter. */
@@ -35,23 +37,6 @@ export type TransportErrorListener = (url: string, error: unknown) => void;
 export const BACKOFF_LADDER_MS = [60_000, 120_000, 240_000, 480_000] as const;
 const TOP_RUNG = BACKOFF_LADDER_MS.length - 1;
 
-interface BackoffEntry {
-  readonly until: number;
-  readonly backoffIndex: number;
-}
-
-/**
- * Every request to one API host shares one key, whatever its path; a port other than the
- * scheme's default makes a separate host. Text that is no absolute URL is its own key.
- */
-export function originKey(url: string): string {
-  try {
-    const parsed = new URL(url);
-    return `${parsed.protocol}//${parsed.host}`;
-  } catch {
-    return url;
-  }
-}
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
@@ -91,10 +76,14 @@ type WhileHeld = "answer" | "wait";
  * Builds a rate-limited fetch over a transport that is loaded once, on first use. Concurrent first
  * callers share the one loading attempt; when it fails, `fallback` serves every request for the
  * rest of the document's life. `pacing` spaces the requests to an origin key at least that many ms
- * apart, for providers whose limit is per second.
+ * apart, for providers whose limit is per second. `backoff` is the table of limits it keeps.
  */
-export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, fallback: Transport, pacing: Record<string, number> = {}) {
-  const backoff = new Map<string, BackoffEntry>();
+export function createRateLimitedFetch(
+  loadTransport: () => Promise<Transport>,
+  fallback: Transport,
+  pacing: Record<string, number> = {},
+  backoff: BackoffTable = new Map(),
+) {
   const listeners = new Set<AnswerListener>();
   const failureListeners = new Set<TransportErrorListener>();
   const nextSlot = new Map<string, number>();
@@ -162,15 +151,8 @@ export function createRateLimitedFetch(loadTransport: () => Promise<Transport>, 
   return Object.assign(limited(transport, "answer"), {
     /** Another transport (the health probes') behind the same per-origin back-off. */
     through: (other: Transport) => limited(async () => other, "wait"),
-    /**
-     * Lets requests to the URL's origin leave at once again, for a user who asks to try now. The
-     * rung stays: a limit still in force waits the next one, as only a success starts over.
-     */
-    forgetBackoff(url: string): void {
-      const key = originKey(url);
-      const entry = backoff.get(key);
-      if (entry) backoff.set(key, { until: 0, backoffIndex: entry.backoffIndex });
-    },
+    /** Lets requests to the URL's origin leave at once again (see `forgetBackoff`). */
+    forgetBackoff: (url: string) => forgetBackoff(url, backoff),
     onAnswer(listener: AnswerListener): () => void {
       listeners.add(listener);
       return () => void listeners.delete(listener);
@@ -189,4 +171,4 @@ const loadProxyFetch = async (): Promise<Transport> => (await import("../bridge/
 const PACING = { [originKey(RESEND_API)]: 500 };
 
 /** The one rate-limited fetch of the document; the web view's own fetch stands in when the proxy cannot load. */
-export const rateLimitedFetch = createRateLimitedFetch(loadProxyFetch, (url, options) => fetch(url, options), PACING);
+export const rateLimitedFetch = createRateLimitedFetch(loadProxyFetch, (url, options) => fetch(url, options), PACING, documentBackoff);

@@ -1,4 +1,5 @@
 import { failureOf } from "../../providers/failure";
+import { retryQuery } from "../../providers/queries/shared";
 import type { PanelProvider } from "./errorMessage";
 import { ProviderErrorPanel, StaleDataNotice } from "./ProviderErrorPanel";
 
@@ -40,7 +41,7 @@ export function firstFailure(queries: readonly FailingQuery[]): FailingQuery {
  */
 export function QueryFailure({ provider, query, onRetry }: { provider: PanelProvider; query: FailingQuery; onRetry?: () => unknown }) {
   if (!failed(query)) return null;
-  const retry = onRetry ?? (() => query.refetch());
+  const retry = onRetry ?? (() => retryQuery(provider, query));
   return query.data === undefined ? (
     <ProviderErrorPanel provider={provider} error={query.error} onRetry={retry} />
   ) : (

@@ -3,6 +3,7 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
+import { documentBackoff, originKey } from "../backoff";
 import { failureOf } from "../failure";
 import { AFTER_LIMIT_MS, createQueryClient } from "../queryClient";
 import type { HttpResponse } from "../rateLimitedFetch";
@@ -73,6 +74,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   client.clear();
+  documentBackoff.clear();
   vi.useRealTimers();
 });
 
@@ -205,22 +207,25 @@ describe("actions and invalidation", () => {
   });
 
   it.each([
-    { name: "a console's Refresh", act: (r: Refreshers) => r.invalidate(["vercel"]), forgotten: [__TORVANE_ORIGINS__.vercel] },
-    { name: "the dashboard's Refresh", act: (r: Refreshers) => r.invalidate(), forgotten: Object.values(PROVIDER_APIS) },
-    { name: "the error panel's Retry", act: (r: Refreshers) => retryQuery("vercel", r.deployments), forgotten: [__TORVANE_ORIGINS__.vercel] },
-  ])("$name forgets the provider's back-off before it asks again", async ({ act: press, forgotten }) => {
+    { name: "a console's Refresh", act: (r: Refreshers) => r.invalidate(["vercel"]), forgotten: ["vercel"] },
+    { name: "the dashboard's Refresh", act: (r: Refreshers) => r.invalidate(), forgotten: Object.keys(PROVIDER_APIS) },
+    { name: "the error panel's Retry", act: (r: Refreshers) => retryQuery("vercel", r.deployments), forgotten: ["vercel"] },
+  ])("$name forgets the provider's back-off before it asks again, keeping its rung", async ({ act: press, forgotten }) => {
     recorder.route(() => fakeResponse(200, page(0, 1)));
     const { result } = renderHook(() => ({ invalidate: useInvalidate(), deployments: useVercelDeployments() }), { wrapper });
     await waitFor(() => expect(result.current.deployments.isSuccess).toBe(true));
+    const origins = Object.entries(PROVIDER_APIS).map(([id, api]) => [id, originKey(api)] as const);
+    for (const [, key] of origins) documentBackoff.set(key, { until: Date.now() + 60_000, backoffIndex: 2 });
     const asked = recorder.requests.length;
     const forgottenWhenAsked: string[][] = [];
     recorder.route(() => {
-      forgottenWhenAsked.push([...recorder.forgotten]);
+      forgottenWhenAsked.push(origins.filter(([, key]) => documentBackoff.get(key)?.until === 0).map(([id]) => id));
       return fakeResponse(200, page(0, 1));
     });
     await act(() => press(result.current));
     expect(forgottenWhenAsked).toEqual([forgotten]);
     expect(recorder.requests.length).toBe(asked + 1);
+    expect(new Set([...documentBackoff.values()].map((entry) => entry.backoffIndex))).toEqual(new Set([2]));
   });
 
   it("a failed action refreshes nothing and passes its error on, without retrying", async () => {

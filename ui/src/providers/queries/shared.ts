@@ -5,7 +5,7 @@ import { PROVIDER_IDS, isProviderId } from "../../core/providers";
 import type { Listing } from "../listing";
 import { GITHUB_API, KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../origins";
 import { pollAfterLimit } from "../queryClient";
-import { rateLimitedFetch } from "../rateLimitedFetch";
+import { forgetBackoff as forgetOriginBackoff } from "../backoff";
 import { tokenTag } from "../tokenTag";
 
 /** Stale and poll times of one definition, in seconds; absent ones keep the cache defaults. */
@@ -131,7 +131,7 @@ const API_OF: Record<ProviderId, string> = {
  * asks to try now: a Refresh or Retry must not be answered the limit that made them press it.
  */
 export function forgetBackoff(provider?: ProviderId): void {
-  for (const id of provider === undefined ? PROVIDER_IDS : [provider]) rateLimitedFetch.forgetBackoff(API_OF[id]);
+  for (const id of provider === undefined ? PROVIDER_IDS : [provider]) forgetOriginBackoff(API_OF[id]);
 }
 
 /** The provider a key's entries belong to: its first element. */

@@ -15,18 +15,14 @@ export interface RecordedRequest {
  */
 export function createRecorder() {
   const requests: RecordedRequest[] = [];
-  const forgotten: string[] = [];
   let next: (request: RecordedRequest) => HttpResponse = () => fakeResponse(200, {});
-  const fetch = async (url: string, options: RequestOptions = {}): Promise<HttpResponse> => {
-    const request = { url, method: options.method ?? "GET", headers: options.headers ?? {}, body: options.body, signal: options.signal };
-    requests.push(request);
-    return next(request);
-  };
   return {
     requests,
-    /** The URLs whose back-off was asked to be forgotten, in order. */
-    forgotten,
-    fetch: Object.assign(fetch, { forgetBackoff: (url: string) => void forgotten.push(url) }),
+    fetch: async (url: string, options: RequestOptions = {}): Promise<HttpResponse> => {
+      const request = { url, method: options.method ?? "GET", headers: options.headers ?? {}, body: options.body, signal: options.signal };
+      requests.push(request);
+      return next(request);
+    },
     answer(status: number, body: unknown = "", headers: Record<string, string> = {}) {
       next = () => fakeResponse(status, body, headers);
     },
@@ -39,7 +35,6 @@ export function createRecorder() {
     },
     reset() {
       requests.length = 0;
-      forgotten.length = 0;
       next = () => fakeResponse(200, {});
     },
     get last(): RecordedRequest {

@@ -1,4 +1,3 @@
-import { useQueryClient } from "@tanstack/react-query";
 import { ChartColumn, ChevronRight, Clock, List, RefreshCw, TriangleExclamationPoint } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { useEffect, useRef, useState } from "react";
@@ -9,6 +8,7 @@ import { accentOf } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
 import {
+  useInvalidate,
   useKoyebServices,
   useRenderServices,
   useResendEmails,
@@ -148,7 +148,7 @@ export function DashboardView() {
   const tokens = useAppStore((state) => state.tokens);
   const attention = useTokenAttention((state) => state.attention);
   const setActiveView = useAppStore((state) => state.setActiveView);
-  const queryClient = useQueryClient();
+  const invalidate = useInvalidate();
   const deployments = useVercelDeployments(RECENT_COUNT);
   const renderServices = useRenderServices();
   const emails = useResendEmails(RECENT_COUNT);
@@ -203,7 +203,7 @@ export function DashboardView() {
 
   useKeepFirstPicture(!deployments.isLoading && !renderServices.isLoading && !emails.isLoading && !koyebServices.isLoading);
 
-  const refreshAll = () => void queryClient.invalidateQueries();
+  const refreshAll = () => void invalidate();
   const openSettings = () => setActiveView("settings");
 
   return (
