@@ -1,7 +1,7 @@
 import { useState, type ReactNode } from "react";
 import { errorText } from "../../bridge/invoke";
 import { useRenderCreateService, useRenderOwner } from "../../providers/queries";
-import { ConsoleModal } from "../shared";
+import { ConsoleModal, QueryFailure } from "../shared";
 import {
   afterClose,
   afterCreate,
@@ -94,6 +94,8 @@ export function NewServiceModal({ open, onClose }: { open: boolean; onClose: () 
         <Field label="Build Command (optional)">{text("buildCommand", "npm run build")}</Field>
         <Field label="Start Command (optional)">{text("startCommand", "npm start")}</Field>
       </div>
+      {/* The new service belongs to the workspace: without it there is nothing to create it in. */}
+      <QueryFailure provider="render" query={owner} />
       <button type="button" className="console-button console-button--solid console-modal__submit render-create" disabled={!ready} onClick={submit}>
         {create.isPending ? "Creating…" : "Create Service"}
       </button>

@@ -1,12 +1,14 @@
 import { QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { renderQueries, taggedTokenOf } from "../../providers/queries";
 import type { RenderDeploy, RenderService } from "../../providers/renderClient";
-import { expectDrawn, listing, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
+import { ProviderError } from "../../providers/failure";
+import { expectDrawn, failed, listing, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
+import { NewServiceModal } from "./NewServiceModal";
 import RenderConsole from "./RenderConsole";
 import { ServiceDetail } from "./ServiceDetail";
 
@@ -149,4 +151,15 @@ describe("every Render view in each state of its queries", () => {
     await reach?.();
     expectDrawn(container, "render", state, texts);
   });
+});
+
+it("says why a new service cannot be created when the workspace could not be read", () => {
+  const client = seededClient();
+  seedQueries(client, [[q.owner()[0], failed(new ProviderError("render", { kind: "refused", status: 401 }, "Render 401"))]]);
+  show(<NewServiceModal open onClose={() => {}} />, client);
+  const dialog = screen.getByRole("dialog", { name: "New Render Service" });
+  expect(within(dialog).getByRole("alert").textContent).toContain("Verifica el API key en Account Settings → API Keys.");
+  fireEvent.change(within(dialog).getByPlaceholderText("my-service"), { target: { value: "api" } });
+  fireEvent.change(within(dialog).getByPlaceholderText("https://github.com/your-org/your-repo"), { target: { value: "https://github.com/acme/api" } });
+  expect((within(dialog).getByRole("button", { name: "Create Service" }) as HTMLButtonElement).disabled).toBe(true);
 });

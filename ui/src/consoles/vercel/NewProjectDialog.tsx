@@ -58,7 +58,9 @@ function GithubRepoField({ value, onChange }: { value: string; onChange: (repo: 
 function NamespaceFields({ form, update }: { form: Form; update: (change: Partial<Form>) => void }) {
   const namespacesQuery = useVercelGitNamespaces();
   const namespaces = namespacesQuery.data ?? [];
-  const repos = useVercelGitRepos(form.namespace || undefined);
+  // The provider searches a namespace's repositories with its git provider named.
+  const chosen = namespaces.find((ns) => String(ns.id) === form.namespace);
+  const repos = useVercelGitRepos(chosen?.id, chosen?.provider);
   const items = (repos.data ?? []).map((r): [string, string] => [`${r.owner}/${r.name}`, `${r.owner}/${r.name}`]);
   return (
     <>

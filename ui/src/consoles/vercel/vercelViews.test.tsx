@@ -1,5 +1,5 @@
 import { QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
@@ -7,18 +7,21 @@ import { resetAppStore, useAppStore } from "../../core/appStore";
 import { ProviderError } from "../../providers/failure";
 import { taggedTokenOf, vercelQueries } from "../../providers/queries";
 import { expectDrawn, failed, loaded, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
+import type { HttpResponse } from "../../providers/rateLimitedFetch";
+import { fakeResponse } from "../../providers/testing/fakeResponse";
 import type { VercelDeployment, VercelProjectList } from "../../providers/vercelClient";
 import { DeploymentDetail } from "./DeploymentDetail";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { EnvVarsTab } from "./EnvVarsTab";
+import { NewProjectDialog } from "./NewProjectDialog";
 import { OverviewTab } from "./OverviewTab";
 import { ProjectDetail } from "./ProjectDetail";
 import { ProjectsTab } from "./ProjectsTab";
 
-// An entry a test leaves unseeded stays loading.
+const fetchMock = vi.hoisted(() => vi.fn<(url: string) => Promise<HttpResponse>>());
 vi.mock("../../providers/rateLimitedFetch", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../../providers/rateLimitedFetch")>()),
-  rateLimitedFetch: () => new Promise(() => {}),
+  rateLimitedFetch: fetchMock,
 }));
 
 beforeAll(() => {
@@ -27,6 +30,9 @@ beforeAll(() => {
 beforeEach(() => {
   resetAppStore();
   useAppStore.getState().setToken("vercel", "vercel-token");
+  // An entry a test leaves unseeded stays loading.
+  fetchMock.mockReset();
+  fetchMock.mockImplementation(() => new Promise(() => {}));
 });
 afterEach(cleanup);
 
@@ -158,6 +164,23 @@ describe("the Vercel console's other parts over a failure", () => {
     expect(screen.getByRole("alert").textContent).toContain("Vercel respondió con el error 500.");
     expect(container.textContent).not.toContain("Select a project to view its environment variables");
     expect((screen.getByRole("button", { name: "Select project" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it.each([
+    ["its namespaces", () => [], false],
+    ["a namespace's repositories", () => seedsFor("vercel", "loaded", [[v.gitNamespaces(t()).queryKey, [{ id: "ns_1", name: "Acme", provider: "github" }], []]]), true],
+  ])("tells in the new project dialog that %s could not be read, not that there are none", async (_, seeds, choose) => {
+    fetchMock.mockResolvedValue(fakeResponse(500, { error: { code: "internal_server_error" } }));
+    const client = seededClient();
+    seedQueries(client, seeds());
+    show(<NewProjectDialog open onClose={() => {}} />, client);
+    const dialog = screen.getByRole("dialog", { name: "New Vercel Project" });
+    if (choose) fireEvent.change(within(dialog).getByLabelText("Git namespace (optional)"), { target: { value: "ns_1" } });
+    expect((await within(dialog).findByRole("alert")).textContent).toContain("Vercel respondió con el error 500.");
+    expect(within(dialog).queryByText("No repos found")).toBeNull();
+    const asked = fetchMock.mock.calls.map(([url]) => new URL(url));
+    expect(asked.map((url) => url.pathname)).toEqual([choose ? "/v1/integrations/search-repo" : "/v1/integrations/git-namespaces"]);
+    if (choose) expect(asked[0].searchParams.get("provider")).toBe("github");
   });
 
   it("counts the runtime logs from the cache while the build logs are shown", () => {
