@@ -60,7 +60,7 @@ export async function fetchWithFallback(
  * The failure an answer that is no success stands for. A limit is told before a refusal, since
  * one provider answers its limits with 403; it ends when the answer says, where it says so.
  */
-export async function answerFailure(response: HttpResponse, now = Date.now()): Promise<Failure> {
+async function answerFailure(response: HttpResponse, now = Date.now()): Promise<Failure> {
   if (isRateLimited(response)) {
     const wait = await signalledWaitMs(response, now);
     return { kind: "rate-limited", retryAt: wait === null ? null : now + Math.max(wait, 0) };

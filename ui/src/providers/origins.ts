@@ -7,3 +7,6 @@ export const RENDER_API = `${__TORVANE_ORIGINS__.render}/v1`;
 export const RESEND_API = __TORVANE_ORIGINS__.resend;
 export const KOYEB_API = `${__TORVANE_ORIGINS__.koyeb}/v1`;
 export const GITHUB_API = __TORVANE_ORIGINS__.github;
+
+/** Each provider's API base, by provider. */
+export const PROVIDER_APIS = { vercel: VERCEL_API, render: RENDER_API, resend: RESEND_API, koyeb: KOYEB_API, github: GITHUB_API } as const;

@@ -37,7 +37,6 @@ export type TransportErrorListener = (url: string, error: unknown) => void;
 export const BACKOFF_LADDER_MS = [60_000, 120_000, 240_000, 480_000] as const;
 const TOP_RUNG = BACKOFF_LADDER_MS.length - 1;
 
-
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /** The longest a single limit holds an origin back, however long the provider asks for. */

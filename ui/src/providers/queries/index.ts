@@ -4,4 +4,4 @@ export * from "./render";
 export * from "./resend";
 export * from "./koyeb";
 export * from "./github";
-export { forgetBackoff, retryQuery, taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";
+export { forgetProviderBackoff, retryQuery, taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";

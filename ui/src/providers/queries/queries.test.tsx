@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { documentBackoff, originKey } from "../backoff";
 import { failureOf } from "../failure";
+import { PROVIDER_APIS } from "../origins";
 import { AFTER_LIMIT_MS, createQueryClient } from "../queryClient";
 import type { HttpResponse } from "../rateLimitedFetch";
 import { fakeResponse } from "../testing/fakeResponse";
@@ -50,14 +51,6 @@ interface Refreshers {
   invalidate: ReturnType<typeof useInvalidate>;
   deployments: { refetch: () => Promise<unknown> };
 }
-
-const PROVIDER_APIS = {
-  vercel: __TORVANE_ORIGINS__.vercel,
-  render: `${__TORVANE_ORIGINS__.render}/v1`,
-  resend: __TORVANE_ORIGINS__.resend,
-  koyeb: `${__TORVANE_ORIGINS__.koyeb}/v1`,
-  github: __TORVANE_ORIGINS__.github,
-};
 
 const deployment = (n: number) => ({ uid: `dpl_${n}`, name: "web", url: `web-${n}.example.app`, createdAt: 1_000_000 - n, readyState: "READY" });
 const page = (from: number, count: number) => ({ deployments: Array.from({ length: count }, (_, i) => deployment(from + i)) });

@@ -2,10 +2,10 @@ import { queryOptions, useMutation, useQuery, useQueryClient, type QueryKey, typ
 import { useMemo } from "react";
 import { useAppStore, type ProviderId } from "../../core/appStore";
 import { PROVIDER_IDS, isProviderId } from "../../core/providers";
+import { forgetBackoff } from "../backoff";
 import type { Listing } from "../listing";
-import { GITHUB_API, KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../origins";
+import { PROVIDER_APIS } from "../origins";
 import { pollAfterLimit } from "../queryClient";
-import { forgetBackoff as forgetOriginBackoff } from "../backoff";
 import { tokenTag } from "../tokenTag";
 
 /** Stale and poll times of one definition, in seconds; absent ones keep the cache defaults. */
@@ -118,20 +118,12 @@ export function useAction<A, R = unknown>(
   });
 }
 
-const API_OF: Record<ProviderId, string> = {
-  vercel: VERCEL_API,
-  render: RENDER_API,
-  resend: RESEND_API,
-  koyeb: KOYEB_API,
-  github: GITHUB_API,
-};
-
 /**
  * Lets a provider's requests leave at once again (every provider's, without one), where the user
  * asks to try now: a Refresh or Retry must not be answered the limit that made them press it.
  */
-export function forgetBackoff(provider?: ProviderId): void {
-  for (const id of provider === undefined ? PROVIDER_IDS : [provider]) forgetOriginBackoff(API_OF[id]);
+export function forgetProviderBackoff(provider?: ProviderId): void {
+  for (const id of provider === undefined ? PROVIDER_IDS : [provider]) forgetBackoff(PROVIDER_APIS[id]);
 }
 
 /** The provider a key's entries belong to: its first element. */
@@ -148,13 +140,13 @@ function providerOfKey(prefix: QueryKey | undefined): ProviderId | undefined {
 export function useInvalidate() {
   const client = useQueryClient();
   return (prefix?: QueryKey) => {
-    forgetBackoff(providerOfKey(prefix));
+    forgetProviderBackoff(providerOfKey(prefix));
     return client.invalidateQueries(prefix ? { queryKey: prefix } : {});
   };
 }
 
 /** The error panel's Retry: forgets the provider's back-off, then asks the query again at once. */
 export function retryQuery<R>(provider: ProviderId, query: { refetch: () => R }): R {
-  forgetBackoff(provider);
+  forgetProviderBackoff(provider);
   return query.refetch();
 }
