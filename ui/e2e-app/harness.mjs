@@ -6,7 +6,8 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { Session, startDriver, waitFor } from "./webdriver.mjs";
+import { LIVE_SHELL } from "../e2e/liveShell.mjs";
+import { Session, sleep, startDriver, waitFor } from "./webdriver.mjs";
 
 const repoDir = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const resultsDir = join(repoDir, "build", "test-results", "e2e-app");
@@ -111,11 +112,14 @@ export async function startSuite(name) {
 
   return {
     mocks,
-    /** Switches a provider's answers, as the README's curl lines do. */
-    async scenario(provider, scenario) {
+    /**
+     * Switches a provider's answers, as the README's curl lines do; `options` are the scenario's
+     * own (`retryAfter`, `times`, `delayMs`).
+     */
+    async scenario(provider, scenario, options = {}) {
       const res = await fetch(`${mocks.origins[provider]}/__mock/scenario`, {
         method: "POST",
-        body: JSON.stringify({ scenario }),
+        body: JSON.stringify({ scenario, ...options }),
       });
       if (!res.ok) throw new Error(`scenario ${scenario} for ${provider}: ${res.status} ${await res.text()}`);
     },
@@ -152,4 +156,127 @@ export async function startSuite(name) {
       rmSync(profile.dir, { recursive: true, force: true });
     },
   };
+}
+
+/** The label of the sidebar row whose view is shown. */
+export const currentView = (app) => app.execute('return document.querySelector("[aria-current=page]")?.textContent.trim() ?? null;');
+
+/** Presses a sidebar row and waits until its view is the current page. */
+export async function openView(app, label) {
+  await app.click(await app.byRole("button", label));
+  await waitFor(`${label} to be the current view`, async () => (await currentView(app)) === label);
+  await sleep(450); // the views fade out and in
+}
+
+/** A first start's onboarding, slide after slide, into local mode. */
+export async function passOnboarding(app) {
+  await app.click(await app.byRole("button", "Comenzar →"));
+  for (const marker of ["¿Qué es Torvane?", "Conecta los servicios que ya usas", "Listo en 3 pasos"]) {
+    await app.byText(marker);
+    await app.click(await app.byRole("button", "Siguiente"));
+  }
+  await app.click(await app.byRole("button", "Entrar en modo local", { exact: false }));
+  await app.byText("System Overview");
+}
+
+/** The shown console tab's body; looked up afresh, as a tab change replaces it. */
+export const tabPanel = (app) => app.byRole("tabpanel");
+
+/** Presses a console tab and waits for its body to have faded in. */
+export async function openTab(app, label) {
+  const tab = await app.byRole("tab", label);
+  await app.click(tab);
+  await waitFor(`the ${label} tab to be selected`, async () => (await app.attribute(tab, "aria-selected")) === "true");
+  await sleep(350); // the old body fades out, then the new one in
+  await tabPanel(app);
+}
+
+/**
+ * Reloads the document with its query cache forgotten, in memory and in its stored snapshot: every
+ * list is asked of the provider again, through the host's proxy that outlives the reload.
+ */
+export async function reloadWithoutCache(app) {
+  await app.execute('window.torvaneBeforeReload = true; localStorage.removeItem("TORVANE_QUERY_CACHE"); location.reload();');
+  await waitFor("the reloaded document", () =>
+    app.execute("return window.torvaneBeforeReload === undefined && document.querySelector(arguments[0]) !== null;", LIVE_SHELL),
+  );
+}
+
+export const CONFIRM_LABEL = "Confirm?";
+
+/** Presses an action button; one that asks for confirmation is pressed again once it does. */
+export async function press(app, button, { confirm = false } = {}) {
+  await app.click(button);
+  if (!confirm) return;
+  await waitFor("the button to ask for confirmation", async () => (await app.textOf(button)) === CONFIRM_LABEL);
+  await app.click(button);
+}
+
+/**
+ * Waits for an action button to finish: no longer busy, or gone with the row it acted on. An
+ * action completes only after the refresh that follows it, so its effect is on screen then.
+ */
+export async function settles(app, button, what) {
+  await waitFor(
+    `${what} to finish`,
+    async () => {
+      try {
+        return await app.execute('return !arguments[0].isConnected || arguments[0].getAttribute("aria-busy") !== "true";', button);
+      } catch (error) {
+        if (error.webdriver === "stale element reference") return true;
+        throw error;
+      }
+    },
+    { timeoutMs: 30_000 },
+  );
+}
+
+/** The title of a provider's error panel and stale-data notice. */
+export const failureTitle = (label) => `No se pudo conectar con ${label}`;
+
+/** The provider's error panels and notices inside `within`, each as its whole text. */
+export async function failureTexts(app, label, within) {
+  const alerts = await app.findAllByRole("alert", failureTitle(label), { exact: false, within });
+  return Promise.all(alerts.map((alert) => app.textOf(alert)));
+}
+
+/** What a failure must never be drawn as: an empty-state text or a zero figure. */
+const EMPTY_OR_ZERO = [/^(No|Sin) /, /^0(\s|$)/, /\(0\)/];
+
+export async function emptyOrZeroTexts(app, within) {
+  return (await app.visibleTexts({ within })).filter((text) => EMPTY_OR_ZERO.some((pattern) => pattern.test(text)));
+}
+
+/** Runs one console action as a user does (pressing, confirming where it asks) and waits for its end. */
+export async function act(app, button, { confirm = false, what = "the action" } = {}) {
+  await press(app, button, { confirm });
+  await settles(app, button, what);
+}
+
+// What the consoles draw as one entry of a list: a table row, a service, an app card, a secret.
+const ROWS = ".console-table__row, [data-service], [data-app], [data-secret]";
+
+/** The row of a console list that holds an element (its name, a button). */
+export const rowOf = (app, element) => app.closest(element, ROWS);
+
+/** The one row of the shown lists whose text, read as a whole, matches `pattern`. */
+export function rowMatching(app, pattern) {
+  return waitFor(`one row matching ${pattern}`, async () => {
+    const rows = await app.execute("return [...document.querySelectorAll(arguments[0])];", ROWS);
+    const texts = await Promise.all(rows.map((row) => app.textOf(row)));
+    const found = rows.filter((_, index) => pattern.test(texts[index]));
+    if (found.length !== 1) throw new Error(`${found.length} rows match`);
+    return found[0];
+  });
+}
+
+/**
+ * Loads a list of the console from nothing, through the host's proxy: after an action, proof
+ * that its exchange left the provider's origin free for the next ones.
+ */
+export async function loadsAfresh(app, { view, tab, shows }) {
+  await reloadWithoutCache(app);
+  await openView(app, view);
+  if (tab) await openTab(app, tab);
+  await app.byText(shows, { within: await tabPanel(app), timeoutMs: 20_000 });
 }

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { LIVE_SHELL } from "../e2e/liveShell.mjs";
-import { keyringToken, startSuite, storeToken } from "./harness.mjs";
+import { currentView, keyringToken, openView, startSuite, storeToken } from "./harness.mjs";
 import { sleep, waitFor } from "./webdriver.mjs";
 
 const PALETTE_PLACEHOLDER = "Buscar deployments, servicios, emails...";
@@ -21,14 +21,6 @@ describe("the real window", () => {
   });
   after(() => suite?.close());
 
-  const currentView = () => app.execute('return document.querySelector("[aria-current=page]")?.textContent.trim() ?? null;');
-
-  /** Presses a sidebar row and waits until its view is the current page. */
-  async function openView(label) {
-    await app.click(await app.byRole("button", label));
-    await waitFor(`${label} to be the current view`, async () => (await currentView()) === label);
-    await sleep(450); // the views fade out and in
-  }
 
   /** Selects a provider in Settings and returns its token card. */
   async function openTokenCard(name) {
@@ -58,7 +50,7 @@ describe("the real window", () => {
 
     await app.byText("System Overview");
     await app.byText("Local");
-    assert.equal(await currentView(), "Dashboard");
+    assert.equal(await currentView(app), "Dashboard");
     assert.equal(await app.execute('return localStorage.getItem("torvane-has-seen-onboarding");'), "true");
     assert.equal((await app.findAllByRole("button", "Comenzar →")).length, 0);
     await sleep(500);
@@ -66,7 +58,7 @@ describe("the real window", () => {
   });
 
   test("Settings: a passing token test stores the token in the keychain", async () => {
-    await openView("Configuración");
+    await openView(app, "Configuración");
     await app.byText("Service Configuration");
     const card = await openTokenCard("Vercel");
     await app.type(await app.byRole("textbox", "API Token", { within: card }), "vcp_e2e_real");
@@ -81,7 +73,7 @@ describe("the real window", () => {
   });
 
   test("the dashboard fills from the providers through the host's proxy", async () => {
-    await openView("Dashboard");
+    await openView(app, "Dashboard");
     for (const headline of [/^\d+ deployments hoy$/, /^\d+ \/ \d+ activos$/, /^\d+ emails enviados$/, /^\d+ servicios healthy$/]) {
       await app.byText(headline);
     }
@@ -92,7 +84,7 @@ describe("the real window", () => {
   });
 
   test("the command palette opens with Control+K and jumps to a view", async () => {
-    await openView("Configuración");
+    await openView(app, "Configuración");
     await app.pressWithControl("k");
     const search = await app.byPlaceholder(PALETTE_PLACEHOLDER);
     assert.equal(await app.execute("return document.activeElement === arguments[0];", search), true);
@@ -106,7 +98,7 @@ describe("the real window", () => {
     await app.pressWithControl("k");
     assert.equal(await app.property(await app.byPlaceholder(PALETTE_PLACEHOLDER), "value"), "notif");
     await app.click(await app.byRole("button", "Notifications Vista"));
-    await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
+    await waitFor("the alerts view", async () => (await currentView(app)) === "Alertas");
     await app.gone("the palette", () => app.findAllByPlaceholder(PALETTE_PLACEHOLDER));
   });
 
@@ -117,7 +109,7 @@ describe("the real window", () => {
       const { message } = await answer.json();
       assert.equal(answer.status, 401);
 
-      await openView("Configuración");
+      await openView(app, "Configuración");
       const card = await openTokenCard("GitHub");
       await app.type(await app.byRole("textbox", "Personal Access Token", { within: card }), "ghp_e2e_refused");
       await app.click(await app.byRole("button", "Guardar y probar", { within: card }));

@@ -4,7 +4,7 @@
 // desktop's notification server is the recorder on the private session bus.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { startNotificationRecorder, startSuite, storeToken } from "./harness.mjs";
+import { currentView, openView, passOnboarding, startNotificationRecorder, startSuite, storeToken } from "./harness.mjs";
 import { storedEdge, storedNode, storedWorkflows } from "../e2e/storedWorkflow.mjs";
 import { sleep, waitFor } from "./webdriver.mjs";
 
@@ -46,27 +46,12 @@ describe("desktop notifications in the real window", () => {
     await recorder?.stop();
   });
 
-  const currentView = () => app.execute('return document.querySelector("[aria-current=page]")?.textContent.trim() ?? null;');
   const shownWith = (summary) => recorder.shown.find((shown) => shown.summary === summary);
 
-  async function openView(label) {
-    await app.click(await app.byRole("button", label));
-    await waitFor(`${label} to be the current view`, async () => (await currentView()) === label);
-    await sleep(450); // the views fade out and in
-  }
-
-  test("the onboarding leads into local mode", async () => {
-    await app.click(await app.byRole("button", "Comenzar →"));
-    for (const marker of ["¿Qué es Torvane?", "Conecta los servicios que ya usas", "Listo en 3 pasos"]) {
-      await app.byText(marker);
-      await app.click(await app.byRole("button", "Siguiente"));
-    }
-    await app.click(await app.byRole("button", "Entrar en modo local", { exact: false }));
-    await app.byText("System Overview");
-  });
+  test("the onboarding leads into local mode", () => passOnboarding(app));
 
   test("switched on in Settings, the test send reaches the desktop with its click action", async () => {
-    await openView("Configuración");
+    await openView(app, "Configuración");
     const toggle = await app.byRole("switch", "Notificaciones del sistema");
     assert.equal(await app.execute('return arguments[0].getAttribute("aria-checked");', toggle), "false");
     await app.click(toggle);
@@ -103,12 +88,12 @@ describe("desktop notifications in the real window", () => {
     await waitFor("the window to be hidden", () => app.execute('return document.visibilityState === "hidden";'));
     recorder.click(shownWith("Render no responde").id);
     await waitFor("the window to be shown again", () => app.execute('return document.visibilityState === "visible";'));
-    await waitFor("the Render view", async () => (await currentView()) === "Render");
+    await waitFor("the Render view", async () => (await currentView(app)) === "Render");
     await sleep(600);
     await suite.screenshot(app, "clicked-outage-render");
 
     recorder.click(shownWith("Torvane").id);
-    await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
+    await waitFor("the alerts view", async () => (await currentView(app)) === "Alertas");
     await sleep(600);
     await suite.screenshot(app, "clicked-test-alerts");
   });
@@ -126,7 +111,7 @@ describe("desktop notifications in the real window", () => {
     );
     await app.byText("System Overview");
     await setHealth(503);
-    await openView("Topología");
+    await openView(app, "Topología");
     const refresh = await app.byRole("button", "Refresh");
     const checks = async (count) => {
       for (let check = 0; check < count; check += 1) {
@@ -159,22 +144,22 @@ describe("desktop notifications in the real window", () => {
     await waitFor("the recovery on the desktop", () => recorder.shown.some((shown) => shown.summary.includes(back)));
     await suite.screenshot(app, "workflow-recovered");
 
-    await openView("Alertas");
+    await openView(app, "Alertas");
     const history = await app.byRole("region", "Historial de alertas");
     for (const text of [down, back]) await app.byText(text, { exact: false, within: history });
     await suite.screenshot(app, "alerts-history");
   });
 
   test("a dismissed notification no longer leads anywhere", async () => {
-    await openView("Dashboard");
+    await openView(app, "Dashboard");
     const outage = shownWith("Render no responde");
     recorder.close(outage.id);
     recorder.click(outage.id);
     await sleep(1000); // nothing is expected to happen; give a wrong route time to show
-    assert.equal(await currentView(), "Dashboard");
+    assert.equal(await currentView(app), "Dashboard");
 
     // Clicks still flow: the notification that is still up leads to its view.
     recorder.click(shownWith("Torvane").id);
-    await waitFor("the alerts view", async () => (await currentView()) === "Alertas");
+    await waitFor("the alerts view", async () => (await currentView(app)) === "Alertas");
   });
 });

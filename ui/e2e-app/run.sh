@@ -1,21 +1,88 @@
 #!/usr/bin/env bash
 # Runs the real-window journeys: node's test runner on ui/e2e-app/*.test.mjs inside a private
-# desktop session (display, bus, unlocked throw-away keyring, temporary XDG dirs). As root it
-# also takes a network namespace of its own, so the mock providers' fixed ports cannot meet a
-# demo or another run on this machine and nothing can leave loopback.
-#   ui/e2e-app/run.sh [node --test options]   (the binary: build/e2e-app/torvane)
+# desktop session (display, bus, unlocked throw-away keyring, temporary XDG dirs).
+#   ui/e2e-app/run.sh [test files] [node --test options]   (the binary: build/e2e-app/torvane)
+# Arguments that name test files choose them (all *.test.mjs otherwise); the others go to
+# node --test. As root, every file runs as a shard of its own, up to TORVANE_E2E_APP_SHARDS
+# at once: its own network namespace (the mock providers' fixed ports meet no other shard, no
+# demo, and nothing leaves loopback) and its own session. A shard's output is printed when it
+# ends; a reporter destination that is a file is written once per shard, the file's name before
+# its extension (e2e-app.tap: e2e-app.journeys.tap, e2e-app.vercel-actions.tap, ...).
+# Without namespaces the files run one after the other in one session.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if [ -z "${TORVANE_E2E_APP_NET:-}" ]; then
-  export TORVANE_E2E_APP_NET=shared
-  if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
-    TORVANE_E2E_APP_NET=private exec unshare --net -- "$0" "$@"
-  fi
-fi
-if [ "$TORVANE_E2E_APP_NET" = private ]; then
+session() {
+  exec host/tests/support/headless-session.sh --wm --keyring -- node --test --test-concurrency=1 "$@"
+}
+
+# One shard, inside its namespace: the files and options are already chosen.
+if [ -n "${TORVANE_E2E_APP_SHARD:-}" ]; then
   ip link set lo up
+  session "$@"
 fi
 
-exec host/tests/support/headless-session.sh --wm --keyring -- \
-  node --test --test-concurrency=1 "$@" ui/e2e-app/*.test.mjs
+files=()
+options=()
+for arg in "$@"; do
+  if [[ $arg == *.mjs && -f $arg ]]; then files+=("$arg"); else options+=("$arg"); fi
+done
+[ ${#files[@]} -gt 0 ] || files=(ui/e2e-app/*.test.mjs)
+
+if [ "$(id -u)" -ne 0 ] || ! unshare --net true 2>/dev/null; then
+  session "${options[@]}" "${files[@]}"
+fi
+
+# A shard's options: each file destination gets the shard's name before its extension.
+shard_options() {
+  local name=$1 option next_is_destination=0
+  shift
+  for option in "$@"; do
+    if [ $next_is_destination = 1 ]; then
+      next_is_destination=0
+      option=$(shard_destination "$name" "$option")
+    elif [[ $option == --test-reporter-destination=* ]]; then
+      option="--test-reporter-destination=$(shard_destination "$name" "${option#*=}")"
+    elif [ "$option" = --test-reporter-destination ]; then
+      next_is_destination=1
+    fi
+    printf '%s\0' "$option"
+  done
+}
+
+shard_destination() {
+  local name=$1 path=$2
+  case $path in
+    stdout | stderr) echo "$path" ;;
+    *.*) echo "${path%.*}.$name.${path##*.}" ;;
+    *) echo "$path.$name" ;;
+  esac
+}
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+# A session takes a few cores while its window draws; more shards than that only wait on each other.
+max=${TORVANE_E2E_APP_SHARDS:-$(($(nproc) / 3 > 0 ? $(nproc) / 3 : 1))}
+declare -A shard_of=()
+status=0
+
+finish_one() {
+  local pid rc=0
+  wait -n -p pid || rc=$?
+  local name=${shard_of[$pid]}
+  unset "shard_of[$pid]"
+  echo "== e2e-app shard $name (exit $rc)"
+  cat "$logs/$name.log"
+  [ $rc -eq 0 ] || status=1
+}
+
+for file in "${files[@]}"; do
+  [ ${#shard_of[@]} -lt "$max" ] || finish_one
+  name=$(basename "$file" .test.mjs)
+  name=${name%.mjs}
+  mapfile -d '' own < <(shard_options "$name" "${options[@]}")
+  TORVANE_E2E_APP_SHARD=$name unshare --net -- "$0" "${own[@]}" "$file" >"$logs/$name.log" 2>&1 &
+  shard_of[$!]=$name
+done
+while [ ${#shard_of[@]} -gt 0 ]; do finish_one; done
+exit $status

@@ -114,6 +114,7 @@ const ROLE_SELECTORS = {
   heading: "h1, h2, h3, h4, h5, h6, [role=heading]",
   navigation: "nav, [role=navigation]",
   region: "section[aria-label], [role=region]",
+  combobox: "select, [role=combobox]",
   any: "*",
 };
 const visible = (el) => {
@@ -148,6 +149,12 @@ const accessibleName = (el) => {
 };
 const matches = (text) =>
   typeof name === "string" ? (exact ? text === name : text.includes(name)) : new RegExp(name.pattern).test(text);
+if (how === "text-of") return textOf(root);
+if (how === "texts") {
+  // Every visible innermost text, as a reader would go through the element.
+  const texts = [...root.querySelectorAll("*")].filter((el) => visible(el) && textOf(el) !== "");
+  return texts.filter((el) => !texts.some((other) => other !== el && el.contains(other))).map(textOf);
+}
 if (how === "placeholder") {
   return [...root.querySelectorAll("input, textarea")].filter((el) => visible(el) && matches(squash(el.getAttribute("placeholder"))));
 }
@@ -203,11 +210,12 @@ export class Session {
   }
 
   /**
-   * Visible elements with a role and, unless null, an accessible name: exact, or contained with
-   * `exact: false`; `within` keeps the search inside one element.
+   * Visible elements with a role and, unless null, an accessible name: exact, contained with
+   * `exact: false`, or matching a RegExp; `within` keeps the search inside one element.
    */
   findAllByRole(role, name = null, { exact = true, within = null } = {}) {
-    return this.execute(FIND_SCRIPT, "role", role, name, exact, within);
+    const wanted = name instanceof RegExp ? { pattern: name.source } : name;
+    return this.execute(FIND_SCRIPT, "role", role, wanted, exact, within);
   }
 
   /** Visible innermost elements whose text is `text`, contains it (`exact: false`) or matches a RegExp. */
@@ -219,6 +227,21 @@ export class Session {
   /** Visible text fields whose placeholder is `text`. */
   findAllByPlaceholder(text, { exact = true, within = null } = {}) {
     return this.execute(FIND_SCRIPT, "placeholder", null, text, exact, within);
+  }
+
+  /** The visible texts inside `within` (the page without it), innermost elements first to last. */
+  visibleTexts({ within = null } = {}) {
+    return this.execute(FIND_SCRIPT, "texts", null, null, true, within);
+  }
+
+  /** An element's text as a reader hears it: the text as written, a space between blocks. */
+  textOf(element) {
+    return this.execute(FIND_SCRIPT, "text-of", null, null, true, element);
+  }
+
+  /** The nearest ancestor of an element (itself included) that matches a CSS selector, or null. */
+  closest(element, selector) {
+    return this.execute("return arguments[0].closest(arguments[1]);", element, selector);
   }
 
   /** Waits for exactly one match, so an ambiguous locator fails instead of picking by chance. */
@@ -262,6 +285,17 @@ export class Session {
 
   property(element, name) {
     return this.send("GET", `/element/${elementId(element)}/property/${name}`);
+  }
+
+  attribute(element, name) {
+    return this.send("GET", `/element/${elementId(element)}/attribute/${name}`);
+  }
+
+  /** Picks the option whose text is `text` in a select element, as choosing it from its list would. */
+  async choose(select, text) {
+    const option = await this.execute("return [...arguments[0].options].find((o) => o.text.trim() === arguments[1]) ?? null;", select, text);
+    if (!option) throw new Error(`no option "${text}" in the list`);
+    await this.send("POST", `/element/${elementId(option)}/click`, {});
   }
 
   /** Presses a key with Control held, as a user's keyboard would deliver it. */
