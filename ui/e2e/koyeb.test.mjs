@@ -135,3 +135,78 @@ describe("Koyeb console with the mock providers", () => {
     assert.deepEqual(app.errors, []);
   });
 });
+
+describe("Koyeb console when the provider answers 500", () => {
+  let app;
+  const scenario = (name) => fetch(new URL("/__mock/scenario", app.mocks.origins.koyeb), { method: "POST", body: JSON.stringify({ scenario: name }) });
+  const panel = (tab) => app.page.locator(`.console__body[data-tab="${tab}"] .error-panel`);
+  before(async () => {
+    // Started without the token, so nothing is cached: the reload with it is a first start.
+    app = await startApp({ seenOnboarding: true });
+    await scenario("server-error");
+    app.host.keychain.set("koyeb", "koyeb_t");
+    await app.page.reload();
+    await app.page.locator(".sidebar").waitFor();
+    await app.page.click('.sidebar [data-view="koyeb"]');
+  });
+  after(() => app?.close());
+
+  test("every tab shows the panel in place of what failed, never an empty account or a zero", async () => {
+    const { page } = app;
+    await panel("overview").waitFor(TIMEOUT);
+    // The figures and the regions read their own queries; once none is loading, one panel tells them all.
+    await page.waitForFunction(() => document.querySelectorAll('.console__body [aria-busy="true"]').length === 0, null, TIMEOUT);
+    assert.equal(await panel("overview").count(), 1);
+    assert.match(await panel("overview").innerText(), /No se pudo conectar con Koyeb[\s\S]*Koyeb respondió con el error 500\.[\s\S]*Reintentar/);
+    assert.equal(await page.locator(".koyeb-figure").count(), 0);
+    assert.equal(await page.getByText("No regions available").count(), 0);
+    await app.screenshot("koyeb-6-overview-failed");
+
+    for (const [tab, empty] of [
+      ["apps", "No apps found"],
+      ["deployments", "No deployments found"],
+      ["secrets", "No secrets found"],
+    ]) {
+      await openTab(app, tab);
+      await panel(tab).waitFor(TIMEOUT);
+      assert.equal(await page.getByText(empty).count(), 0, `${tab} says "${empty}"`);
+    }
+    assert.equal(await page.locator(".console-card__head", { hasText: "Secrets" }).innerText(), "Secrets\nNew Secret");
+    await app.screenshot("koyeb-7-secrets-failed");
+    await openTab(app, "apps");
+    // Shown again, the tab asks again: the panel is back once that try failed too.
+    await panel("apps").waitFor(TIMEOUT);
+    assert.equal(await page.locator(".koyeb-tab-head__title").innerText(), "Apps");
+    await app.screenshot("koyeb-8-apps-failed");
+  });
+
+  test("Reintentar brings the apps once Koyeb answers; a service opened while it fails says so once", async () => {
+    const { page } = app;
+    await scenario("ok");
+    await panel("apps").getByRole("button", { name: "Reintentar" }).click();
+    await page.locator('.koyeb-app[data-app="shop"]').waitFor(TIMEOUT);
+    assert.equal(await panel("apps").count(), 0);
+
+    await scenario("server-error");
+    await page.locator('.koyeb-app[data-app="shop"] .koyeb-app__head').click();
+    await page.locator('.koyeb-service-row[data-service="api"]').click();
+    const detail = page.locator(".koyeb-detail");
+    await detail.locator(".error-panel").waitFor(TIMEOUT);
+    // Its four lists fail one after another; once none is loading, one panel tells them all.
+    await page.waitForFunction(() => document.querySelectorAll('.koyeb-detail [aria-busy="true"]').length === 0, null, TIMEOUT);
+    assert.equal(await detail.locator(".error-panel").count(), 1);
+    assert.equal(await detail.getByText(/^No (deployments|domains|instances)$/).count(), 0);
+    assert.equal(await detail.locator(".koyeb-box__title").count(), 0);
+    await page.waitForTimeout(400);
+    await app.screenshot("koyeb-9-detail-failed");
+
+    await detail.getByRole("button", { name: "Close" }).click();
+    await page.getByRole("button", { name: "Refresh" }).click();
+    const notice = page.locator('.console__body[data-tab="apps"] .stale-notice');
+    await notice.waitFor(TIMEOUT);
+    assert.match(await notice.innerText(), /Koyeb respondió con el error 500\.[\s\S]*Datos de hace/);
+    assert.ok((await page.locator(".koyeb-app").count()) > 0);
+    await app.screenshot("koyeb-10-apps-stale");
+    assert.deepEqual(app.errors, []);
+  });
+});

@@ -83,15 +83,13 @@ function AppRow({ app, services }: { app: KoyebApp; services: readonly KoyebServ
   );
 }
 
-function Regions() {
-  const query = useKoyebRegions();
+function Regions({ query }: { query: ReturnType<typeof useKoyebRegions> }) {
   const regions = query.data ?? [];
   return (
     <section className="console-card">
       <h3 className="console-card__head">
         <MapPin size={14} aria-hidden="true" /> {withCount("Regions", query.data?.length)}
       </h3>
-      <QueryFailure provider="koyeb" query={query} />
       {query.isPending ? (
         <PlaceholderRows count={4} />
       ) : loadedEmpty(query, regions.length) ? (
@@ -171,21 +169,22 @@ function AccountFigures({ apps, services, loading, appsEmpty, servicesEmpty }: A
 }
 
 /**
- * Apps, services and regions at a glance. Every figure but the regions counts over both apps and
- * services, so where either failed with nothing loaded the panel stands in for all of them: a
- * count over the other list alone would read as the whole account.
+ * Apps, services and regions at a glance, and one failure told above them. Every figure but the
+ * regions counts over both apps and services, so where either failed with nothing loaded the
+ * figures give way to the panel: a count over the other list alone would read as the whole account.
  */
 export function OverviewTab() {
   const apps = useKoyebApps();
   const services = useKoyebServices();
-  const failure = firstFailure([apps, services]);
+  const regions = useKoyebRegions();
+  const failure = firstFailure([apps, services, regions]);
   const appList = apps.data ?? [];
   const serviceList = services.data ?? [];
 
   return (
     <div className="console-stack">
       <QueryFailure provider="koyeb" query={failure} />
-      {failedWithoutData(failure) ? (
+      {failedWithoutData(firstFailure([apps, services])) ? (
         <QuickLinks />
       ) : (
         <AccountFigures
@@ -196,7 +195,7 @@ export function OverviewTab() {
           servicesEmpty={loadedEmpty(services, serviceList.length)}
         />
       )}
-      <Regions />
+      {!failedWithoutData(regions) && <Regions query={regions} />}
     </div>
   );
 }

@@ -1,10 +1,10 @@
 import { CircleCheck, CircleX, Cpu, MapPin, Server, X } from "lucide-react";
 import { motion } from "motion/react";
 import type { ReactNode } from "react";
-import type { KoyebService } from "../../providers/koyebClient";
+import type { KoyebDeployment, KoyebDomain, KoyebInstance, KoyebService } from "../../providers/koyebClient";
 import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
 import { DeploymentTag, StatusPill } from "./StatusPill";
 
@@ -19,35 +19,66 @@ function Fact({ label, children }: { label: string; children: ReactNode }) {
 
 const instanceTone = (status: string) => (status === "HEALTHY" ? "healthy" : status === "ERROR" ? "error" : "warn");
 
-function History({ serviceId }: { serviceId: string }) {
-  const query = useKoyebServiceDeployments(serviceId);
-  const deployments = query.data ?? [];
-  if (query.isPending) return <PlaceholderRows count={3} />;
-  if (loadedEmpty(query, deployments.length)) return <p className="console-empty">No deployments</p>;
+/** What a part of the detail reads of its query; its failure is told once, above the parts. */
+interface Read<T> {
+  data: readonly T[] | undefined;
+  isPending: boolean;
+  isSuccess: boolean;
+}
+
+interface RowsProps<T> {
+  query: Read<T>;
+  placeholders: number;
+  empty: string;
+  row: (item: T) => ReactNode;
+  /** What holds the rows, when they are drawn. */
+  list?: (rows: ReactNode) => ReactNode;
+}
+
+/** Placeholders while loading, the empty text once loaded empty, else the rows. */
+function Rows<T>({ query, placeholders, empty, row, list = (rows) => rows }: RowsProps<T>) {
+  const items = query.data ?? [];
+  if (query.isPending) return <PlaceholderRows count={placeholders} />;
+  if (loadedEmpty(query, items.length)) return <p className="console-empty">{empty}</p>;
+  return list(items.map(row));
+}
+
+function HistoryRow({ deployment: d }: { deployment: KoyebDeployment }) {
+  const failed = isFailed(d);
+  const Icon = failed ? CircleX : CircleCheck;
   return (
-    <>
-      <QueryFailure provider="koyeb" query={query} />
-      <ul className="koyeb-history">
-        {deployments.map((d) => {
-          const failed = isFailed(d);
-          const Icon = failed ? CircleX : CircleCheck;
-          return (
-            <li key={d.id} className="koyeb-history__row">
-              <Icon size={14} className={failed ? "koyeb-error-text" : "koyeb-healthy"} aria-hidden="true" />
-              <span className={`koyeb-mono ${failed ? "koyeb-error-text" : "koyeb-healthy"}`}>{shortSha(d)}</span>
-              <span className="koyeb-mono koyeb-muted">{koyebDuration(d)}</span>
-              <span className="truncate koyeb-grow">{d.metadata.git.message ?? "No commit message"}</span>
-              {d.version && <span className="koyeb-mono koyeb-muted">v{d.version}</span>}
-              <DeploymentTag deployment={d} />
-            </li>
-          );
-        })}
-      </ul>
-    </>
+    <li className="koyeb-history__row">
+      <Icon size={14} className={failed ? "koyeb-error-text" : "koyeb-healthy"} aria-hidden="true" />
+      <span className={`koyeb-mono ${failed ? "koyeb-error-text" : "koyeb-healthy"}`}>{shortSha(d)}</span>
+      <span className="koyeb-mono koyeb-muted">{koyebDuration(d)}</span>
+      <span className="truncate koyeb-grow">{d.metadata.git.message ?? "No commit message"}</span>
+      {d.version && <span className="koyeb-mono koyeb-muted">v{d.version}</span>}
+      <DeploymentTag deployment={d} />
+    </li>
   );
 }
 
-/** `count` is unknown while the box's list is loading or failed to load. */
+function DomainRow({ domain: d }: { domain: KoyebDomain }) {
+  return (
+    <div className="koyeb-box__row">
+      <span className="truncate koyeb-grow">{d.name}</span>
+      {d.type === "AUTOASSIGNED" ? <span className="console-tag console-tag--ok">auto</span> : <span className="console-tag console-tag--lavender">custom</span>}
+      {d.status === "ACTIVE" ? <span className="console-tag console-tag--ok">active</span> : <span className="console-tag console-tag--warn">{d.status}</span>}
+    </div>
+  );
+}
+
+function InstanceRow({ instance: i }: { instance: KoyebInstance }) {
+  return (
+    <div className="koyeb-box__row">
+      <MapPin size={12} aria-hidden="true" />
+      <span className="console-tag">{i.region}</span>
+      <span className={`koyeb-mono koyeb-instance--${instanceTone(i.status)}`}>{i.status.toUpperCase()}</span>
+    </div>
+  );
+}
+
+/** `count` is unknown while the box's list is loading. */
 function Box({ title, count, more, children }: { title: string; count: number | undefined; more: boolean; children: ReactNode }) {
   return (
     <section className="koyeb-box">
@@ -58,73 +89,32 @@ function Box({ title, count, more, children }: { title: string; count: number | 
   );
 }
 
-function Domains({ appId }: { appId: string }) {
-  const query = useKoyebDomains(appId);
-  const domains = query.data ?? [];
-  const more = useListMore(koyebQueries.domains(useTaggedToken("koyeb"), appId));
-  return (
-    <Box title="Domains" count={query.data?.length} more={more}>
-      <QueryFailure provider="koyeb" query={query} />
-      {query.isPending ? (
-        <PlaceholderRows count={2} />
-      ) : loadedEmpty(query, domains.length) ? (
-        <p className="console-empty">No domains</p>
-      ) : (
-        domains.map((d) => (
-          <div key={d.id} className="koyeb-box__row">
-            <span className="truncate koyeb-grow">{d.name}</span>
-            {d.type === "AUTOASSIGNED" ? <span className="console-tag console-tag--ok">auto</span> : <span className="console-tag console-tag--lavender">custom</span>}
-            {d.status === "ACTIVE" ? <span className="console-tag console-tag--ok">active</span> : <span className="console-tag console-tag--warn">{d.status}</span>}
-          </div>
-        ))
-      )}
-    </Box>
-  );
-}
-
-function Instances({ serviceId }: { serviceId: string }) {
-  const query = useKoyebInstances(serviceId);
+/** "…" while the instances load, "—" where there are none or they could not be read. */
+function healthyInstances(query: Read<KoyebInstance>): string {
+  if (query.isPending) return "…";
   const instances = query.data ?? [];
-  const more = useListMore(koyebQueries.instances(useTaggedToken("koyeb"), serviceId));
-  return (
-    <Box title="Instances" count={query.data?.length} more={more}>
-      <QueryFailure provider="koyeb" query={query} />
-      {query.isPending ? (
-        <PlaceholderRows count={2} />
-      ) : loadedEmpty(query, instances.length) ? (
-        <p className="console-empty">No instances</p>
-      ) : (
-        instances.map((i) => (
-          <div key={i.id} className="koyeb-box__row">
-            <MapPin size={12} aria-hidden="true" />
-            <span className="console-tag">{i.region}</span>
-            <span className={`koyeb-mono koyeb-instance--${instanceTone(i.status)}`}>{i.status.toUpperCase()}</span>
-          </div>
-        ))
-      )}
-    </Box>
-  );
+  return instances.length === 0 ? "—" : String(instances.filter((i) => i.status === "HEALTHY").length);
 }
 
-/** Unknown ("—") where the instances could not be read: the Instances box below says why. */
-function HealthyInstances({ serviceId }: { serviceId: string }) {
-  const { data: instances, isPending } = useKoyebInstances(serviceId);
-  if (isPending) return <>…</>;
-  if (!instances || instances.length === 0) return <>—</>;
-  return <>{instances.filter((i) => i.status === "HEALTHY").length}</>;
-}
-
-/** One service unfolded under its row: facts, recent deployments, domains and instances. */
+/**
+ * One service unfolded under its row: facts, recent deployments, domains and instances. Four
+ * queries, one failure told: the panel (or the notice) above the parts, and a part that failed
+ * with nothing loaded left out rather than drawn empty.
+ */
 export function ServiceDetail({ service, onClose }: { service: KoyebService; onClose: () => void }) {
-  const query = useKoyebService(service.id);
-  const { data: detail, isPending } = query;
+  const token = useTaggedToken("koyeb");
+  const detailQuery = useKoyebService(service.id);
+  const history = useKoyebServiceDeployments(service.id);
+  const domains = useKoyebDomains(service.app_id);
+  const instances = useKoyebInstances(service.id);
+  const moreDomains = useListMore(koyebQueries.domains(token, service.app_id));
+  const moreInstances = useListMore(koyebQueries.instances(token, service.id));
+  const failure = firstFailure([detailQuery, history, domains, instances]);
+  const { data: detail, isPending } = detailQuery;
   const loaded = !isPending && detail;
   const regions = detail?.regions ?? [];
   return (
-    <motion.div
-      className="koyeb-detail"
-      {...UNFOLD}
-    >
+    <motion.div className="koyeb-detail" {...UNFOLD}>
       <div className="koyeb-detail__inner">
         <div className="koyeb-detail__head">
           <span className="koyeb-tile koyeb-tile--orange">
@@ -141,7 +131,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
           </button>
         </div>
 
-        <QueryFailure provider="koyeb" query={query} />
+        <QueryFailure provider="koyeb" query={failure} />
         {loaded && (
           <div className="koyeb-facts">
             <Fact label="Port">
@@ -157,18 +147,34 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
                     </span>
                   ))}
             </Fact>
-            <Fact label="Instances">
-              <HealthyInstances serviceId={service.id} />
-            </Fact>
+            <Fact label="Instances">{healthyInstances(instances)}</Fact>
           </div>
         )}
 
-        <h4 className="koyeb-box__title">Deployment History</h4>
-        <History serviceId={service.id} />
+        {!failedWithoutData(history) && (
+          <>
+            <h4 className="koyeb-box__title">Deployment History</h4>
+            <Rows
+              query={history}
+              placeholders={3}
+              empty="No deployments"
+              row={(d) => <HistoryRow key={d.id} deployment={d} />}
+              list={(rows) => <ul className="koyeb-history">{rows}</ul>}
+            />
+          </>
+        )}
 
         <div className="koyeb-boxes">
-          <Domains appId={service.app_id} />
-          <Instances serviceId={service.id} />
+          {!failedWithoutData(domains) && (
+            <Box title="Domains" count={domains.data?.length} more={moreDomains}>
+              <Rows query={domains} placeholders={2} empty="No domains" row={(d) => <DomainRow key={d.id} domain={d} />} />
+            </Box>
+          )}
+          {!failedWithoutData(instances) && (
+            <Box title="Instances" count={instances.data?.length} more={moreInstances}>
+              <Rows query={instances} placeholders={2} empty="No instances" row={(i) => <InstanceRow key={i.id} instance={i} />} />
+            </Box>
+          )}
         </div>
       </div>
     </motion.div>

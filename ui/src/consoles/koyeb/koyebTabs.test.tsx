@@ -141,10 +141,10 @@ describe("every Koyeb tab in each state of its queries", () => {
   });
 });
 
-describe("figures over apps and services", () => {
+describe("failures over several queries", () => {
   const error = new ProviderError("koyeb", { kind: "status", status: 500 }, "Koyeb apps 500");
 
-  it("stand back entirely when the apps failed, rather than count the services alone", () => {
+  it("take the overview's figures away when the apps failed, rather than count the services alone", () => {
     const client = seededClient();
     seedQueries(client, [
       [q.apps()[0], failed(error)],
@@ -157,7 +157,28 @@ describe("figures over apps and services", () => {
     expect(container.textContent).not.toContain("Healthy");
   });
 
-  it("ask every failed query again on Reintentar", async () => {
+  it.each([
+    ["the overview", () => <OverviewTab />, () => [q.apps(), q.services(), q.regions()]],
+    ["a service's detail", () => <ServiceDetail service={service} onClose={() => {}} />, () => [q.service(), q.history(), q.domains(), q.instances()]],
+  ])("are told once in %s, however many of its queries failed", (_, view, reads) => {
+    const client = seededClient();
+    seedQueries(client, seedsFor("koyeb", "failed", reads()));
+    show(view(), client);
+    expect(screen.getAllByRole("alert")).toHaveLength(1);
+  });
+
+  it("leave a service's loaded parts in place where only its instances failed", () => {
+    const client = seededClient();
+    seedQueries(client, [...seedsFor("koyeb", "loaded", [q.service(), q.history(), q.domains()]), [q.instances()[0], failed(error)]]);
+    const { container } = show(<ServiceDetail service={service} onClose={() => {}} />, client);
+    expect(screen.getByRole("alert").textContent).toContain("Koyeb respondió con el error 500.");
+    expect(container.textContent).toContain("Fix the checkout");
+    expect(container.textContent).toContain("Domains (1)");
+    expect(container.textContent).not.toContain("Instances (");
+    expect(container.textContent).not.toContain("No instances");
+  });
+
+  it("are all asked again on Reintentar", async () => {
     const client = seededClient();
     seedQueries(client, [
       [q.apps()[0], failed(error)],
