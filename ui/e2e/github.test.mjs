@@ -61,3 +61,57 @@ describe("GitHub console with the mock providers", () => {
     assert.deepEqual(app.errors, []);
   });
 });
+
+describe("GitHub console when the token is rate-limited", () => {
+  let app;
+  const scenario = (name) => fetch(new URL("/__mock/scenario", app.mocks.origins.github), { method: "POST", body: JSON.stringify({ scenario: name }) });
+  const alerts = () => app.page.locator('.console__body [role="alert"]');
+  const limitText = /Rate limit alcanzado\. Se reintentará a las \d\d:\d\d\./;
+  before(async () => {
+    // Started without the token, so nothing is cached: the reload with it is a first start.
+    app = await startApp({ seenOnboarding: true });
+    await scenario("rate-limited");
+    app.host.keychain.set("github", "ghp_t");
+    await app.page.reload();
+    await app.page.locator(".sidebar").waitFor();
+    await app.page.click('.sidebar [data-view="github"]');
+  });
+  after(() => app?.close());
+
+  test("says the limit and when it is tried again, once, instead of placeholders", async () => {
+    const { page } = app;
+    const panel = page.locator(".console__body .error-panel");
+    await panel.waitFor(TIMEOUT);
+    await page.waitForFunction(() => document.querySelectorAll('.console__body [aria-busy="true"]').length === 0, null, TIMEOUT);
+    assert.match(await panel.innerText(), /No se pudo conectar con GitHub/);
+    assert.match(await panel.innerText(), limitText);
+    assert.equal(await alerts().count(), 1);
+    assert.equal(await page.locator(".github-heading").innerText(), "Repositories");
+    assert.equal(await page.getByText("No repositories").count(), 0);
+    await app.screenshot("github-3-rate-limited");
+  });
+
+  test("Refresh brings the repositories once the limit is over; a new limit keeps them under the notice", async () => {
+    const { page } = app;
+    await scenario("ok");
+    await page.getByRole("button", { name: "Refresh" }).click();
+    await page.locator(".github-repo").first().waitFor(TIMEOUT);
+    assert.equal(await alerts().count(), 0);
+
+    await scenario("rate-limited");
+    await page.getByRole("button", { name: "Refresh" }).click();
+    const notice = page.locator(".console__body .stale-notice");
+    await notice.waitFor(TIMEOUT);
+    assert.match(await notice.innerText(), limitText);
+    assert.match(await notice.innerText(), /Datos de hace/);
+    assert.ok((await page.locator(".github-repo").count()) > 0);
+    await app.screenshot("github-4-rate-limited-stale");
+
+    await page.locator('.github-repo[data-repo="octocat/docs"]').click();
+    await page.locator('.console__body[data-tab="branches"] .error-panel').waitFor(TIMEOUT);
+    await page.waitForTimeout(300); // the panel fades in
+    assert.equal(await page.getByText("No branches found").count(), 0);
+    await app.screenshot("github-5-branches-rate-limited");
+    assert.deepEqual(app.errors, []);
+  });
+});
