@@ -46,7 +46,7 @@ const LONGEST_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
  * The longest limit wait a request sits through before it leaves. A longer one is not slept
  * inside the request: the caller is told of the limit at once and can say when it ends.
  */
-export const LONGEST_HELD_MS = 5_000;
+const LONGEST_HELD_MS = 5_000;
 
 /**
  * What a request to an origin in a long back-off is answered, without leaving: the limit, with
