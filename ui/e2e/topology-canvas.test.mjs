@@ -44,10 +44,12 @@ describe("topology canvas and palette", () => {
     await page.locator('.resource-palette__group[data-provider="render"] .resource-palette__add').first().click();
     await page.locator(".react-flow__node").nth(1).waitFor();
     const workflow = await settledWorkflow(page);
-    assert.deepEqual(workflow.nodes.map((node) => [node.provider, node.health, node.tags]), [
-      ["vercel", "healthy", ["vercel"]],
-      ["render", "healthy", ["render"]],
+    // Nothing is known of a node before its first check: not "healthy".
+    assert.deepEqual(workflow.nodes.map((node) => [node.provider, node.health, node.tags, node.statusExpectation]), [
+      ["vercel", "unknown", ["vercel"], { min: 200, max: 399 }],
+      ["render", "unknown", ["render"], { min: 200, max: 399 }],
     ]);
+    assert.match(await page.locator(".status-bar").innerText(), /2 unknown/);
     await app.screenshot("topology-canvas-0-dropped");
   });
 
@@ -62,7 +64,7 @@ describe("topology canvas and palette", () => {
     const [edge] = (await settledWorkflow(page)).edges;
     assert.deepEqual(
       [edge.source, edge.target, edge.label, edge.connectionType, edge.edgeStatus, edge.alertEnabled, edge.downtimeAlert],
-      [first.id, second.id, `${first.label} → ${second.label}`, "http_call", "healthy", false, true],
+      [first.id, second.id, `${first.label} → ${second.label}`, "http_call", "unknown", false, true],
     );
     await app.screenshot("topology-canvas-1-connected");
   });

@@ -63,16 +63,18 @@ describe("a workflow session", () => {
 
     await page.getByRole("button", { name: "Refresh" }).click();
     const workflow = await storedOnce(page, (w) => w.nodes.length === 3 && w.nodes.every((node) => node.lastChecked));
+    // checkout-api answers 503: a new node expects a status that says the service works.
     assert.deepEqual(
       workflow.nodes.map((node) => [node.resourceName, node.health]),
       [
         ["storefront", workflow.nodes[0].latencyMs < 500 ? "healthy" : "degraded"],
-        ["checkout-api", workflow.nodes[1].latencyMs < 500 ? "healthy" : "degraded"],
+        ["checkout-api", "unhealthy"],
         [CLOSED, "unhealthy"],
       ],
     );
     const bar = await page.locator(".status-bar").innerText();
-    assert.match(bar, /Errors\s*1/);
+    assert.match(bar, /Errors\s*2/);
+    assert.match(bar, /Status\s*2 unhealthy/);
     assert.match(await page.locator(".report-panel").innerText(), /3\s*Services/);
 
     // Apart first: "+" drops nodes at random points, where they may overlap.

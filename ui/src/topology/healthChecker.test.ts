@@ -6,6 +6,7 @@ import { createRateLimitedFetch, type Transport } from "../providers/rateLimited
 import { fakeResponse } from "../providers/testing/fakeResponse";
 import { measureLatency, probeHeaders, probeHealth, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
 import { classifyLatency, edgeStatusFor, type Health } from "./model";
+import { nodeFromDescriptor } from "./palette/descriptor";
 import { newEdge, newNode, testStore } from "./testing";
 import { findWorkflow } from "./workflowStore";
 
@@ -21,11 +22,16 @@ describe("health classification", () => {
   ])("%s ms → %s", (latency, health) => expect(classifyLatency(latency)).toBe(health));
 
   it.each<[Health, Health, Health]>([
-    ["healthy", "unknown", "healthy"],
-    ["unknown", "unknown", "healthy"],
+    ["healthy", "healthy", "healthy"],
+    ["healthy", "unknown", "unknown"],
+    ["unknown", "healthy", "unknown"],
+    ["unknown", "unknown", "unknown"],
+    ["unknown", "degraded", "degraded"],
+    ["unhealthy", "unknown", "unhealthy"],
     ["degraded", "healthy", "degraded"],
     ["degraded", "unhealthy", "unhealthy"],
     ["healthy", "unhealthy", "unhealthy"],
+    ["unhealthy", "unhealthy", "unhealthy"],
   ])("an edge between %s and %s is %s", (a, b, status) => expect(edgeStatusFor(a, b)).toBe(status));
 });
 
@@ -124,9 +130,10 @@ describe("check pass", () => {
     const slower = c.node("slower", { healthEndpoint: "http://h/1600" });
     const mute = c.node("mute", { healthEndpoint: "http://h/never", latencyMs: 40, latencyHistory: [40] });
     const palette = c.node("palette");
-    const custom = c.node("custom", { health: "unknown", healthEndpoint: "" });
+    const custom = c.node("custom", { healthEndpoint: "" });
     const quiet = c.edge(palette, custom);
     const bad = c.edge(slow, slower);
+    const half = c.edge(fast, palette);
 
     await c.pass();
 
@@ -136,28 +143,26 @@ describe("check pass", () => {
     expect(c.nodeOf(slow)).toMatchObject({ health: "degraded", latencyMs: 700, latencyHistory: [700] });
     expect(c.nodeOf(slower)).toMatchObject({ health: "unhealthy", latencyMs: 1600, latencyHistory: [1600] });
     expect(c.nodeOf(mute)).toMatchObject({ health: "unhealthy", latencyMs: null, latencyHistory: [40], lastChecked: checkedAt });
-    expect(c.nodeOf(palette)).toMatchObject({ health: "healthy", lastChecked: null });
+    // Never probed, nothing known: a node without endpoint stays unknown, and so do its edges.
+    expect(c.nodeOf(palette)).toMatchObject({ health: "unknown", lastChecked: null });
     expect(c.nodeOf(custom)).toMatchObject({ health: "unknown", lastChecked: null });
-    expect(c.edgeOf(quiet)).toMatchObject({ edgeStatus: "healthy", sourceLatencyMs: null, targetLatencyMs: null });
+    expect(c.edgeOf(quiet)).toMatchObject({ edgeStatus: "unknown", sourceLatencyMs: null, targetLatencyMs: null });
+    expect(c.edgeOf(half)).toMatchObject({ edgeStatus: "unknown", sourceLatencyMs: 120, targetLatencyMs: null });
     expect(c.edgeOf(bad)).toMatchObject({ edgeStatus: "unhealthy", sourceLatencyMs: 700, targetLatencyMs: 1600 });
     expect(c.probe.sent.every((p) => p.init.signal.aborted === (p.url === "http://h/never"))).toBe(true);
   });
 
-  it("marks a node unhealthy for a status outside its expectation, and only that node", async () => {
+  it("counts a 503 as down for a new node with an endpoint; a stored node without a range keeps its rule", async () => {
     const c = checker({});
-    c.deps.send = async () => ({ status: 503 });
-    const strict = c.node("strict", { healthEndpoint: "http://h/a" });
-    const lenient = c.node("lenient", { healthEndpoint: "http://h/b" });
-    c.store.setState((state) => ({
-      workflows: state.workflows.map((w) =>
-        w.id !== c.workflowId
-          ? w
-          : { ...w, nodes: w.nodes.map((n) => (n.id === strict ? { ...n, statusExpectation: { min: 200, max: 299 } } : n)) },
-      ),
-    }));
+    const descriptor = { provider: "render", resourceType: "render_service", resourceId: "srv-9", resourceName: "api" } as const;
+    const added = c.store.getState().addNode(c.workflowId, nodeFromDescriptor({ ...descriptor, healthEndpoint: "http://h/a" }, { x: 0, y: 0 }));
+    const stored = c.node("stored", { healthEndpoint: "http://h/b" });
+    const answering = c.store.getState().addNode(c.workflowId, nodeFromDescriptor({ ...descriptor, healthEndpoint: "http://h/c" }, { x: 0, y: 0 }));
+    c.deps.send = async (url) => ({ status: url === "http://h/c" ? 302 : 503 });
     await c.pass();
-    expect(c.nodeOf(strict)).toMatchObject({ health: "unhealthy", latencyMs: 0 });
-    expect(c.nodeOf(lenient).health).toBe("healthy");
+    expect(c.nodeOf(added)).toMatchObject({ health: "unhealthy", latencyMs: 0, statusExpectation: { min: 200, max: 399 } });
+    expect(c.nodeOf(stored).health).toBe("healthy");
+    expect(c.nodeOf(answering).health).toBe("healthy");
   });
 
   it("drops the whole pass when it ends during a drag", async () => {

@@ -1,5 +1,5 @@
 import type { Workflow } from "./model";
-import { isWorkflowRecord } from "./storedValue";
+import { isWorkflowRecord, upgradeWorkflow } from "./storedValue";
 
 /** Reading back a file written by "Exportar JSON"; anything else is refused as a whole. */
 
@@ -26,5 +26,6 @@ export function parseWorkflowExport(text: string): ImportResult {
   ) {
     return { ok: false, error: NOT_A_WORKFLOW };
   }
-  return { ok: true, workflow: value };
+  // Files carry no version: one exported before health had a source reads as it would now.
+  return { ok: true, workflow: upgradeWorkflow(value) };
 }

@@ -31,6 +31,14 @@ export interface Position {
   y: number;
 }
 
+export interface StatusRange {
+  min: number;
+  max: number;
+}
+
+/** What a new node with an endpoint expects: an answer, or a redirect, that says the service works. */
+export const DEFAULT_STATUS_RANGE: StatusRange = Object.freeze({ min: 200, max: 399 });
+
 export interface WorkflowSettings {
   /** 0 means checks run only when asked for. */
   pollingIntervalMs: number;
@@ -61,8 +69,11 @@ export interface WorkflowNode {
   serviceUrl: string | null;
   id: string;
   workflowId: string;
-  /** Absent: any answer counts by its latency alone. Present: an answer outside [min, max] is "unhealthy". */
-  statusExpectation?: { min: number; max: number };
+  /**
+   * Absent: any answer counts by its latency alone (nodes stored before new nodes got a range).
+   * Present: an answer outside [min, max] is "unhealthy".
+   */
+  statusExpectation?: StatusRange;
 }
 
 export interface WorkflowEdge {
@@ -174,11 +185,17 @@ export function classifyLatency(latencyMs: number | null): Health {
   return "unhealthy";
 }
 
-/** An edge is as bad as its worse end; "unknown" ends count as fine. */
+/**
+ * An edge is as bad as its worse end. An end nothing is known of makes the edge unknown, unless
+ * the other end is already known to be in trouble: a connection cannot be called healthy on the
+ * word of one end.
+ */
 export function edgeStatusFor(source: Health, target: Health): Health {
-  if (source === "unhealthy" || target === "unhealthy") return "unhealthy";
-  if (source === "degraded" || target === "degraded") return "degraded";
-  return "healthy";
+  const ends = [source, target];
+  if (ends.includes("unhealthy")) return "unhealthy";
+  if (ends.includes("degraded")) return "degraded";
+  if (ends.every((end) => end === "healthy")) return "healthy";
+  return "unknown";
 }
 
 /** The first 8 hex digits of a fresh UUID, as in "ext-" and "custom-" resource ids. */

@@ -1,6 +1,7 @@
 import {
   classifyLatency,
   defaultSettings,
+  edgeStatusFor,
   HISTORY_LIMIT,
   type EdgeAlertFields,
   type Health,
@@ -26,6 +27,14 @@ export interface WorkflowsData {
 export interface LatencyEntry {
   nodeId: string;
   latencyMs: number;
+}
+
+/** A node's state as its provider reports it, for a node that has no endpoint to probe. */
+export interface ProviderState {
+  nodeId: string;
+  health: Health;
+  /** When the provider said so. */
+  checkedAt: string;
 }
 
 export const COPY_SUFFIX = " (copia)";
@@ -60,6 +69,36 @@ function changeEdge(data: WorkflowsData, workflowId: string, edgeId: string, cha
 }
 
 const bumped = (workflow: Workflow, now: string): Workflow => ({ ...workflow, updatedAt: now });
+
+/**
+ * Every edge's status from its two ends as they are now; an end that is gone counts as unknown.
+ * Called after each change of a node's health and for each new edge, so an edge never shows a
+ * status its ends no longer have. Edges whose status stands are kept as they are.
+ */
+export function withEdgeStatuses(workflow: Workflow): Workflow {
+  const health = new Map(workflow.nodes.map((node) => [node.id, node.health]));
+  const status = (edge: WorkflowEdge) => edgeStatusFor(health.get(edge.source) ?? "unknown", health.get(edge.target) ?? "unknown");
+  if (workflow.edges.every((edge) => edge.edgeStatus === status(edge))) return workflow;
+  return {
+    ...workflow,
+    edges: workflow.edges.map((edge) => (edge.edgeStatus === status(edge) ? edge : { ...edge, edgeStatus: status(edge) })),
+  };
+}
+
+/** A change of nodes' health, with the edges brought in line with it. */
+function changeHealth(data: WorkflowsData, workflowId: string, change: Change<Workflow>): WorkflowsData {
+  return changeWorkflow(data, workflowId, (workflow) => {
+    const changed = change(workflow);
+    return changed === workflow ? workflow : withEdgeStatuses(changed);
+  });
+}
+
+function changeNodeHealth(data: WorkflowsData, workflowId: string, nodeId: string, change: Change<WorkflowNode>) {
+  return changeHealth(data, workflowId, (workflow) => {
+    const nodes = replaceById(workflow.nodes, nodeId, change);
+    return nodes === workflow.nodes ? workflow : { ...workflow, nodes };
+  });
+}
 
 function withLatency(history: readonly number[], latencyMs: number): number[] {
   return [...history, latencyMs].slice(-HISTORY_LIMIT);
@@ -244,7 +283,22 @@ export function updateNodeHealth(
   latencyMs: number | null,
   lastChecked: string,
 ) {
-  return changeNode(data, workflowId, nodeId, (node) => ({ ...node, health, latencyMs, lastChecked }));
+  return changeNodeHealth(data, workflowId, nodeId, (node) => ({ ...node, health, latencyMs, lastChecked }));
+}
+
+/** Sets the health of nodes told by their provider; nodes whose health and time stand are kept. */
+export function applyProviderStates(data: WorkflowsData, workflowId: string, states: readonly ProviderState[]) {
+  const byNode = new Map(states.map((state) => [state.nodeId, state]));
+  return changeHealth(data, workflowId, (workflow) => {
+    let changed = false;
+    const nodes = workflow.nodes.map((node) => {
+      const state = byNode.get(node.id);
+      if (!state || (state.health === node.health && state.checkedAt === node.lastChecked)) return node;
+      changed = true;
+      return { ...node, health: state.health, lastChecked: state.checkedAt };
+    });
+    return changed ? { ...workflow, nodes } : workflow;
+  });
 }
 
 /** Applies a batch of results; only the first entry of a node counts. */
@@ -254,7 +308,7 @@ export function batchUpdateNodeHealth(
   entries: readonly LatencyEntry[],
   now: string,
 ) {
-  return changeWorkflow(data, workflowId, (workflow) => {
+  return changeHealth(data, workflowId, (workflow) => {
     const firstEntry = new Map<string, number>();
     for (const { nodeId, latencyMs } of entries) if (!firstEntry.has(nodeId)) firstEntry.set(nodeId, latencyMs);
     if (!workflow.nodes.some((node) => firstEntry.has(node.id))) return workflow;
@@ -311,12 +365,14 @@ export function removeNode(data: WorkflowsData, workflowId: string, nodeId: stri
   });
 }
 
-/** Ends are not checked and parallel edges are allowed: the canvas decides what to connect. */
+/**
+ * Ends are not checked and parallel edges are allowed: the canvas decides what to connect. The
+ * edge's status comes from its ends, whatever the caller gave.
+ */
 export function addEdge(data: WorkflowsData, workflowId: string, edge: NewEdge, id: string) {
-  return changeWorkflow(data, workflowId, (workflow) => ({
-    ...workflow,
-    edges: [...workflow.edges, edgeRecord(edge, id, workflowId)],
-  }));
+  return changeWorkflow(data, workflowId, (workflow) =>
+    withEdgeStatuses({ ...workflow, edges: [...workflow.edges, edgeRecord(edge, id, workflowId)] }),
+  );
 }
 
 export function updateEdgeStatus(

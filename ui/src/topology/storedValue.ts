@@ -1,14 +1,19 @@
-import type { Workflow } from "./model";
-import type { WorkflowsData } from "./operations";
+import type { Workflow, WorkflowNode } from "./model";
+import { withEdgeStatuses, type WorkflowsData } from "./operations";
 
 /**
- * Reads the stored workflows text. Anything else than a version-0 value of the expected shape
- * is unreadable: the canvas and the checker would trip over a half-valid record later, where
- * nothing can be done about it any more. Enumerated texts (health, provider, types) are only
- * checked to be texts, since every view draws an unexpected value in its neutral style.
+ * Reads the stored workflows text. Anything else than a value of a known version and of the
+ * expected shape is unreadable: the canvas and the checker would trip over a half-valid record
+ * later, where nothing can be done about it any more. Enumerated texts (health, provider, types)
+ * are only checked to be texts, since every view draws an unexpected value in its neutral style.
+ *
+ * Version 1: a node's health is "unknown" until a check or its provider said otherwise, and an
+ * edge's status follows its ends. Version 0 gave palette nodes "healthy" before any check and
+ * kept edge statuses from the last pass; such values are read and brought up to version 1.
  */
 
-export const STORED_VERSION = 0;
+export const STORED_VERSION = 1;
+const FIRST_VERSION = 0;
 
 type Check = (value: unknown) => boolean;
 type Fields = Record<string, unknown>;
@@ -97,6 +102,20 @@ const isWorkflow = shape(
 
 export const isWorkflowRecord = isWorkflow as (value: unknown) => value is Workflow;
 
+/** "healthy" without a check behind it was only the palette's starting value. */
+const upgradeNode = (node: WorkflowNode): WorkflowNode =>
+  node.health === "healthy" && node.lastChecked === null ? { ...node, health: "unknown" } : node;
+
+/**
+ * A workflow written before health had a source, as the current version holds it. A workflow
+ * of the current version passes unchanged, so records from either may go through it.
+ */
+export function upgradeWorkflow(workflow: Workflow): Workflow {
+  const nodes = workflow.nodes.map(upgradeNode);
+  const upgraded = nodes.every((node, i) => node === workflow.nodes[i]) ? workflow : { ...workflow, nodes };
+  return withEdgeStatuses(upgraded);
+}
+
 /** The persisted form: the two fields of the store and the version, nothing else. */
 export function storedText(data: WorkflowsData): string {
   return JSON.stringify({
@@ -105,7 +124,7 @@ export function storedText(data: WorkflowsData): string {
   });
 }
 
-/** The stored workflows, or null when the text is not a readable version-0 value. */
+/** The stored workflows at the current version, or null when the text is not a readable value. */
 export function readStoredText(text: string): WorkflowsData | null {
   let value: unknown;
   try {
@@ -113,8 +132,13 @@ export function readStoredText(text: string): WorkflowsData | null {
   } catch {
     return null;
   }
-  if (!isObject(value) || value.version !== STORED_VERSION || !isObject(value.state)) return null;
+  if (!isObject(value) || !isObject(value.state)) return null;
+  if (value.version !== STORED_VERSION && value.version !== FIRST_VERSION) return null;
   const { workflows, activeWorkflowId } = value.state;
   if (!listOf(isWorkflow)(workflows) || !orNull(isText)(activeWorkflowId)) return null;
-  return { workflows: workflows as WorkflowsData["workflows"], activeWorkflowId: activeWorkflowId as string | null };
+  const read = workflows as Workflow[];
+  return {
+    workflows: value.version === FIRST_VERSION ? read.map(upgradeWorkflow) : read,
+    activeWorkflowId: activeWorkflowId as string | null,
+  };
 }

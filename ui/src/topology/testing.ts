@@ -50,7 +50,7 @@ export function newNode(fields: Partial<NewNode> = {}): NewNode {
     resourceId: "srv-1",
     resourceName: "api",
     position: { x: 0, y: 0 },
-    health: "healthy",
+    health: "unknown",
     lastChecked: null,
     latencyMs: null,
     latencyHistory: [],

@@ -1,6 +1,6 @@
 import type { PersistStorage, StorageValue } from "zustand/middleware";
 import type { WorkflowsData } from "./operations";
-import { readStoredText, storedText } from "./storedValue";
+import { readStoredText, STORED_VERSION, storedText } from "./storedValue";
 
 export const WORKFLOWS_KEY = "torvane-workflows";
 export const UNREADABLE_PREFIX = `${WORKFLOWS_KEY}.unreadable-`;
@@ -73,7 +73,7 @@ export function createWorkflowStorage({
       }
       if (text === null) return null;
       const data = readStoredText(text);
-      if (data) return { state: data, version: 0 };
+      if (data) return { state: data, version: STORED_VERSION };
       keepAside(text);
       return null;
     },

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { workflowExport } from "./exportFile";
+import { defaultSettings, type WorkflowNode } from "./model";
 import { memoryStorage, newEdge, newNode, testStore } from "./testing";
 import { findWorkflow, type WorkflowState } from "./workflowStore";
 import { UNREADABLE_PREFIX, WORKFLOWS_KEY } from "./workflowStorage";
@@ -294,6 +295,56 @@ describe("workflow store operations", () => {
   });
 });
 
+describe("an edge's status follows its ends", () => {
+  type Step = [string, (s: WorkflowState) => void, string];
+  const at = "2025-03-01T09:00:00.000Z";
+  // api (id-2) → db (id-3) by edge id-4, both unknown until something is known.
+  const steps: Step[] = [
+    ["a new edge between two unknown nodes is unknown, whatever it was made with", () => {}, "unknown"],
+    ["one end checked healthy: still unknown", (s) => s.updateNodeHealth("id-1", "id-2", "healthy", 80, at), "unknown"],
+    ["both ends unhealthy", (s) => {
+      s.updateNodeHealth("id-1", "id-2", "unhealthy", null, at);
+      s.updateNodeHealth("id-1", "id-3", "unhealthy", null, at);
+    }, "unhealthy"],
+    ["a batch of results", (s) => s.batchUpdateNodeHealth("id-1", [{ nodeId: "id-2", latencyMs: 90 }, { nodeId: "id-3", latencyMs: 700 }]), "degraded"],
+    ["the provider's word on one end", (s) => s.applyProviderStates("id-1", [{ nodeId: "id-3", health: "healthy", checkedAt: at }]), "healthy"],
+  ];
+
+  it("through every change of either end", () => {
+    const f = fixture();
+    const statuses = steps.map(([, act]) => {
+      act(f.state());
+      return f.a().edges[0].edgeStatus;
+    });
+    expect(statuses).toEqual(steps.map(([, , status]) => status));
+  });
+
+  it("from its creation, an edge to an end that does not exist being unknown", () => {
+    const f = fixture();
+    f.state().updateNodeHealth("id-1", "id-2", "unhealthy", null, at);
+    f.state().updateNodeHealth("id-1", "id-3", "unhealthy", null, at);
+    const [both, dangling] = [f.state().addEdge("id-1", newEdge("id-2", "id-3")), f.state().addEdge("id-1", newEdge("id-2", "gone"))];
+    expect(f.a().edges.filter((e) => [both, dangling].includes(e.id)).map((e) => e.edgeStatus)).toEqual(["unhealthy", "unhealthy"]);
+    f.state().updateNodeHealth("id-1", "id-2", "healthy", 50, at);
+    expect(f.a().edges.find((e) => e.id === dangling)!.edgeStatus).toBe("unknown");
+  });
+
+  it("takes a provider's state with its time, and writes nothing for a state the node already holds", () => {
+    vi.useFakeTimers();
+    const f = fixture();
+    f.state().applyProviderStates("id-1", [{ nodeId: "id-3", health: "degraded", checkedAt: at }]);
+    expect(f.a().nodes[1]).toMatchObject({ health: "degraded", lastChecked: at, latencyMs: null, latencyHistory: [] });
+    vi.runAllTimers();
+    f.storage.items.clear();
+    const before = f.state();
+    f.state().applyProviderStates("id-1", [{ nodeId: "id-3", health: "degraded", checkedAt: at }, { nodeId: "gone", health: "healthy", checkedAt: at }]);
+    vi.runAllTimers();
+    expect(f.state()).toBe(before);
+    expect(f.storage.items.size).toBe(0);
+    vi.useRealTimers();
+  });
+});
+
 describe("workflow persistence", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
@@ -319,7 +370,7 @@ describe("workflow persistence", () => {
     const value = stored(f);
     expect(Object.keys(value)).toEqual(["state", "version"]);
     expect(Object.keys(value.state)).toEqual(["workflows", "activeWorkflowId"]);
-    expect(value.version).toBe(0);
+    expect(value.version).toBe(1);
     expect(value.state.workflows[0].name).toBe("W9");
   });
 
@@ -346,6 +397,49 @@ describe("workflow persistence", () => {
     expect(again.notices).toEqual([]);
   });
 
+  it("reads a value of version 0 as the current version: unchecked nodes unknown, edges from their ends", () => {
+    const node = (id: string, fields: Partial<WorkflowNode>) => ({ ...newNode(), id, workflowId: "w", ...fields });
+    const edge = (id: string, source: string, target: string) => ({ ...newEdge(source, target), id, workflowId: "w", edgeStatus: "healthy" });
+    const workflow = {
+      id: "w",
+      name: "Old",
+      createdAt: "2025-01-01T00:00:00.000Z",
+      updatedAt: "2025-01-01T00:00:00.000Z",
+      nodes: [
+        // A palette node as version 0 made it: "healthy" before any check.
+        node("palette", { health: "healthy", lastChecked: null }),
+        node("checked", { health: "healthy", lastChecked: "2025-01-01T00:00:00.000Z", latencyMs: 90 }),
+        node("down-a", { health: "unhealthy", lastChecked: "2025-01-01T00:00:00.000Z" }),
+        node("down-b", { health: "unhealthy", lastChecked: "2025-01-01T00:00:00.000Z" }),
+        node("ranged", { health: "degraded", lastChecked: null, statusExpectation: { min: 200, max: 204 } }),
+      ],
+      edges: [edge("e-down", "down-a", "down-b"), edge("e-half", "checked", "palette"), edge("e-ok", "checked", "checked")],
+      settings: defaultSettings(),
+    };
+    const text = JSON.stringify({ state: { workflows: [workflow], activeWorkflowId: "w" }, version: 0 });
+    const f = testStore({ [WORKFLOWS_KEY]: text });
+    const read = findWorkflow(f.store.getState(), "w")!;
+    expect(f.notices).toEqual([]);
+    expect(read.nodes.map((n) => [n.id, n.health])).toEqual([
+      ["palette", "unknown"],
+      ["checked", "healthy"],
+      ["down-a", "unhealthy"],
+      ["down-b", "unhealthy"],
+      ["ranged", "degraded"],
+    ]);
+    // A stored node keeps its own range, or none.
+    expect(read.nodes.map((n) => n.statusExpectation)).toEqual([undefined, undefined, undefined, undefined, { min: 200, max: 204 }]);
+    expect(read.edges.map((e) => [e.id, e.edgeStatus])).toEqual([
+      ["e-down", "unhealthy"],
+      ["e-half", "unknown"],
+      ["e-ok", "healthy"],
+    ]);
+    f.store.getState().renameWorkflow("w", "Old, read again");
+    vi.advanceTimersByTime(500);
+    expect(stored(f).version).toBe(1);
+    expect(testStore(Object.fromEntries(f.storage.items)).store.getState().workflows[0].nodes[0].health).toBe("unknown");
+  });
+
   it("keeps a refused write's state in memory and tries again on the next change", () => {
     const f = testStore();
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
@@ -361,7 +455,7 @@ describe("workflow persistence", () => {
     error.mockRestore();
   });
 
-  const valid = JSON.stringify({ state: { workflows: [], activeWorkflowId: null }, version: 0 });
+  const valid = JSON.stringify({ state: { workflows: [], activeWorkflowId: null }, version: 1 });
   const withWorkflow = (change: (w: Record<string, unknown>) => void) => {
     const f = testStore();
     f.store.getState().createWorkflow("W");
@@ -373,9 +467,9 @@ describe("workflow persistence", () => {
 
   it.each([
     ["text that is not JSON", "{not json"],
-    ["another version", valid.replace('"version":0', '"version":1')],
+    ["a later version", valid.replace('"version":1', '"version":2')],
     ["a value without version", JSON.stringify({ state: { workflows: [], activeWorkflowId: null } })],
-    ["workflows that are no list", JSON.stringify({ state: { workflows: {}, activeWorkflowId: null }, version: 0 })],
+    ["workflows that are no list", JSON.stringify({ state: { workflows: {}, activeWorkflowId: null }, version: 1 })],
     ["a node without position", withWorkflow((w) => ((w.nodes as unknown[]) = [{ ...newNode(), id: "n", workflowId: "w", position: null }]))],
     ["settings missing a field", withWorkflow((w) => delete (w.settings as Record<string, unknown>).color)],
     ["a description that is no text", withWorkflow((w) => (w.description = 5))],

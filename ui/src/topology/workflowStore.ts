@@ -10,7 +10,7 @@ import type {
   WorkflowSettings,
 } from "./model";
 import * as ops from "./operations";
-import type { LatencyEntry, WorkflowsData } from "./operations";
+import type { LatencyEntry, ProviderState, WorkflowsData } from "./operations";
 import { STORED_VERSION } from "./storedValue";
 import { createWorkflowStorage, WORKFLOWS_KEY, type WorkflowStorageOptions } from "./workflowStorage";
 
@@ -36,6 +36,8 @@ export interface WorkflowActions {
     lastChecked: string,
   ): void;
   batchUpdateNodeHealth(workflowId: string, entries: readonly LatencyEntry[]): void;
+  /** The health that providers report for nodes without an endpoint. */
+  applyProviderStates(workflowId: string, states: readonly ProviderState[]): void;
   updateNodeLatencyHistory(workflowId: string, nodeId: string, latencyMs: number): void;
   updateNodeLabel(workflowId: string, nodeId: string, label: string): void;
   updateNodeStatusExpectation(
@@ -112,6 +114,7 @@ export function createWorkflowStore(options: WorkflowStoreOptions) {
             apply((data) => ops.updateNodeHealth(data, workflowId, nodeId, health, latencyMs, lastChecked)),
           batchUpdateNodeHealth: (workflowId, entries) =>
             apply((data) => ops.batchUpdateNodeHealth(data, workflowId, entries, stamp())),
+          applyProviderStates: (workflowId, states) => apply((data) => ops.applyProviderStates(data, workflowId, states)),
           updateNodeLatencyHistory: (workflowId, nodeId, latencyMs) =>
             apply((data) => ops.updateNodeLatencyHistory(data, workflowId, nodeId, latencyMs)),
           updateNodeLabel: (workflowId, nodeId, label) =>

@@ -22,6 +22,7 @@ function ServiceNodeCard({ data: { record }, selected }: NodeProps<ServiceNodeTy
   const alerting = record.health === "degraded" || record.health === "unhealthy";
   const style = {
     "--node-color": look.color,
+    "--node-text": look.text,
     "--node-border": selected ? look.selectedBorder : "rgba(51,65,85,0.5)",
     "--node-glow": look.glow,
   } as React.CSSProperties;

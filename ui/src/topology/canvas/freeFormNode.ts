@@ -11,5 +11,5 @@ export function freeFormNode(name: string): NewNode | null {
   const label = name.trim();
   if (label === "") return null;
   const resource = { provider: "external", resourceType: "custom", resourceId: `custom-${shortId()}`, resourceName: label } as const;
-  return { ...nodeFromDescriptor(resource, { x: 200, y: 200 }), health: "unknown", tags: [] };
+  return { ...nodeFromDescriptor(resource, { x: 200, y: 200 }), tags: [] };
 }

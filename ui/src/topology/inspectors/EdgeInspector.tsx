@@ -85,7 +85,7 @@ export function EdgeInspector({ edge, onClose, onRemove, onChangeType }: EdgeIns
       <section className="inspector__section">
         <h3 className="side-panel__title">Estado</h3>
         <span className="inspector__pill" style={{ color: status.color, background: status.background }}>
-          <span className="inspector__dot" style={{ background: status.color }} />
+          <span className="inspector__dot" style={{ background: status.mark }} />
           {edge.edgeStatus.toUpperCase()}
         </span>
       </section>

@@ -3,12 +3,12 @@ import { useState } from "react";
 import { NodeHistory } from "../../alerting/NodeHistory";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { typeCaption } from "../canvas/nodeLooks";
-import type { WorkflowNode } from "../model";
+import { DEFAULT_STATUS_RANGE, type StatusRange, type WorkflowNode } from "../model";
 import { Sparkline } from "../panels/Sparkline";
 import { Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
 import { ActiveAlert } from "./ActiveAlert";
-import { DEFAULT_STATUS_RANGE, msText, nodeAlertText, nodeHealthLook, parseStatusRange } from "./looks";
+import { msText, nodeAlertText, nodeHealthLook, parseStatusRange, unknownHealthText } from "./looks";
 
 export interface NodeInspectorProps {
   node: WorkflowNode;
@@ -21,7 +21,7 @@ function StatusExpectation({ node }: { node: WorkflowNode }) {
   const range = node.statusExpectation;
   const [minText, setMinText] = useState(String(range?.min ?? DEFAULT_STATUS_RANGE.min));
   const [maxText, setMaxText] = useState(String(range?.max ?? DEFAULT_STATUS_RANGE.max));
-  const store = (expectation: { min: number; max: number } | undefined) =>
+  const store = (expectation: StatusRange | undefined) =>
     useWorkflowStore.getState().updateNodeStatusExpectation(node.workflowId, node.id, expectation);
   const valid = parseStatusRange(minText, maxText);
   const edit = (min: string, max: string) => {
@@ -74,7 +74,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
       <header className="inspector__head">
         <div>
           <span className="inspector__kind">
-            <span className="inspector__dot" style={{ background: look.color }} />
+            <span className="inspector__dot" style={{ background: look.mark }} />
             {typeCaption(node.resourceType)}
           </span>
           <h2>{node.label}</h2>
@@ -85,9 +85,10 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
         </button>
       </header>
       <span className="inspector__pill" style={{ color: look.color, background: look.background }}>
-        <span className="inspector__dot" style={{ background: look.color }} />
+        <span className="inspector__dot" style={{ background: look.mark }} />
         {node.health.toUpperCase()}
       </span>
+      {node.health === "unknown" && <p className="inspector__hint">{unknownHealthText(node)}</p>}
       <dl className="inspector__grid">
         <div>
           <dt>Provider</dt>

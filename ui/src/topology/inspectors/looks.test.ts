@@ -1,6 +1,7 @@
 import { expect, it } from "vitest";
 import { fieldNumber } from "../panels/Switch";
-import { edgeStatusLook, edgeTitle, parseStatusRange } from "./looks";
+import type { WorkflowNode } from "../model";
+import { edgeStatusLook, edgeTitle, nodeHealthLook, parseStatusRange, unknownHealthText } from "./looks";
 
 it.each<[string, string, { min: number; max: number } | null]>([
   ["200", "299", { min: 200, max: 299 }],
@@ -30,7 +31,21 @@ it("titles an edge by its label, or by its two node ids when the label is empty"
   expect(edgeTitle({ label: "", source: "a", target: "b" })).toBe("a → b");
 });
 
-it("tints the status pill with the status colour at alpha 15, and draws unknown values grey", () => {
-  expect(edgeStatusLook("degraded")).toEqual({ color: "#facc15", background: "#facc1515" });
-  expect(edgeStatusLook("weird")).toEqual({ color: "#909097", background: "#90909715" });
+it("tints the status pill with the status colour at alpha 15, and marks unknown values in the idle colour", () => {
+  expect(edgeStatusLook("degraded")).toEqual({ mark: "#facc15", color: "#facc15", background: "#facc1515" });
+  for (const status of ["unknown", "weird"]) {
+    expect(edgeStatusLook(status)).toEqual({ mark: "#475569", color: "#909097", background: "#47556930" });
+    expect(nodeHealthLook(status)).toMatchObject({ mark: "#475569", color: "#909097" });
+  }
+});
+
+it.each<[string, Partial<WorkflowNode>, RegExp]>([
+  ["an endpoint not probed yet", { healthEndpoint: "https://api.example/h", lastChecked: null }, /^Sin comprobar todavía/],
+  ["an endpoint last checked without network", { healthEndpoint: "https://api.example/h", lastChecked: "2025-01-01T00:00:00.000Z" }, /sin red/],
+  ["a Render service without endpoint", { provider: "render", resourceType: "render_service" }, /estado que informe Render\.$/],
+  ["a GitHub repository", { provider: "github", resourceType: "github_repo" }, /^Sin fuente de salud/],
+  ["a free-form node", { provider: "external", resourceType: "custom" }, /^Sin fuente de salud/],
+])("explains why a node reads unknown: %s", (_name, fields, text) => {
+  const node = { provider: "external", resourceType: "external_api", healthEndpoint: null, lastChecked: null, ...fields } as WorkflowNode;
+  expect(unknownHealthText(node)).toMatch(text);
 });

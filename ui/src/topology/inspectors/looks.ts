@@ -1,26 +1,39 @@
+import { isProviderId, PROVIDER_BY_ID } from "../../core/providers";
+import type { StatusRange, WorkflowNode } from "../model";
+import { takesProviderState } from "../providerHealth";
+
 /** Colours and texts of the inspectors, by health or status; any other value is drawn neutral. */
 
-interface Look {
+export interface Look {
+  /** Dots. */
+  mark: string;
+  /** The pill's words. */
   color: string;
   background: string;
 }
 
-const NODE_HEALTH: Record<string, Look> = {
-  healthy: { color: "#4ae176", background: "rgba(74,225,118,0.1)" },
-  degraded: { color: "#f59e0b", background: "rgba(245,158,11,0.1)" },
-  unhealthy: { color: "#ffb4ab", background: "rgba(255,180,171,0.1)" },
-};
-const NODE_OTHER: Look = { color: "#909097", background: "rgba(144,144,151,0.08)" };
+// Unknown is marked in the idle colour; its words stay light enough to be read.
+const IDLE_MARK = "#475569";
+const IDLE_TEXT = "#909097";
 
+const NODE_HEALTH: Record<string, Look> = {
+  healthy: { mark: "#4ae176", color: "#4ae176", background: "rgba(74,225,118,0.1)" },
+  degraded: { mark: "#f59e0b", color: "#f59e0b", background: "rgba(245,158,11,0.1)" },
+  unhealthy: { mark: "#ffb4ab", color: "#ffb4ab", background: "rgba(255,180,171,0.1)" },
+};
+const NODE_UNKNOWN: Look = { mark: IDLE_MARK, color: IDLE_TEXT, background: "rgba(71,85,105,0.18)" };
+
+/** Any health the inspector does not know is drawn as unknown. */
 export function nodeHealthLook(health: string): Look {
-  return Object.hasOwn(NODE_HEALTH, health) ? NODE_HEALTH[health] : NODE_OTHER;
+  return Object.hasOwn(NODE_HEALTH, health) ? NODE_HEALTH[health] : NODE_UNKNOWN;
 }
 
 const EDGE_STATUS: Record<string, string> = { healthy: "#4ae176", degraded: "#facc15", unhealthy: "#ffb4ab" };
 
 export function edgeStatusLook(status: string): Look {
-  const color = Object.hasOwn(EDGE_STATUS, status) ? EDGE_STATUS[status] : "#909097";
-  return { color, background: `${color}15` };
+  if (!Object.hasOwn(EDGE_STATUS, status)) return { mark: IDLE_MARK, color: IDLE_TEXT, background: `${IDLE_MARK}30` };
+  const color = EDGE_STATUS[status];
+  return { mark: color, color, background: `${color}15` };
 }
 
 const NODE_ALERTS: Record<string, string> = {
@@ -43,13 +56,6 @@ export function edgeTitle(edge: { label: string; source: string; target: string 
   return edge.label || `${edge.source} → ${edge.target}`;
 }
 
-export interface StatusRange {
-  min: number;
-  max: number;
-}
-
-export const DEFAULT_STATUS_RANGE: StatusRange = { min: 200, max: 399 };
-
 /** The typed range when both ends are whole HTTP status codes and min ≤ max, else null. */
 export function parseStatusRange(minText: string, maxText: string): StatusRange | null {
   const code = (text: string) => (/^\d{3}$/.test(text.trim()) ? Number(text.trim()) : NaN);
@@ -57,4 +63,17 @@ export function parseStatusRange(minText: string, maxText: string): StatusRange 
   const max = code(maxText);
   if (!(min >= 100 && max <= 599 && min <= max)) return null;
   return { min, max };
+}
+
+/** Why a node reads unknown: what it waits for, or that nothing can speak for it. */
+export function unknownHealthText(node: Pick<WorkflowNode, "provider" | "resourceType" | "healthEndpoint" | "lastChecked">): string {
+  if (node.healthEndpoint) {
+    return node.lastChecked === null
+      ? "Sin comprobar todavía: su salud llega con la primera respuesta de su endpoint."
+      : "La última comprobación se hizo sin red: no dice nada de este servicio.";
+  }
+  if (takesProviderState(node) && isProviderId(node.provider)) {
+    return `Sin datos todavía: su salud llega con el estado que informe ${PROVIDER_BY_ID[node.provider].label}.`;
+  }
+  return "Sin fuente de salud: no tiene endpoint ni un estado del proveedor que leer.";
 }

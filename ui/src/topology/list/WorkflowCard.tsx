@@ -22,6 +22,9 @@ export function sameCardLook(a: Workflow, b: Workflow): boolean {
   );
 }
 
+/** Every node is counted once, under its own health: a card of nodes all down says so. */
+const CARD_COUNTS = ["healthy", "degraded", "unhealthy", "unknown"] as const;
+
 function Card({ workflow, onOpen, onMenu }: WorkflowCardProps) {
   const counts = healthCounts(workflow.nodes);
   const menuAt = (event: MouseEvent) => {
@@ -55,10 +58,13 @@ function Card({ workflow, onOpen, onMenu }: WorkflowCardProps) {
           <span key={provider} className="workflow-card__provider" title={provider} style={{ background: color }} />
         ))}
       </div>
-      {(counts.healthy > 0 || counts.degraded > 0) && (
-        <div className="workflow-card__row">
-          {counts.healthy > 0 && <span className="workflow-card__healthy">{counts.healthy} healthy</span>}
-          {counts.degraded > 0 && <span className="workflow-card__degraded">{counts.degraded} degraded</span>}
+      {counts.total > 0 && (
+        <div className="workflow-card__row workflow-card__health">
+          {CARD_COUNTS.filter((health) => counts[health] > 0).map((health) => (
+            <span key={health} className={`workflow-card__${health}`}>
+              {counts[health]} {health}
+            </span>
+          ))}
         </div>
       )}
       <span className="workflow-card__updated">Actualizado {relativeTimeEn(workflow.updatedAt)}</span>

@@ -1,5 +1,5 @@
 import { PROVIDER_IDS } from "../../core/providers";
-import { RESOURCE_TYPES, type NewNode, type NodeProvider, type Position, type ResourceType } from "../model";
+import { DEFAULT_STATUS_RANGE, RESOURCE_TYPES, type NewNode, type NodeProvider, type Position, type ResourceType } from "../model";
 
 /** One palette entry, and the data a palette drag carries to the canvas as JSON text. */
 export interface ResourceDescriptor {
@@ -42,22 +42,28 @@ export function parseDescriptor(text: string): ResourceDescriptor | null {
   };
 }
 
-/** A node made from a palette resource: healthy until its first probe says otherwise. */
+/**
+ * A node made from a palette resource. Its health is unknown until its endpoint answers or, for a
+ * node without one, its provider tells its state; an endpoint counts as up only with a status
+ * that says the service works.
+ */
 export function nodeFromDescriptor(descriptor: ResourceDescriptor, position: Position): NewNode {
+  const healthEndpoint = descriptor.healthEndpoint || null;
   return {
     provider: descriptor.provider,
     resourceType: descriptor.resourceType,
     resourceId: descriptor.resourceId,
     resourceName: descriptor.resourceName,
     position,
-    health: "healthy",
+    health: "unknown",
     lastChecked: null,
     latencyMs: null,
     latencyHistory: [],
     label: descriptor.resourceName,
     tags: [descriptor.provider],
-    healthEndpoint: descriptor.healthEndpoint ?? null,
+    healthEndpoint,
     serviceUrl: descriptor.serviceUrl ?? null,
+    ...(healthEndpoint ? { statusExpectation: { ...DEFAULT_STATUS_RANGE } } : {}),
   };
 }
 

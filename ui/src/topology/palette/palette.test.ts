@@ -18,7 +18,7 @@ describe("dropped text", () => {
     expect(parseDescriptor(text) !== null).toBe(accepted);
   });
 
-  it("makes a healthy node labelled by name, tagged by provider, endpoints kept or null", () => {
+  it("makes an unknown node labelled by name, tagged by provider, expecting a working status from its endpoint", () => {
     const withUrl = parseDescriptor(JSON.stringify({ ...valid, healthEndpoint: "https://web.example", serviceUrl: 5 }))!;
     expect(nodeFromDescriptor(withUrl, { x: 10, y: 20 })).toEqual({
       provider: "vercel",
@@ -26,7 +26,7 @@ describe("dropped text", () => {
       resourceId: "prj_1",
       resourceName: "web",
       position: { x: 10, y: 20 },
-      health: "healthy",
+      health: "unknown",
       lastChecked: null,
       latencyMs: null,
       latencyHistory: [],
@@ -34,7 +34,16 @@ describe("dropped text", () => {
       tags: ["vercel"],
       healthEndpoint: "https://web.example",
       serviceUrl: null,
+      statusExpectation: { min: 200, max: 399 },
     });
+  });
+
+  it.each([
+    ["no endpoint", {}],
+    ["an empty endpoint", { healthEndpoint: "" }],
+  ])("makes a node with %s unprobed and without a status range", (_name, fields) => {
+    const node = nodeFromDescriptor({ ...parseDescriptor(JSON.stringify(valid))!, ...fields }, { x: 0, y: 0 });
+    expect([node.health, node.healthEndpoint, "statusExpectation" in node]).toEqual(["unknown", null, false]);
   });
 });
 

@@ -3,7 +3,7 @@ import { offerDownload } from "../exportFile";
 import type { Workflow } from "../model";
 import { useWorkflowStore } from "../store";
 import { findWorkflow } from "../workflowStore";
-import { AMBER, GREEN, healthCounts, RED, reportAverage, reportFile, reportSuccess } from "./workflowSummary";
+import { AMBER, GREEN, GREY, healthCounts, RED, reportAverage, reportFile, reportSuccess } from "./workflowSummary";
 
 function Tile({ label, value, color }: { label: string; value: string | number; color?: string }) {
   return (
@@ -20,7 +20,7 @@ function Tile({ label, value, color }: { label: string; value: string | number; 
 export function ReportPanel({ workflow }: { workflow: Workflow }) {
   const counts = healthCounts(workflow.nodes);
   const average = reportAverage(workflow.nodes);
-  const success = reportSuccess(workflow.nodes);
+  const success = reportSuccess(counts);
   const exportReport = () => {
     // Always the record of this moment, whatever this panel last drew.
     const current = findWorkflow(useWorkflowStore.getState(), workflow.id) ?? workflow;
@@ -37,10 +37,11 @@ export function ReportPanel({ workflow }: { workflow: Workflow }) {
         <Tile label=" Connections" value={workflow.edges.length} />
       </div>
       <h3 className="side-panel__title">Node Health</h3>
-      <div className="report-panel__tiles report-panel__tiles--three">
+      <div className="report-panel__tiles">
         <Tile label="Healthy" value={counts.healthy} color={GREEN} />
         <Tile label="Degraded" value={counts.degraded} color={AMBER} />
         <Tile label="Unhealthy" value={counts.unhealthy} color={RED} />
+        <Tile label="Unknown" value={counts.unknown} color={GREY} />
       </div>
       <h3 className="side-panel__title">Performance</h3>
       <dl className="report-panel__figures">

@@ -8,6 +8,7 @@ import { NodeInspector } from "../inspectors/NodeInspector";
 import { SettingsDrawer } from "../settings/SettingsDrawer";
 import { useWorkflowStore } from "../store";
 import { useHealthChecker } from "../useHealthChecker";
+import { useProviderStates } from "../useProviderStates";
 import { EditorHeader } from "./EditorHeader";
 import { ReportPanel } from "./ReportPanel";
 import { StatusBar } from "./StatusBar";
@@ -62,6 +63,7 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [welcome, setWelcome] = useState(() => takeFirstWelcome(window.localStorage));
   useHealthChecker(workflow.id, refreshCount, isDragging);
+  useProviderStates(workflow);
 
   const addResource = useCallback(
     (descriptor: ResourceDescriptor) =>

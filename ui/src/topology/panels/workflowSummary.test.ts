@@ -4,7 +4,16 @@ import type { Health, Workflow } from "../model";
 import { memoryStorage, newNode } from "../testing";
 import { sameStatusInputs } from "./StatusBar";
 import { takeFirstWelcome, WELCOME_KEY } from "./welcomeFlag";
-import { nameToStore, providerDots, reportAverage, reportFile, reportSuccess, statusBarFigures } from "./workflowSummary";
+import {
+  healthCounts,
+  nameToStore,
+  providerDots,
+  reportAverage,
+  reportFile,
+  reportSuccess,
+  statusBarFigures,
+  type HealthCounts,
+} from "./workflowSummary";
 
 const node = (health: Health, latencyMs: number | null) => ({ health, latencyMs });
 
@@ -22,7 +31,7 @@ describe("report", () => {
     settings: { pollingIntervalMs: 0, showLatencyLabels: true, showHealthBadges: true, alertsEnabled: false, globalLatencyThresholdMs: 2000, layoutAlgorithm: "manual", color: "#818cf8" },
   } satisfies Workflow;
 
-  it("of one healthy node at 100 ms and one unknown: average 50, success 0.5 in red", () => {
+  it("of one healthy node at 100 ms and one not checked yet: figures of the checked one, the other counted unknown", () => {
     const file = reportFile(workflow, new Date("2025-03-02T08:00:00.000Z"));
     expect(file.name).toBe("workflow-w1-report.json");
     expect(file.type).toBe("application/json");
@@ -34,24 +43,27 @@ describe("report", () => {
           exportedAt: "2025-03-02T08:00:00.000Z",
           services: 2,
           connections: 0,
-          health: { healthy: 1, degraded: 0, unhealthy: 0 },
-          avgLatencyMs: 50,
-          successRate: 0.5,
+          health: { healthy: 1, degraded: 0, unhealthy: 0, unknown: 1 },
+          avgLatencyMs: 100,
+          successRate: 1,
           settings: workflow.settings,
         },
         null,
         2,
       ),
     );
-    expect(reportAverage(workflow.nodes)).toEqual({ text: "50 ms", color: "#4ae176" });
-    expect(reportSuccess(workflow.nodes)).toEqual({ text: "50.0%", color: "#ffb4ab" });
+    expect(reportAverage(workflow.nodes)).toEqual({ text: "100 ms", color: "#4ae176" });
+    expect(reportSuccess(healthCounts(workflow.nodes))).toEqual({ text: "100.0%", color: "#4ae176" });
   });
 
-  it("of no nodes: no average, 100 % in green, and null / 1 in the file", () => {
-    const report = JSON.parse(reportFile({ ...workflow, nodes: [] }, new Date()).text);
-    expect([report.avgLatencyMs, report.successRate]).toEqual([null, 1]);
-    expect(reportAverage([])).toEqual({ text: "—", color: "#4ae176" });
-    expect(reportSuccess([])).toEqual({ text: "100.0%", color: "#4ae176" });
+  it.each<[string, ReturnType<typeof node>[]]>([
+    ["no nodes", []],
+    ["nodes none has checked yet", [node("unknown", null), node("unknown", null)]],
+  ])("of %s: no average, no success rate, null in the file", (_name, nodes) => {
+    const report = JSON.parse(reportFile({ ...workflow, nodes: nodes.map((n, i) => ({ ...workflow.nodes[0], ...n, id: `n${i}` })) }, new Date()).text);
+    expect([report.avgLatencyMs, report.successRate]).toEqual([null, null]);
+    expect(reportAverage(nodes)).toEqual({ text: "—", color: "#909097" });
+    expect(reportSuccess(healthCounts(nodes))).toEqual({ text: "—", color: "#909097" });
   });
 
   it.each<[string, ReturnType<typeof node>[], string, string]>([
@@ -59,18 +71,34 @@ describe("report", () => {
     ["500 is muted", [node("degraded", 500)], "500 ms", "#c6c6cd"],
     ["200 is green", [node("healthy", 200)], "200 ms", "#4ae176"],
     ["fractions round to whole ms", [node("healthy", 201), node("healthy", 0)], "101 ms", "#4ae176"],
+    ["a node without a measure is left out, not counted as 0", [node("healthy", 600), node("unhealthy", null)], "600 ms", "#f59e0b"],
   ])("average latency: %s", (_name, nodes, text, color) => {
     expect(reportAverage(nodes)).toEqual({ text, color });
   });
 
-  it.each<[number, number, string, string]>([
-    [100, 100, "100.0%", "#4ae176"],
-    [95, 100, "95.0%", "#f59e0b"],
-    [9, 10, "90.0%", "#ffb4ab"],
-  ])("success rate %i of %i", (healthy, all, text, color) => {
-    const nodes = Array.from({ length: all }, (_, i) => node(i < healthy ? "healthy" : "unhealthy", 10));
-    expect(reportSuccess(nodes)).toEqual({ text, color });
+  it.each<[number, number, number, string, string]>([
+    [100, 100, 0, "100.0%", "#4ae176"],
+    [95, 100, 0, "95.0%", "#f59e0b"],
+    [9, 10, 0, "90.0%", "#ffb4ab"],
+    [9, 10, 5, "90.0%", "#ffb4ab"],
+  ])("success rate of %i healthy among %i checked, %i unknown besides", (healthy, checked, unknown, text, color) => {
+    const nodes = [
+      ...Array.from({ length: checked }, (_, i) => node(i < healthy ? "healthy" : "unhealthy", 10)),
+      ...Array.from({ length: unknown }, () => node("unknown", null)),
+    ];
+    expect(reportSuccess(healthCounts(nodes))).toEqual({ text, color });
   });
+});
+
+it.each<[string, ReturnType<typeof node>[], HealthCounts]>([
+  ["no nodes", [], { healthy: 0, degraded: 0, unhealthy: 0, unknown: 0, total: 0 }],
+  [
+    "one of each, and a health no view knows",
+    [node("healthy", 1), node("degraded", 1), node("unhealthy", null), node("unknown", null), node("weird" as Health, null)],
+    { healthy: 1, degraded: 1, unhealthy: 1, unknown: 2, total: 5 },
+  ],
+])("counts %s once each, under its own health", (_name, nodes, counts) => {
+  expect(healthCounts(nodes)).toEqual(counts);
 });
 
 it.each<[string, (w: Workflow) => Workflow, boolean, boolean]>([
@@ -105,17 +133,32 @@ describe("status bar", () => {
 
   it.each<[string, ReturnType<typeof node>[], string[]]>([
     [
-      "one degraded and one unhealthy",
+      "one degraded and one unhealthy: each named as the items beside it count it",
       [node("degraded", 700), node("unhealthy", null)],
-      ["#ffb4ab", "2 degraded #f59e0b", "0/2 #4ae176", "1 #f59e0b", "1 #ffb4ab", "350ms #c6c6cd"],
+      ["#ffb4ab", "1 unhealthy · 1 degraded #ffb4ab", "0/2 #4ae176", "1 #f59e0b", "1 #ffb4ab", "700ms #f59e0b"],
+    ],
+    [
+      "two unhealthy",
+      [node("unhealthy", null), node("unhealthy", null)],
+      ["#ffb4ab", "2 unhealthy #ffb4ab", "0/2 #4ae176", "0 #f59e0b", "2 #ffb4ab", "— #c6c6cd"],
+    ],
+    [
+      "one degraded",
+      [node("degraded", 700), node("healthy", 100)],
+      ["#f59e0b", "1 degraded #f59e0b", "1/2 #4ae176", "1 #f59e0b", "0 #909097", "400ms #c6c6cd"],
     ],
     [
       "all healthy",
       [node("healthy", 100), node("healthy", 1200)],
       ["#4ae176", "Operational #4ae176", "2/2 #4ae176", "0 #f59e0b", "0 #909097", "650ms #f59e0b"],
     ],
-    ["only unknown nodes", [node("unknown", null)], ["#909097", "Operational #4ae176", "0/1 #4ae176", "0 #f59e0b", "0 #909097", "0ms #c6c6cd"]],
-    ["no nodes", [], ["#909097", "Operational #4ae176", "0/0 #4ae176", "0 #f59e0b", "0 #909097", "— #c6c6cd"]],
+    [
+      "healthy and not yet checked",
+      [node("healthy", 100), node("unknown", null)],
+      ["#475569", "1 unknown #909097", "1/2 #4ae176", "0 #f59e0b", "0 #909097", "100ms #c6c6cd"],
+    ],
+    ["only unknown nodes", [node("unknown", null)], ["#475569", "1 unknown #909097", "0/1 #4ae176", "0 #f59e0b", "0 #909097", "— #c6c6cd"]],
+    ["no nodes", [], ["#475569", "— #909097", "0/0 #4ae176", "0 #f59e0b", "0 #909097", "— #c6c6cd"]],
   ])("%s", (_name, nodes, expected) => {
     expect(values(nodes)).toEqual(expected);
   });

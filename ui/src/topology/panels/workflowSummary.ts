@@ -7,30 +7,40 @@ export const AMBER = "#f59e0b";
 export const RED = "#ffb4ab";
 export const MUTED = "#c6c6cd";
 export const GREY = "#909097";
+/** The mark of what nothing is known of, as the sidebar's idle dots; texts stay in GREY to be read. */
+export const IDLE = "#475569";
 
 export interface HealthCounts {
   healthy: number;
   degraded: number;
   unhealthy: number;
+  /** Nodes no check or provider has spoken for yet, and any health the views do not know. */
+  unknown: number;
+  total: number;
 }
 
 type NodeFigures = Pick<WorkflowNode, "health" | "latencyMs">;
 
+/** The one count of a workflow's nodes by health: the cards, the report and the status bar all read it. */
 export function healthCounts(nodes: readonly NodeFigures[]): HealthCounts {
-  const counts = { healthy: 0, degraded: 0, unhealthy: 0 };
-  for (const { health } of nodes) if (Object.hasOwn(counts, health)) counts[health as keyof HealthCounts]++;
+  const counts = { healthy: 0, degraded: 0, unhealthy: 0, unknown: 0, total: nodes.length };
+  for (const { health } of nodes) {
+    if (health === "healthy" || health === "degraded" || health === "unhealthy") counts[health]++;
+    else counts.unknown++;
+  }
   return counts;
 }
 
-/** A node without a latency counts as 0; null when there are no nodes. */
+/** The average of the latencies measured; null when none was, so an unchecked node never reads as fast. */
 export function averageLatency(nodes: readonly NodeFigures[]): number | null {
-  if (nodes.length === 0) return null;
-  return nodes.reduce((sum, node) => sum + (node.latencyMs ?? 0), 0) / nodes.length;
+  const measured = nodes.flatMap((node) => (node.latencyMs === null ? [] : [node.latencyMs]));
+  return measured.length === 0 ? null : measured.reduce((sum, ms) => sum + ms, 0) / measured.length;
 }
 
-/** The healthy share from 0 to 1; an empty workflow counts as all well. */
-export function successRate(nodes: readonly NodeFigures[]): number {
-  return nodes.length === 0 ? 1 : healthCounts(nodes).healthy / nodes.length;
+/** The healthy share, from 0 to 1, of the nodes whose health is known; null when none is (no nodes, or none checked yet). */
+export function successRate(counts: HealthCounts): number | null {
+  const known = counts.total - counts.unknown;
+  return known === 0 ? null : counts.healthy / known;
 }
 
 export interface Figure {
@@ -40,13 +50,14 @@ export interface Figure {
 
 export function reportAverage(nodes: readonly NodeFigures[]): Figure {
   const average = averageLatency(nodes);
-  if (average === null) return { text: "—", color: GREEN };
+  if (average === null) return { text: "—", color: GREY };
   const color = average > 500 ? AMBER : average > 200 ? MUTED : GREEN;
   return { text: `${Math.round(average)} ms`, color };
 }
 
-export function reportSuccess(nodes: readonly NodeFigures[]): Figure {
-  const rate = successRate(nodes);
+export function reportSuccess(counts: HealthCounts): Figure {
+  const rate = successRate(counts);
+  if (rate === null) return { text: "—", color: GREY };
   const color = rate > 0.99 ? GREEN : rate > 0.9 ? AMBER : RED;
   return { text: `${(rate * 100).toFixed(1)}%`, color };
 }
@@ -62,16 +73,26 @@ export interface StatusBarFigures {
   items: StatusBarItem[];
 }
 
+/** The status in words: every trouble and every unknown node counted under its own name. */
+function statusOf(counts: HealthCounts): { text: string; color: string; dot: string } {
+  if (counts.total === 0) return { text: "—", color: GREY, dot: IDLE };
+  const parts = (["unhealthy", "degraded", "unknown"] as const).filter((health) => counts[health] > 0);
+  if (parts.length === 0) return { text: "Operational", color: GREEN, dot: GREEN };
+  const text = parts.map((health) => `${counts[health]} ${health}`).join(" · ");
+  if (counts.unhealthy > 0) return { text, color: RED, dot: RED };
+  if (counts.degraded > 0) return { text, color: AMBER, dot: AMBER };
+  return { text, color: GREY, dot: IDLE };
+}
+
 export function statusBarFigures(nodes: readonly NodeFigures[]): StatusBarFigures {
   const counts = healthCounts(nodes);
-  const troubled = counts.degraded + counts.unhealthy;
+  const status = statusOf(counts);
   const average = averageLatency(nodes);
-  const dot = troubled > 0 ? RED : counts.healthy > 0 ? GREEN : GREY;
   return {
-    dot,
+    dot: status.dot,
     items: [
-      { label: "Status", value: troubled > 0 ? `${troubled} degraded` : "Operational", color: troubled > 0 ? AMBER : GREEN },
-      { label: "Healthy", value: `${counts.healthy}/${nodes.length}`, color: GREEN },
+      { label: "Status", value: status.text, color: status.color },
+      { label: "Healthy", value: `${counts.healthy}/${counts.total}`, color: GREEN },
       { label: "Degraded", value: String(counts.degraded), color: AMBER },
       { label: "Errors", value: String(counts.unhealthy), color: counts.unhealthy > 0 ? RED : GREY },
       {
@@ -97,9 +118,9 @@ export function reportFile(workflow: Workflow, now: Date): ReportFile {
     exportedAt: now.toISOString(),
     services: workflow.nodes.length,
     connections: workflow.edges.length,
-    health: { healthy: counts.healthy, degraded: counts.degraded, unhealthy: counts.unhealthy },
+    health: { healthy: counts.healthy, degraded: counts.degraded, unhealthy: counts.unhealthy, unknown: counts.unknown },
     avgLatencyMs: averageLatency(workflow.nodes),
-    successRate: successRate(workflow.nodes),
+    successRate: successRate(counts),
     settings: workflow.settings,
   };
   return {
