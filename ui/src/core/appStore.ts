@@ -141,6 +141,7 @@ export function resetAppStore(): void {
   useAppStore.setState(initialAppData());
 }
 
+/** Records the user has not seen; a quiet one repeats an alert already told and is never shown by itself. */
 export function unreadCount(notifications: readonly NotificationRecord[]): number {
-  return notifications.reduce((count, record) => (record.read ? count : count + 1), 0);
+  return notifications.reduce((count, record) => (record.read || record.quiet ? count : count + 1), 0);
 }

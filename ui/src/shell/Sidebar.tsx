@@ -6,6 +6,7 @@ import { dotProvider, itemsOfSection, NAV_SECTIONS, type NavItem } from "./navig
 import { SIDEBAR_BANNER as UpdateBanner } from "./views";
 
 export const VERSION_TEXT = "v0.1.0-dev";
+const ALERTS_VIEW = "notifications";
 
 type DotState = "ok" | "idle" | "attention";
 
@@ -47,16 +48,26 @@ function NavRow({ item, active }: { item: NavItem; active: boolean }) {
   );
 }
 
+/** The alerts the user has not seen; pressing it opens the alerts view, where they are read. */
 function UnreadBadge() {
   const unread = useAppStore((state) => unreadCount(state.notifications));
+  const setActiveView = useAppStore((state) => state.setActiveView);
   if (unread === 0) return null;
   return (
-    <motion.div className="sidebar__unread" data-enters initial={{ opacity: 0, y: 4 }} animate={{ opacity: 1, y: 0 }}>
-      <Bell size={12} />
+    <motion.button
+      type="button"
+      className="sidebar__unread"
+      data-enters
+      title="Abrir Alertas"
+      onClick={() => setActiveView(ALERTS_VIEW)}
+      initial={{ opacity: 0, y: 4 }}
+      animate={{ opacity: 1, y: 0 }}
+    >
+      <Bell size={12} aria-hidden />
       <span>
         <span className="mono">{unread}</span> sin leer
       </span>
-    </motion.div>
+    </motion.button>
   );
 }
 

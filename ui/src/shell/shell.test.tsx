@@ -248,13 +248,64 @@ describe("notification toaster", () => {
       ["error", "api caída", "caído"],
       ["warning", "db lenta", "caído"],
     ]);
-    // A quiet record stays in the history without a toast.
-    expect(container.querySelector(".sidebar__unread")?.textContent).toBe("3 sin leer");
+    // A quiet record stays in the history without a toast, and repeats what is counted already.
+    expect(container.querySelector(".sidebar__unread")?.textContent).toBe("2 sin leer");
     act(() => setActiveView("vercel"));
     act(() => setActiveView("settings"));
     fireEvent.click(container.querySelector('[data-view="topology"]')!);
     expect(useAppStore.getState().activeView).toBe("topology");
     expect(showToast).toHaveBeenCalledTimes(2);
+  });
+
+  it("opens the alerts view from the unread count, which then counts only what was not seen", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    fakeHost({});
+    const { container } = renderGate();
+    await screen.findByText("Local");
+    await act(async () => {});
+    const { addNotification, setActiveView } = useAppStore.getState();
+    const unread = () => container.querySelector(".sidebar__unread")?.textContent ?? null;
+    const steps: Array<[string, () => void, string | null]> = [
+      ["two alerts while away", () => ["api caída", "db caída"].forEach((title) => addNotification(alert(title))), "2 sin leer"],
+      ["a per-check repeat", () => addNotification({ ...alert("api sigue caída"), quiet: true }), "2 sin leer"],
+      ["the count pressed", () => fireEvent.click(screen.getByRole("button", { name: /2 sin leer/ })), null],
+      ["one more while the list is on screen", () => addNotification(alert("cola caída")), null],
+      ["away, another one", () => {
+        setActiveView("dashboard");
+        addNotification(alert("web caída"));
+      }, "1 sin leer"],
+    ];
+    const seen = [];
+    for (const [, step] of steps) {
+      await act(async () => step());
+      seen.push(unread());
+    }
+    expect(seen).toEqual(steps.map(([, , count]) => count));
+    act(() => setActiveView("notifications"));
+    const history = await screen.findByRole("region", { name: "Historial de alertas" });
+    expect([...history.querySelectorAll("strong")].map((title) => title.textContent)).toEqual([
+      "web caída",
+      "cola caída",
+      "db caída",
+      "api caída",
+    ]);
+    expect(unread()).toBeNull();
+  });
+
+  it("leaves what arrives in a hidden window unread until the window is shown", async () => {
+    localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
+    fakeHost({});
+    const { container } = renderGate();
+    await screen.findByText("Local");
+    act(() => useAppStore.getState().setActiveView("notifications"));
+    await screen.findByText("Notifications History");
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    await act(async () => useAppStore.getState().addNotification(alert("api caída")));
+    expect(container.querySelector(".sidebar__unread")?.textContent).toBe("1 sin leer");
+    visibility.mockReturnValue("visible");
+    await act(async () => document.dispatchEvent(new Event("visibilitychange")));
+    expect(container.querySelector(".sidebar__unread")).toBeNull();
+    visibility.mockRestore();
   });
 
   it("hides the unread line when nothing is unread", async () => {

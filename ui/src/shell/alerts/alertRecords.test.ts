@@ -13,9 +13,8 @@ const record = (id: string, quiet?: boolean): NotificationRecord => ({
   ...(quiet === undefined ? {} : { quiet }),
 });
 
-it("lists the announced alerts newest first, without the per-check repeats, up to the limit", () => {
+it("lists every announced alert newest first, without the per-check repeats", () => {
   const records = [record("up-api"), record("down-api-again", true), record("down-api"), record("down-db")];
   expect(alertRecordRows(records).map((row) => row.id)).toEqual(["up-api", "down-api", "down-db"]);
-  expect(alertRecordRows(records, 2).map((row) => row.id)).toEqual(["up-api", "down-api"]);
   expect(alertRecordRows(records)[0]).toEqual({ id: "up-api", severity: "success", title: "up-api title", body: "up-api body", createdAt: 1_000 });
 });
