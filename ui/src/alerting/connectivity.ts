@@ -2,6 +2,7 @@ import { create } from "zustand";
 import { watchNetwork } from "../bridge/notifications";
 import { PROVIDER_IDS, type ProviderId } from "../core/providers";
 import { originKey, type AnswerListener, type TransportErrorListener } from "../providers/rateLimitedFetch";
+import { isProbeFailure, isProbeRequest } from "./probeTraffic";
 
 /**
  * Offline is two witnesses agreeing: the desktop's network monitor says the network is gone, and
@@ -49,15 +50,18 @@ interface Watchable {
   onTransportError(listener: TransportErrorListener): () => void;
 }
 
-/** Feeds the provider requests' outcomes to `store`; only requests to a provider origin count. */
+/**
+ * Feeds the provider requests' outcomes to `store`; only requests to a provider's API count, not
+ * the health probes that share their fetch (an endpoint of the user's may be down on its own).
+ */
 export function connectivityListeners(origins: Record<ProviderId, string>, store = useConnectivity) {
   const providerOrigins = new Set(PROVIDER_IDS.map((id) => originKey(origins[id])));
   const fromProvider = (url: string) => providerOrigins.has(originKey(url));
-  const answer: AnswerListener = (url) => {
-    if (fromProvider(url)) store.getState().apply({ kind: "answer" });
+  const answer: AnswerListener = (url, options) => {
+    if (fromProvider(url) && !isProbeRequest(options)) store.getState().apply({ kind: "answer" });
   };
-  const failure: TransportErrorListener = (url) => {
-    if (fromProvider(url)) store.getState().apply({ kind: "failure" });
+  const failure: TransportErrorListener = (url, error) => {
+    if (fromProvider(url) && !isProbeFailure(error)) store.getState().apply({ kind: "failure" });
   };
   return { answer, failure };
 }

@@ -2,6 +2,7 @@ import { create } from "zustand";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { mapOfProviders, PROVIDER_BY_ID, PROVIDER_IDS, type ProviderId } from "../core/providers";
 import { settingsTarget } from "./desktopNotify";
+import { isProbeRequest } from "./probeTraffic";
 import { GITHUB_API, KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
 import { isRateLimited, originKey, type AnswerListener, type HttpResponse, type RequestOptions } from "../providers/rateLimitedFetch";
 
@@ -52,7 +53,8 @@ export function tokenAnswerListener(deps: AttentionDeps): AnswerListener {
   const byOrigin = new Map(PROVIDER_IDS.map((id) => [originKey(deps.origins[id]), id]));
   return (url, options, response) => {
     const provider = byOrigin.get(originKey(url));
-    if (!provider || !carries(options, deps.tokens()[provider])) return;
+    // A probe's refusal is the probed endpoint's answer, whatever the token it carried.
+    if (!provider || isProbeRequest(options) || !carries(options, deps.tokens()[provider])) return;
     const flagged = store.getState().attention[provider];
     if (isTokenRefusal(response) && !flagged) {
       store.setState((state) => ({ attention: { ...state.attention, [provider]: true } }));

@@ -3,7 +3,10 @@ import type { NotificationFields } from "../core/appStore";
 import { fakeResponse } from "../providers/testing/fakeResponse";
 import { createAlertBook } from "./alertBook";
 import { connectivityListeners, INITIAL_FACTS, isOffline, nextFacts, useConnectivity, type ConnectivityEvent } from "./connectivity";
-import { providerAlertKey, providerAlertListeners } from "./providerAlerts";
+import { ProbeUnanswered, probeRequest } from "./probeTraffic";
+import { FAILURE_FORGOTTEN_AFTER_MS, providerAlertKey, providerAlertListeners } from "./providerAlerts";
+import { tokenAnswerListener, useTokenAttention } from "./tokenAttention";
+import { mapOfProviders } from "../core/providers";
 
 const origins = {
   vercel: "http://127.0.0.1:7001",
@@ -70,6 +73,40 @@ describe("provider alerts", () => {
     expect(w.book.stateOf(providerAlertKey("render")).down).toBe(false);
   });
 
+  it("keeps an alert raised while an endpoint keeps failing, whatever the others answer, and tells its recovery once", () => {
+    const w = watch();
+    const logs = `${origins.render}/v1/logs`;
+    const steps: Array<[string, () => void]> = [
+      ["logs fail", () => w.answer(`${logs}?page=1`, {}, fakeResponse(503))],
+      ["the services answer", () => w.answer(url, {}, fakeResponse(200))],
+      ["logs fail again", () => w.answer(`${logs}?page=2`, {}, fakeResponse(502))],
+      ["the services answer", () => w.answer(url, {}, fakeResponse(200))],
+      ["logs fail on", () => w.answer(logs, {}, fakeResponse(503))],
+      ["the services answer", () => w.answer(url, {}, fakeResponse(200))],
+      ["logs answer", () => w.answer(logs, {}, fakeResponse(200))],
+      ["logs answer", () => w.answer(logs, {}, fakeResponse(200))],
+    ];
+    const told = steps.map(([, step]) => {
+      const before = w.notes.length;
+      step();
+      return w.notes.slice(before).map((n) => n.title);
+    });
+    expect(told).toEqual([[], [], ["Render no responde"], [], [], [], ["Render vuelve a estar operativo"], []]);
+  });
+
+  it("lets an endpoint no longer asked for stop holding the alert up after a while", () => {
+    const w = watch();
+    const logs = `${origins.render}/v1/logs`;
+    w.answer(logs, {}, fakeResponse(503));
+    w.answer(logs, {}, fakeResponse(503));
+    w.clock.now = FAILURE_FORGOTTEN_AFTER_MS - 1;
+    w.answer(url, {}, fakeResponse(200));
+    expect(w.book.stateOf(providerAlertKey("render")).down).toBe(true);
+    w.clock.now = FAILURE_FORGOTTEN_AFTER_MS;
+    w.answer(url, {}, fakeResponse(200));
+    expect(w.notes.map((n) => n.title)).toEqual(["Render no responde", "Render vuelve a estar operativo"]);
+  });
+
   it("says nothing of requests without an answer while offline, nor of other origins", () => {
     const w = watch(true);
     for (let i = 0; i < 3; i++) w.failure(url, "network unreachable");
@@ -97,4 +134,62 @@ describe("provider alerts", () => {
     expect(told).toBe(toldAtRaise + 1);
     expect(w.book.active()[0].state.snoozedUntil).toBe(60_000);
   });
+});
+
+describe("health probes on a provider's origin", () => {
+  // The user's endpoint on the provider's origin answers 503 on every check, between the
+  // provider's own good answers: nothing of it is the provider's health, its token or the network.
+  const health = `${origins.render}/healthz`;
+  const probe = () => probeRequest({ headers: { Authorization: "Bearer rnd_t" } });
+  const api = `${origins.render}/v1/services`;
+  const auth = { headers: { Authorization: "Bearer rnd_t" } };
+
+  it.each<[string, (l: ReturnType<typeof listeners>) => void]>([
+    ["answered 503", (l) => l.answer(health, probe(), fakeResponse(503))],
+    ["refused with 401", (l) => l.answer(health, probe(), fakeResponse(401))],
+    ["without an answer", (l) => l.failure(health, new ProbeUnanswered(health, "connection refused"))],
+  ])("feed no provider watcher when %s", (_name, probed) => {
+    const l = listeners();
+    for (let i = 0; i < 8; i++) {
+      probed(l);
+      l.answer(api, auth, fakeResponse(200));
+      probed(l);
+    }
+    expect(l.notes).toEqual([]);
+    expect(l.book.active()).toEqual([]);
+    expect(useTokenAttention.getState().attention.render).toBe(false);
+    expect(useConnectivity.getState().facts.failingSinceAnswer).toBe(false);
+  });
+
+  it("while the provider's own failures still count", () => {
+    const l = listeners();
+    l.answer(api, auth, fakeResponse(503));
+    l.answer(api, auth, fakeResponse(401));
+    l.failure(api, "connection refused");
+    expect(l.notes.map((n) => n.title)).toEqual(["Render: token needs attention", "Render no responde"]);
+    expect(useConnectivity.getState().facts.failingSinceAnswer).toBe(true);
+  });
+
+  function listeners() {
+    useConnectivity.setState({ facts: INITIAL_FACTS, offline: false });
+    useTokenAttention.setState({ attention: mapOfProviders(false) });
+    const book = createAlertBook();
+    const notes: NotificationFields[] = [];
+    const provider = providerAlertListeners({ origins, book, notify: (f) => notes.push(f), paused: () => false, now: () => 0 });
+    const connectivity = connectivityListeners(origins);
+    const tokens = tokenAnswerListener({ origins, tokens: () => ({ ...mapOfProviders(""), render: "rnd_t" }), notify: (f) => notes.push(f) });
+    return {
+      book,
+      notes,
+      answer: (...args: Parameters<typeof provider.answer>) => {
+        connectivity.answer(...args);
+        provider.answer(...args);
+        tokens(...args);
+      },
+      failure: (url: string, error: unknown) => {
+        connectivity.failure(url, error);
+        provider.failure(url, error);
+      },
+    };
+  }
 });
