@@ -1,8 +1,7 @@
 import { ChevronDown, Save, X } from "lucide-react";
 import { useState } from "react";
-import { confirmDialog } from "../../shell/dialogs/confirmDialog";
 import type { LayoutAlgorithm, Workflow, WorkflowSettings } from "../model";
-import { confirmDeleteWorkflow } from "../panels/workflowActions";
+import { confirmClearNodes, confirmDeleteWorkflow } from "../panels/workflowActions";
 import { MsField, Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
 import { clearNodes, GLOBAL_THRESHOLD_ON_MS, LAYOUTS, PERIODS, saveSettings, SWATCHES } from "./settingsSave";
@@ -59,13 +58,7 @@ export function SettingsDrawer({ workflow, onClose }: { workflow: Workflow; onCl
     onClose();
   };
   const clear = async () => {
-    const { confirmed } = await confirmDialog({
-      title: "¿Limpiar todos los nodos y aristas?",
-      confirmText: "Limpiar",
-      icon: "warning",
-      confirmButtonColor: "#ffb4ab",
-    });
-    if (confirmed) clearNodes(useWorkflowStore, workflow.id);
+    if (await confirmClearNodes()) clearNodes(useWorkflowStore, workflow.id);
   };
   const remove = async () => {
     if (!(await confirmDeleteWorkflow(workflow.name, true))) return;
