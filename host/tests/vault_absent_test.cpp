@@ -18,13 +18,11 @@ TEST(VaultWithoutKeychain, EveryCommandReportsTheMissingService) {
          std::vector<Call>{{"get_token", {{"service", "vercel"}}},
                            {"set_token", {{"service", "vercel"}, {"token", "secret-token"}}},
                            {"delete_token", {{"service", "vercel"}}}}) {
-      Outcome outcome = driver.call(call.command, call.args);
-      ASSERT_FALSE(outcome.ok()) << call.command;
-      const std::string& text = outcome.error();
-      EXPECT_TRUE(text.starts_with("Couldn't access platform secure storage: ") ||
-                  text.starts_with("Platform secure storage failure: "))
-          << call.command << ": " << text;
-      EXPECT_EQ(text.find("secret-token"), std::string::npos);
+      const Rejection refused = rejection(driver.call(call.command, call.args));
+      EXPECT_EQ(refused.kind, "no_service") << call.command;
+      EXPECT_TRUE(refused.message.starts_with("Couldn't access platform secure storage: "))
+          << call.command << ": " << refused;
+      EXPECT_EQ(refused.message.find("secret-token"), std::string::npos);
     }
   }
   g_test_dbus_down(bus);

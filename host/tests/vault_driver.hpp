@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include <chrono>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +23,34 @@ struct Call {
   Json args;
 };
 
+// A token command's rejection: the JSON object the document reads.
+struct Rejection {
+  std::string kind;
+  std::string message;
+  bool operator==(const Rejection&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Rejection& rejection) {
+  return out << rejection.kind << ": " << rejection.message;
+}
+
+// The rejection of a failed call; a success or a text that is no such object reads as "none".
+inline Rejection rejection(const Outcome& outcome) {
+  if (outcome.ok()) return {"none", "the call succeeded"};
+  const Json error = Json::parse(outcome.error(), nullptr, false);
+  if (!error.is_object() || error.size() != 2 || !error.contains("kind") ||
+      !error.contains("message") || !error["kind"].is_string() || !error["message"].is_string()) {
+    return {"none", outcome.error()};
+  }
+  return {error["kind"].get<std::string>(), error["message"].get<std::string>()};
+}
+
 class VaultDriver {
  public:
-  VaultDriver() { vault_.register_commands(registry_); }
+  explicit VaultDriver(std::chrono::milliseconds keychain_wait = kKeychainWait)
+      : vault_(keychain_wait) {
+    vault_.register_commands(registry_);
+  }
 
   // Sends all calls at once, like the document's start-up reads, and returns the answers in the
   // order they arrived.

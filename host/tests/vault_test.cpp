@@ -78,6 +78,7 @@ void store_with_tool(const std::string& user, const std::string& secret,
 }
 
 constexpr const char* kNoEntry = "No matching entry found in secure storage";
+const Rejection kNoEntryRejection{"no_entry", kNoEntry};
 
 class VaultTest : public ::testing::Test {
  protected:
@@ -121,9 +122,7 @@ TEST_F(VaultTest, StoresReadsReplacesAndRemovesOneItemByteForByte) {
 
 TEST_F(VaultTest, MissingEntryIsReportedForReadAndRemove) {
   for (const char* command : {"get_token", "delete_token"}) {
-    Outcome outcome = driver_.call(command, {{"service", user_}});
-    EXPECT_FALSE(outcome.ok()) << command;
-    EXPECT_EQ(outcome.error(), kNoEntry) << command;
+    EXPECT_EQ(rejection(driver_.call(command, {{"service", user_}})), kNoEntryRejection) << command;
   }
   EXPECT_EQ(item_count(search_lines(user_)), 0);
 }
@@ -149,11 +148,11 @@ TEST_F(VaultTest, SeveralMatchingItemsAreRefusedAndLeftAlone) {
   for (const Call& call : std::vector<Call>{{"get_token", {{"service", user_}}},
                                             {"set_token", {{"service", user_}, {"token", "new"}}},
                                             {"delete_token", {{"service", user_}}}}) {
-    Outcome outcome = driver_.call(call.command, call.args);
-    EXPECT_FALSE(outcome.ok()) << call.command;
-    EXPECT_TRUE(outcome.error().starts_with("Entry is matched by 2 credendials: /"))
-        << call.command << ": " << outcome.error();
-    EXPECT_EQ(outcome.error().find("ours"), std::string::npos);
+    const Rejection refused = rejection(driver_.call(call.command, call.args));
+    EXPECT_EQ(refused.kind, "other") << call.command;
+    EXPECT_TRUE(refused.message.starts_with("Entry is matched by 2 credendials: /"))
+        << call.command << ": " << refused;
+    EXPECT_EQ(refused.message.find("ours"), std::string::npos);
   }
 
   std::vector<std::string> mine{"lookup", "application", kApplication};
@@ -168,9 +167,7 @@ TEST_F(VaultTest, SeveralMatchingItemsAreRefusedAndLeftAlone) {
 
 TEST_F(VaultTest, SecretThatIsNotUtf8IsRefused) {
   store_with_tool(user_, "\xff\xfe token");
-  Outcome outcome = get();
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "Password cannot be UTF-8 encoded");
+  EXPECT_EQ(rejection(get()), (Rejection{"other", "Password cannot be UTF-8 encoded"}));
 }
 
 TEST_F(VaultTest, BadArgumentsAreRefusedBeforeTheKeychainIsTouched) {
@@ -199,9 +196,7 @@ TEST_F(VaultTest, BadArgumentsAreRefusedBeforeTheKeychainIsTouched) {
        "Attribute username is invalid: it contains a NUL character"},
   };
   for (const Case& c : cases) {
-    Outcome outcome = driver_.call(c.call.command, c.call.args);
-    EXPECT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error(), c.error);
+    EXPECT_EQ(rejection(driver_.call(c.call.command, c.call.args)), (Rejection{"other", c.error}));
   }
   EXPECT_EQ(get().value(), "kept");
 }
@@ -219,11 +214,11 @@ TEST_F(VaultTest, AnswersInArrivalOrder) {
   ASSERT_EQ(answers.size(), 7u);
   EXPECT_TRUE(answers[0].ok());
   EXPECT_EQ(answers[1].value(), "one");
-  EXPECT_TRUE(answers[2].error().starts_with("invalid args `token`"));
+  EXPECT_TRUE(rejection(answers[2]).message.starts_with("invalid args `token`"));
   EXPECT_TRUE(answers[3].ok());
   EXPECT_EQ(answers[4].value(), "two");
   EXPECT_TRUE(answers[5].ok());
-  EXPECT_EQ(answers[6].error(), kNoEntry);
+  EXPECT_EQ(rejection(answers[6]), kNoEntryRejection);
 }
 
 TEST_F(VaultTest, ReadAheadAnswersTheNextReadUnlessAWriteOrRemovalCameFirst) {
@@ -253,7 +248,7 @@ TEST_F(VaultTest, ReadAheadAnswersTheNextReadUnlessAWriteOrRemovalCameFirst) {
     if (*c.read) {
       EXPECT_EQ(read.value(), c.read);
     } else {
-      EXPECT_EQ(read.error(), kNoEntry);
+      EXPECT_EQ(rejection(read), kNoEntryRejection);
     }
     // The held read is used once: the next read asks the keychain.
     store_with_tool(user_, "asked again");

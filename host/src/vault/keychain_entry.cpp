@@ -8,21 +8,38 @@
 namespace torvane::vault {
 namespace {
 
-using bridge::Outcome;
-
 constexpr const char* kNoEntry = "No matching entry found in secure storage";
 constexpr const char* kNotUtf8 = "Password cannot be UTF-8 encoded";
+constexpr const char* kStillLocked = "the keychain is locked";
 
-std::string unreachable(const GError* error) {
-  return std::string("Couldn't access platform secure storage: ") + error->message;
+KeychainFailure unreachable(const GError* error) {
+  return {KeychainFault::no_service,
+          std::string("Couldn't access platform secure storage: ") + error->message};
 }
 
-std::string failure(const GError* error) {
-  return std::string("Platform secure storage failure: ") + error->message;
+KeychainFailure failure(KeychainFault fault, const std::string& detail) {
+  return {fault, "Platform secure storage failure: " + detail};
 }
 
-std::string failure(const std::string& detail) {
-  return "Platform secure storage failure: " + detail;
+// The service replies on the session bus; once it has left (or never was there), every call
+// fails with one of these.
+bool service_gone(const GError* error) {
+  if (error->domain == G_IO_ERROR) return error->code == G_IO_ERROR_CLOSED;
+  if (error->domain != G_DBUS_ERROR) return false;
+  switch (error->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_REPLY:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // D-Bus texts may hold any character but NUL; the secret itself is bytes and may hold anything.
@@ -40,17 +57,31 @@ bool is_utf8(std::string_view text) {
 // callback data and taken back by the next step, so exactly one owner exists at any time.
 struct Job {
   KeychainRequest request;
-  bridge::Respond answer;
+  KeychainRespond answer;
   SecretService* service = nullptr;
   GList* items = nullptr;
+  SecretCollection* collection = nullptr;
 
   ~Job() {
+    g_clear_object(&collection);
     g_list_free_full(items, g_object_unref);
     g_clear_object(&service);
   }
 
-  void finish(Outcome outcome) { answer(std::move(outcome)); }
+  void finish(KeychainAnswer outcome) { answer(std::move(outcome)); }
+  void fail(KeychainFailure failure) { answer(std::move(failure)); }
+  void fail(const GError* error) {
+    if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
+      fail(failure(KeychainFault::locked, error->message));
+    } else if (service_gone(error)) {
+      fail(unreachable(error));
+    } else {
+      fail(failure(KeychainFault::other, error->message));
+    }
+  }
   SecretItem* only_item() const { return SECRET_ITEM(items->data); }
+  // Once an unlock prompt has closed, a request whose caller has stopped waiting changes nothing.
+  bool given_up() const { return request.given_up && request.given_up(); }
 };
 
 using JobPtr = std::unique_ptr<Job>;
@@ -95,30 +126,37 @@ void on_written(GObject* source, GAsyncResult* result, gpointer data) {
   gboolean ok = SECRET_IS_ITEM(source)
                     ? secret_item_set_secret_finish(SECRET_ITEM(source), result, &error)
                     : secret_service_store_finish(SECRET_SERVICE(source), result, &error);
-  job->finish(ok ? Outcome::success() : Outcome::failure(failure(error)));
+  if (ok) {
+    job->finish(nullptr);
+  } else {
+    job->fail(error);
+  }
 }
 
 void on_removed(GObject* source, GAsyncResult* result, gpointer data) {
   JobPtr job = take_back(data);
   g_autoptr(GError) error = nullptr;
-  gboolean ok = secret_item_delete_finish(SECRET_ITEM(source), result, &error);
-  job->finish(ok ? Outcome::success() : Outcome::failure(failure(error)));
+  if (secret_item_delete_finish(SECRET_ITEM(source), result, &error)) {
+    job->finish(nullptr);
+  } else {
+    job->fail(error);
+  }
 }
 
 void read_secret(JobPtr job) {
   g_autoptr(SecretValue) value = secret_item_get_secret(job->only_item());
   if (value == nullptr) {
-    job->finish(Outcome::failure(failure("the item is locked")));
+    job->fail(failure(KeychainFault::locked, kStillLocked));
     return;
   }
   gsize length = 0;
   const gchar* bytes = secret_value_get(value, &length);
   std::string secret(bytes, length);
   if (!is_utf8(secret)) {
-    job->finish(Outcome::failure(kNotUtf8));
+    job->fail({KeychainFault::other, kNotUtf8});
     return;
   }
-  job->finish(Outcome::success(std::move(secret)));
+  job->finish(std::move(secret));
 }
 
 void write_secret(JobPtr job) {
@@ -135,24 +173,75 @@ void write_secret(JobPtr job) {
                        value, nullptr, on_written, hand_over(std::move(job)));
 }
 
+void on_collection_unlocked(GObject*, GAsyncResult* result, gpointer data) {
+  JobPtr job = take_back(data);
+  g_autoptr(GError) error = nullptr;
+  GList* unlocked = nullptr;
+  secret_service_unlock_finish(job->service, result, &unlocked, &error);
+  const bool done = unlocked != nullptr;
+  g_list_free_full(unlocked, g_object_unref);
+  if (error != nullptr) {
+    job->fail(error);
+  } else if (!done || job->given_up()) {
+    job->fail(failure(KeychainFault::locked, kStillLocked));
+  } else {
+    write_secret(std::move(job));
+  }
+}
+
+// A new item goes into the default collection. Unlocked here rather than inside the store, so
+// that a caller who stopped waiting while the prompt was open gets nothing stored behind its back.
+void on_collection(GObject*, GAsyncResult* result, gpointer data) {
+  JobPtr job = take_back(data);
+  g_autoptr(GError) error = nullptr;
+  job->collection = secret_collection_for_alias_finish(result, &error);
+  if (error != nullptr) {
+    job->fail(error);
+    return;
+  }
+  if (job->collection == nullptr || !secret_collection_get_locked(job->collection)) {
+    write_secret(std::move(job));
+    return;
+  }
+  GList* objects = g_list_append(nullptr, job->collection);
+  SecretService* service = job->service;
+  secret_service_unlock(service, objects, nullptr, on_collection_unlocked,
+                        hand_over(std::move(job)));
+  g_list_free(objects);
+}
+
+void create_secret(JobPtr job) {
+  SecretService* service = job->service;
+  secret_collection_for_alias(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr,
+                              on_collection, hand_over(std::move(job)));
+}
+
 void on_found(GObject*, GAsyncResult* result, gpointer data) {
   JobPtr job = take_back(data);
   g_autoptr(GError) error = nullptr;
   job->items = secret_service_search_finish(job->service, result, &error);
   if (error != nullptr) {
-    job->finish(Outcome::failure(failure(error)));
+    job->fail(error);
     return;
   }
   guint count = g_list_length(job->items);
   if (count > 1) {
-    job->finish(Outcome::failure(several_matches(job->items)));
+    job->fail({KeychainFault::other, several_matches(job->items)});
+    return;
+  }
+  // The search offered to unlock what it found: an item still locked means the prompt was
+  // dismissed, and asking again would only raise another one.
+  if (job->given_up() || (count == 1 && secret_item_get_locked(job->only_item()))) {
+    job->fail(failure(KeychainFault::locked, kStillLocked));
     return;
   }
   KeychainOperation operation = job->request.operation;
-  if (operation == KeychainOperation::write) {
+  if (operation == KeychainOperation::write && count == 0) {
+    create_secret(std::move(job));
+  } else if (operation == KeychainOperation::write) {
     write_secret(std::move(job));
   } else if (count == 0) {
-    job->finish(Outcome::failure(kNoEntry));
+    job->fail({KeychainFault::no_entry, kNoEntry});
   } else if (operation == KeychainOperation::read) {
     read_secret(std::move(job));
   } else {
@@ -166,7 +255,7 @@ void on_service(GObject*, GAsyncResult* result, gpointer data) {
   g_autoptr(GError) error = nullptr;
   job->service = secret_service_get_finish(result, &error);
   if (job->service == nullptr) {
-    job->finish(Outcome::failure(unreachable(error)));
+    job->fail(unreachable(error));
     return;
   }
   auto flags = static_cast<SecretSearchFlags>(
@@ -180,11 +269,12 @@ void on_service(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void run_keychain_request(KeychainRequest request, bridge::Respond answer) {
+void run_keychain_request(KeychainRequest request, KeychainRespond answer) {
   // Attribute values travel as C strings: a NUL would silently cut the user name short and
   // address another provider's entry.
   if (request.user.find('\0') != std::string::npos) {
-    answer(Outcome::failure("Attribute username is invalid: it contains a NUL character"));
+    answer(KeychainFailure{KeychainFault::other,
+                           "Attribute username is invalid: it contains a NUL character"});
     return;
   }
   auto job = std::make_unique<Job>();

@@ -1,10 +1,10 @@
 #include "vault/token_vault.hpp"
 
+#include <glib.h>
+
 #include <optional>
 #include <string>
 #include <utility>
-
-#include "vault/keychain_entry.hpp"
 
 namespace torvane::vault {
 namespace {
@@ -24,6 +24,20 @@ constexpr CommandSpec kCommands[] = {
     {"delete_token", KeychainOperation::remove},
 };
 
+const char* kind_name(KeychainFault fault) {
+  switch (fault) {
+    case KeychainFault::no_entry:
+      return "no_entry";
+    case KeychainFault::no_service:
+      return "no_service";
+    case KeychainFault::locked:
+      return "locked";
+    case KeychainFault::other:
+      break;
+  }
+  return "other";
+}
+
 // Either the keychain request the arguments describe, or the bridge's argument error text.
 struct ParsedCall {
   std::optional<KeychainRequest> request;
@@ -42,33 +56,126 @@ ParsedCall parse_call(const CommandSpec& spec, const Json& args) {
   return call;
 }
 
+Outcome to_outcome(KeychainAnswer answer) {
+  if (auto* failure = std::get_if<KeychainFailure>(&answer)) {
+    return Outcome::failure(rejection_text(*failure));
+  }
+  return Outcome::success(std::move(std::get<Json>(answer)));
+}
+
+bool is_locked(const KeychainAnswer& answer) {
+  const auto* failure = std::get_if<KeychainFailure>(&answer);
+  return failure != nullptr && failure->fault == KeychainFault::locked;
+}
+
 }  // namespace
 
-TokenVault::TokenVault() = default;
+std::string rejection_text(const KeychainFailure& failure) {
+  return Json{{"kind", kind_name(failure.fault)}, {"message", failure.text}}.dump();
+}
+
+constexpr const char* kUnanswered =
+    "Platform secure storage failure: the keychain is locked and its unlock prompt was not "
+    "answered in time";
+
+// One queued request: answered once, by the keychain or, when the keychain is locked, by the
+// vault, and then given up by the keychain work still under way.
+struct TokenVault::Waiter {
+  KeychainRespond respond;
+  GSource* deadline = nullptr;
+  bool answered = false;
+
+  ~Waiter() { stop_deadline(); }
+  void stop_deadline() {
+    if (deadline == nullptr) return;
+    g_source_destroy(deadline);
+    g_source_unref(deadline);
+    deadline = nullptr;
+  }
+  void answer(KeychainAnswer answer) {
+    if (std::exchange(answered, true)) return;
+    stop_deadline();
+    respond(std::move(answer));
+  }
+};
+
+TokenVault::TokenVault(std::chrono::milliseconds keychain_wait) : keychain_wait_(keychain_wait) {}
+
+void TokenVault::answer_all_locked(State& state, const KeychainFailure& failure) {
+  std::vector<std::weak_ptr<Waiter>> waiting = std::move(state.waiting);
+  state.waiting.clear();
+  for (const auto& entry : waiting) {
+    if (auto waiter = entry.lock()) waiter->answer(failure);
+  }
+}
+
+void TokenVault::push(KeychainRequest request, bool answers_from_held_read,
+                      KeychainRespond respond) {
+  auto waiter = std::make_shared<Waiter>();
+  waiter->respond = std::move(respond);
+  std::erase_if(state_->waiting, [](const auto& entry) {
+    auto kept = entry.lock();
+    return !kept || kept->answered;
+  });
+  state_->waiting.push_back(waiter);
+  // The wait runs from arrival: a request queued behind an open prompt is bounded too.
+  waiter->deadline = g_timeout_source_new(static_cast<guint>(keychain_wait_.count()));
+  g_source_set_callback(
+      waiter->deadline,
+      [](gpointer data) {
+        answer_all_locked(**static_cast<std::shared_ptr<State>*>(data),
+                          {KeychainFault::locked, kUnanswered});
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<State>(state_),
+      [](gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); });
+  g_source_attach(waiter->deadline, nullptr);
+
+  request.given_up = [waiter = std::weak_ptr<Waiter>(waiter)] {
+    auto kept = waiter.lock();
+    return !kept || kept->answered;
+  };
+  queue_.push([request = std::move(request), answers_from_held_read, waiter,
+               state = state_](SerialQueue::Done done) mutable {
+    if (waiter->answered) {
+      done();
+      return;
+    }
+    // A read held for this service answers a read; a write or removal makes it stale.
+    if (answers_from_held_read) {
+      auto held = state->held_reads.extract(request.user);
+      if (!held.empty() && request.operation == KeychainOperation::read) {
+        waiter->answer(std::move(held.mapped()));
+        done();
+        return;
+      }
+    }
+    run_keychain_request(std::move(request), [waiter, state, done](KeychainAnswer answer) {
+      // A request given up while its prompt was open says nothing about the keychain now.
+      if (!waiter->answered && is_locked(answer)) {
+        answer_all_locked(*state, std::get<KeychainFailure>(answer));
+      }
+      waiter->answer(std::move(answer));
+      done();
+    });
+  });
+}
 
 void TokenVault::register_commands(bridge::CommandRegistry& registry) {
   for (const CommandSpec& spec : kCommands) {
     registry.add_command(spec.name, [this, &spec](const Json& args, Respond respond) {
-      // Argument errors wait their turn too, so every answer leaves in arrival order.
-      queue_.push([call = parse_call(spec, args), respond = std::move(respond),
-                   held_reads = held_reads_](SerialQueue::Done done) mutable {
-        if (!call.request) {
-          respond(Outcome::failure(std::move(call.error)));
+      ParsedCall call = parse_call(spec, args);
+      if (!call.request) {
+        // Argument errors wait their turn too, so every answer leaves in arrival order.
+        queue_.push([failure = KeychainFailure{KeychainFault::other, std::move(call.error)},
+                     respond = std::move(respond)](SerialQueue::Done done) {
+          respond(Outcome::failure(rejection_text(failure)));
           done();
-          return;
-        }
-        // A read held for this service answers a read; a write or removal makes it stale.
-        if (auto held = held_reads->extract(call.request->user);
-            !held.empty() && call.request->operation == KeychainOperation::read) {
-          respond(std::move(held.mapped()));
-          done();
-          return;
-        }
-        run_keychain_request(std::move(*call.request),
-                             [respond = std::move(respond), done](Outcome outcome) {
-                               respond(std::move(outcome));
-                               done();
-                             });
+        });
+        return;
+      }
+      push(std::move(*call.request), true, [respond = std::move(respond)](KeychainAnswer answer) {
+        respond(to_outcome(std::move(answer)));
       });
     });
   }
@@ -76,13 +183,10 @@ void TokenVault::register_commands(bridge::CommandRegistry& registry) {
 
 void TokenVault::read_ahead(const std::vector<std::string>& services) {
   for (const std::string& service : services) {
-    queue_.push([service, held_reads = held_reads_](SerialQueue::Done done) {
-      run_keychain_request({KeychainOperation::read, service, {}},
-                           [service, held_reads, done](Outcome outcome) {
-                             held_reads->insert_or_assign(service, std::move(outcome));
-                             done();
-                           });
-    });
+    push({KeychainOperation::read, service, {}}, false,
+         [service, state = state_](KeychainAnswer answer) {
+           state->held_reads.insert_or_assign(service, std::move(answer));
+         });
   }
 }
 
