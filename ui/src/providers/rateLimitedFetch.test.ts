@@ -104,7 +104,9 @@ describe("rateLimitedFetch back-off", () => {
       answer: fakeResponse(403, "", { "x-ratelimit-remaining": "0", "x-ratelimit-reset": String(1_000 + 30) }),
       held: 30,
     },
-    { name: "a wait beyond the ladder's top, cut to it", answer: tooMany({ "Retry-After": "3600" }), held: 480 },
+    // An hourly budget's reset is kept as the provider said it: every later answer names the same time.
+    { name: "an hour's reset, kept whole", answer: tooMany({ "Retry-After": "3600" }), held: 3600 },
+    { name: "a wait beyond an hour, cut to one", answer: tooMany({ "Retry-After": "86400" }), held: 3600 },
   ])("a long limit is handed back at once and holds its origin: $name", async ({ answer, held }) => {
     const { transport, sent } = scriptedTransport([answer]);
     const fetcher = createRateLimitedFetch(async () => transport, transport);

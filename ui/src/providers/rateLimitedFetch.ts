@@ -39,8 +39,15 @@ const TOP_RUNG = BACKOFF_LADDER_MS.length - 1;
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-/** The longest a single limit holds an origin back, however long the provider asks for. */
-const LONGEST_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
+/**
+ * The longest a single limit holds an origin back: the hourly budgets' reset, however much longer
+ * a provider asks for. Within it the back-off ends when the provider said, so every request of the
+ * origin names the same reset time that the first limit answer gave.
+ */
+const LONGEST_LIMIT_MS = 3_600_000;
+
+/** The longest a health probe sits out a back-off before it leaves. */
+const LONGEST_PROBE_WAIT_MS = BACKOFF_LADDER_MS[TOP_RUNG];
 
 /**
  * The longest limit wait a request sits through before it leaves. A longer one is not slept
@@ -99,7 +106,7 @@ export function createRateLimitedFetch(
   /** Starts (or lengthens) the origin's back-off after a limit answer; answers its wait. */
   const recordLimit = (key: string, signalled: number | null): number => {
     const rung = backoff.get(key)?.backoffIndex ?? 0;
-    const wait = Math.min(signalled ?? BACKOFF_LADDER_MS[rung], LONGEST_WAIT_MS);
+    const wait = Math.min(signalled ?? BACKOFF_LADDER_MS[rung], LONGEST_LIMIT_MS);
     backoff.set(key, { until: Date.now() + wait, backoffIndex: Math.min(rung + 1, TOP_RUNG) });
     return wait;
   };
@@ -123,7 +130,7 @@ export function createRateLimitedFetch(
       const key = originKey(url);
       const held = heldFor(key);
       if (held > LONGEST_HELD_MS && whileHeld === "answer") return heldAnswer(held);
-      if (held > 0) await sleep(held);
+      if (held > 0) await sleep(Math.min(held, LONGEST_PROBE_WAIT_MS));
       const transportOf = await sender();
       const send = async (url: string, options: RequestOptions) => {
         try {
