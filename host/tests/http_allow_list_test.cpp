@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/glib_log.hpp"
+
 namespace torvane::services {
 namespace {
 
@@ -16,7 +18,7 @@ struct AdmitCase {
   bool admitted;
 };
 
-class AllowListTest : public testing::TestWithParam<AdmitCase> {};
+class AllowListTest : public ::testing::TestWithParam<AdmitCase> {};
 
 TEST_P(AllowListTest, AdmitsExactlyTheConfiguredOrigins) {
   auto url = check_url(GetParam().url);
@@ -25,7 +27,7 @@ TEST_P(AllowListTest, AdmitsExactlyTheConfiguredOrigins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, AllowListTest,
-    testing::Values(
+    ::testing::Values(
         AdmitCase{"https://api.vercel.com/v6/deployments?limit=20", true},
         AdmitCase{"https://api.vercel.com", true},
         AdmitCase{"https://api.vercel.com:443/v9/projects", true},
@@ -107,6 +109,8 @@ TEST(CheckUrl, RefusesHostsThatAreNotUtf8) {
 }
 
 TEST(AllowList, LeavesOutEntriesThatAreNoOrigin) {
+  torvane::testing::ExpectedLog warned(
+      "HTTP proxy: ignoring allowed origin that is not scheme://host[:port]: *");
   HttpAllowList list({"https://api.vercel.com/v6", "not a url", "https://api.render.com"});
   EXPECT_FALSE(list.admits(*check_url("https://api.vercel.com/v6/deployments")));
   EXPECT_TRUE(list.admits(*check_url("https://api.render.com/v1/services")));

@@ -4,12 +4,14 @@
 // every case in turn, each several times: the session keeps two connections per origin, so an
 // exchange that held its connection would leave the later ones waiting.
 #include <glib.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/http_proxy.hpp"
@@ -354,6 +356,16 @@ TEST_F(HttpPeersTest, ProbeSettlesWhateverThePeerSends) {
       expect_settled(call("http.probe", {{"url", server_.origin() + path}}), *peer.probe);
     expect_ordinary_answer();
   }
+}
+
+// The hang above showed only as libsoup CRITICALs scrolling by; in every test binary they fail
+// the test that logged them, on any thread.
+TEST(GlibLogRule, FailsTheTestThatLoggedACriticalOrAWarning) {
+  EXPECT_NONFATAL_FAILURE(g_critical("a caller's mistake"),
+                          "CRITICAL from (no domain): a caller's mistake");
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+      std::thread([] { g_warning("a warning from a worker"); }).join(),
+      "WARNING from (no domain): a warning from a worker");
 }
 
 }  // namespace
