@@ -10,10 +10,9 @@ namespace {
 // A response body read to its end into one buffer. Sized up front from Content-Length, it is
 // written once and never moved; without a length (or past it) it doubles as it fills.
 //
-// Every read is offered at least kMinRoom bytes. libsoup's chunked reader reads the line after
-// the last chunk into the caller's buffer and asserts (returning an error without a GError, so
-// the read never completes) when that buffer is too small for it; a trailer line longer than
-// the room is cut, and its rest is left on the connection.
+// Every read is offered at least kMinRoom bytes. libsoup's chunked reader reads the line that
+// ends the body into the caller's buffer; given room for a single byte, it asserts and fails
+// the read without an error, so the read never completes and the exchange keeps its connection.
 class BodyBuffer {
  public:
   BodyBuffer() = default;
