@@ -1,6 +1,7 @@
-import { CircleExclamationPoint, Link, Plus } from "lucide-react";
+import { CircleExclamationPoint, Link, LockKeyhole, Plus } from "lucide-react";
 import { useAppStore, type ServiceStatus } from "../../core/appStore";
 import { ProviderLogo } from "../../core/ProviderLogo";
+import { useKeychainFault } from "../../core/tokens";
 import type { ProviderSetting } from "./providerSettings";
 
 interface StatusLook {
@@ -18,6 +19,9 @@ const TILE_LOOKS: Record<ServiceStatus, StatusLook> = {
 
 const LINE_ICONS = { ok: Link, error: CircleExclamationPoint, idle: Plus } as const;
 
+/** An idle provider whose token the start-up load could not read is unknown, not unconfigured. */
+const UNREAD_LINES = { locked: "Llavero bloqueado", no_service: "Sin llavero" } as const;
+
 /** One provider of the Settings list, drawn from its service status. */
 export function ProviderTile({
   row,
@@ -29,8 +33,10 @@ export function ProviderTile({
   onSelect: () => void;
 }) {
   const status = useAppStore((state) => state.serviceStatus[row.key]);
+  const fault = useKeychainFault((state) => (status === "idle" ? state.fault : null));
   const look = TILE_LOOKS[status];
-  const LineIcon = LINE_ICONS[status];
+  const LineIcon = fault ? LockKeyhole : LINE_ICONS[status];
+  const line = fault ? UNREAD_LINES[fault] : look.line;
   return (
     <button
       type="button"
@@ -44,7 +50,7 @@ export function ProviderTile({
         <span className="provider-tile__text">
           <span className="provider-tile__name">{row.name}</span>
           <span className="provider-tile__status" style={{ color: look.lineColor }}>
-            <LineIcon size={12} /> {look.line}
+            <LineIcon size={12} /> {line}
           </span>
         </span>
         <span className="provider-tile__dot" style={{ background: look.dot }} />

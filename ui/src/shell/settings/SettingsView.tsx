@@ -8,6 +8,7 @@ import { useMotionTransition } from "../motion";
 import { ProviderTile } from "./ProviderTile";
 import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
 import { DesktopNotificationsRow } from "./DesktopNotificationsRow";
+import { KeychainNotice } from "./KeychainNotice";
 import { SettingsFooter } from "./SettingsFooter";
 import { TokenCard } from "./TokenCard";
 import { TopBar } from "./TopBar";
@@ -35,6 +36,7 @@ export function SettingsView() {
             <ShieldCheck size={16} /> Modo local activo — todo en tu PC, nada sale de aquí.
           </div>
         )}
+        <KeychainNotice />
         <header className="settings__heading">
           <h1>Service Configuration</h1>
           <p>Manage API integrations and connection settings across your infrastructure providers.</p>

@@ -11,6 +11,8 @@ const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: unknown) => Pro
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
 
 const hostCalls: [string, Record<string, unknown>][] = [];
+/** A token command's rejection as the host writes it. */
+const vaultRejection = (kind: string, message: string) => JSON.stringify({ kind, message });
 let hostAnswer: (cmd: string) => Promise<unknown> = async () => null;
 
 beforeEach(() => {
@@ -86,15 +88,39 @@ describe("token card", () => {
     expect(mainButton().textContent).toBe("Guardar y probar");
   });
 
-  it("reports a keychain that refuses the token as a failed connection", async () => {
+  it.each([
+    ["no keychain service", "no_service", "no hay servicio de llavero en esta sesión"],
+    ["a locked keychain", "locked", "el llavero está bloqueado o se canceló el desbloqueo"],
+    ["another keychain failure", "other", "Platform secure storage failure: boom"],
+  ])("says the keychain refused an accepted token (%s) and keeps the typed one", async (_label, kind, reason) => {
     fetchMock.mockResolvedValue(fakeResponse(200, {}));
-    hostAnswer = () => Promise.reject("Keychain is locked");
+    hostAnswer = () => Promise.reject(vaultRejection(kind, "Platform secure storage failure: boom"));
+    showVercel("vcp_old", "ok");
+    type("vcp_new");
+    fireEvent.click(mainButton());
+    await screen.findByText(`No se pudo guardar en el llavero: ${reason}`);
+    expect(screen.queryByText(/Sin conexión o token inválido/)).toBeNull();
+    expect(screen.queryByText("Authentication Failed")).toBeNull();
+    expect(tokenInput().value).toBe("vcp_new");
+    expect(mainButton().textContent).toBe("Guardar y probar");
+    expect(useAppStore.getState().tokens.vercel).toBe("vcp_old");
+    expect(useAppStore.getState().serviceStatus.vercel).toBe("ok");
+    expect(screen.queryByRole("button", { name: "Desbloquear" }) !== null).toBe(kind === "locked");
+  });
+
+  it("retries the unlock from a locked keychain's line and stores the token once it opens", async () => {
+    fetchMock.mockResolvedValue(fakeResponse(200, {}));
+    hostAnswer = () => Promise.reject(vaultRejection("locked", "Platform secure storage failure: the keychain is locked"));
     showVercel();
     type("vcp_x");
     fireEvent.click(mainButton());
-    await screen.findByText(/Sin conexión o token inválido/);
-    expect(useAppStore.getState().tokens.vercel).toBe("");
-    expect(useAppStore.getState().serviceStatus.vercel).toBe("error");
+    await screen.findByText(/El llavero está bloqueado —/);
+    hostAnswer = async () => null;
+    fireEvent.click(screen.getByRole("button", { name: "Desbloquear" }));
+    await waitFor(() => expect(useAppStore.getState().tokens.vercel).toBe("vcp_x"));
+    expect(hostCalls.filter(([cmd]) => cmd === "set_token")).toHaveLength(2);
+    expect(screen.queryByText(/No se pudo guardar/)).toBeNull();
+    expect(screen.getByText("Connected")).toBeTruthy();
   });
 
   it("disables the main button while testing and for blank input", async () => {
@@ -126,7 +152,7 @@ describe("token card", () => {
 
   it.each([
     ["the keychain deletes it", async () => null],
-    ["the keychain fails", () => Promise.reject("No such token")],
+    ["the keychain had no such entry", () => Promise.reject(vaultRejection("no_entry", "No matching entry found in secure storage"))],
   ])("deletes the stored token when %s", async (_label, answer) => {
     hostAnswer = answer;
     showVercel("vcp_old", "ok");
@@ -139,6 +165,21 @@ describe("token card", () => {
     expect(tokenInput().value).toBe("");
     expect(remove.disabled).toBe(true);
     expect(screen.getByText("Not configured")).toBeTruthy();
+  });
+
+  it.each([
+    ["unreachable", "no_service", "no hay servicio de llavero en esta sesión"],
+    ["locked", "locked", "el llavero está bloqueado o se canceló el desbloqueo"],
+  ])("keeps the token and the card when the keychain is %s at delete", async (_label, kind, reason) => {
+    hostAnswer = () => Promise.reject(vaultRejection(kind, "Couldn't access platform secure storage: gone"));
+    showVercel("vcp_old", "ok");
+    fireEvent.click(screen.getByRole("button", { name: /Delete Configuration/ }));
+    await screen.findByText(`No se pudo borrar del llavero: ${reason}`);
+    expect(useAppStore.getState().tokens.vercel).toBe("vcp_old");
+    expect(useAppStore.getState().serviceStatus.vercel).toBe("ok");
+    expect(tokenInput().value).toBe("vcp_old");
+    expect(screen.getByText("Connected")).toBeTruthy();
+    expect((screen.getByRole("button", { name: /Delete Configuration/ }) as HTMLButtonElement).disabled).toBe(false);
   });
 
   it("resets the input without touching the store", () => {

@@ -9,13 +9,14 @@ import {
   Info,
   Key,
   LoaderCircle,
+  LockKeyhole,
   RefreshCw,
   Trash,
 } from "lucide-react";
 import { useLayoutEffect, useState } from "react";
 import { useAppStore, type ServiceStatus } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
-import { deleteToken, saveToken } from "../../core/tokens";
+import { deleteToken, readVaultError, saveToken, useKeychainFault } from "../../core/tokens";
 import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
 import { ExternalLink } from "../../core/ExternalLink";
 import { ProviderLogo } from "../../core/ProviderLogo";
@@ -29,9 +30,19 @@ import {
   mainButtonLabel,
   type TestState,
 } from "./tokenCardState";
-import { abandonTest, markEdited, openCard, startConnectionTest, useTokenTests } from "./tokenTests";
+import { keychainProblemText, LOCKED_LINE, UNLOCK_LABEL } from "./keychainTexts";
+import {
+  abandonTest,
+  beginDelete,
+  markEdited,
+  openCard,
+  reportKeychainProblem,
+  startConnectionTest,
+  useTokenTests,
+  type KeychainProblem,
+} from "./tokenTests";
 
-function StatusChip({ testState, login }: { testState: TestState; login: string | null }) {
+function StatusChip({ testState, login, locked }: { testState: TestState; login: string | null; locked: boolean }) {
   switch (testState) {
     case "ok":
       return (
@@ -48,7 +59,7 @@ function StatusChip({ testState, login }: { testState: TestState; login: string 
         </span>
       );
     case "idle":
-      return <span className="token-chip token-chip--idle">Not configured</span>;
+      return <span className="token-chip token-chip--idle">{locked ? "Llavero bloqueado" : "Not configured"}</span>;
   }
 }
 
@@ -57,6 +68,26 @@ function MainButtonIcon({ busy, testState }: { busy: boolean; testState: TestSta
   if (testState === "error") return <RefreshCw size={16} />;
   if (testState === "ok") return <Check size={16} />;
   return null;
+}
+
+/** The keychain's refusal, and for a locked one the way to raise its unlock prompt again. */
+function KeychainPanel({ problem, onUnlock }: { problem: KeychainProblem; onUnlock: () => void }) {
+  return (
+    <div className="token-card__error token-card__error--keychain" role="alert">
+      <LockKeyhole size={18} />
+      <div>
+        <p>{keychainProblemText(problem)}</p>
+        {problem.error.kind === "locked" && (
+          <p className="token-card__unlock">
+            {LOCKED_LINE}{" "}
+            <button type="button" className="token-card__unlock-button" onClick={onUnlock}>
+              {UNLOCK_LABEL}
+            </button>
+          </p>
+        )}
+      </div>
+    </div>
+  );
 }
 
 const TEST_EFFECTS = {
@@ -78,6 +109,7 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
   const serviceStatus = useAppStore((state) => state.serviceStatus[row.key]);
   const githubUser = useAppStore((state) => (row.key === "github" ? state.githubUser : null));
   const cardTest = useTokenTests((tests) => tests[row.key]);
+  const keychainLocked = useKeychainFault((state) => state.fault === "locked");
 
   // null: the user has not edited the field, which shows the stored token (also one loaded late).
   const [draft, setDraft] = useState<string | null>(null);
@@ -89,7 +121,7 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
 
   const input = draft ?? storedToken;
   const testState = cardTest.testState ?? initialTestState(serviceStatus, storedToken);
-  const { message, saving } = cardTest;
+  const { message, saving, keychain } = cardTest;
   const buttonState = { testState, saving, input, storedToken };
   const busy = isBusy(buttonState);
 
@@ -101,13 +133,15 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
   const test = () => void startConnectionTest(row, input, TEST_EFFECTS);
 
   const remove = async () => {
-    abandonTest(row.key);
+    beginDelete(row.key);
     setDeleting(true);
     try {
       await deleteToken(row.key);
-    } catch {
-      // The card and the store forget the token anyway; a stale keychain entry is only
-      // loaded again at the next start, where a test can replace or delete it.
+    } catch (error) {
+      // Still stored: the card and the store keep it, and say why.
+      reportKeychainProblem(row.key, { action: "delete", error: readVaultError(error) });
+      setDeleting(false);
+      return;
     }
     const store = useAppStore.getState();
     setDraft(null);
@@ -126,7 +160,7 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
       <header className="token-card__header">
         <ProviderLogo provider={row.key} size={48} />
         <h2 className="token-card__title">{row.name} Integration</h2>
-        <StatusChip testState={testState} login={githubUser} />
+        <StatusChip testState={testState} login={githubUser} locked={keychainLocked && storedToken === ""} />
       </header>
 
       {testState === "error" && message && (
@@ -141,6 +175,8 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
           </div>
         </div>
       )}
+
+      {keychain && <KeychainPanel problem={keychain} onUnlock={keychain.action === "save" ? test : remove} />}
 
       <label className="token-field">
         <span className="token-field__label">{row.fieldLabel}</span>

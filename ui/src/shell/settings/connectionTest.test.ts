@@ -49,17 +49,21 @@ describe("runConnectionTest", () => {
     expect(fx.setServiceStatus).toHaveBeenCalledWith("render", "error");
   });
 
-  it.each([
-    ["the request fails", effects(() => Promise.reject("Load failed"))],
-    [
-      "the keychain refuses the token",
-      effects(async () => fakeResponse(200, {}), () => Promise.reject("locked")),
-    ],
-  ])("reports no connection when %s and leaves the store's token alone", async (_label, fx) => {
+  it("reports no connection when the request fails and leaves the store's token alone", async () => {
+    const fx = effects(() => Promise.reject("Load failed"));
     const outcome = await runConnectionTest(providerSetting("koyeb"), "koyeb_x", fx);
     expect(outcome).toEqual({ state: "error", message: OFFLINE_MESSAGE });
     expect(fx.setToken).not.toHaveBeenCalled();
     expect(fx.setServiceStatus).toHaveBeenLastCalledWith("koyeb", "error");
+  });
+
+  it("tells a token the keychain refused from a failed connection, changing neither token nor status", async () => {
+    const refusal = { kind: "locked", message: "Platform secure storage failure: the keychain is locked" };
+    const fx = effects(async () => fakeResponse(200, {}), () => Promise.reject(refusal));
+    const outcome = await runConnectionTest(providerSetting("koyeb"), "koyeb_x", fx);
+    expect(outcome).toEqual({ state: "unsaved", error: refusal });
+    expect(fx.setToken).not.toHaveBeenCalled();
+    expect(fx.setServiceStatus).not.toHaveBeenCalled();
   });
 
   it.each([

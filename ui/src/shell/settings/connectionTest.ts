@@ -1,5 +1,6 @@
 import type { ServiceStatus } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
+import { readVaultError, type VaultError } from "../../core/tokens";
 import { withTimeLimit } from "../../core/timeLimit";
 import type { HttpResponse, RequestOptions } from "../../providers/rateLimitedFetch";
 import type { ProviderSetting } from "./providerSettings";
@@ -9,13 +10,21 @@ export type Fetch = (url: string, options?: RequestOptions) => Promise<HttpRespo
 /** What a connection test may change outside its card. */
 export interface TestEffects {
   fetch: Fetch;
+  /** Rejects with a VaultError. */
   saveToken(provider: ProviderId, token: string): Promise<void>;
   setToken(provider: ProviderId, token: string): void;
   setServiceStatus(provider: ProviderId, status: ServiceStatus): void;
   setGithubUser(login: string | null): void;
 }
 
-export type TestOutcome = { state: "ok" } | { state: "error"; message: string };
+/**
+ * "unsaved": the provider accepted the token but the keychain refused it; the store keeps its
+ * token and the provider's status, and the typed token stays in the field to try again.
+ */
+export type TestOutcome =
+  | { state: "ok" }
+  | { state: "error"; message: string }
+  | { state: "unsaved"; error: VaultError };
 
 export const OFFLINE_MESSAGE = "Sin conexión o token inválido";
 
@@ -60,26 +69,39 @@ export async function runConnectionTest(
   effects: TestEffects,
   onAccepted: () => void = () => {},
 ): Promise<TestOutcome> {
+  let response: HttpResponse;
   try {
-    const response = await effects.fetch(row.testUrl, {
+    response = await effects.fetch(row.testUrl, {
       method: "GET",
       headers: { Authorization: `Bearer ${input}`, ...row.extraTestHeaders },
     });
-    if (!response.ok) {
-      const message = await failureMessage(response);
-      effects.setServiceStatus(row.key, "error");
-      return { state: "error", message };
-    }
-    onAccepted();
+  } catch {
+    return offline(row, effects);
+  }
+  if (!response.ok) {
+    const message = await failureMessage(response);
+    effects.setServiceStatus(row.key, "error");
+    return { state: "error", message };
+  }
+  onAccepted();
+  try {
     await effects.saveToken(row.key, input);
+  } catch (error) {
+    return { state: "unsaved", error: readVaultError(error) };
+  }
+  try {
     effects.setToken(row.key, input);
     effects.setServiceStatus(row.key, "ok");
     await row.onTestSuccess?.(response, effects.setGithubUser);
     return { state: "ok" };
   } catch {
-    effects.setServiceStatus(row.key, "error");
-    return { state: "error", message: OFFLINE_MESSAGE };
+    return offline(row, effects);
   }
+}
+
+function offline(row: ProviderSetting, effects: TestEffects): TestOutcome {
+  effects.setServiceStatus(row.key, "error");
+  return { state: "error", message: OFFLINE_MESSAGE };
 }
 
 export type HealthResult = "idle" | "ok" | "error";

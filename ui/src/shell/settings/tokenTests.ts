@@ -1,5 +1,6 @@
 import { create } from "zustand";
 import { mapOfProviders, type ProviderId } from "../../core/providers";
+import type { VaultError } from "../../core/tokens";
 import { runConnectionTest, type TestEffects } from "./connectionTest";
 import type { ProviderSetting } from "./providerSettings";
 import type { TestState } from "./tokenCardState";
@@ -13,9 +14,16 @@ export interface CardTest {
   testState: TestState | null;
   message: string | null;
   saving: boolean;
+  /** The keychain refused to store the accepted token, or to remove the stored one. */
+  keychain: KeychainProblem | null;
 }
 
-const FRESH: CardTest = { testState: null, message: null, saving: false };
+export interface KeychainProblem {
+  action: "save" | "delete";
+  error: VaultError;
+}
+
+const FRESH: CardTest = { testState: null, message: null, saving: false, keychain: null };
 
 export const useTokenTests = create<Record<ProviderId, CardTest>>(() => mapOfProviders(FRESH));
 
@@ -38,7 +46,7 @@ export function openCard(provider: ProviderId): void {
 
 /** Typing after a finished test returns the card to idle; a running test keeps its status. */
 export function markEdited(provider: ProviderId, shownState: TestState): void {
-  if (shownState === "ok" || shownState === "error") patch(provider, { testState: "idle", message: null });
+  if (shownState === "ok" || shownState === "error") patch(provider, { testState: "idle", message: null, keychain: null });
 }
 
 /**
@@ -47,7 +55,20 @@ export function markEdited(provider: ProviderId, shownState: TestState): void {
  */
 export function abandonTest(provider: ProviderId): void {
   generations[provider]++;
-  patch(provider, { testState: "idle", message: null, saving: false });
+  patch(provider, { testState: "idle", message: null, saving: false, keychain: null });
+}
+
+/**
+ * Delete: a running test loses its say like on Reset, but the card shows what the store says
+ * until the keychain has answered: a removal it refuses leaves the card as it was.
+ */
+export function beginDelete(provider: ProviderId): void {
+  generations[provider]++;
+  patch(provider, { testState: null, message: null, saving: false, keychain: null });
+}
+
+export function reportKeychainProblem(provider: ProviderId, problem: KeychainProblem): void {
+  patch(provider, { keychain: problem });
 }
 
 /** Effects that do nothing once the test they belong to has been abandoned. */
@@ -68,16 +89,23 @@ export async function startConnectionTest(row: ProviderSetting, input: string, e
   const generation = generations[provider];
   const current = () => generations[provider] === generation;
 
-  patch(provider, { testState: "testing", message: null });
+  patch(provider, { testState: "testing", message: null, keychain: null });
   const outcome = await runConnectionTest(row, input, whileCurrent(effects, current), () => {
     if (current()) patch(provider, { testState: "ok", saving: true });
   });
   if (!current()) return;
-  patch(provider, {
-    testState: outcome.state,
-    message: outcome.state === "error" ? outcome.message : null,
-    saving: false,
-  });
+  switch (outcome.state) {
+    case "ok":
+      patch(provider, { testState: "ok", message: null, saving: false });
+      break;
+    case "error":
+      patch(provider, { testState: "error", message: outcome.message, saving: false });
+      break;
+    case "unsaved":
+      // The provider accepted the token: the card says so, and why it is not stored yet.
+      patch(provider, { testState: "ok", message: null, saving: false, keychain: { action: "save", error: outcome.error } });
+      break;
+  }
 }
 
 /** Forgets every card's status; the document starts this way. */
