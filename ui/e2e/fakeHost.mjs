@@ -5,7 +5,8 @@ import { readFileSync } from "node:fs";
 /** The provider origins the document is built with; the fake host forwards these to the mocks. */
 export const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
 const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
-const NO_ENTRY = "No matching entry found in secure storage";
+// The token commands reject with the host vault's JSON error object.
+const NO_ENTRY = JSON.stringify({ kind: "no_entry", message: "No matching entry found in secure storage" });
 
 /** Where a provider URL goes in tests: the mock providers when running, else a fixture answer. */
 function providerOf(url) {
