@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startApp } from "./harness.mjs";
+import { storedEdge, storedNode, storedWorkflows } from "./storedWorkflow.mjs";
 
 const rowSources = (page) =>
   page.locator(".alert-row__title strong").allInnerTexts().then((names) => [...new Set(names)].sort());
@@ -144,6 +145,65 @@ describe("provider alerts and offline", () => {
     app.host.commands["http.fetch"] = realFetch;
     await app.host.setOnline(true);
     await banner.waitFor({ state: "detached" });
+    assert.deepEqual(app.errors, []);
+  });
+});
+
+describe("a workflow node on a provider's origin", () => {
+  let app;
+  before(async () => {
+    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
+  });
+  after(() => app?.close());
+
+  const lastChecked = (page) =>
+    page.evaluate(() => JSON.parse(localStorage.getItem("torvane-workflows")).state.workflows[0].nodes[1].lastChecked);
+
+  test("answering 503 alerts its node once, never the provider; the unread count leads to it and goes down", async () => {
+    const { page } = app;
+    const health = await fetch(new URL("/__mock/health", app.mocks.origins.render), {
+      method: "POST",
+      body: JSON.stringify({ name: "billing", status: 503, latencyMs: 20 }),
+    });
+    assert.equal(health.status, 200);
+    const node = (id, fields) => storedNode("wf-503", { id, label: id, ...fields });
+    const stored = storedWorkflows({
+      id: "wf-503",
+      name: "Cobros",
+      nodes: [
+        node("gateway", {}),
+        node("billing", { provider: "render", healthEndpoint: app.mocks.healthUrl("billing"), statusExpectation: { min: 200, max: 399 } }),
+      ],
+      edges: [storedEdge("wf-503", { id: "e", source: "gateway", target: "billing", alertEnabled: true, downtimeAlert: true })],
+    });
+    await app.reloadWith({ "torvane-workflows": stored, "torvane-onboarding-seen": "true" });
+    await app.openView("topology");
+    // Four passes, the provider's own queries answering well in between.
+    for (let pass = 0; pass < 4; pass++) {
+      await page.waitForFunction(
+        () => JSON.parse(localStorage.getItem("torvane-workflows") ?? "null")?.state.workflows[0].nodes[1].lastChecked,
+      );
+      const before = await lastChecked(page);
+      if (pass === 3) break;
+      await page.getByRole("button", { name: "Refresh" }).evaluate((button) => button.click());
+      await page.waitForFunction(
+        (seen) => JSON.parse(localStorage.getItem("torvane-workflows")).state.workflows[0].nodes[1].lastChecked !== seen,
+        before,
+      );
+    }
+    assert.match(await page.locator(".status-bar").innerText(), /Errors\s*1/);
+
+    const unread = page.locator(".sidebar__unread");
+    await unread.waitFor();
+    assert.equal(await unread.innerText(), "1 sin leer");
+    await unread.click();
+    await page.locator('.sidebar [data-view="notifications"].nav-row--active').waitFor();
+    const history = page.getByRole("region", { name: "Historial de alertas" });
+    await history.getByText("billing está caído").waitFor();
+    assert.deepEqual(await history.locator("strong").allInnerTexts(), ["billing está caído"]);
+    await unread.waitFor({ state: "detached" });
+    assert.equal(await page.getByRole("region", { name: "Alertas activas" }).locator('[data-alert^="provider:"]').count(), 0);
+    await app.screenshot("alerts-7-node-not-provider");
     assert.deepEqual(app.errors, []);
   });
 });

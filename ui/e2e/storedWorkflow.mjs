@@ -39,7 +39,11 @@ export function storedEdge(workflowId, fields) {
   };
 }
 
-/** The stored text of a workflow list holding this one workflow, open in the editor; checks run on demand. */
+/**
+ * The stored text of a workflow list holding this one workflow, open in the editor; checks run on
+ * demand. It is written in the first stored version, which the store still reads and upgrades as
+ * it loads: a node "healthy" without a check becomes unknown, and edges take their ends' status.
+ */
 export function storedWorkflows({ id, name, nodes, edges, settings = {} }) {
   const at = new Date().toISOString();
   const workflow = {

@@ -105,6 +105,43 @@ describe("topology health checks", () => {
     assert.deepEqual(app.errors, []);
   });
 
+  test("a workflow stored before health had a source reads truthfully: its edge follows its ends, its counts agree", async () => {
+    const { page } = app;
+    const at = new Date().toISOString();
+    const down = (id, label, position) => storedNode("wf-1", { id, label, health: "unhealthy", lastChecked: at, position });
+    // Apart and not level, so the edge between them is a curve the pointer can find.
+    const nodes = [
+      down("n-api", "api", { x: 0, y: 0 }),
+      down("n-db", "db", { x: 420, y: 120 }),
+      { ...node("n-new", "vercel", "web", null), position: { x: 0, y: 280 } },
+    ];
+    // Stored by the version before: the edge kept "healthy", the never-checked palette node too.
+    const edge = storedEdge("wf-1", { id: "e-1", source: "n-api", target: "n-db", connectionType: "http_call", edgeStatus: "healthy" });
+    await app.reloadWith({ [KEY]: storedWorkflow(nodes, [edge]), "torvane-onboarding-seen": "true" });
+    await app.openView("topology");
+    const bar = await page.locator(".status-bar").innerText();
+    assert.match(bar, /Status\s*2 unhealthy · 1 unknown/);
+    assert.match(bar, /Degraded\s*0/);
+    assert.match(bar, /Errors\s*2/);
+    const report = page.getByRole("complementary", { name: "Reporte del workflow" });
+    assert.match(await report.innerText(), /Success Rate\s*0\.0%/);
+
+    await page.getByRole("button", { name: "Fit view" }).click();
+    await page.locator(".react-flow__edge").click();
+    const inspector = page.getByRole("complementary", { name: "Inspector de arista" });
+    assert.match(await inspector.innerText(), /Estado\s*UNHEALTHY/i);
+    await app.screenshot("topology-1-stored-before");
+
+    // An empty workflow has no success rate to speak of.
+    await page.getByRole("button", { name: "Volver a Workflows" }).click();
+    await page.getByRole("button", { name: "Nuevo workflow" }).click();
+    await page.getByPlaceholder("Mi workflow").fill("Vacío");
+    await page.keyboard.press("Enter");
+    assert.match(await report.innerText(), /Avg Latency\s*—\s*Success Rate\s*—/);
+    assert.match(await page.locator(".status-bar").innerText(), /Status\s*—/);
+    assert.deepEqual(app.errors, []);
+  });
+
   test("an unreadable stored value is kept aside and the user is told", async () => {
     const { page } = app;
     await app.reloadWith({ [KEY]: '{"state":{"workflows":"broken"},"version":0}' });
@@ -114,6 +151,6 @@ describe("topology health checks", () => {
       return backup && localStorage.getItem(backup);
     }, KEY);
     assert.equal(kept, '{"state":{"workflows":"broken"},"version":0}');
-    await app.screenshot("topology-1-kept-aside");
+    await app.screenshot("topology-2-kept-aside");
   });
 });
