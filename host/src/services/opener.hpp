@@ -17,8 +17,8 @@
 
 namespace torvane::services {
 
-// Four launches at once, then two a second.
-inline constexpr int kLaunchBurst = 4;
+// Six launches at once (a few links opened in a row), then two a second.
+inline constexpr int kLaunchBurst = 6;
 inline constexpr std::int64_t kLaunchIntervalUs = 500'000;
 
 // Refusals the page sees past the rate, and for an item it may not reveal. The same text for an
