@@ -88,7 +88,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
         <span className="inspector__dot" style={{ background: look.mark }} />
         {node.health.toUpperCase()}
       </span>
-      {node.health === "unknown" && <p className="inspector__hint">{unknownHealthText(node)}</p>}
+      {node.health === "unknown" && <p className="inspector__source">{unknownHealthText(node)}</p>}
       <dl className="inspector__grid">
         <div>
           <dt>Provider</dt>

@@ -90,3 +90,27 @@ it("keeps the status range off by default, and stores only a valid range", () =>
   fireEvent.click(toggle);
   expect(w.node().statusExpectation).toBeUndefined();
 });
+
+it("says a node's health is unknown and why, and follows its ends on the edge once they are known", () => {
+  const w = workflowWithEdge();
+  const CurrentNode = () => {
+    const node = useWorkflowStore((state) => findWorkflow(state, w.id)?.nodes[0]);
+    return node ? <NodeInspector node={node} onClose={() => {}} onRemove={() => {}} /> : null;
+  };
+  render(
+    <>
+      <CurrentNode />
+      <CurrentEdge edgeId={w.edgeId} workflowId={w.id} />
+    </>,
+  );
+  const node = screen.getByRole("complementary", { name: "Inspector de nodo" });
+  const edge = screen.getByRole("complementary", { name: "Inspector de arista" });
+  expect(node.textContent).toMatch(/UNKNOWN.*Sin comprobar todavía/);
+  expect(edge.textContent).toMatch(/EstadoUNKNOWN/);
+  const at = "2025-03-01T10:00:00.000Z";
+  act(() => {
+    for (const nodeId of [w.a, w.workflow().nodes[1].id]) useWorkflowStore.getState().updateNodeHealth(w.id, nodeId, "unhealthy", null, at);
+  });
+  expect(node.textContent).not.toMatch(/Sin comprobar/);
+  expect(edge.textContent).toMatch(/EstadoUNHEALTHY/);
+});
