@@ -261,6 +261,31 @@ describe("check pass", () => {
     expect(c.notes[0]).toMatchObject({ service: "koyeb", body: "Workflow: Prod" });
   });
 
+  it("raises, and recovers, a node whose provider reports it down as it does a probed one", async () => {
+    const c = checker({ "http://h/up": 50 });
+    const api = c.node("api", { healthEndpoint: "http://h/up" });
+    const worker = c.node("worker");
+    const repo = c.node("repo", { provider: "github", resourceType: "github_repo" });
+    c.edge(api, worker, { alertEnabled: true });
+    c.edge(api, repo, { alertEnabled: true });
+    const report = (health: Health) =>
+      c.store.getState().applyProviderStates(c.workflowId, [{ nodeId: worker, health, checkedAt: "2025-03-01T09:59:00.000Z" }]);
+    const loud = async () => {
+      c.notes.length = 0;
+      await c.pass();
+      return c.notes.filter((n) => !n.quiet).map((n) => `${n.severity}: ${n.title}`);
+    };
+    expect(await loud()).toEqual([]);
+    report("unhealthy");
+    expect(await loud()).toEqual([]);
+    expect(await loud()).toEqual(["error: worker está caído"]);
+    expect(await loud()).toEqual([]);
+    report("healthy");
+    expect(await loud()).toEqual(["success: worker vuelve a estar operativo"]);
+    // Nothing is known of the repository: it is never checked, so never down.
+    expect(c.deps.alerts.stateOf(`${c.workflowId}:${repo}`).failures).toBe(0);
+  });
+
   it("names a target without label by its resource name", async () => {
     const c = checker({});
     const a = c.node("a");

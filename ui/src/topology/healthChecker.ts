@@ -4,6 +4,7 @@ import type { NotificationFields, TokenMap } from "../core/appStore";
 import { withTimeLimit } from "../core/timeLimit";
 import { KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
 import { classifyLatency, edgeStatusFor, type Health, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
+import { takesProviderState } from "./providerHealth";
 import { findWorkflow, type WorkflowState } from "./workflowStore";
 
 /**
@@ -134,8 +135,23 @@ export async function runCheckPass(workflowId: string | null, deps: PassDeps): P
   // A store update in the middle of a drag would make the dragged node jump.
   if (deps.isDragging()) return;
   if (!findWorkflow(deps.workflows.getState(), snapshot.id)) return;
-  const notices = applyNodeResults(snapshot, results, deps);
+  const notices = new Map([...applyNodeResults(snapshot, results, deps), ...checkProviderNodes(snapshot, deps)]);
   applyEdgeStatuses(snapshot, notices, deps);
+}
+
+/**
+ * Nodes whose health their provider reports are checked against that report on every pass, as a
+ * probed node is against its endpoint, so their downtime is raised, reminded and recovered alike.
+ * Nothing known yet is no check.
+ */
+function checkProviderNodes(snapshot: Workflow, deps: PassDeps): PassNotices {
+  const now = (deps.now?.() ?? new Date()).getTime();
+  const notices = new Map<string, AlertNotice>();
+  for (const node of findWorkflow(deps.workflows.getState(), snapshot.id)?.nodes ?? []) {
+    if (!takesProviderState(node) || node.health === "unknown") continue;
+    notices.set(node.id, deps.alerts.check(`${snapshot.id}:${node.id}`, node.health !== "unhealthy", now));
+  }
+  return notices;
 }
 
 /** The alert notice of each node this pass, by node id. */
