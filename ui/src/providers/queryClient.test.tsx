@@ -1,11 +1,11 @@
-import { dehydrate, type QueryClient } from "@tanstack/react-query";
+import { dehydrate, type DehydratedState, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import { act, cleanup, render, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
-import { useKoyebAllDeployments, useKoyebSecrets, useKoyebService, useRenderEnvVars, useVercelDeployments, useVercelProjectEnv } from "./queries";
+import { useKoyebAllDeployments, useKoyebSecrets, useKoyebService, useRenderEnvVars, useRenderServices, useVercelDeployments, useVercelProjectEnv } from "./queries";
 import { ProviderError, type Failure } from "./failure";
-import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient, worthRetrying } from "./queryClient";
+import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient, openSnapshotCache, worthRetrying } from "./queryClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
 import type { HttpResponse } from "./rateLimitedFetch";
@@ -23,6 +23,8 @@ const VERCEL_TOKEN = "vercel-token-abc";
 const RENDER_TOKEN = "render-token-xyz";
 const stored = () => localStorage.getItem(QUERY_CACHE_STORAGE_KEY);
 const neverAnswers = () => new Promise<never>(() => {}) as unknown as HttpResponse;
+const DEPLOYMENTS_KEY = ["vercel", "deployments", tokenTag(VERCEL_TOKEN), 20];
+const deploymentsAnswer = (...uids: string[]) => fakeResponse(200, { deployments: uids.map((uid, i) => ({ uid, createdAt: i + 1 })) });
 
 let client: QueryClient;
 const wrapper = ({ children }: { children: ReactNode }) => <QueryProvider client={client}>{children}</QueryProvider>;
@@ -41,13 +43,24 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-/** A snapshot as the document writes it, taken `ageMs` ago, holding one Vercel deployments list. */
-function snapshotOf(ageMs: number, buster = "") {
+/** A snapshot as the document writes it, taken `ageMs` ago, holding `entries` (key and data). */
+function snapshotOf(ageMs: number, buster = "", entries: [QueryKey, unknown][] = [[DEPLOYMENTS_KEY, [{ uid: "dpl_saved", createdAt: 1 }]]]) {
   const source = createQueryClient();
-  source.setQueryData(["vercel", "deployments", tokenTag(VERCEL_TOKEN), 20], [{ uid: "dpl_saved", createdAt: 1 }], {
-    updatedAt: Date.now() - ageMs,
-  });
+  for (const [key, data] of entries) source.setQueryData(key, data, { updatedAt: Date.now() - ageMs });
   return JSON.stringify({ buster, timestamp: Date.now() - ageMs, clientState: dehydrate(source) });
+}
+
+/** The snapshot as stored now, read as the next start reads it. */
+function storedEntries() {
+  const text = stored();
+  return text === null ? [] : (JSON.parse(text).clientState.queries as DehydratedState["queries"]);
+}
+
+const snapshotWrites = (writes: MockInstance<Storage["setItem"]>) => writes.mock.calls.filter(([key]) => key === QUERY_CACHE_STORAGE_KEY).length;
+
+/** Lets `ms` of fake time pass in steps, so each step's fetches and notifications settle. */
+async function elapse(ms: number, step = 1000) {
+  for (let passed = 0; passed < ms; passed += step) await act(() => vi.advanceTimersByTimeAsync(Math.min(step, ms - passed)));
 }
 
 /** Every `value` beside a `key` in a sample: the values of its env lists. */
@@ -115,16 +128,41 @@ describe("persisted snapshot", () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
-  it("writes no failed entry, not even one that still shows earlier data", async () => {
-    let answer = fakeResponse(200, { deployments: [{ uid: "dpl_good", createdAt: 5 }] });
-    recorder.route(() => answer);
+  it("leaves out an entry of another form than its key's, keeps the others and draws", async () => {
+    const services = { items: [{ id: "srv-kept", name: "kept" }], more: false };
+    localStorage.setItem(
+      QUERY_CACHE_STORAGE_KEY,
+      snapshotOf(HOUR, undefined, [
+        [DEPLOYMENTS_KEY, { items: [{ uid: "dpl_wrapped", createdAt: 1 }], more: false }],
+        [["render", "services", tokenTag(RENDER_TOKEN)], services],
+      ]),
+    );
+    recorder.route(neverAnswers);
+    // As a view draws them: a list it maps over, a listing's items.
+    const { result } = renderHook(() => [useVercelDeployments().data?.map((d) => d.uid), useRenderServices().data?.map((s) => s.id)], { wrapper });
+    await waitFor(() => expect(result.current).toEqual([undefined, ["srv-kept"]]));
+    expect(client.getQueryData(DEPLOYMENTS_KEY)).toBeUndefined();
+  });
+
+  it("keeps the last good data of an entry whose refresh failed, as the success it was", async () => {
+    vi.useFakeTimers();
+    recorder.route(() => deploymentsAnswer("dpl_good"));
     const { result } = renderHook(() => useVercelDeployments(), { wrapper });
-    await waitFor(() => expect(stored()).toContain("dpl_good"), { timeout: 3000 });
-    answer = fakeResponse(401, { error: { code: "forbidden", message: "Not authorized" } });
+    await elapse(2000);
+    const arrived = client.getQueryState(DEPLOYMENTS_KEY)!.dataUpdatedAt;
+    recorder.route(() => fakeResponse(401, { error: { code: "forbidden", message: "Not authorized" } }));
     await act(() => result.current.refetch());
-    expect(result.current.data?.[0].uid).toBe("dpl_good");
-    await waitFor(() => expect(stored()).not.toContain("dpl_good"), { timeout: 3000 });
+    expect(client.getQueryState(DEPLOYMENTS_KEY)?.status).toBe("error");
+    // Another entry changes, so the snapshot is written again with the failed one in it.
+    client.setQueryData(["resend", "emails", 20, "tag"], { items: [{ id: "e1" }], more: false });
+    await elapse(2000);
+
     expect(stored()).not.toContain("Not authorized");
+    const entry = storedEntries().find((e) => e.queryHash === JSON.stringify(DEPLOYMENTS_KEY));
+    expect(entry?.state).toMatchObject({ status: "success", data: [{ uid: "dpl_good" }], dataUpdatedAt: arrived, error: null });
+    const next = openSnapshotCache(createQueryClient());
+    await next.restored;
+    expect(next.client.getQueryState(DEPLOYMENTS_KEY)).toMatchObject({ status: "success", data: [{ uid: "dpl_good" }], dataUpdatedAt: arrived });
   });
 
   it("writes twenty changes within a second once, a second after the first", async () => {
@@ -156,6 +194,53 @@ describe("persisted snapshot", () => {
     client.setQueryData(["resend", "emails", 20, "tag"], [{ id: "second" }]);
     await act(() => vi.advanceTimersByTimeAsync(1000));
     expect(stored()).toContain('"second"');
+  });
+});
+
+describe("snapshot writes over polls", () => {
+  const POLL = 60_000;
+  const POLLS = 30;
+
+  /** The dashboard's Vercel list mounted and answered, its first snapshot written. */
+  async function polledDeployments(answer: () => HttpResponse) {
+    vi.useFakeTimers();
+    recorder.route(answer);
+    const writes = vi.spyOn(Storage.prototype, "setItem");
+    renderHook(() => useVercelDeployments(), { wrapper });
+    await elapse(2000);
+    expect(stored()).toContain("dpl_1");
+    return writes;
+  }
+
+  it(`writes the snapshot once over ${POLLS} polls that bring the same data`, async () => {
+    const writes = await polledDeployments(() => deploymentsAnswer("dpl_1", "dpl_2"));
+    await elapse(POLLS * POLL, POLL / 4);
+    expect(recorder.requests).toHaveLength(POLLS + 1);
+    expect(snapshotWrites(writes)).toBe(1);
+  });
+
+  it("writes it for changed data, an added entry and a removed one", async () => {
+    let uids = ["dpl_1"];
+    const writes = await polledDeployments(() => deploymentsAnswer(...uids));
+    uids = ["dpl_1", "dpl_new"];
+    await elapse(POLL, POLL / 4);
+    expect(snapshotWrites(writes)).toBe(2);
+    expect(stored()).toContain("dpl_new");
+    client.setQueryData(["resend", "emails", 20, "tag"], { items: [{ id: "e1" }], more: false });
+    await elapse(2000);
+    expect(snapshotWrites(writes)).toBe(3);
+    client.removeQueries({ queryKey: ["resend"] });
+    await elapse(2000);
+    expect(snapshotWrites(writes)).toBe(4);
+    expect(stored()).not.toContain('"e1"');
+  });
+
+  it("writes an unchanged snapshot again after an hour, so that it does not expire while its data is current", async () => {
+    const writes = await polledDeployments(() => deploymentsAnswer("dpl_1"));
+    const first = JSON.parse(stored()!).timestamp;
+    await elapse(61 * POLL, POLL / 4);
+    expect(snapshotWrites(writes)).toBe(2);
+    expect(JSON.parse(stored()!).timestamp - first).toBeGreaterThanOrEqual(HOUR);
   });
 });
 

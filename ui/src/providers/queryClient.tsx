@@ -1,14 +1,15 @@
-import { createSyncStoragePersister } from "@tanstack/query-sync-storage-persister";
-import { IsRestoringProvider, QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { IsRestoringProvider, QueryClient, QueryClientProvider, type DehydratedState } from "@tanstack/react-query";
 import {
   persistQueryClientRestore,
   persistQueryClientSubscribe,
+  type PersistedClient,
   type Persister,
   type PersistQueryClientOptions,
 } from "@tanstack/react-query-persist-client";
 import { useEffect, useState, type ReactNode } from "react";
 import { settling } from "../core/settling";
 import { failureOf } from "./failure";
+import { readSnapshot } from "./snapshotShapes";
 
 export const QUERY_CACHE_STORAGE_KEY = "TORVANE_QUERY_CACHE";
 const DAY_MS = 86_400_000;
@@ -80,32 +81,73 @@ export function holdsSecrets(queryKey: readonly unknown[]): boolean {
   return (provider === "vercel" && kind === "project-env") || (provider === "render" && kind === "envvars");
 }
 
-/** Only entries as they last arrived are written: a failed one is not, whatever data it still shows. */
-const shouldPersist = (query: { state: { status: string }; queryKey: readonly unknown[] }) => query.state.status === "success" && !holdsSecrets(query.queryKey);
+/** Every entry that holds data is written, a failed one with the data it still shows. */
+const shouldPersist = (query: { state: { data: unknown }; queryKey: readonly unknown[] }) =>
+  query.state.data !== undefined && !holdsSecrets(query.queryKey);
+
+type SnapshotEntry = DehydratedState["queries"][number];
 
 /**
- * The snapshot in local storage, written at most once a second. A snapshot that cannot be read is
- * removed without a word: the cache starts empty and fills from the providers.
+ * An entry as the snapshot keeps it: its last good data, a success of the time that data arrived.
+ * A failure since is left out; the next start asks again anyway, the data being old by then.
+ */
+function asStored(entry: SnapshotEntry): SnapshotEntry {
+  const cleared = { error: null, errorUpdatedAt: 0, errorUpdateCount: 0, fetchFailureCount: 0, fetchFailureReason: null };
+  return { ...entry, state: { ...entry.state, ...cleared, status: "success", fetchStatus: "idle", fetchMeta: null } };
+}
+
+/** What a snapshot tells the next start, apart from the times it and its data were taken. */
+const contentOf = (entries: SnapshotEntry[]) => JSON.stringify(entries.map((entry) => [entry.queryHash, entry.state.data]));
+
+const WRITE_THROTTLE_MS = 1000;
+/** An unchanged snapshot is still written this often, so that it does not expire while its data is current. */
+const REWRITE_UNCHANGED_MS = 3_600_000;
+
+/**
+ * The snapshot in local storage, written at most once a second and only when it would tell the
+ * next start something new: a poll that brought the same data leaves the stored text alone, or
+ * the storage log would grow by a whole snapshot a minute for as long as the window is open.
+ * A snapshot that cannot be read is removed without a word: the cache starts empty and fills from
+ * the providers; an entry whose data has another form than its key's is left out of it.
  */
 export function createSnapshotPersister(storage: Storage): Persister {
-  const base = createSyncStoragePersister({
-    storage,
-    key: QUERY_CACHE_STORAGE_KEY,
-    throttleTime: 1000,
-    // A refused write (storage full) drops that snapshot; the next change tries again.
-    retry: () => undefined,
-  });
+  let latest: PersistedClient | undefined;
+  let written: { content: string; at: number } | undefined;
+
+  function write(snapshot: PersistedClient) {
+    const queries = snapshot.clientState.queries.map(asStored);
+    const content = contentOf(queries);
+    if (written?.content === content && snapshot.timestamp - written.at < REWRITE_UNCHANGED_MS) return;
+    try {
+      storage.setItem(QUERY_CACHE_STORAGE_KEY, JSON.stringify({ ...snapshot, clientState: { mutations: [], queries } }));
+      written = { content, at: snapshot.timestamp };
+    } catch {
+      // Refused (storage full): this snapshot is dropped and the next change tries again.
+    }
+  }
+
+  function writeLatest() {
+    const snapshot = latest;
+    latest = undefined;
+    if (snapshot !== undefined) write(snapshot);
+  }
+
   return {
-    ...base,
-    restoreClient: async () => {
-      try {
-        const restored = await base.restoreClient();
-        if (restored === undefined || (typeof restored === "object" && restored !== null)) return restored;
-      } catch {
-        // unreadable: removed below
-      }
-      await base.removeClient();
-      return undefined;
+    // The first request after a quiet second schedules the write; later ones only replace what it writes.
+    persistClient: (snapshot) => {
+      if (latest === undefined) setTimeout(writeLatest, WRITE_THROTTLE_MS);
+      latest = snapshot;
+    },
+    restoreClient: () => {
+      const text = storage.getItem(QUERY_CACHE_STORAGE_KEY);
+      if (text === null) return undefined;
+      const snapshot = readSnapshot(text);
+      if (snapshot === undefined) storage.removeItem(QUERY_CACHE_STORAGE_KEY);
+      return snapshot;
+    },
+    removeClient: () => {
+      written = undefined;
+      storage.removeItem(QUERY_CACHE_STORAGE_KEY);
     },
   };
 }
