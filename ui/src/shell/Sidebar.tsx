@@ -2,13 +2,21 @@ import { Bell, ShieldCheck } from "lucide-react";
 import { motion } from "motion/react";
 import { useTokenAttention } from "../alerting/tokenAttention";
 import { unreadCount, useAppStore } from "../core/appStore";
+import { useProviderFailing } from "../providers/queries/shared";
 import { dotProvider, itemsOfSection, NAV_SECTIONS, type NavItem } from "./navigation";
 import { SIDEBAR_BANNER as UpdateBanner } from "./views";
 
-export const VERSION_TEXT = "v0.1.0-dev";
+export const VERSION_TEXT = `v${__TORVANE_VERSION__}`;
 const ALERTS_VIEW = "notifications";
 
-type DotState = "ok" | "idle" | "attention";
+type DotState = "ok" | "idle" | "attention" | "error";
+
+/** A configured provider is green only while its answers are good: a refused token or a failing API says so. */
+export function dotState(configured: boolean, needsAttention: boolean, failing: boolean): DotState {
+  if (!configured) return "idle";
+  if (needsAttention) return "attention";
+  return failing ? "error" : "ok";
+}
 
 function ServiceDot({ state }: { state: DotState }) {
   return <span className={`service-dot service-dot--${state}`} aria-hidden="true" />;
@@ -19,7 +27,7 @@ function NavRow({ item, active }: { item: NavItem; active: boolean }) {
   const provider = dotProvider(item);
   const configured = useAppStore((state) => (provider ? state.tokens[provider] !== "" : false));
   const needsAttention = useTokenAttention((state) => (provider ? state.attention[provider] : false));
-  const dot: DotState = !configured ? "idle" : needsAttention ? "attention" : "ok";
+  const dot = dotState(configured, needsAttention, useProviderFailing(provider));
   const Icon = item.icon;
   return (
     <motion.button

@@ -1,8 +1,9 @@
-import { queryOptions, useMutation, useQuery, useQueryClient, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
-import { useMemo } from "react";
+import { queryOptions, useMutation, useQuery, useQueryClient, type QueryCache, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
+import { useCallback, useMemo, useSyncExternalStore } from "react";
 import { useAppStore, type ProviderId } from "../../core/appStore";
 import { PROVIDER_IDS, isProviderId } from "../../core/providers";
 import { forgetBackoff } from "../backoff";
+import { failureOf } from "../failure";
 import type { Listing } from "../listing";
 import { PROVIDER_APIS } from "../origins";
 import { pollAfterLimit } from "../queryClient";
@@ -149,4 +150,18 @@ export function useInvalidate() {
 export function retryQuery<R>(provider: ProviderId, query: { refetch: () => R }): R {
   forgetProviderBackoff(provider);
   return query.refetch();
+}
+
+/** Whether the latest fetch of some entry of the provider failed (a cancelled one does not count). */
+export function providerFailing(cache: QueryCache, provider: ProviderId): boolean {
+  return cache
+    .findAll({ queryKey: [provider], type: "all" })
+    .some((query) => query.state.status === "error" && failureOf(query.state.error).kind !== "cancelled");
+}
+
+/** `providerFailing` kept current: the view redraws only when the answer changes, not on every poll. */
+export function useProviderFailing(provider: ProviderId | null): boolean {
+  const cache = useQueryClient().getQueryCache();
+  const subscribe = useCallback((changed: () => void) => cache.subscribe(changed), [cache]);
+  return useSyncExternalStore(subscribe, () => provider !== null && providerFailing(cache, provider));
 }
