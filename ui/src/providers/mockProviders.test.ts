@@ -79,8 +79,10 @@ describe("mock providers through the real clients", () => {
 
     await scenario("vercel", { scenario: "unauthorized", times: 1 });
     await expect(VercelClient.listTeams(T)).rejects.toThrow(/^Vercel 403: Forbidden — Not authorized$/);
-    await expect(VercelClient.listTeams({ token: T, teamId: "team_unknown" })).rejects.toThrow(/^Vercel 403: .*permission to access this team/);
-    expect((await VercelClient.listTeams({ token: T, teamId: "team_acme00000000000001" })).map((t) => t.name)).toEqual(["Acme", "side-project"]);
+    await expect(VercelClient.listDeployments({ token: T, teamId: "team_unknown" })).rejects.toThrow(/^Vercel 403: .*permission to access this team/);
+    expect(await VercelClient.listDeployments({ token: T, teamId: "team_acme00000000000001" })).toHaveLength(20);
+    // The teams are the token's own: a chosen team does not narrow them.
+    expect((await VercelClient.listTeams({ token: T, teamId: "team_unknown" })).map((t) => t.name)).toEqual(["Acme", "side-project"]);
   });
 
   it("Vercel: projects over several pages, env vars, and the writes the provider refuses", async () => {
@@ -377,7 +379,7 @@ const FRAMING: Array<[string, FramingCase]> = [
     {
       provider: "vercel",
       prepare: () => post("vercel", "/__mock/fill", { count: 150 }),
-      request: () => ["GET", "/v6/deployments?limit=100"],
+      request: () => ["GET", "/v7/deployments?limit=100"],
       status: 200,
       head: { "transfer-encoding": "chunked" },
       minChunks: 10,
@@ -448,7 +450,7 @@ interface ScenarioCase {
 const SCENARIO_CASES: Array<[Provider, ScenarioCase]> = [
   [
     "vercel",
-    { path: "/v6/deployments", list: "deployments", limitStatus: 429, remaining: "x-ratelimit-remaining", reset: "x-ratelimit-reset", unit: "epoch", retryAfter: { unasked: false, asked: true }, read: () => VercelClient.listDeployments(T) },
+    { path: "/v7/deployments", list: "deployments", limitStatus: 429, remaining: "x-ratelimit-remaining", reset: "x-ratelimit-reset", unit: "epoch", retryAfter: { unasked: false, asked: true }, read: () => VercelClient.listDeployments(T) },
   ],
   [
     "render",

@@ -38,10 +38,10 @@ beforeEach(() => recorder.reset());
 describe("VercelClient requests", () => {
   const preview = { uid: "dpl_1", name: "web", target: null };
   it.each([
-    ["listDeployments default", () => V.listDeployments(T), "GET", "/v6/deployments?limit=20", AUTH, undefined],
-    ["listDeployments 5", () => V.listDeployments(T, 5), "GET", "/v6/deployments?limit=5", AUTH, undefined],
-    ["first page", () => V.listDeploymentsPage(T), "GET", "/v6/deployments?limit=20", AUTH, undefined],
-    ["next page", () => V.listDeploymentsPage(T, 1609448610000), "GET", "/v6/deployments?limit=20&until=1609448610000", AUTH, undefined],
+    ["listDeployments default", () => V.listDeployments(T), "GET", "/v7/deployments?limit=20", AUTH, undefined],
+    ["listDeployments 5", () => V.listDeployments(T, 5), "GET", "/v7/deployments?limit=5", AUTH, undefined],
+    ["first page", () => V.listDeploymentsPage(T), "GET", "/v7/deployments?limit=20", AUTH, undefined],
+    ["next page", () => V.listDeploymentsPage(T, 1609448610000), "GET", "/v7/deployments?limit=20&until=1609448610000", AUTH, undefined],
     ["getDeployment", () => V.getDeployment(T, "dpl_1"), "GET", "/v13/deployments/dpl_1", AUTH, undefined],
     ["events", () => V.listDeploymentEvents(T, "dpl_1"), "GET", "/v3/deployments/dpl_1/events?direction=forward&limit=200", AUTH, undefined],
     ["aliases", () => V.listDeploymentAliases(T, "dpl_1"), "GET", "/v2/deployments/dpl_1/aliases", AUTH, undefined],
@@ -99,21 +99,36 @@ describe("VercelClient requests", () => {
     expect(recorder.last).toMatchObject({ method, url: BASE + path, headers, body });
   });
 
+  const team = { token: T, teamId: "team_1" };
   it.each([
-    ["a team id after a query", () => V.listDeployments({ token: T, teamId: "team_1" }), "/v6/deployments?limit=20&teamId=team_1"],
-    ["a team id as the only query", () => V.getUser({ token: T, teamId: "team_1" }), "/v2/user?teamId=team_1"],
-    ["a team id on a write", () => V.cancelDeployment({ token: T, teamId: "team_1" }, "d"), "/v12/deployments/d/cancel?teamId=team_1"],
-    ["a typed team id, escaped", () => V.getUser({ token: T, teamId: " a&b=c " }), "/v2/user?teamId=a%26b%3Dc"],
-    ["no team id", () => V.getUser({ token: T, teamId: "" }), "/v2/user"],
+    ["a team id after a query", () => V.listDeployments(team), "/v7/deployments?limit=20&teamId=team_1"],
+    ["a team id as the only query", () => V.getProject(team, "prj_1"), "/v9/projects/prj_1?teamId=team_1"],
+    ["a team id on a write", () => V.cancelDeployment(team, "d"), "/v12/deployments/d/cancel?teamId=team_1"],
+    ["a team id on the repository search", () => V.listGitRepos(team, 7), "/v1/integrations/search-repo?namespaceId=7&provider=github&teamId=team_1"],
+    ["a typed team id, escaped", () => V.getProject({ token: T, teamId: " a&b=c " }, "p"), "/v9/projects/p?teamId=a%26b%3Dc"],
+    ["no team id", () => V.getProject({ token: T, teamId: "" }, "p"), "/v9/projects/p"],
+    // The description gives these no team parameter: the user and teams are the token's own, the
+    // members' team is in the path.
+    ["no team id for the user", () => V.getUser(team), "/v2/user"],
+    ["no team id for the teams", () => V.listTeams(team), "/v2/teams"],
+    ["no team id for a team's members", () => V.listTeamMembers(team, "team_2"), "/v3/teams/team_2/members"],
+    ["no team id for the Git namespaces", () => V.listGitNamespaces(team), "/v1/integrations/git-namespaces"],
   ])("sends %s", async (_name, call, path) => {
     await call().catch(() => undefined);
     expect(recorder.last.url).toBe(BASE + path);
+  });
+
+  it("asks a team's members without a team id on the older path too", async () => {
+    recorder.route((r) => fakeResponse(r.url.includes("/v3/") ? 404 : 200, r.url.includes("/v3/") ? error404 : teamMembers));
+    expect(await V.listTeamMembers(team, "team_2")).toHaveLength(2);
+    expect(paths()).toEqual(["GET /v3/teams/team_2/members", "GET /v2/teams/team_2/members"]);
   });
 });
 
 describe("VercelClient older paths", () => {
   it.each([
-    ["listDeployments", () => V.listDeployments(T), "/v6/deployments?limit=20", "/v7/deployments?limit=20"],
+    ["listDeployments", () => V.listDeployments(T), "/v7/deployments?limit=20", "/v6/deployments?limit=20"],
+    ["a page of deployments", () => V.listDeploymentsPage(T, 5), "/v7/deployments?limit=20&until=5", "/v6/deployments?limit=20&until=5"],
     ["getDeployment", () => V.getDeployment(T, "d"), "/v13/deployments/d", "/v6/deployments/d"],
     ["events", () => V.listDeploymentEvents(T, "d"), "/v3/deployments/d/events?direction=forward&limit=200", "/v1/deployments/d/events?direction=forward&limit=200"],
     ["aliases", () => V.listDeploymentAliases(T, "d"), "/v2/deployments/d/aliases", "/v1/deployments/d/aliases"],

@@ -378,6 +378,12 @@ function scoped(access: VercelAccess, path: string): string {
 
 const tokenOf = (access: VercelAccess) => (typeof access === "string" ? access : access.token);
 
+/**
+ * The token without its team: the user, the list of teams, a team's members (the team is in the
+ * path) and the Git namespaces take no team parameter, so none is sent to them.
+ */
+const unscoped = (access: VercelAccess): VercelAccess => tokenOf(access);
+
 function request(access: VercelAccess, path: string, options: RequestOptions = {}) {
   return rateLimitedFetch(VERCEL_API + scoped(access, path), { ...options, headers: { ...bearer(tokenOf(access)), ...options.headers } });
 }
@@ -417,13 +423,13 @@ async function projectIdOf(access: VercelAccess, deploymentId: string): Promise<
 
 export const VercelClient = {
   async listDeployments(access: VercelAccess, limit = 20): Promise<VercelDeployment[]> {
-    const doc = await getEither(access, `/v6/deployments?limit=${limit}`, `/v7/deployments?limit=${limit}`);
+    const doc = await getEither(access, `/v7/deployments?limit=${limit}`, `/v6/deployments?limit=${limit}`);
     return answers.listOrBare(doc, "deployments").map(toDeployment);
   },
 
   async listDeploymentsPage(access: VercelAccess, until?: number): Promise<VercelDeploymentPage> {
     const query = `?limit=20${until === undefined ? "" : `&until=${until}`}`;
-    const doc = answers.object(await getEither(access, `/v6/deployments${query}`, `/v7/deployments${query}`));
+    const doc = answers.object(await getEither(access, `/v7/deployments${query}`, `/v6/deployments${query}`));
     const p = record(doc.pagination);
     const page: VercelDeploymentPage = { deployments: answers.list(doc, "deployments").map(toDeployment) };
     const cursor = (value: unknown) => (value === null ? null : num(value));
@@ -481,16 +487,16 @@ export const VercelClient = {
   },
 
   async getUser(access: VercelAccess): Promise<VercelUser> {
-    const { name, username, email } = answers.member(await get(access, "/v2/user"), "user");
+    const { name, username, email } = answers.member(await get(unscoped(access), "/v2/user"), "user");
     return { name: optionalText(name), username: optionalText(username), email: optionalText(email) };
   },
 
   async listTeams(access: VercelAccess): Promise<VercelTeam[]> {
-    return answers.listOrBare(await get(access, "/v2/teams"), "teams").map(toTeam);
+    return answers.listOrBare(await get(unscoped(access), "/v2/teams"), "teams").map(toTeam);
   },
 
   async listTeamMembers(access: VercelAccess, teamId: string): Promise<VercelTeamMember[]> {
-    const doc = await getEither(access, `/v3/teams/${teamId}/members`, `/v2/teams/${teamId}/members`);
+    const doc = await getEither(unscoped(access), `/v3/teams/${teamId}/members`, `/v2/teams/${teamId}/members`);
     return answers.listOrBare(doc, "members").map(toMember);
   },
 
@@ -503,7 +509,7 @@ export const VercelClient = {
   },
 
   async listGitNamespaces(access: VercelAccess): Promise<VercelGitNamespace[]> {
-    return answers.listOrBare(await get(access, "/v1/integrations/git-namespaces"), "namespaces").map(toGitNamespace);
+    return answers.listOrBare(await get(unscoped(access), "/v1/integrations/git-namespaces"), "namespaces").map(toGitNamespace);
   },
 
   async listGitRepos(access: VercelAccess, namespaceId: string | number, provider = "github"): Promise<VercelGitRepo[]> {

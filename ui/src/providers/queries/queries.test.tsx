@@ -160,7 +160,7 @@ describe("paged Vercel deployments", () => {
     const { result } = renderHook(() => useVercelDeploymentPages(), { wrapper });
     await waitFor(() => expect(result.current.hasNextPage).toBe(true));
     await act(() => result.current.fetchNextPage());
-    expect(urls("/v6/deployments").at(-1)).toMatch(/\?limit=20&until=999981$/);
+    expect(urls("/v7/deployments").at(-1)).toMatch(/\?limit=20&until=999981$/);
     await waitFor(() => expect(result.current.hasNextPage).toBe(false));
     expect(result.current.data?.pages.flatMap((p) => p.deployments)).toHaveLength(20);
   });
@@ -177,9 +177,9 @@ describe("actions and invalidation", () => {
     await waitFor(() => expect(result.current.plain.isSuccess && result.current.paged.isSuccess).toBe(true));
     recorder.requests.length = 0;
     await act(() => result.current.invalidate(["vercel", "deployments"]));
-    expect(urls("/v6/deployments").sort()).toEqual([
-      `${__TORVANE_ORIGINS__.vercel}/v6/deployments?limit=20`,
-      `${__TORVANE_ORIGINS__.vercel}/v6/deployments?limit=20`,
+    expect(urls("/v7/deployments").sort()).toEqual([
+      `${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=20`,
+      `${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=20`,
     ]);
   });
 
