@@ -6,7 +6,8 @@ target_link_libraries(bridge_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(bridge_tests DISCOVERY_TIMEOUT 30)
 
 # The same bridge in a real web view, on a private display.
-add_executable(bridge_view_tests host/tests/bridge_view_test.cpp)
+add_executable(bridge_view_tests host/tests/bridge_view_test.cpp
+  host/tests/support/raw_http_server.cpp)
 target_include_directories(bridge_view_tests PRIVATE host/tests)
 target_link_libraries(bridge_view_tests PRIVATE torvane_core torvane_gtest_main)
 add_test(NAME bridge_view_tests

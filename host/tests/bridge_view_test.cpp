@@ -1,13 +1,17 @@
 // The bridge inside a real web view (run inside headless-session.sh): calls from the document
-// origin are served, calls from any other page are refused, and event channels reach the page
-// in order.
+// origin are served, calls from any other page are refused, event channels reach the page in
+// order, and a document's requests end with it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "bridge/web_bridge.hpp"
+#include "services/http_proxy.hpp"
 #include "support/page_in_view.hpp"
+#include "support/proxy_call.hpp"
+#include "support/raw_http_server.hpp"
 
 namespace torvane::bridge {
 namespace {
@@ -98,6 +102,45 @@ TEST_F(BridgeInView, RequestIdsAreScopedToOneDocumentLoad) {
   EXPECT_TRUE(first.ends_with(":7") && second.ends_with(":7")) << first << " " << second;
   EXPECT_EQ(page(R"(return (await window.__TORVANE__.invoke("echo", {id: [1]})).id.join();)"), "1")
       << "anything but a text or integer is left for the command to refuse";
+}
+
+// A document that goes (the host reloads it after its web process crashed, or the user does)
+// leaves requests no one will read: they must not hold the providers' connections until the
+// peer answers, which this one never does.
+TEST(DocumentRequests, EndWithTheirDocument) {
+  if (!testing::PageInView::available()) GTEST_SKIP() << "needs the display of headless-session.sh";
+  auto view_of = [](testing::PageInView& page) {
+    return WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(page.window())));
+  };
+  const std::pair<const char*, std::function<void(testing::PageInView&)>> endings[] = {
+      {"reloaded", [](testing::PageInView& page) { page.load(); }},
+      {"its web process ended",
+       [&](testing::PageInView& page) { webkit_web_view_terminate_web_process(view_of(page)); }},
+      {"its view destroyed",
+       [&](testing::PageInView& page) { gtk_widget_destroy(GTK_WIDGET(view_of(page))); }},
+  };
+  for (const auto& [ending, end_document] : endings) {
+    SCOPED_TRACE(ending);
+    torvane::testing::RawHttpServer silent;
+    silent.script("/hang", {});  // no answer, ever
+    CommandRegistry registry;
+    services::HttpProxy proxy({{silent.origin()}, "https://document.test", nullptr});
+    proxy.register_operations(registry);
+    testing::PageInView page(registry, {"http.fetch", "http.probe"},
+                             std::make_shared<PageTarget>());
+    page.load();
+    const std::string url = silent.origin() + "/hang";
+    page.run(R"(
+      window.__TORVANE__.invoke("http.fetch", {id: 1, method: "GET", url: ")" +
+             url + R"("});
+      window.__TORVANE__.invoke("http.probe", {id: 2, url: ")" +
+             url + R"("});
+      return "sent";)");
+    ASSERT_TRUE(testing::run_until([&] { return silent.requests().size() == 2; }));
+    end_document(page);
+    EXPECT_TRUE(testing::run_until([&] { return silent.open_connections() == 0; }))
+        << "the requests still hold their connections";
+  }
 }
 
 }  // namespace

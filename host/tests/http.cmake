@@ -6,6 +6,7 @@ add_executable(http_tests
   host/tests/http_wire_test.cpp
   host/tests/http_proxy_test.cpp
   host/tests/http_peers_test.cpp
+  host/tests/http_limits_test.cpp
   host/tests/support/http_test_ca.cpp
   host/tests/support/http_test_server.cpp
   host/tests/support/raw_http_server.cpp)

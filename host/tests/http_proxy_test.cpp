@@ -194,7 +194,8 @@ TEST_F(HttpProxyTest, ForbiddenRequestHeadersNeverLeave) {
     for (const char* name : {"Content-Length", "Transfer-Encoding", "Upgrade", "Keep-Alive", "TE",
                              "Trailer", "Expect", "Proxy-Authorization", "Sec-Fetch-Site"})
       EXPECT_EQ(seen.header(name), nullptr) << name;
-    EXPECT_EQ(*seen.header("X-Kept"), "yes");
+    const std::string* kept = seen.header("X-Kept");
+    EXPECT_EQ(kept != nullptr, command == "http.fetch") << "a probe carries only a few headers";
   }
 
   // A header that would break the header block is refused before anything is sent.
@@ -319,37 +320,42 @@ TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
   }
 }
 
-// Requests the page sends through a proxy keep their connection to it from one to the next.
-TEST(HttpProxyThroughProxy, KeepsTheConnectionToTheProxy) {
-  std::set<guint16> client_ports;  // one per connection the proxy was asked on
-  g_autoptr(SoupServer) forward = soup_server_new(nullptr, nullptr);
-  soup_server_add_handler(
-      forward, nullptr,
-      [](SoupServer*, SoupServerMessage* m, const char*, GHashTable*, gpointer ports) {
-        GSocketAddress* client = soup_server_message_get_remote_address(m);
-        static_cast<std::set<guint16>*>(ports)->insert(
-            g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(client)));
-        TestServer::answer(m, 200, "from the proxy");
-      },
-      &client_ports, nullptr);
-  ASSERT_TRUE(soup_server_listen_local(forward, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
-  GSList* uris = soup_server_get_uris(forward);
-  const std::string proxy_url =
-      "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+// A proxy of the page's choosing would see the provider's token in clear: the request is refused
+// before anything leaves, for the named proxy and the target alike.
+TEST_F(HttpProxyTest, RefusesAProxyThePageNames) {
+  testing::RawHttpServer listener;
+  Json args = fetch_args("GET", "/x");
+  args["headers"] = Json::array({Json::array({"Authorization", "Bearer secret"})});
+  args["proxy"] = listener.origin();
+  EXPECT_EQ(call("http.fetch", args).error(),
+            "invalid args `proxy` for command `http.fetch`: requests go through the system's "
+            "proxy settings");
+  EXPECT_EQ(listener.open_connections(), 0u);
+  EXPECT_TRUE(listener.requests().empty());
+  EXPECT_TRUE(server_->requests().empty());
+}
 
-  // The target is never reached: the proxy answers for it.
-  HttpProxy proxy({{"http://127.0.0.1:9"}, "torvane://localhost", nullptr});
+// When its document is gone (the bridge tells the registry), every request it left is cancelled,
+// the probes it sent without id too, and their connections are closed.
+TEST(HttpProxyDocument, ADocumentsRequestsEndWithIt) {
+  testing::RawHttpServer silent;
+  for (const char* path : {"/fetch", "/probe"}) silent.script(path, {});  // no answer, ever
+  HttpProxy proxy({{silent.origin()}, "torvane://localhost", nullptr});
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
-  for (int id = 1; id <= 3; ++id) {
-    Outcome outcome = call_proxy(
-        registry, "http.fetch",
-        {{"id", id}, {"method", "GET"}, {"url", "http://127.0.0.1:9/x"}, {"proxy", proxy_url}});
-    ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value()["body"], "from the proxy");
-  }
-  EXPECT_EQ(client_ports.size(), 1u);
+  // Outlives the test should it stop early: the answers may still come.
+  auto outcomes = std::make_shared<std::vector<std::optional<Outcome>>>(2);
+  const std::pair<const char*, Json> calls[] = {
+      {"http.fetch", {{"id", 1}, {"method", "GET"}, {"url", silent.origin() + "/fetch"}}},
+      {"http.probe", {{"url", silent.origin() + "/probe"}}}};
+  for (std::size_t i = 0; i < std::size(calls); ++i)
+    registry.dispatch(kProxyGranted, calls[i].first, calls[i].second,
+                      [outcomes, i](Outcome answer) { (*outcomes)[i] = std::move(answer); });
+  ASSERT_TRUE(testing::run_until([&] { return silent.requests().size() == 2; }));
+  registry.document_gone();
+  ASSERT_TRUE(testing::run_until([&] { return (*outcomes)[0] && (*outcomes)[1]; }));
+  for (const auto& outcome : *outcomes) EXPECT_EQ(outcome->error(), "Request canceled");
+  EXPECT_TRUE(testing::run_until([&] { return silent.open_connections() == 0; }));
 }
 
 TEST(HttpProxyBody, CancelStopsABodyHalfRead) {
@@ -386,16 +392,6 @@ TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
   EXPECT_FALSE(outcome.error().empty());
   EXPECT_NE(outcome.error(), "Request canceled");
   EXPECT_TRUE(server_->requests().empty()) << "the certificate was refused before any request";
-}
-
-TEST_F(HttpProxyTest, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
-  testing::RawHttpServer silent;  // takes the TLS client's hello for a request still coming
-  HttpProxy proxy({{silent.origin("https")}, "torvane://localhost", database_});
-  bridge::CommandRegistry registry;
-  proxy.register_operations(registry);
-  Json args = {
-      {"id", 1}, {"method", "GET"}, {"url", silent.origin("https") + "/"}, {"connectTimeout", 300}};
-  EXPECT_EQ(call_proxy(registry, "http.fetch", args).error(), "Could not connect within 300 ms");
 }
 
 // The connect timeout is generous so that a busy machine's slow TLS handshake does not trip it.
@@ -453,10 +449,51 @@ TEST_F(HttpProxyTest, ProbeAnswersStatusAndLatencyWithoutBody) {
             "url not allowed on the configured scope: https://user@localhost/");
 }
 
+// A probe may go to any host: of the page's headers it carries only the few that ask for a kind
+// of answer, and the token only to a provider's origin. The rest are dropped without a word.
+TEST_F(HttpProxyTest, ProbesCarryOnlyTheHeadersTheyNeed) {
+  server_->route("/health", [](SoupServerMessage* m) { TestServer::answer(m, 200, "up"); });
+  Json headers = Json::array();
+  for (auto [name, value] : {std::pair{"Accept", "application/json"},
+                             {"Cache-Control", "no-cache"},
+                             {"User-Agent", "probe/1"},
+                             {"Authorization", "Bearer secret"},
+                             {"X-Api-Key", "secret"},
+                             {"Cookie", "session=secret"},
+                             {"X-Custom", "anything"}})
+    headers.push_back({name, value});
+  const std::string port = std::to_string(server_->port());
+  for (auto [url, to_provider] : {std::pair{server_->origin() + "/health", true},
+                                  {"https://localhost:" + port + "/health", false}}) {
+    SCOPED_TRACE(url);
+    Outcome outcome = call("http.probe", {{"url", url}, {"headers", headers}});
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    const auto& seen = server_->requests().back();
+    EXPECT_EQ(*seen.header("Accept"), "application/json");
+    EXPECT_EQ(*seen.header("Cache-Control"), "no-cache");
+    EXPECT_EQ(*seen.header("User-Agent"), "probe/1");
+    EXPECT_EQ(seen.header("Authorization") != nullptr, to_provider);
+    for (const char* dropped : {"X-Api-Key", "Cookie", "X-Custom"})
+      EXPECT_EQ(seen.header(dropped), nullptr) << dropped;
+  }
+}
+
 TEST_F(HttpProxyTest, ProbeGivesUpAfterItsTimeLimit) {
   server_->route("/stuck", [](SoupServerMessage* m) { soup_server_message_pause(m); });
   Outcome outcome = call("http.probe", {{"url", server_->origin() + "/stuck"}, {"timeoutMs", 200}});
   EXPECT_EQ(outcome.error(), "No answer within 200 ms");
+}
+
+// The page's time limit for a probe is never longer than the total of any request.
+TEST(HttpProxyProbe, ItsTimeLimitIsAtMostTheTotal) {
+  testing::RawHttpServer silent;
+  silent.script("/", {});  // no answer, ever
+  HttpProxy proxy({{}, "torvane://localhost", nullptr, HttpLimits{.total_ms = 300}});
+  bridge::CommandRegistry registry;
+  proxy.register_operations(registry);
+  Outcome outcome =
+      call_proxy(registry, "http.probe", {{"url", silent.origin() + "/"}, {"timeoutMs", 600000}});
+  EXPECT_EQ(outcome.error(), "No answer within 300 ms");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(DecodeFetchRequest, ReadsEveryField) {
       Json::parse(R"({"id": 7, "method": "POST", "url": "https://api.vercel.com/v1",
                       "headers": [["Content-Type", "application/json"]],
                       "bodyBase64": "/wA=", "maxRedirections": 0, "connectTimeout": 1500,
-                      "proxy": "http://127.0.0.1:3128",
+                      "proxy": null,
                       "danger": {"acceptInvalidCerts": false, "acceptInvalidHostnames": false}})"),
       error);
   ASSERT_TRUE(request) << error;
@@ -23,7 +23,6 @@ TEST(DecodeFetchRequest, ReadsEveryField) {
   EXPECT_EQ(request->body, std::string("\xff\x00", 2));
   EXPECT_EQ(request->max_redirections, 0);
   EXPECT_EQ(request->connect_timeout_ms, 1500u);
-  EXPECT_EQ(request->proxy_url, "http://127.0.0.1:3128");
   EXPECT_FALSE(request->relax_certificate_checks);
 
   auto minimal = decode_fetch_request(
@@ -70,9 +69,13 @@ TEST(DecodeFetchRequest, RefusesMalformedArguments) {
            Case{R"({"id": 1, "method": "GET", "url": "u", "maxRedirections": -1})",
                 "invalid args `maxRedirections` for command `http.fetch`: expected a whole number "
                 "of at least 0"},
-           Case{R"({"id": 1, "method": "GET", "url": "u", "proxy": "file:///tmp/x"})",
-                "invalid args `proxy` for command `http.fetch`: expected the URL of an http, https "
-                "or socks proxy"},
+           // A proxy the page names would see every token in clear.
+           Case{R"({"id": 1, "method": "GET", "url": "u", "proxy": "http://127.0.0.1:3128"})",
+                "invalid args `proxy` for command `http.fetch`: requests go through the system's "
+                "proxy settings"},
+           Case{R"({"id": 1, "method": "GET", "url": "u", "proxy": {"url": "socks5://h"}})",
+                "invalid args `proxy` for command `http.fetch`: requests go through the system's "
+                "proxy settings"},
            Case{R"({"id": 1, "method": "GET", "url": "u", "danger": {"acceptInvalidCerts": 1}})",
                 "invalid args `danger` for command `http.fetch`: acceptInvalidCerts must be true "
                 "or false"},

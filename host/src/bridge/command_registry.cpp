@@ -40,6 +40,14 @@ void CommandRegistry::dispatch(const CapabilitySet& granted, std::string_view na
   it->second.handler(args, std::move(respond));
 }
 
+void CommandRegistry::add_document_gone_hook(std::function<void()> hook) {
+  document_gone_hooks_.push_back(std::move(hook));
+}
+
+void CommandRegistry::document_gone() const {
+  for (const auto& hook : document_gone_hooks_) hook();
+}
+
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
          "`: " + std::string(reason);

@@ -71,12 +71,18 @@ class CommandRegistry {
   void dispatch(const CapabilitySet& granted, std::string_view name, const Json& args,
                 Respond respond) const;
 
+  // Run when the document that makes the calls is gone: reloaded, its web process ended, or its
+  // view destroyed. What it started and what still runs answers no one, so a service stops it.
+  void add_document_gone_hook(std::function<void()> hook);
+  void document_gone() const;
+
  private:
   struct Entry {
     Handler handler;
     bool needs_capability;
   };
   std::map<std::string, Entry, std::less<>> entries_;
+  std::vector<std::function<void()>> document_gone_hooks_;
 };
 
 // Argument checks with the channel's error texts:

@@ -130,6 +130,8 @@ void WebBridge::attach(WebKitWebView* view, WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-with-reply-received::torvane", G_CALLBACK(on_message),
                    this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view, "destroy", G_CALLBACK(on_view_destroyed), this);
 }
 
 // The handlers point at this bridge: they go with it, whichever of the three goes first.
@@ -146,8 +148,24 @@ void WebBridge::detach() {
   }
 }
 
+// A new load ends the document shown so far; until the new one commits, the old one still runs
+// and may call, so its end is told again at the commit, before the new document's first call.
 void WebBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<WebBridge*>(self)->document_load_;
+  auto* bridge = static_cast<WebBridge*>(self);
+  if (event == WEBKIT_LOAD_STARTED) bridge->registry_.document_gone();
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    ++bridge->document_load_;
+    bridge->registry_.document_gone();
+  }
+}
+
+void WebBridge::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                          gpointer self) {
+  static_cast<WebBridge*>(self)->registry_.document_gone();
+}
+
+void WebBridge::on_view_destroyed(GtkWidget*, gpointer self) {
+  static_cast<WebBridge*>(self)->registry_.document_gone();
 }
 
 gboolean WebBridge::on_message(WebKitUserContentManager*, JSCValue* value,

@@ -70,7 +70,11 @@ class WebBridge {
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
+  // Each ends the document the calls came from: the registry's services hear of it.
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer self);
+  static void on_view_destroyed(GtkWidget*, gpointer self);
   void serve(JSCValue* value, WebKitScriptMessageReply* reply) const;
   void detach();
 

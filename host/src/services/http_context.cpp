@@ -14,20 +14,31 @@ constexpr unsigned kIdleConnectionSeconds = 150;
 }  // namespace
 
 bool RequestsInFlight::add(const std::string& id, GCancellable* cancellable) {
-  return requests_.try_emplace(id, share(cancellable)).second;
+  if (id.empty()) {
+    unnamed_.push_back(share(cancellable));
+    return true;
+  }
+  return named_.try_emplace(id, share(cancellable)).second;
 }
 
-void RequestsInFlight::remove(const std::string& id) { requests_.erase(id); }
+void RequestsInFlight::remove(const std::string& id, GCancellable* cancellable) {
+  if (!id.empty()) {
+    named_.erase(id);
+    return;
+  }
+  std::erase_if(unnamed_, [&](const auto& running) { return running.get() == cancellable; });
+}
 
 void RequestsInFlight::cancel(const std::string& id) {
-  auto it = requests_.find(id);
-  if (it != requests_.end()) g_cancellable_cancel(it->second.get());
+  auto it = named_.find(id);
+  if (it != named_.end()) g_cancellable_cancel(it->second.get());
 }
 
 void RequestsInFlight::cancel_all() {
-  // Cancelling may end a request and remove it from the map: walk a copy.
+  // Cancelling may end a request and remove it from its list: walk a copy.
   std::vector<app::GObjectPtr<GCancellable>> running;
-  for (auto& [id, cancellable] : requests_) running.push_back(share(cancellable.get()));
+  for (auto& [id, cancellable] : named_) running.push_back(share(cancellable.get()));
+  for (auto& cancellable : unnamed_) running.push_back(share(cancellable.get()));
   for (auto& cancellable : running) g_cancellable_cancel(cancellable.get());
 }
 
@@ -50,14 +61,6 @@ gboolean CancelTimer::on_timeout(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-SoupSession* ProxySessions::session_for(GTlsDatabase* tls_database, const std::string& proxy_url) {
-  auto found = sessions_.find(proxy_url);
-  if (found != sessions_.end()) return found->second.get();
-  if (sessions_.size() >= kMaxProxies) sessions_.clear();
-  return sessions_.emplace(proxy_url, make_http_session(tls_database, proxy_url))
-      .first->second.get();
-}
-
 app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
                                                  const HeaderList& headers) {
   g_autoptr(GUri) uri = g_uri_parse(url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
@@ -75,14 +78,12 @@ std::string unusable_url_text(std::string_view command, std::string_view url) {
   return bridge::invalid_args(command, "url", "not a usable URL: " + std::string(url));
 }
 
-std::string request_failure_text(const GError* error, const CancelTimer& timer,
-                                 std::string_view timeout_text) {
+std::string request_failure_text(const GError* error, std::optional<std::string> timed_out) {
   if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return error->message;
-  return timer.fired() ? std::string(timeout_text) : "Request canceled";
+  return timed_out ? std::move(*timed_out) : "Request canceled";
 }
 
-app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
-                                               const std::string& proxy_url) {
+app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database) {
   auto session = adopt(soup_session_new());
   // The document polls most lists once a minute, some every two: libsoup's default closes a
   // connection idle for 60 s, just before the next poll, which then pays a new connection and
@@ -94,10 +95,6 @@ app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
   // back exactly as the headers say.
   soup_session_remove_feature_by_type(session.get(), SOUP_TYPE_CONTENT_DECODER);
   if (tls_database) soup_session_set_tls_database(session.get(), tls_database);
-  if (!proxy_url.empty()) {
-    g_autoptr(GProxyResolver) resolver = g_simple_proxy_resolver_new(proxy_url.c_str(), nullptr);
-    soup_session_set_proxy_resolver(session.get(), resolver);
-  }
   return session;
 }
 

@@ -1,29 +1,34 @@
-// What the proxy's requests share: the allow-list, the sessions, and the ids of the requests in
-// flight so that http.cancel can reach them.
+// What the proxy's requests share: the allow-list, the session, the limits, and the requests in
+// flight so that http.cancel (by id) and the end of their document (all of them) can reach them.
 #pragma once
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "services/http_allow_list.hpp"
 #include "services/http_glib.hpp"
 #include "services/http_headers.hpp"
+#include "services/http_limits.hpp"
 
 namespace torvane::services {
 
 class RequestsInFlight {
  public:
-  // False when the id already names a running request.
+  // False when the id already names a running request. A request without id (an empty one) is
+  // reached only by cancel_all.
   bool add(const std::string& id, GCancellable* cancellable);
-  void remove(const std::string& id);
+  void remove(const std::string& id, GCancellable* cancellable);
   void cancel(const std::string& id);
   void cancel_all();
 
  private:
-  std::map<std::string, app::GObjectPtr<GCancellable>> requests_;
+  std::map<std::string, app::GObjectPtr<GCancellable>> named_;
+  std::vector<app::GObjectPtr<GCancellable>> unnamed_;
 };
 
 // Cancels a request when its time runs out. Lives inside the request's state, so the timer
@@ -37,6 +42,7 @@ class CancelTimer {
 
   void start(unsigned milliseconds, GCancellable* cancellable);
   void stop();
+  bool running() const { return source_ != 0; }
   bool fired() const { return fired_; }
 
  private:
@@ -46,25 +52,12 @@ class CancelTimer {
   bool fired_ = false;
 };
 
-// Sessions for requests the page sends through a proxy of its choosing, one per proxy URL so
-// that such requests keep their connections too. Bounded: past a few proxies it starts afresh
-// (requests in flight keep their own reference).
-class ProxySessions {
- public:
-  SoupSession* session_for(GTlsDatabase* tls_database, const std::string& proxy_url);
-
- private:
-  static constexpr std::size_t kMaxProxies = 8;
-  std::map<std::string, app::GObjectPtr<SoupSession>> sessions_;
-};
-
 struct HttpContext {
   HttpAllowList allow_list;
   std::string document_origin;
-  app::GObjectPtr<GTlsDatabase> tls_database;  // none: the system's
+  HttpLimits limits;
   app::GObjectPtr<SoupSession> session;
   RequestsInFlight in_flight;
-  ProxySessions proxy_sessions;
 };
 
 // A request message that does not follow redirects on its own (each hop is checked against the
@@ -75,14 +68,13 @@ app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, cons
 // The rejection text of a URL that passed the checks but that libsoup still refuses.
 std::string unusable_url_text(std::string_view command, std::string_view url);
 
-// The rejection text of a request that ended with `error`: the transport's own text, "Request
-// canceled" when the page cancelled it, `timeout_text` when `timer` cancelled it.
-std::string request_failure_text(const GError* error, const CancelTimer& timer,
-                                 std::string_view timeout_text);
+// The rejection text of a request that ended with `error`: the transport's own text; once it was
+// cancelled, `timed_out` when one of its time limits did it, otherwise "Request canceled".
+std::string request_failure_text(const GError* error, std::optional<std::string> timed_out);
 
-// A session without cookie jar or cache: every request carries only what the page gave it.
-// An empty proxy URL leaves proxy choice to the system's settings.
-app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database,
-                                               const std::string& proxy_url);
+// A session without cookie jar or cache: every request carries only what the page gave it. It
+// goes through the proxy the system's settings name, never one the page names: the providers'
+// tokens travel in these requests.
+app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database);
 
 }  // namespace torvane::services

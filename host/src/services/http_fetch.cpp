@@ -7,28 +7,31 @@
 namespace torvane::services {
 namespace {
 
-// A response body read to its end into one buffer. Sized up front from Content-Length, it is
-// written once and never moved; without a length (or past it) it doubles as it fills.
+// A response body read to its end into one buffer, never more than `limit` bytes. Sized up front
+// from Content-Length, it is written once and never moved; without a length (or past it) it
+// doubles as it fills, up to the limit and the room for one read more.
 //
 // Every read is offered at least kMinRoom bytes. libsoup's chunked reader reads the line that
 // ends the body into the caller's buffer; given room for a single byte, it asserts and fails
 // the read without an error, so the read never completes and the exchange keeps its connection.
 class BodyBuffer {
  public:
-  BodyBuffer() = default;
+  explicit BodyBuffer(gsize limit) : limit_(limit) {}
   BodyBuffer(const BodyBuffer&) = delete;
   BodyBuffer& operator=(const BodyBuffer&) = delete;
   ~BodyBuffer() { g_free(data_); }
 
-  // Room for `announced` bytes and the read that finds the end after them.
-  void expect(gsize announced) { resize(announced + kMinRoom); }
+  // Room for `announced` bytes (as far as the limit goes) and the read that finds the end.
+  void expect(gsize announced) { resize(std::min(announced, limit_) + kMinRoom); }
 
   // Where the next read goes; never small, so a read of nothing means the end.
   std::span<guint8> room() {
-    if (capacity_ - size_ < kMinRoom) resize(std::max(capacity_ * 2, size_ + kMinRoom));
+    if (capacity_ - size_ < kMinRoom)
+      resize(std::min(std::max(capacity_ * 2, size_ + kMinRoom), limit_ + kMinRoom));
     return {data_ + size_, capacity_ - size_};
   }
   void filled(gsize count) { size_ += count; }
+  bool over_limit() const { return size_ > limit_; }
 
   // The bytes read, leaving the buffer empty. Shrinking in place: nothing is copied.
   GBytes* take() {
@@ -43,13 +46,11 @@ class BodyBuffer {
     data_ = static_cast<guint8*>(g_realloc(data_, capacity));
     capacity_ = capacity;
   }
+  gsize limit_;
   guint8* data_ = nullptr;
   gsize size_ = 0;
   gsize capacity_ = 0;
 };
-
-// A Content-Length beyond this is trusted only this far for the first buffer.
-constexpr goffset kMaxPresized = 64 << 20;
 
 // The body length the server announced, when it may size the buffer (not for HEAD, whose
 // Content-Length describes a body that never comes).
@@ -58,35 +59,68 @@ gsize announced_length(SoupMessage* message, const std::string& method) {
   if (method == "HEAD" ||
       soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH)
     return 0;
-  return static_cast<gsize>(
-      std::clamp<goffset>(soup_message_headers_get_content_length(headers), 0, kMaxPresized));
+  return static_cast<gsize>(std::max<goffset>(soup_message_headers_get_content_length(headers), 0));
+}
+
+// "32 MiB", "64 KiB" or "1000 bytes".
+std::string size_text(gsize bytes) {
+  if (bytes != 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % (1 << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 struct Exchange {
+  Exchange(std::shared_ptr<HttpContext> shared, FetchRequest fetch, CheckedUrl target,
+           bridge::Respond answer, app::GObjectPtr<GCancellable> cancel)
+      : context(std::move(shared)),
+        request(std::move(fetch)),
+        url(std::move(target)),
+        respond(std::move(answer)),
+        cancellable(std::move(cancel)),
+        body(context->limits.max_body_bytes) {}
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+  ~Exchange() {
+    end_hop_limits();
+    context->in_flight.remove(request.id, cancellable.get());
+  }
+
+  unsigned connect_limit_ms() const {
+    return request.connect_timeout_ms.value_or(context->limits.connect_ms);
+  }
+
+  // The hop's message has its answer head (or failed): its own limits are done with.
+  void end_hop_limits() {
+    connect_timer.stop();
+    head_timer.stop();
+    if (message) g_signal_handlers_disconnect_by_data(message.get(), this);
+  }
+
   std::shared_ptr<HttpContext> context;
   FetchRequest request;  // method, headers and body as the next hop sends them
   CheckedUrl url;
   bridge::Respond respond;
-  app::GObjectPtr<SoupSession> session;
   app::GObjectPtr<GCancellable> cancellable;
   app::GObjectPtr<SoupMessage> message;
   int redirects = 0;
-  CancelTimer connect_timer;
-  gulong connected_handler = 0;
+  CancelTimer total_timer;    // the whole call
+  CancelTimer connect_timer;  // the hop's new connection, TLS included
+  CancelTimer head_timer;     // the hop's wait for its response head
   app::GObjectPtr<GInputStream> body_stream;
   BodyBuffer body;
-
-  ~Exchange() {
-    stop_connect_timer();
-    context->in_flight.remove(request.id);
-  }
-
-  void stop_connect_timer() {
-    connect_timer.stop();
-    if (connected_handler) g_signal_handler_disconnect(message.get(), connected_handler);
-    connected_handler = 0;
-  }
 };
+
+// The limit that cancelled the exchange, as the page is told; none when none did.
+std::optional<std::string> expired_limit_text(const Exchange& exchange) {
+  const HttpLimits& limits = exchange.context->limits;
+  if (exchange.connect_timer.fired())
+    return "Could not connect within " + std::to_string(exchange.connect_limit_ms()) + " ms";
+  if (exchange.head_timer.fired())
+    return "No response headers within " + std::to_string(limits.response_head_ms) + " ms";
+  if (exchange.total_timer.fired())
+    return "Request not complete within " + std::to_string(limits.total_ms) + " ms";
+  return std::nullopt;
+}
 
 void send_hop(std::unique_ptr<Exchange> exchange);
 
@@ -140,10 +174,21 @@ FetchResponse read_response(SoupMessage* message, GBytes* body) {
 }
 
 void fail(std::unique_ptr<Exchange> exchange, const GError* error) {
-  std::string timeout = "Could not connect within " +
-                        std::to_string(exchange->request.connect_timeout_ms.value_or(0)) + " ms";
   exchange->respond(
-      bridge::Outcome::failure(request_failure_text(error, exchange->connect_timer, timeout)));
+      bridge::Outcome::failure(request_failure_text(error, expired_limit_text(*exchange))));
+}
+
+void on_abandoned_body_closed(GObject* stream, GAsyncResult* result, gpointer) {
+  g_input_stream_close_finish(G_INPUT_STREAM(stream), result, nullptr);
+}
+
+// Closed before its end, the body is not read on: libsoup drops the connection at once. What was
+// read goes with the exchange.
+void reject_oversized_body(std::unique_ptr<Exchange> exchange) {
+  g_input_stream_close_async(exchange->body_stream.get(), G_PRIORITY_DEFAULT, nullptr,
+                             on_abandoned_body_closed, nullptr);
+  exchange->respond(bridge::Outcome::failure("response body larger than " +
+                                             size_text(exchange->context->limits.max_body_bytes)));
 }
 
 // The whole body is in: follow a redirect or answer.
@@ -172,7 +217,10 @@ void on_body_read(GObject* source, GAsyncResult* result, gpointer user_data) {
   }
   if (count > 0) {
     exchange->body.filled(static_cast<gsize>(count));
-    read_body(std::move(exchange));
+    if (exchange->body.over_limit())
+      reject_oversized_body(std::move(exchange));
+    else
+      read_body(std::move(exchange));
     return;
   }
   // At its end the stream closes at once, handing the connection back to the session.
@@ -190,7 +238,7 @@ void read_body(std::unique_ptr<Exchange> exchange) {
 
 void on_hop_sent(GObject* source, GAsyncResult* result, gpointer user_data) {
   auto exchange = take_from_callback<Exchange>(user_data);
-  exchange->stop_connect_timer();
+  exchange->end_hop_limits();
   g_autoptr(GError) error = nullptr;
   GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
   if (!stream) {
@@ -202,7 +250,32 @@ void on_hop_sent(GObject* source, GAsyncResult* result, gpointer user_data) {
   read_body(std::move(exchange));
 }
 
-void on_connected(Exchange* exchange) { exchange->stop_connect_timer(); }
+// A new connection for the hop: its first step (name lookup, or the proxy's) starts the
+// connect limit. A message sent on a kept connection has none of these.
+void on_network_event(SoupMessage*, GSocketClientEvent, GIOStream*, gpointer user_data) {
+  auto* exchange = static_cast<Exchange*>(user_data);
+  if (!exchange->connect_timer.running())
+    exchange->connect_timer.start(exchange->connect_limit_ms(), exchange->cancellable.get());
+}
+
+// The hop goes out on a connection that stands, new or kept.
+void on_starting(SoupMessage*, gpointer user_data) {
+  static_cast<Exchange*>(user_data)->connect_timer.stop();
+}
+
+// The whole request is out: the peer's turn.
+void on_wrote_body(SoupMessage*, gpointer user_data) {
+  auto* exchange = static_cast<Exchange*>(user_data);
+  exchange->head_timer.start(exchange->context->limits.response_head_ms,
+                             exchange->cancellable.get());
+}
+
+void watch_hop_limits(Exchange& hop) {
+  SoupMessage* message = hop.message.get();
+  g_signal_connect(message, "network-event", G_CALLBACK(on_network_event), &hop);
+  g_signal_connect(message, "starting", G_CALLBACK(on_starting), &hop);
+  g_signal_connect(message, "wrote-body", G_CALLBACK(on_wrote_body), &hop);
+}
 
 app::GObjectPtr<SoupMessage> build_message(const Exchange& exchange) {
   const auto& request = exchange.request;
@@ -224,13 +297,8 @@ void send_hop(std::unique_ptr<Exchange> exchange) {
     hop.respond(bridge::Outcome::failure(unusable_url_text("http.fetch", hop.url.to_string())));
     return;
   }
-  if (hop.request.connect_timeout_ms) {
-    // Request headers go out only once the connection (and its TLS) stands.
-    hop.connected_handler = g_signal_connect_swapped(hop.message.get(), "wrote-headers",
-                                                     G_CALLBACK(on_connected), &hop);
-    hop.connect_timer.start(*hop.request.connect_timeout_ms, hop.cancellable.get());
-  }
-  soup_session_send_async(hop.session.get(), hop.message.get(), G_PRIORITY_DEFAULT,
+  watch_hop_limits(hop);
+  soup_session_send_async(hop.context->session.get(), hop.message.get(), G_PRIORITY_DEFAULT,
                           hop.cancellable.get(), on_hop_sent,
                           hand_to_callback(std::move(exchange)));
 }
@@ -255,16 +323,11 @@ void start_fetch(std::shared_ptr<HttpContext> context, FetchRequest request,
         bridge::invalid_args("http.fetch", "id", "a request with this id is still running")));
     return;
   }
-  auto exchange = std::make_unique<Exchange>();
-  exchange->session = request.proxy_url.empty()
-                          ? share(context->session.get())
-                          : share(context->proxy_sessions.session_for(context->tls_database.get(),
-                                                                      request.proxy_url));
-  exchange->context = std::move(context);
-  exchange->request = std::move(request);
-  exchange->url = std::move(*url);
-  exchange->respond = std::move(respond);
-  exchange->cancellable = std::move(cancellable);
+  const unsigned total_ms = context->limits.total_ms;
+  auto exchange =
+      std::make_unique<Exchange>(std::move(context), std::move(request), std::move(*url),
+                                 std::move(respond), std::move(cancellable));
+  exchange->total_timer.start(total_ms, exchange->cancellable.get());
   send_hop(std::move(exchange));
 }
 

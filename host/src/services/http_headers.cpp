@@ -82,4 +82,16 @@ HeaderList without_credentials(HeaderList headers) {
   return headers;
 }
 
+HeaderList probe_request_headers(HeaderList headers, bool to_provider) {
+  static constexpr std::string_view kCarried[] = {"Accept", "Cache-Control", "User-Agent"};
+  std::erase_if(headers, [&](const auto& header) {
+    const std::string_view name = header.first;
+    if (to_provider && header_name_equals(name, "Authorization")) return false;
+    return std::none_of(std::begin(kCarried), std::end(kCarried), [&](std::string_view carried) {
+      return header_name_equals(name, carried);
+    });
+  });
+  return headers;
+}
+
 }  // namespace torvane::services

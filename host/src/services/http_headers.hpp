@@ -37,4 +37,10 @@ HeaderList complete_request_headers(std::string_view method, HeaderList headers,
 // leave the providers' origins.
 HeaderList without_credentials(HeaderList headers);
 
+// The page's headers a health probe carries: Accept, Cache-Control and User-Agent, and
+// Authorization when `to_provider` (a provider's own health endpoint takes its token). Every
+// other header is dropped without a word: a probe goes to any host the page names, and a header
+// of the page's choosing (a token under any name) would go with it.
+HeaderList probe_request_headers(HeaderList headers, bool to_provider);
+
 }  // namespace torvane::services

@@ -1,5 +1,7 @@
 #include "services/http_probe.hpp"
 
+#include <algorithm>
+
 namespace torvane::services {
 namespace {
 
@@ -9,12 +11,11 @@ struct Probe {
   bridge::Respond respond;
   app::GObjectPtr<GCancellable> cancellable;
   app::GObjectPtr<SoupMessage> message;
+  unsigned time_limit_ms = 0;
   CancelTimer deadline;
   gint64 started_us = 0;
 
-  ~Probe() {
-    if (!request.id.empty()) context->in_flight.remove(request.id);
-  }
+  ~Probe() { context->in_flight.remove(request.id, cancellable.get()); }
 };
 
 void on_body_closed(GObject* stream, GAsyncResult* result, gpointer) {
@@ -29,8 +30,10 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GInputStream) body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
   if (!body) {
-    std::string timeout = "No answer within " + std::to_string(probe->request.timeout_ms) + " ms";
-    probe->respond(bridge::Outcome::failure(request_failure_text(error, probe->deadline, timeout)));
+    std::optional<std::string> timed_out;
+    if (probe->deadline.fired())
+      timed_out = "No answer within " + std::to_string(probe->time_limit_ms) + " ms";
+    probe->respond(bridge::Outcome::failure(request_failure_text(error, std::move(timed_out))));
     return;
   }
   // Closed before its end, a body is not read on: libsoup ends the exchange at once and drops
@@ -43,8 +46,7 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
 // A 3xx is an answer too, so the probe never follows one: it could lead anywhere.
 app::GObjectPtr<SoupMessage> build_message(const HttpContext& context, const CheckedUrl& url,
                                            const HeaderList& page_headers) {
-  HeaderList headers =
-      context.allow_list.admits(url) ? page_headers : without_credentials(page_headers);
+  HeaderList headers = probe_request_headers(page_headers, context.allow_list.admits(url));
   return new_request_message(
       "GET", url,
       complete_request_headers("GET", std::move(headers), false, context.document_origin));
@@ -65,18 +67,19 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
     return;
   }
   auto cancellable = adopt(g_cancellable_new());
-  if (!request.id.empty() && !context->in_flight.add(request.id, cancellable.get())) {
+  if (!context->in_flight.add(request.id, cancellable.get())) {
     respond(bridge::Outcome::failure(
         bridge::invalid_args("http.probe", "id", "a request with this id is still running")));
     return;
   }
   auto probe = std::make_unique<Probe>();
   probe->message = std::move(message);
+  probe->time_limit_ms = std::min(request.timeout_ms, context->limits.total_ms);
   probe->context = std::move(context);
   probe->request = std::move(request);
   probe->respond = std::move(respond);
   probe->cancellable = std::move(cancellable);
-  probe->deadline.start(probe->request.timeout_ms, probe->cancellable.get());
+  probe->deadline.start(probe->time_limit_ms, probe->cancellable.get());
   probe->started_us = g_get_monotonic_time();
 
   Probe& running = *probe;

@@ -11,10 +11,9 @@ HttpProxy::HttpProxy(HttpProxyConfig config)
     : context_(std::make_shared<HttpContext>(
           HttpContext{.allow_list = HttpAllowList(config.allowed_origins),
                       .document_origin = std::move(config.document_origin),
-                      .tls_database = share(config.tls_database),
-                      .session = make_http_session(config.tls_database, {}),
-                      .in_flight = {},
-                      .proxy_sessions = {}})) {}
+                      .limits = config.limits,
+                      .session = make_http_session(config.tls_database),
+                      .in_flight = {}})) {}
 
 HttpProxy::~HttpProxy() { context_->in_flight.cancel_all(); }
 
@@ -46,6 +45,9 @@ void HttpProxy::register_operations(bridge::CommandRegistry& registry) {
                                    context->in_flight.cancel(*id);
                                    respond(bridge::Outcome::success());
                                  });
+  // Requests of a document that is gone would hold the providers' connections for an answer
+  // no one reads.
+  registry.add_document_gone_hook([context = context_] { context->in_flight.cancel_all(); });
 }
 
 }  // namespace torvane::services

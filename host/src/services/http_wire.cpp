@@ -95,19 +95,11 @@ bool read_body(const Json& args, FetchRequest& request, std::string& error) {
   return true;
 }
 
-bool read_proxy(const Json& args, FetchRequest& request, std::string& error) {
-  const Json* proxy = find_arg(args, "proxy");
-  if (!proxy) return true;
-  static constexpr std::string_view kReason = "expected the URL of an http, https or socks proxy";
-  if (!proxy->is_string()) return fail(error, kFetch, "proxy", kReason);
-  const auto& url = proxy->get_ref<const std::string&>();
-  g_autofree char* scheme = g_uri_parse_scheme(url.c_str());
-  bool known = scheme && (g_str_equal(scheme, "http") || g_str_equal(scheme, "https") ||
-                          g_str_has_prefix(scheme, "socks"));
-  if (!known || !g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr))
-    return fail(error, kFetch, "proxy", kReason);
-  request.proxy_url = url;
-  return true;
+// A proxy of the page's choosing would see every provider token in clear: requests go through
+// the one the system's settings name, as libsoup's session does on its own.
+bool refuse_proxy(const Json& args, std::string& error) {
+  return !find_arg(args, "proxy") ||
+         fail(error, kFetch, "proxy", "requests go through the system's proxy settings");
 }
 
 bool read_danger(const Json& args, FetchRequest& request, std::string& error) {
@@ -145,7 +137,7 @@ std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& 
       read_headers(args, kFetch, request.headers, error) && read_body(args, request, error) &&
       read_count(args, kFetch, "maxRedirections", 0, max_redirections, error) &&
       read_count(args, kFetch, "connectTimeout", 1, request.connect_timeout_ms, error) &&
-      read_proxy(args, request, error) && read_danger(args, request, error);
+      refuse_proxy(args, error) && read_danger(args, request, error);
   if (!ok) return std::nullopt;
   if (max_redirections) request.max_redirections = static_cast<int>(*max_redirections);
   return request;

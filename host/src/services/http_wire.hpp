@@ -25,7 +25,6 @@ struct FetchRequest {
   std::optional<std::string> body;  // bytes; none when the page sent no body
   int max_redirections = kDefaultMaxRedirections;
   std::optional<unsigned> connect_timeout_ms;
-  std::string proxy_url;  // empty: connect directly
   bool relax_certificate_checks = false;
 };
 

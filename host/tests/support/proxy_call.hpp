@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,22 @@ inline bridge::Outcome call_proxy(const bridge::CommandRegistry& registry, std::
   }
   if (pending->outcome) return *pending->outcome;
   return bridge::Outcome::failure("test: no answer within " + std::to_string(limit.count()) + " s");
+}
+
+// Runs the main loop until `done` holds, or `limit` passes; true when it holds. For what the
+// proxy does after a call has its answer (a connection it closes, a request a peer sees).
+inline bool run_until(const std::function<bool()>& done,
+                      std::chrono::seconds limit = std::chrono::seconds(10)) {
+  const gint64 deadline = g_get_monotonic_time() + limit.count() * G_USEC_PER_SEC;
+  while (!done() && g_get_monotonic_time() < deadline) {
+    // Wakes at least every 10 ms: a peer on another thread changes nothing the loop sees.
+    guint tick = g_timeout_add(
+        10, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    if (GSource* pending = g_main_context_find_source_by_id(nullptr, tick))
+      g_source_destroy(pending);
+  }
+  return done();
 }
 
 }  // namespace torvane::testing

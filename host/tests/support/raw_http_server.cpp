@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -17,6 +18,7 @@ namespace torvane::testing {
 struct RawHttpServer::Connection {
   int id = 0;
   int fd = -1;  // -1 once the script ended it
+  bool client_left = false;
   std::thread thread;
 };
 
@@ -45,7 +47,7 @@ std::size_t content_length(const std::string& head) {
 }
 
 // The next request on the connection, its head and body consumed from `pending`; none when the
-// client left first.
+// client left first, one without method when the head is no request.
 std::optional<RawRequest> read_request(int fd, std::string& pending) {
   std::size_t head_end;
   while ((head_end = pending.find("\r\n\r\n")) == std::string::npos)
@@ -57,10 +59,10 @@ std::optional<RawRequest> read_request(int fd, std::string& pending) {
     if (!receive_more(fd, pending)) return std::nullopt;
   pending.erase(0, body);
 
-  RawRequest request;
+  RawRequest request;  // no method: a head that is no request
   const std::size_t method_end = head.find(' ');
   const std::size_t path_end = head.find(' ', method_end + 1);
-  if (method_end == std::string::npos || path_end == std::string::npos) return std::nullopt;
+  if (method_end == std::string::npos || path_end == std::string::npos) return request;
   request.method = head.substr(0, method_end);
   request.path = head.substr(method_end + 1, path_end - method_end - 1);
   return request;
@@ -129,6 +131,13 @@ std::vector<RawRequest> RawHttpServer::requests() const {
   return requests_;
 }
 
+std::size_t RawHttpServer::open_connections() const {
+  std::lock_guard lock(mutex_);
+  return std::count_if(connections_.begin(), connections_.end(), [](const auto& connection) {
+    return connection->fd >= 0 && !connection->client_left;
+  });
+}
+
 void RawHttpServer::accept_connections() {
   for (;;) {
     int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -148,6 +157,10 @@ void RawHttpServer::accept_connections() {
 void RawHttpServer::serve(Connection& connection) {
   std::string pending;
   while (auto request = read_request(connection.fd, pending)) {
+    if (request->method.empty()) {
+      end(connection, false);
+      return;
+    }
     RawScript script;
     {
       std::lock_guard lock(mutex_);
@@ -156,8 +169,11 @@ void RawHttpServer::serve(Connection& connection) {
       auto found = scripts_.find(request->path);
       script = found == scripts_.end() ? kNotFound : found->second;
     }
-    if (!play(connection, script)) return;
+    if (!play(connection, script)) break;
   }
+  // Neither the script nor the server's stop ended it: the client went away.
+  std::lock_guard lock(mutex_);
+  if (connection.fd >= 0 && !stopping_) connection.client_left = true;
 }
 
 // False once the connection has ended.

@@ -55,6 +55,8 @@ class RawHttpServer {
   // "http://127.0.0.1:{port}" (or another scheme: a TLS client's hello is never answered).
   std::string origin(const char* scheme = "http") const;
   std::vector<RawRequest> requests() const;
+  // Connections accepted that neither the client nor a script has ended yet.
+  std::size_t open_connections() const;
 
  private:
   struct Connection;
