@@ -83,16 +83,22 @@ describe("proxyFetch request", () => {
     await proxyFetch("https://api.vercel.com/x", {
       maxRedirections: 0,
       connectTimeout: 1500,
-      proxy: "http://127.0.0.1:3128",
       danger: { acceptInvalidCerts: false },
     });
     expect(calls[0].args).toMatchObject({
       maxRedirections: 0,
       connectTimeout: 1500,
-      proxy: "http://127.0.0.1:3128",
       danger: { acceptInvalidCerts: false },
       headers: [],
     });
+  });
+
+  it("never sends a proxy, whatever a caller slips in", async () => {
+    const calls = installHost(() => okAnswer());
+    const init = { proxy: "http://127.0.0.1:3128" } as Parameters<typeof proxyFetch>[1];
+    await proxyFetch("https://api.vercel.com/x", init);
+    expect(calls[0].args).not.toHaveProperty("proxy");
+    expect(JSON.stringify(calls[0].args)).not.toContain("3128");
   });
 
   it("gives every request its own id", async () => {

@@ -4,14 +4,16 @@
  */
 import { invoke } from "./invoke";
 
-/** Settings only the host reads; the dashboard itself never sets them. */
+/**
+ * Settings only the host reads; the dashboard itself never sets them. There is no proxy setting:
+ * the host sends every request through the proxy of the system's settings, and refuses a call
+ * that names another (the provider's token would reach it).
+ */
 export interface HostOnlyOptions {
   /** Redirects followed at most; the next 3xx is the answer. */
   maxRedirections?: number;
   /** Milliseconds allowed for connecting. */
   connectTimeout?: number;
-  /** URL of a proxy to send the request through. */
-  proxy?: string;
   /** Leniency the host refuses: tokens travel in these requests. */
   danger?: { acceptInvalidCerts?: boolean; acceptInvalidHostnames?: boolean };
 }
@@ -56,7 +58,7 @@ const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 let lastId = 0;
 
 export async function proxyFetch(input: string | URL, init: ProxyFetchInit = {}): Promise<ProxyResponse> {
-  const { signal, maxRedirections, connectTimeout, proxy, danger, ...requestInit } = init;
+  const { signal, maxRedirections, connectTimeout, danger, ...requestInit } = init;
   if (signal?.aborted) throw REQUEST_CANCELLED;
 
   const request = new Request(input, requestInit);
@@ -75,7 +77,6 @@ export async function proxyFetch(input: string | URL, init: ProxyFetchInit = {})
       ...encodeBody(bytes),
       maxRedirections,
       connectTimeout,
-      proxy,
       danger,
     }),
     id,
