@@ -231,6 +231,30 @@ export async function settles(app, button, what) {
   );
 }
 
+// Toasts open in the window's top right corner, over the consoles' header buttons, and stay while
+// the pointer rests on them; the pointer waits for them in the sidebar's empty lower part.
+const POINTER_REST = { x: 100, y: 650 };
+
+/**
+ * Clicks an element as a user who waits for a toast lying over it to close, the pointer moved
+ * off the toasts' corner. Anything that stays over the element fails the click in the end.
+ */
+export async function clickPastToasts(app, element, { timeoutMs = 30_000 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      await app.click(element);
+      break;
+    } catch (error) {
+      // The toast may have gone by the time it is looked for: only another element over this one fails.
+      if (error.webdriver !== "element click intercepted" || Date.now() > deadline) throw error;
+      await app.movePointer(POINTER_REST.x, POINTER_REST.y);
+      await sleep(250);
+    }
+  }
+  await app.movePointer(POINTER_REST.x, POINTER_REST.y);
+}
+
 /** The title of a provider's error panel and stale-data notice. */
 export const failureTitle = (label) => `No se pudo conectar con ${label}`;
 
@@ -241,7 +265,7 @@ export async function failureTexts(app, label, within) {
 }
 
 /** What a failure must never be drawn as: an empty-state text or a zero figure. */
-const EMPTY_OR_ZERO = [/^(No|Sin) /, /^0(\s|$)/, /\(0\)/];
+const EMPTY_OR_ZERO = [/^(No|Sin) (?!se pudo conectar)/, /^0(\s|$)/, /\(0\)/];
 
 export async function emptyOrZeroTexts(app, within) {
   return (await app.visibleTexts({ within })).filter((text) => EMPTY_OR_ZERO.some((pattern) => pattern.test(text)));

@@ -317,6 +317,13 @@ export class Session {
     await this.send("DELETE", "/actions");
   }
 
+  /** Moves the pointer to a point of the page's viewport, as the user's mouse would. */
+  async movePointer(x, y) {
+    await this.send("POST", "/actions", {
+      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: [{ type: "pointerMove", origin: "viewport", x, y, duration: 0 }] }],
+    });
+  }
+
   /** Iconifies the window, as the user sending it away to work elsewhere. */
   async minimize() {
     await this.send("POST", "/window/minimize", {});
