@@ -9,8 +9,8 @@ import { DeploymentDetail } from "./DeploymentDetail";
 import {
   filterActive,
   filterDeployments,
-  rowAction,
   rowEntrance,
+  stateLook,
   STATUSES,
   statusChipLabel,
   targetChipLabel,
@@ -46,11 +46,10 @@ interface EntryProps {
 
 /** One deployment's row and its unfolding detail; drawn again only when one of its props changes. */
 const DeploymentEntry = memo(function DeploymentEntry({ deployment: d, entrance, age, open, last, onToggle, onClose, redeploy, cancel }: EntryProps) {
-  const action = rowAction(d.readyState);
+  const { action, key: state } = stateLook(d.readyState);
   const branch = d.meta?.githubCommitRef;
   const message = d.meta?.githubCommitMessage;
   const repo = d.meta?.githubCommitRepo;
-  const state = d.readyState.toLowerCase();
   const [style] = useState(entrance);
   return (
     <>

@@ -1,12 +1,12 @@
-import { badgeState } from "./deployments";
+import { stateLook } from "./deployments";
 
-/** The pill of a deployment state; unknown states read and look like QUEUED. */
+/** The pill of a deployment state, in that state's look. */
 export function StatusBadge({ readyState }: { readyState: string }) {
-  const state = badgeState(readyState);
+  const look = stateLook(readyState);
   return (
-    <span className={`status-badge status-badge--${state.toLowerCase()}`}>
+    <span className={`status-badge status-badge--${look.key}`}>
       <span className="status-badge__dot" />
-      {state}
+      {look.label}
     </span>
   );
 }

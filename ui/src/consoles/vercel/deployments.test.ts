@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
 import type { VercelDeployment } from "../../providers/vercelClient";
 import {
-  badgeState,
   filterActive,
   filterDeployments,
-  rowAction,
   rowEntrance,
+  stateColor,
+  stateLook,
   statusChipLabel,
   targetChipLabel,
   targetChoices,
@@ -28,17 +28,20 @@ const list = [
   d("c", "BUILDING", "preview"),
   d("d", "QUEUED", "staging"),
   d("e", "READY", "preview", { name: "docs" }),
+  d("f", "INITIALIZING", "preview"),
 ];
 
 describe("deployment filters", () => {
   it.each<[string, Partial<DeploymentFilter>, string[]]>([
-    ["nothing chosen", {}, ["a", "b", "c", "d", "e"]],
+    ["nothing chosen", {}, ["a", "b", "c", "d", "e", "f"]],
     ["search in the commit message, any case", { search: "checkout" }, ["a"]],
     ["search in the branch", { search: "LOGIN" }, ["b"]],
     ["search in the url", { search: "site-c.example" }, ["c"]],
-    ["a blank search keeps all", { search: "   " }, ["a", "b", "c", "d", "e"]],
+    ["a blank search keeps all", { search: "   " }, ["a", "b", "c", "d", "e", "f"]],
     ["status", { status: "READY" }, ["a", "e"]],
-    ["target", { target: "preview" }, ["c", "e"]],
+    ["target", { target: "preview" }, ["c", "e", "f"]],
+    ["building, which takes in a build still initializing", { status: "BUILDING" }, ["c", "f"]],
+    ["queued, which is not building yet", { status: "QUEUED" }, ["d"]],
     ["all three together", { search: "site", status: "READY", target: "preview" }, ["e"]],
     ["a status no row has", { status: "CANCELED" }, []],
   ])("%s", (_, chosen, uids) => {
@@ -59,16 +62,21 @@ describe("deployment filters", () => {
     expect(["all", "READY", "CANCELED"].map((s) => statusChipLabel(s as "all"))).toEqual(["All", "Ready", "Canceled"]);
   });
 
+  // Every state the provider documents for the list (BLOCKED came with v7), and ones it does not.
   it.each([
-    ["READY", "READY", "redeploy"],
-    ["BUILDING", "BUILDING", "cancel"],
-    ["QUEUED", "QUEUED", "cancel"],
-    ["CANCELED", "CANCELED", null],
-    ["ERROR", "ERROR", null],
-    ["INITIALIZING", "QUEUED", null],
-  ])("%s shows the %s badge and offers %s", (state, badge, action) => {
-    expect(badgeState(state)).toBe(badge);
-    expect(rowAction(state)).toBe(action);
+    ["READY", "READY", "ready", "#4ae176", "redeploy", false],
+    ["BUILDING", "BUILDING", "building", "#f59e0b", "cancel", true],
+    ["INITIALIZING", "INITIALIZING", "initializing", "#f59e0b", "cancel", true],
+    ["QUEUED", "QUEUED", "queued", "#f59e0b", "cancel", false],
+    ["ERROR", "ERROR", "error", "#ffb4ab", null, false],
+    ["BLOCKED", "BLOCKED", "blocked", "#ffb4ab", null, false],
+    ["CANCELED", "CANCELED", "canceled", "#475569", null, false],
+    ["DELETED", "DELETED", "deleted", "#475569", null, false],
+    ["ARCHIVED", "ARCHIVED", "unknown", "#475569", null, false],
+    ["", "UNKNOWN", "unknown", "#475569", null, false],
+  ])("%j is labelled %s, looks %s with a %s dot, offers %s, counts as building: %s", (state, label, key, color, action, building) => {
+    expect(stateLook(state)).toEqual({ label, key, color, action, building });
+    expect(stateColor(state)).toBe(color);
   });
 
   it.each([

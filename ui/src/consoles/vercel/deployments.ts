@@ -5,26 +5,56 @@ export const STATUSES = ["all", "READY", "BUILDING", "ERROR", "CANCELED", "QUEUE
 
 export type StatusChoice = (typeof STATUSES)[number];
 
-/** The states the badge knows; any other is drawn and labelled as QUEUED. */
-const BADGE_STATES = new Set(["READY", "BUILDING", "ERROR", "CANCELED", "QUEUED"]);
+export type RowAction = "redeploy" | "cancel" | null;
 
-export function badgeState(readyState: string): string {
-  return BADGE_STATES.has(readyState) ? readyState : "QUEUED";
+/** How the console draws and treats one deployment state. */
+export interface StateLook {
+  /** The badge's text. */
+  label: string;
+  /** The state's class suffix: each known state has its own, every other state is "unknown". */
+  key: string;
+  /** The colour of its dot and of its text outside the badge. */
+  color: string;
+  action: RowAction;
+  /** Counted with the builds under way (figures, the Building chip). */
+  building: boolean;
+}
+
+const READY = "#4ae176";
+const BUSY = "#f59e0b";
+const FAILED = "#ffb4ab";
+const IDLE = "#475569";
+
+// Cancel is offered while the provider can still cancel (it refuses once READY, ERROR or
+// CANCELED). A BLOCKED deployment waits for someone to let it through and goes nowhere by itself,
+// so it is drawn in the colour of what needs the user, with no action of its own.
+const STATE_TABLE: Record<string, Omit<StateLook, "label" | "key">> = {
+  READY: { color: READY, action: "redeploy", building: false },
+  BUILDING: { color: BUSY, action: "cancel", building: true },
+  INITIALIZING: { color: BUSY, action: "cancel", building: true },
+  QUEUED: { color: BUSY, action: "cancel", building: false },
+  ERROR: { color: FAILED, action: null, building: false },
+  BLOCKED: { color: FAILED, action: null, building: false },
+  CANCELED: { color: IDLE, action: null, building: false },
+  DELETED: { color: IDLE, action: null, building: false },
+};
+
+/** A known state's look; any other is shown as its own text, idle, with no action. */
+export function stateLook(readyState: string | undefined): StateLook {
+  const state = readyState ?? "";
+  if (Object.hasOwn(STATE_TABLE, state)) return { ...STATE_TABLE[state], label: state, key: state.toLowerCase() };
+  return { color: IDLE, action: null, building: false, label: state.trim() === "" ? "UNKNOWN" : state, key: "unknown" };
 }
 
 /** The colour of a state where the console shows it as a dot or text outside the badge. */
-export function stateColor(readyState: string | undefined): string {
-  if (readyState === "ERROR") return "#ffb4ab";
-  if (readyState === "BUILDING") return "#f59e0b";
-  return "#4ae176";
-}
+export const stateColor = (readyState: string | undefined): string => stateLook(readyState).color;
 
-export type RowAction = "redeploy" | "cancel" | null;
+export const isBuilding = (readyState: string | undefined): boolean => stateLook(readyState).building;
 
-export function rowAction(readyState: string): RowAction {
-  if (readyState === "READY") return "redeploy";
-  if (readyState === "BUILDING" || readyState === "QUEUED") return "cancel";
-  return null;
+/** The Building chip keeps every state counted as building; the other chips their own state. */
+function matchesStatus(readyState: string, status: StatusChoice): boolean {
+  if (status === "all") return true;
+  return status === "BUILDING" ? isBuilding(readyState) : readyState === status;
 }
 
 export function statusChipLabel(status: StatusChoice): string {
@@ -63,7 +93,7 @@ export function filterDeployments(list: readonly VercelDeployment[], { search, s
   return list.filter(
     (d) =>
       (needle === "" || matchesSearch(d, needle)) &&
-      (status === "all" || d.readyState === status) &&
+      matchesStatus(d.readyState, status) &&
       (target === "all" || d.target === target),
   );
 }

@@ -37,6 +37,11 @@ describe("overview figures", () => {
     expect(stateCounts(list)).toEqual({ errors: 2, building: 1, ready: 3 });
   });
 
+  it("counts a build still initializing as building, and a queued or blocked one as neither", () => {
+    const states = ["INITIALIZING", "BUILDING", "QUEUED", "BLOCKED", "DELETED"].map((state, i) => dep("web", i, state));
+    expect(stateCounts(states)).toEqual({ errors: 0, building: 2, ready: 0 });
+  });
+
   it("puts today's deployments into hourly bars, the oldest bar gathering six hours and more", () => {
     expect(todayHistogram(todaysDeployments(list, NOW), NOW)).toEqual([2, 1, 0, 0, 0, 1, 1]);
     expect(barHeights([2, 1, 0, 0, 0, 1, 1])).toEqual([100, 50, 10, 10, 10, 50, 50]);

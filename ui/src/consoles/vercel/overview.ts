@@ -1,5 +1,6 @@
 import { durationText } from "../../core/timeTexts";
 import type { VercelDeployment } from "../../providers/vercelClient";
+import { isBuilding } from "./deployments";
 
 const HOUR_MS = 3600_000;
 const SIX_HOURS_MS = 6 * HOUR_MS;
@@ -22,9 +23,10 @@ export interface StateCounts {
   ready: number;
 }
 
+/** Building counts every state of a build under way (INITIALIZING too). */
 export function stateCounts(list: readonly VercelDeployment[]): StateCounts {
-  const count = (state: string) => list.filter((d) => d.readyState === state).length;
-  return { errors: count("ERROR"), building: count("BUILDING"), ready: count("READY") };
+  const count = (matches: (state: string) => boolean) => list.filter((d) => matches(d.readyState)).length;
+  return { errors: count((s) => s === "ERROR"), building: count(isBuilding), ready: count((s) => s === "READY") };
 }
 
 /**
