@@ -64,12 +64,17 @@ export function buildDuration(start: TimeInput | null | undefined, end: TimeInpu
   return durationText(to - from);
 }
 
-/** A span of milliseconds in the build-duration form: "42s", "3m 7s", "1h 2m". */
+/**
+ * A span of milliseconds in the build-duration form: "42s", "3m 7s", "1h 2m". Past the first
+ * minute the span is taken to the whole second before it is split, so 119.6 s reads "2m 0s",
+ * never "1m 60s", and a span that rounds to the hour reads "1h 0m".
+ */
 export function durationText(ms: number): string {
   const seconds = ms / 1000;
   if (seconds < MINUTE) return `${Math.round(seconds)}s`;
-  if (seconds < HOUR) return `${Math.floor(seconds / MINUTE)}m ${Math.round(seconds % MINUTE)}s`;
-  return `${Math.floor(seconds / HOUR)}h ${Math.floor((seconds % HOUR) / MINUTE)}m`;
+  const whole = Math.round(seconds);
+  if (whole < HOUR) return `${Math.floor(whole / MINUTE)}m ${whole % MINUTE}s`;
+  return `${Math.floor(whole / HOUR)}h ${Math.floor((whole % HOUR) / MINUTE)}m`;
 }
 
 /** Cuts a text to n characters and marks the cut with "…". */

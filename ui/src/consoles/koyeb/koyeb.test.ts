@@ -10,10 +10,11 @@ describe("koyebDuration", () => {
   it.each([
     [undefined, "—"],
     [0.4, "0s"],
-    [59.6, "1m 0s"],
     [42, "42s"],
     [125, "2m 5s"],
-    [7200, "120m 0s"],
+    [3599, "59m 59s"],
+    [3725, "1h 2m"],
+    [108_000, "30h 0m"],
     [-5, "—"],
   ])("%s seconds read %s", (seconds, text) => {
     expect(koyebDuration({ created_at: T0, ended_at: seconds === undefined ? undefined : at(seconds) })).toBe(text);

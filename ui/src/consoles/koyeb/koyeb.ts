@@ -1,3 +1,4 @@
+import { buildDuration } from "../../core/timeTexts";
 import type { KoyebApp, KoyebDeployment, KoyebService, KoyebState } from "../../providers/koyebClient";
 
 /** The console's accent, on its tiles, edges and the selected row. */
@@ -36,16 +37,11 @@ export const isFailed = (deployment: Pick<KoyebDeployment, "state">): boolean =>
   deployment.state === "ERROR" || deployment.state === "CANCELED";
 
 /**
- * From the start to the moment the deployment became healthy or ended, without hours: two hours
- * read "120m 0s". A deployment still running has no end and reads "—".
+ * From the start to the moment the deployment became healthy or ended, in the shared duration
+ * form ("42s", "2m 5s", "2h 0m"). A deployment still running has no end and reads "—".
  */
-export function koyebDuration(deployment: Pick<KoyebDeployment, "created_at" | "ended_at">): string {
-  if (!deployment.ended_at) return "—";
-  const ms = Date.parse(deployment.ended_at) - Date.parse(deployment.created_at);
-  if (!Number.isFinite(ms) || ms < 0) return "—";
-  const s = Math.round(ms / 1000);
-  return s < 60 ? `${s}s` : `${Math.floor(s / 60)}m ${s % 60}s`;
-}
+export const koyebDuration = (deployment: Pick<KoyebDeployment, "created_at" | "ended_at">): string =>
+  buildDuration(deployment.created_at, deployment.ended_at);
 
 /** The first two regions a service runs in, or none known yet. */
 export const shownRegions = (regions: readonly string[] | undefined): string[] => (regions ?? []).slice(0, 2);
