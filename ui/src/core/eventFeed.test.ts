@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { deriveEventFeed, eventTimeOfDay, type FeedInputs } from "./eventFeed";
+import type { RenderDeployState } from "../providers/renderClient";
+import { deriveEventFeed, eventTimeOfDay, withLatestDeploys, type FeedInputs } from "./eventFeed";
 
 const empty: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };
 const T0 = Date.parse("2024-05-01T12:00:00.000Z");
@@ -98,6 +99,33 @@ describe("deriveEventFeed", () => {
       "Service db in app a has status ERROR.",
     ]);
     expect(events[1].title).toBe("Koyeb — db is ERROR");
+  });
+
+  describe("a Render service's newest deploy", () => {
+    const deploy = (id: string, minutes: number, state: RenderDeployState, status: string) => ({ id, serviceId: "s1", state, status, createdAt: iso(minutes), finishedAt: iso(minutes + 3) });
+    const feedOf = (suspended: string, ...deploys: ReturnType<typeof deploy>[]) =>
+      deriveEventFeed({ ...empty, renderServices: withLatestDeploys([{ id: "s1", name: "checkout-api", suspended, updatedAt: iso(-60) }], deploys) }).events;
+
+    it("tells of a failed one, dated when it ended, ahead of the service's suspension", () => {
+      expect(feedOf("suspended", deploy("dep-old", -90, "live", "live"), deploy("dep-new", -10, "deploy_failed", "build_failed"))).toEqual([
+        {
+          id: "render-fail-dep-new",
+          timestamp: iso(-7),
+          source: "render",
+          severity: "error",
+          title: "Render — checkout-api deploy failed",
+          description: "Deploy dep-new, the latest of checkout-api, failed with status build_failed.",
+        },
+      ]);
+    });
+
+    it.each<[string, ReturnType<typeof deploy>[], string[]]>([
+      ["a failure a later deploy put right", [deploy("a", -90, "deploy_failed", "build_failed"), deploy("b", -10, "live", "live")], []],
+      ["a build on its way after a failure", [deploy("a", -90, "deploy_failed", "update_failed"), deploy("b", -10, "building", "build_in_progress")], []],
+      ["no deploys read", [], []],
+    ])("says nothing of %s", (_label, deploys, ids) => {
+      expect(feedOf("not_suspended", ...deploys).map((e) => e.id)).toEqual(ids);
+    });
   });
 
   it("sorts newest first and keeps derivation order for equal times", () => {

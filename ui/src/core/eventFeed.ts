@@ -1,5 +1,7 @@
 import { useMemo } from "react";
-import { useKoyebServices, useRenderServices, useResendEmails, useVercelDeployments } from "../providers/queries";
+import { useKoyebServices, useRenderServices, useRenderServicesDeploys, useResendEmails, useVercelDeployments } from "../providers/queries";
+import { isRenderDeployFailed, type RenderDeploy } from "../providers/renderClient";
+import { latestDeploys } from "../providers/renderServiceState";
 import { dateFormatter } from "./timeTexts";
 
 /**
@@ -39,11 +41,14 @@ export interface FeedDeployment {
   createdAt: number;
   readyState?: string;
 }
+export type FeedRenderDeploy = Pick<RenderDeploy, "id" | "serviceId" | "state" | "status" | "createdAt" | "finishedAt">;
 export interface FeedRenderService {
   id: string;
   name: string;
   suspended?: string;
   updatedAt?: string;
+  /** The service's newest deploy, once its deploys were read. */
+  latestDeploy?: FeedRenderDeploy;
 }
 export interface FeedEmail {
   id: string;
@@ -103,7 +108,25 @@ function vercelEvent(d: FeedDeployment): ProviderEvent | null {
   return null;
 }
 
+/** The services with their newest deploys, which tell the feed of a failed one. */
+export function withLatestDeploys<S extends FeedRenderService>(services: readonly S[], deploys: readonly FeedRenderDeploy[]): S[] {
+  const latest = latestDeploys(deploys);
+  return services.map((s) => ({ ...s, latestDeploy: latest.get(s.id) }));
+}
+
+// A failed newest deploy is told before a suspension, as the Render console puts the service.
 function renderEvent(s: FeedRenderService): ProviderEvent | null {
+  const deploy = s.latestDeploy;
+  if (deploy !== undefined && isRenderDeployFailed(deploy)) {
+    return {
+      id: `render-fail-${deploy.id}`,
+      timestamp: deploy.finishedAt ?? deploy.createdAt ?? "",
+      source: "render",
+      severity: "error",
+      title: `Render — ${s.name} deploy failed`,
+      description: `Deploy ${deploy.id}, the latest of ${s.name}, failed${deploy.status ? ` with status ${deploy.status}` : ""}.`,
+    };
+  }
   if (s.suspended !== "suspended") return null;
   return {
     id: `render-sus-${s.id}`,
@@ -203,14 +226,15 @@ export function eventTimeOfDay(timestamp: string): string {
 /** An absent list (no token, still loading) reads as empty; one constant keeps the memo stable. */
 const NO_ITEMS: never[] = [];
 
-/** The feed of the current query data, derived again only when one of its four lists changes. */
+/** The feed of the current query data, derived again only when one of its lists changes. */
 export function useProviderEventFeed(): EventFeed {
   const deployments = useVercelDeployments(20).data ?? NO_ITEMS;
-  const renderServices = useRenderServices().data ?? NO_ITEMS;
+  const services = useRenderServices().data ?? NO_ITEMS;
+  const renderDeploys = useRenderServicesDeploys(services.map((service) => service.id)).deploys;
   const emails = useResendEmails(20).data ?? NO_ITEMS;
   const koyebServices = useKoyebServices().data ?? NO_ITEMS;
   return useMemo(
-    () => deriveEventFeed({ deployments, renderServices, emails, koyebServices }),
-    [deployments, renderServices, emails, koyebServices],
+    () => deriveEventFeed({ deployments, renderServices: withLatestDeploys(services, renderDeploys), emails, koyebServices }),
+    [deployments, services, renderDeploys, emails, koyebServices],
   );
 }

@@ -2,11 +2,11 @@ import type { UseQueryResult } from "@tanstack/react-query";
 import { ChevronDown, Filter, Globe, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useState } from "react";
-import { clip } from "../../core/timeTexts";
+import { buildDuration, clip } from "../../core/timeTexts";
 import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";
 import { canCancelRenderDeploy, type RenderService } from "../../providers/renderClient";
 import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, firstFailure, loadedEmpty, QueryFailure } from "../shared";
-import { DEPLOY_FILTERS, deployStatusText, deployTone, minutesSeconds, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
+import { DEPLOY_FILTERS, deployStatusText, deployTone, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
 import { DeployDot, DeployPill } from "./Pills";
 
 function ServiceMenu({ services, chosen, onChoose }: { services: RenderService[]; chosen: RenderService | undefined; onChoose: (id: string) => void }) {
@@ -98,7 +98,7 @@ export function DeploymentsTab({ services: servicesQuery, search }: { services: 
             <span>
               <DeployPill deploy={deploy} text={deployStatusText(deploy)} withIcon />
             </span>
-            <span className="render-mono">{minutesSeconds(deploy.createdAt, deploy.finishedAt)}</span>
+            <span className="render-mono">{buildDuration(deploy.createdAt, deploy.finishedAt)}</span>
             <span className="render-when">{agoEn(deploy.createdAt)}</span>
             <span className="render-actions">
               {canCancelRenderDeploy(deploy) && (

@@ -4,17 +4,19 @@ import { motion } from "motion/react";
 import { agoEn, failedWithoutData, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";
 import { clip } from "../../core/timeTexts";
-import type { RenderDeploy, RenderOwner, RenderService } from "../../providers/renderClient";
-import { recentSettledDeploys, serviceNameOf } from "./deploys";
+import type { RenderServicesDeploys } from "../../providers/queries";
+import type { RenderOwner, RenderService } from "../../providers/renderClient";
+import { renderServiceCounts } from "../../providers/renderServiceState";
+import { RECENT_SHOWN, recentSettledDeploys, serviceNameOf } from "./deploys";
 import { RENDER_LINKS } from "./links";
 import { DeployDot, DeployPill } from "./Pills";
-import { accountBadge, ownerInitial, serviceCounts, typeBreakdown } from "./services";
+import { accountBadge, ownerInitial, typeBreakdown } from "./services";
 
 interface OverviewProps {
   services: UseQueryResult<RenderService[], unknown>;
   owner: UseQueryResult<RenderOwner, unknown>;
-  /** The first service's deploys: the failed-service set is read from them. */
-  firstDeploys: UseQueryResult<RenderDeploy[], unknown>;
+  /** Every service's newest deploys: the failed-service set is read from them. */
+  deploys: RenderServicesDeploys;
   failed: ReadonlySet<string>;
 }
 
@@ -32,21 +34,21 @@ function StatCard({ label, icon: Icon, value, color }: { label: string; icon: Lu
   );
 }
 
-export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewProps) {
+export function OverviewTab({ services, owner, deploys, failed }: OverviewProps) {
   // The tab sums up the workspace: where one of its parts could not be read, no figure stands.
-  const failure = firstFailure([services, owner, firstDeploys]);
+  const failure = firstFailure([services, owner, ...deploys.failures]);
   if (failedWithoutData(failure)) return <QueryFailure provider="render" query={failure} />;
   const list = services.data ?? [];
-  const counts = serviceCounts(list, failed);
+  const counts = renderServiceCounts(list, failed);
   const badge = accountBadge(counts);
   const who = owner.data;
-  // The counts wait for the first service's deploys too: they tell whether it failed.
-  const counting = services.isLoading || firstDeploys.isLoading;
+  // The counts wait for the services' deploys too: they tell which failed.
+  const counting = services.isLoading || deploys.isLoading;
   const show = (n: number) => (counting ? "—" : String(n));
-  const deploys = firstDeploys.data ?? [];
-  const recent = recentSettledDeploys(deploys);
+  // The head's count and the rows are one list, so the count never names deploys the card leaves out.
+  const recent = recentSettledDeploys(deploys.deploys);
   // Without services there are no deploys to ask for: the list is known empty with the services.
-  const deploysRead = firstDeploys.isSuccess || loadedEmpty(services, list.length);
+  const deploysRead = services.data !== undefined && !deploys.isLoading;
   const kind = who ? (who.type === "team" ? "Team" : "Personal") : undefined;
 
   return (
@@ -114,12 +116,12 @@ export function OverviewTab({ services, owner, firstDeploys, failed }: OverviewP
 
       <section className="console-card">
         <h2 className="console-card__head">
-          Recent Deployments {firstDeploys.data && <span className="console-card__count">{deploys.length} total</span>}
+          Recent Deployments {deploysRead && <span className="console-card__count">{recent.length} total</span>}
         </h2>
         {recent.length === 0 && deploysRead ? (
           <p className="console-empty">No recent deployments</p>
         ) : (
-          recent.map((d) => (
+          recent.slice(0, RECENT_SHOWN).map((d) => (
             <div key={d.id} className="render-recent">
               <DeployDot deploy={d} />
               <div className="render-recent__main">

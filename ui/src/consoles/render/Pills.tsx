@@ -1,9 +1,10 @@
 import { CircleCheck, CircleX, Clock } from "lucide-react";
 import type { RenderDeploy } from "../../providers/renderClient";
 import { DEPLOY_COLORS, deployTone } from "./deploys";
-import { STATE_PILLS, type ServiceState } from "./services";
+import type { RenderServiceState } from "../../providers/renderServiceState";
+import { STATE_PILLS } from "./services";
 
-export function StatePill({ state }: { state: ServiceState }) {
+export function StatePill({ state }: { state: RenderServiceState }) {
   const pill = STATE_PILLS[state];
   return (
     <span className="render-pill" data-state={state} style={{ color: pill.color, background: pill.background, borderColor: pill.border }}>

@@ -1,12 +1,12 @@
 import { BarChart3, LayoutDashboard, Server } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
-import { useInvalidate, useRenderDeploys, useRenderOwner, useRenderServices } from "../../providers/queries";
+import { useInvalidate, useRenderOwner, useRenderServices, useRenderServicesDeploys } from "../../providers/queries";
+import { failedServiceIds } from "../../providers/renderServiceState";
 import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { OverviewTab } from "./OverviewTab";
 import "./render.css";
-import { failedServiceIds } from "./services";
 import { ServicesTab } from "./ServicesTab";
 
 type RenderTab = "overview" | "services" | "deployments";
@@ -25,8 +25,8 @@ function ConfiguredConsole() {
   const services = useRenderServices();
   const owner = useRenderOwner();
   const list = services.data ?? [];
-  const firstDeploys = useRenderDeploys(list[0]?.id, 50);
-  const failed = failedServiceIds(list, firstDeploys.data ?? []);
+  const deploys = useRenderServicesDeploys(list.map((service) => service.id));
+  const failed = failedServiceIds(deploys.deploys);
   // A service picked in the command palette opens on the Services tab with its detail unfolded.
   useFocusRequest("render", TABS, (focusTab, item) => {
     if (focusTab) setTab(focusTab);
@@ -46,9 +46,9 @@ function ConfiguredConsole() {
         </>
       }
     >
-      {tab === "overview" && <OverviewTab services={services} owner={owner} firstDeploys={firstDeploys} failed={failed} />}
+      {tab === "overview" && <OverviewTab services={services} owner={owner} deploys={deploys} failed={failed} />}
       {tab === "services" && (
-        <ServicesTab services={services} firstDeploys={firstDeploys} failed={failed} search={search} openId={openId} onOpen={setOpenId} />
+        <ServicesTab services={services} deploys={deploys} failed={failed} search={search} openId={openId} onOpen={setOpenId} />
       )}
       {tab === "deployments" && <DeploymentsTab services={services} search={search} />}
     </ConsoleFrame>

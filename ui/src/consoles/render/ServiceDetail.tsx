@@ -112,7 +112,7 @@ function RecentDeploys({ deploys }: { deploys: UseQueryResult<RenderDeploy[], un
             <div className="render-detail__deploy-main">
               <p className="truncate">{d.commit?.message || "No message"}</p>
               <p className="render-mono render-faint">
-                {shortCommit(d)} · {agoEn(d.createdAt)} · {d.finishedAt ? buildDuration(d.createdAt, d.finishedAt) : "—"}
+                {shortCommit(d)} · {agoEn(d.createdAt)} · {buildDuration(d.createdAt, d.finishedAt)}
               </p>
             </div>
             <DeployPill deploy={d} />

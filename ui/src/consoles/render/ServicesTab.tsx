@@ -3,25 +3,26 @@ import { Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { Fragment, useState } from "react";
 import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, firstFailure, loadedEmpty, MoreExist, QueryFailure, withCount } from "../shared";
-import { renderQueries, useRenderDeploy, useRenderResume, useRenderSuspend } from "../../providers/queries";
+import { renderQueries, useRenderDeploy, useRenderResume, useRenderSuspend, type RenderServicesDeploys } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
-import type { RenderDeploy, RenderService } from "../../providers/renderClient";
+import type { RenderService } from "../../providers/renderClient";
+import { renderServiceState, type RenderServiceState } from "../../providers/renderServiceState";
 import { NewServiceModal } from "./NewServiceModal";
 import { StatePill } from "./Pills";
 import { ServiceDetail } from "./ServiceDetail";
-import { serviceState, typeLabel, typeTile, visibleServices, type ServiceState } from "./services";
+import { typeLabel, typeTile, visibleServices } from "./services";
 
 interface ServicesTabProps {
   services: UseQueryResult<RenderService[], unknown>;
-  /** The first service's deploys: whether it failed is read from them. */
-  firstDeploys: UseQueryResult<RenderDeploy[], unknown>;
+  /** Every service's newest deploys: whether a service failed is read from them. */
+  deploys: RenderServicesDeploys;
   failed: ReadonlySet<string>;
   search: string;
   openId: string | null;
   onOpen: (id: string | null) => void;
 }
 
-function RowActions({ service, state }: { service: RenderService; state: ServiceState }) {
+function RowActions({ service, state }: { service: RenderService; state: RenderServiceState }) {
   const deploy = useRenderDeploy();
   const suspend = useRenderSuspend();
   const resume = useRenderResume();
@@ -40,19 +41,19 @@ function RowActions({ service, state }: { service: RenderService; state: Service
   }
 }
 
-const ROW_TINTS: Partial<Record<ServiceState | "open", string>> = {
+const ROW_TINTS: Partial<Record<RenderServiceState | "open", string>> = {
   failed: "rgba(255,180,171,0.04)",
   suspended: "rgba(245,158,11,0.02)",
   open: "rgba(66,153,225,0.05)",
 };
 
-export function ServicesTab({ services, firstDeploys, failed, search, openId, onOpen }: ServicesTabProps) {
+export function ServicesTab({ services, deploys, failed, search, openId, onOpen }: ServicesTabProps) {
   const [creating, setCreating] = useState(false);
   const list = services.data ?? [];
   const visible = visibleServices(list, search);
   const more = useListMore(renderQueries.services(useTaggedToken("render")));
-  // A service's state needs the first service's deploys: without them the rows would call it live.
-  const failure = firstFailure([services, firstDeploys]);
+  // A service's state needs its deploys: without them the rows would call a failed service live.
+  const failure = firstFailure([services, ...deploys.failures]);
   return (
     <div className="render-services">
       <div className="render-services__bar">
@@ -70,7 +71,8 @@ export function ServicesTab({ services, firstDeploys, failed, search, openId, on
           columns={["Name & Type", "Endpoint", { label: "Status", className: "render-center" }, "Last Deployed", ""]}
           colsClass="render-services__cols"
           className="render-table"
-          loading={services.isLoading}
+          // A row's state waits for its deploys: drawn before them, a failed service would read live.
+          loading={services.isLoading || deploys.isLoading}
           placeholders={4}
           empty={
             loadedEmpty(services, visible.length) && (
@@ -80,7 +82,7 @@ export function ServicesTab({ services, firstDeploys, failed, search, openId, on
             )
           }
           rows={visible.map((service, index) => {
-            const state = serviceState(service, failed);
+            const state = renderServiceState(service, failed);
             const open = service.id === openId;
             const tile = typeTile(service.type);
             return (

@@ -22,9 +22,12 @@ const newestFirst = (a: RenderDeploy, b: RenderDeploy) => (Date.parse(b.createdA
 
 const SETTLED: readonly RenderDeployState[] = ["live", "deploy_failed", "canceled"];
 
-/** The overview's recent deploys: settled ones only, newest first, six at most. */
+/** How many of the overview's recent deploys it shows as rows. */
+export const RECENT_SHOWN = 6;
+
+/** The overview's recent deploys of every service: settled ones only, newest first. */
 export function recentSettledDeploys(deploys: readonly RenderDeploy[]): RenderDeploy[] {
-  return deploys.filter((d) => SETTLED.includes(d.state)).sort(newestFirst).slice(0, 6);
+  return deploys.filter((d) => SETTLED.includes(d.state)).sort(newestFirst);
 }
 
 export type DeployFilter = "all" | "live" | "building" | "deploy_failed" | "canceled";
@@ -61,12 +64,3 @@ export function visibleDeploys(
 /** The Deployments tab's status text: failures read "Failed", the rest as the provider spells them. */
 export const deployStatusText = (deploy: RenderDeploy): string =>
   deploy.state === "deploy_failed" ? "Failed" : (deploy.status ?? "").toUpperCase();
-
-/** Seconds to the nearest whole, as "42s" or "62m 5s" (minutes never turn into hours). */
-export function minutesSeconds(createdAt: string | undefined, finishedAt: string | undefined): string {
-  if (!createdAt || !finishedAt) return "—";
-  const span = Date.parse(finishedAt) - Date.parse(createdAt);
-  if (!Number.isFinite(span) || span < 0) return "—";
-  const s = Math.round(span / 1000);
-  return s < 60 ? `${s}s` : `${Math.floor(s / 60)}m ${s % 60}s`;
-}

@@ -1,16 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { RenderDeploy, RenderDeployState, RenderService } from "../../providers/renderClient";
 import { afterClose, afterCreate, canCreate, INITIAL_FORM, newService, withType } from "./createForm";
-import { deployStatusText, minutesSeconds, recentSettledDeploys, visibleDeploys } from "./deploys";
-import {
-  accountBadge,
-  failedServiceIds,
-  maskedValue,
-  serviceCounts,
-  serviceState,
-  typeBreakdown,
-  visibleServices,
-} from "./services";
+import { deployStatusText, recentSettledDeploys, visibleDeploys } from "./deploys";
+import { renderServiceCounts } from "../../providers/renderServiceState";
+import { accountBadge, maskedValue, typeBreakdown, visibleServices } from "./services";
 
 const service = (id: string, over: Partial<RenderService> = {}): RenderService => ({
   id,
@@ -32,33 +25,13 @@ const deploy = (id: string, state: RenderDeployState, over: Partial<RenderDeploy
   ...over,
 });
 
-describe("service states and the failed set", () => {
-  const services = [service("srv-a", { suspended: "suspended" }), service("srv-b"), service("srv-c", { suspended: "suspended" })];
-
-  it.each<[string, RenderDeploy[], Record<string, string>]>([
-    ["a failed deploy among the first service's beats suspended", [deploy("d1", "live"), deploy("d2", "deploy_failed")], { "srv-a": "failed", "srv-b": "live", "srv-c": "suspended" }],
-    ["no failed deploy leaves states alone", [deploy("d1", "live"), deploy("d2", "canceled")], { "srv-a": "suspended", "srv-b": "live", "srv-c": "suspended" }],
-    ["deploys of another service never fail it", [deploy("d1", "deploy_failed", { serviceId: "srv-b" })], { "srv-a": "failed", "srv-b": "live", "srv-c": "suspended" }],
-  ])("%s", (_, deploys, expected) => {
-    const failed = failedServiceIds(services, deploys);
-    expect(Object.fromEntries(services.map((s) => [s.id, serviceState(s, failed)]))).toEqual(expected);
-  });
-
-  it("is empty without services", () => {
-    expect(failedServiceIds([], [deploy("d", "deploy_failed")]).size).toBe(0);
-  });
-
-  it.each<[string, RenderService[], RenderDeploy[], string]>([
+describe("the account badge", () => {
+  it.each<[string, RenderService[], string[], string]>([
     ["one suspended of three", [service("a"), service("b"), service("c", { suspended: "suspended" })], [], "2 Active"],
-    ["a failed first service", [service("srv-a"), service("b")], [deploy("d", "deploy_failed")], "1 Failed"],
+    ["a failed service", [service("a"), service("b")], ["b"], "1 Failed"],
     ["nothing", [], [], "0 Active"],
-  ])("the account badge with %s reads %s", (_, list, deploys, text) => {
-    expect(accountBadge(serviceCounts(list, failedServiceIds(list, deploys))).text).toBe(text);
-  });
-
-  it("counts suspended services even when the failed one is suspended too", () => {
-    const failed = failedServiceIds(services, [deploy("d", "deploy_failed")]);
-    expect(serviceCounts(services, failed)).toEqual({ total: 3, active: 1, suspended: 2, failed: 1 });
+  ])("with %s reads %s", (_, list, failed, text) => {
+    expect(accountBadge(renderServiceCounts(list, new Set(failed))).text).toBe(text);
   });
 });
 
@@ -90,17 +63,6 @@ describe("services tab search and type breakdown", () => {
 });
 
 describe("deploys", () => {
-  it.each([
-    ["2026-01-01T10:00:00Z", "2026-01-01T11:02:05Z", "62m 5s"],
-    ["2026-01-01T10:00:00Z", "2026-01-01T10:00:59.4Z", "59s"],
-    ["2026-01-01T10:00:00Z", "2026-01-01T10:00:59.6Z", "1m 0s"],
-    ["2026-01-01T10:00:00Z", undefined, "—"],
-    ["2026-01-01T10:00:00Z", "2026-01-01T09:00:00Z", "—"],
-    ["garbage", "2026-01-01T09:00:00Z", "—"],
-  ])("from %s to %s takes %s", (from, to, text) => {
-    expect(minutesSeconds(from, to)).toBe(text);
-  });
-
   const services = [service("srv-a", { name: "storefront" })];
   const deploys = [
     deploy("d1", "live", { createdAt: "2026-01-01T08:00:00Z", commit: { id: "abc1234ff", message: "Fix checkout" } }),

@@ -4,7 +4,7 @@ import { MotionGlobalConfig } from "motion/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
-import { renderQueries, taggedTokenOf } from "../../providers/queries";
+import { RENDER_RECENT_DEPLOYS, renderQueries, taggedTokenOf } from "../../providers/queries";
 import type { RenderDeploy, RenderService } from "../../providers/renderClient";
 import { ProviderError } from "../../providers/failure";
 import { expectDrawn, failed, listing, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
@@ -53,9 +53,10 @@ const r = renderQueries;
 const q = {
   services: (): ViewQuery => [r.services(t()).queryKey, listing([service]), listing([])],
   owner: (): ViewQuery => [r.owner(t()).queryKey, { id: "own_1", name: "Acme", email: "ops@acme.dev", type: "team" }, { id: "own_1", name: "", email: "", type: "user" }],
-  firstDeploys: (): ViewQuery => [r.deploys(t(), "srv_1", 50).queryKey, [deploy], []],
+  // The Deployments tab's list of the chosen service; the others read every service's newest deploys.
+  chosenDeploys: (): ViewQuery => [r.deploys(t(), "srv_1", 50).queryKey, [deploy], []],
   service: (): ViewQuery => [r.service(t(), "srv_1").queryKey, service, service],
-  recentDeploys: (): ViewQuery => [r.deploys(t(), "srv_1", 10).queryKey, [deploy], []],
+  recentDeploys: (): ViewQuery => [r.deploys(t(), "srv_1", RENDER_RECENT_DEPLOYS).queryKey, [deploy], []],
   envVars: (): ViewQuery => [r.envVars(t(), "srv_1").queryKey, listing([{ key: "DATABASE_URL", value: "postgres://db" }]), listing([])],
   domains: (): ViewQuery => [r.customDomains(t(), "srv_1").queryKey, listing([domain]), listing([])],
 };
@@ -83,16 +84,16 @@ interface ViewCase extends ViewTexts {
 const VIEWS: Record<string, ViewCase> = {
   "overview, its services": {
     view: () => <RenderConsole />,
-    reads: () => [q.services(), q.firstDeploys()],
+    reads: () => [q.services(), q.recentDeploys()],
     beside: () => [q.owner()],
     loaded: ["1 Active", "Web Service", "1 · 100%", "Fix the cart", "1 total"],
     empty: ["No services configured", "No recent deployments"],
     figures: ["Total Services", "Suspended", "Service Type Breakdown"],
   },
-  // Only the first service's deploys tell whether it failed: without them no count stands.
-  "overview, the first service's deploys": {
+  // Only the services' deploys tell which failed: without them no count stands.
+  "overview, the services' deploys": {
     view: () => <RenderConsole />,
-    reads: () => [q.firstDeploys()],
+    reads: () => [q.recentDeploys()],
     beside: () => [q.services(), q.owner()],
     loaded: ["1 Active", "Fix the cart"],
     empty: ["No recent deployments"],
@@ -101,23 +102,23 @@ const VIEWS: Record<string, ViewCase> = {
   "overview, the workspace": {
     view: () => <RenderConsole />,
     reads: () => [q.owner()],
-    beside: () => [q.services(), q.firstDeploys()],
+    beside: () => [q.services(), q.recentDeploys()],
     loaded: ["ops@acme.dev · Team"],
     empty: ["Render Account"],
     figures: ["Total Services", "Workspace"],
   },
   services: {
     view: () => <RenderConsole />,
-    reads: () => [q.services(), q.firstDeploys()],
+    reads: () => [q.services(), q.recentDeploys()],
     beside: () => [q.owner()],
     reach: openTab("Services"),
     loaded: ["Services (1)", "checkout-api", "https://checkout.onrender.com", "Live"],
     empty: ["Services (0)", "No services configured"],
     figures: ["Services (", "Name & Type"],
   },
-  "services, the first service's deploys": {
+  "services, the services' deploys": {
     view: () => <RenderConsole />,
-    reads: () => [q.firstDeploys()],
+    reads: () => [q.recentDeploys()],
     beside: () => [q.services(), q.owner()],
     reach: openTab("Services"),
     loaded: ["checkout-api", "Live"],
@@ -126,8 +127,8 @@ const VIEWS: Record<string, ViewCase> = {
   },
   deployments: {
     view: () => <RenderConsole />,
-    reads: () => [q.services(), q.firstDeploys()],
-    beside: () => [q.owner()],
+    reads: () => [q.services(), q.chosenDeploys()],
+    beside: () => [q.owner(), q.recentDeploys()],
     reach: openTab("Deployments"),
     loaded: ["Fix the cart", "abc1234", "1 / 1"],
     empty: ["No deployments found"],
@@ -162,4 +163,42 @@ it("says why a new service cannot be created when the workspace could not be rea
   fireEvent.change(within(dialog).getByPlaceholderText("my-service"), { target: { value: "api" } });
   fireEvent.change(within(dialog).getByPlaceholderText("https://github.com/your-org/your-repo"), { target: { value: "https://github.com/acme/api" } });
   expect((within(dialog).getByRole("button", { name: "Create Service" }) as HTMLButtonElement).disabled).toBe(true);
+});
+
+describe("a service whose newest deploy failed, though it is not the first", () => {
+  const second: RenderService = { ...service, id: "srv_2", name: "billing-api", serviceDetails: {} };
+  const older = new Date(Date.now() - 7_200_000).toISOString();
+  const deploysOf = (id: string, ...states: [RenderDeploy["state"], string][]): ViewQuery => [
+    r.deploys(t(), id, RENDER_RECENT_DEPLOYS).queryKey,
+    states.map(([state, status], n) => ({ ...deploy, id: `${id}-${n}`, serviceId: id, state, status, createdAt: n === 0 ? AN_HOUR_AGO : older })),
+    [],
+  ];
+
+  function showWorkspace(...deploys: ViewQuery[]) {
+    const client = seededClient();
+    seedQueries(client, seedsFor("render", "loaded", [[r.services(t()).queryKey, listing([service, second]), listing([])], q.owner(), ...deploys]));
+    return show(<RenderConsole />, client);
+  }
+
+  it("shows it failed in the overview's figures and badge and on its row", async () => {
+    const { container } = showWorkspace(deploysOf("srv_1", ["live", "live"]), deploysOf("srv_2", ["deploy_failed", "build_failed"], ["live", "live"]));
+    const stats = () => [...container.querySelectorAll(".render-stat")].map((stat) => stat.textContent);
+    expect(stats()).toEqual(["Total Services2", "Active1", "Suspended0", "Failed1"]);
+    expect(container.querySelector(".render-account .console-badge")!.textContent).toBe("1 Failed");
+    expect(container.querySelector(".console-card__count")!.textContent).toBe("3 total");
+    expect(container.querySelectorAll(".render-recent")).toHaveLength(3);
+
+    await openTab("Services")();
+    const row = container.querySelector('[data-service="srv_2"]') as HTMLElement;
+    expect(row.dataset.state).toBe("failed");
+    expect(row.textContent).toContain("Build Failed");
+    expect(within(row).getByRole("button", { name: "Redeploy" })).toBeTruthy();
+    expect((container.querySelector('[data-service="srv_1"]') as HTMLElement).dataset.state).toBe("live");
+  });
+
+  it("counts the recent deployments it lists, not the deploys it leaves out", () => {
+    const { container } = showWorkspace(deploysOf("srv_1", ["building", "build_in_progress"]), deploysOf("srv_2"));
+    expect(screen.getByText("No recent deployments")).toBeTruthy();
+    expect(container.querySelector(".console-card__count")!.textContent).toBe("0 total");
+  });
 });

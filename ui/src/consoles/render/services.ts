@@ -1,5 +1,5 @@
-import type { RenderDeploy, RenderService } from "../../providers/renderClient";
-import { isRenderDeployFailed } from "../../providers/renderClient";
+import type { RenderService } from "../../providers/renderClient";
+import type { RenderServiceCounts, RenderServiceState } from "../../providers/renderServiceState";
 
 export interface Tint {
   background: string;
@@ -21,47 +21,14 @@ export const typeTile = (type: string): Tint => (Object.hasOwn(TYPES, type) ? TY
 const PLANS: Record<string, string> = { free: "Free", pro: "Pro", pro_plus: "Pro+", ultima: "Ultima" };
 export const planLabel = (plan: string): string => (Object.hasOwn(PLANS, plan) ? PLANS[plan] : plan);
 
-/**
- * Services shown as failed. Only the first service's recent deploys are loaded for this, so it is
- * the only one that can be in the set; it stays there while any of those deploys failed.
- */
-export function failedServiceIds(services: readonly RenderService[], firstServiceDeploys: readonly RenderDeploy[]): Set<string> {
-  const first = services[0];
-  return first && firstServiceDeploys.some(isRenderDeployFailed) ? new Set([first.id]) : new Set();
-}
-
-export type ServiceState = "live" | "suspended" | "failed";
-
-export function serviceState(service: RenderService, failed: ReadonlySet<string>): ServiceState {
-  if (failed.has(service.id)) return "failed";
-  return service.suspended === "suspended" ? "suspended" : "live";
-}
-
-export const STATE_PILLS: Record<ServiceState, { text: string; color: string; background: string; border: string }> = {
+export const STATE_PILLS: Record<RenderServiceState, { text: string; color: string; background: string; border: string }> = {
   live: { text: "Live", color: "#4ae176", background: "rgba(74,225,118,0.1)", border: "rgba(74,225,118,0.2)" },
   suspended: { text: "Suspended", color: "#f59e0b", background: "rgba(245,158,11,0.1)", border: "rgba(245,158,11,0.2)" },
   failed: { text: "Failed", color: "#ffb4ab", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)" },
 };
 
-export interface ServiceCounts {
-  total: number;
-  active: number;
-  suspended: number;
-  failed: number;
-}
-
-export function serviceCounts(services: readonly RenderService[], failed: ReadonlySet<string>): ServiceCounts {
-  const states = services.map((s) => serviceState(s, failed));
-  return {
-    total: services.length,
-    active: states.filter((s) => s === "live").length,
-    suspended: services.filter((s) => s.suspended === "suspended").length,
-    failed: states.filter((s) => s === "failed").length,
-  };
-}
-
 /** The account card's badge: failures first, else how many run. */
-export function accountBadge({ active, failed }: ServiceCounts): { text: string; tone: "failed" | "live" } {
+export function accountBadge({ active, failed }: RenderServiceCounts): { text: string; tone: "failed" | "live" } {
   return failed > 0 ? { text: `${failed} Failed`, tone: "failed" } : { text: `${active} Active`, tone: "live" };
 }
 

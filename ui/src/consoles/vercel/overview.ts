@@ -1,3 +1,4 @@
+import { isToday } from "../../core/localDay";
 import { durationText } from "../../core/timeTexts";
 import type { VercelDeployment } from "../../providers/vercelClient";
 import { isBuilding } from "./deployments";
@@ -5,16 +6,9 @@ import { isBuilding } from "./deployments";
 const HOUR_MS = 3600_000;
 const SIX_HOURS_MS = 6 * HOUR_MS;
 
-/** Local midnight of the day `now` falls in. */
-export function startOfDay(now: number): number {
-  const day = new Date(now);
-  day.setHours(0, 0, 0, 0);
-  return day.getTime();
-}
-
+/** "Deployments Today": since local midnight, as the dashboard's "deployments hoy" counts them. */
 export function todaysDeployments(list: readonly VercelDeployment[], now: number): VercelDeployment[] {
-  const midnight = startOfDay(now);
-  return list.filter((d) => d.createdAt >= midnight);
+  return list.filter((d) => isToday(d.createdAt, now));
 }
 
 export interface StateCounts {

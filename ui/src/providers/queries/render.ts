@@ -1,5 +1,5 @@
-import { useQuery } from "@tanstack/react-query";
-import { RenderClient, type NewRenderService } from "../renderClient";
+import { useQueries, useQuery, type UseQueryResult } from "@tanstack/react-query";
+import { RenderClient, type NewRenderService, type RenderDeploy } from "../renderClient";
 import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "./shared";
 
 export const renderQueries = {
@@ -35,6 +35,38 @@ export const useRenderServices = () => useListItems(renderQueries.services(useTa
 export const useRenderService = (id?: string) => useQuery(renderQueries.service(useTaggedToken("render"), id));
 export const useRenderDeploys = (serviceId?: string, limit = 5) =>
   useQuery(renderQueries.deploys(useTaggedToken("render"), serviceId, limit));
+/** How many of each service's newest deploys the workspace views read: the detail panel's entry. */
+export const RENDER_RECENT_DEPLOYS = 10;
+
+/** Every listed service's newest deploys, read together: what a service's state is told from. */
+export interface RenderServicesDeploys {
+  /** The services' newest deploys, one list after another. */
+  deploys: RenderDeploy[];
+  /** Some service's deploys are on their way for the first time. */
+  isLoading: boolean;
+  /** Every service's deploys were read (so too when there is no service). */
+  isSuccess: boolean;
+  /** The services' deploy queries that failed. */
+  failures: UseQueryResult<RenderDeploy[], Error>[];
+}
+
+// One function for every render: the cache reuses the combined value while the answers stay the same.
+function combineDeploys(results: UseQueryResult<RenderDeploy[], Error>[]): RenderServicesDeploys {
+  return {
+    deploys: results.flatMap((result) => result.data ?? []),
+    isLoading: results.some((result) => result.isLoading),
+    isSuccess: results.every((result) => result.isSuccess),
+    failures: results.filter((result) => result.error !== null),
+  };
+}
+
+export function useRenderServicesDeploys(serviceIds: readonly string[]): RenderServicesDeploys {
+  const tagged = useTaggedToken("render");
+  return useQueries({
+    queries: serviceIds.map((id) => renderQueries.deploys(tagged, id, RENDER_RECENT_DEPLOYS)),
+    combine: combineDeploys,
+  });
+}
 export const useRenderOwner = () => useQuery(renderQueries.owner(useTaggedToken("render")));
 export const useRenderEnvVars = (id?: string) => useListItems(renderQueries.envVars(useTaggedToken("render"), id));
 export const useRenderCustomDomains = (id?: string) => useListItems(renderQueries.customDomains(useTaggedToken("render"), id));

@@ -1,10 +1,12 @@
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClient, QueryClientProvider, type QueryKey } from "@tanstack/react-query";
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import { MotionGlobalConfig } from "motion/react";
 import { Profiler } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { resetAppStore, useAppStore } from "../../core/appStore";
+import { startOfLocalDay } from "../../core/localDay";
+import { RENDER_RECENT_DEPLOYS, renderQueries, taggedTokenOf } from "../../providers/queries";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { ProviderError } from "../../providers/failure";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
@@ -49,6 +51,11 @@ it("shows a loading card for each configured provider until its first answer", a
   expect(container.querySelectorAll(".shimmer")).toHaveLength(6);
 
   answers[`${__TORVANE_ORIGINS__.render}/v1/services?limit=100`](fakeResponse(200, [{ service: { id: "s1", name: "api", suspended: "suspended" } }]));
+  // The card waits for the service's deploys too: they tell whether its newest one failed.
+  const deploys = `${__TORVANE_ORIGINS__.render}/v1/services/s1/deploys?limit=10`;
+  await waitFor(() => expect(answers[deploys]).toBeDefined());
+  expect(screen.getAllByText("Cargando...")).toHaveLength(3);
+  answers[deploys](fakeResponse(200, [{ deploy: { id: "d1", status: "live", createdAt: new Date().toISOString() } }]));
   await screen.findByText("1 servicio(s) suspendido(s) por cuota");
   expect(screen.getByText("Render: 1 servicio(s) suspendido(s)")).toBeTruthy();
   expect(screen.getAllByText("Cargando...")).toHaveLength(2);
@@ -125,7 +132,7 @@ it("joins the start-up fetches instead of asking again, and asks nothing of unco
 it("draws only its freshness line and button for a poll that brings the same data, and the whole view when the data changes", async () => {
   let services = [{ service: { id: "s1", name: "api", suspended: "not_suspended" } }];
   fetchMock.mockImplementation(async (url) =>
-    url.includes("/v6/deployments") ? fakeResponse(200, { deployments: [] }) : fakeResponse(200, services),
+    url.includes("/v6/deployments") ? fakeResponse(200, { deployments: [] }) : url.includes("/deploys") ? fakeResponse(200, []) : fakeResponse(200, services),
   );
   useAppStore.getState().setTokens({ vercel: "v", render: "r", resend: "", koyeb: "", github: "" });
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
@@ -139,7 +146,7 @@ it("draws only its freshness line and button for a poll that brings the same dat
   const asked = fetchMock.mock.calls.length;
   await act(() => client.refetchQueries());
   await waitFor(() => expect(spinning()).toBe(false));
-  expect(fetchMock.mock.calls.length).toBe(asked + 2);
+  expect(fetchMock.mock.calls.length).toBe(asked + 3);
   expect(drawsOfView()).toBe(before);
 
   services = [{ service: { id: "s1", name: "api", suspended: "suspended" } }];
@@ -149,9 +156,9 @@ it("draws only its freshness line and button for a poll that brings the same dat
 });
 
 describe("a provider that fails", () => {
-  const HOUR = 3_600_000;
   const FIXTURES: Record<CardProvider, unknown> = {
-    vercel: [{ uid: "d1", name: "web", createdAt: Date.now() - HOUR, readyState: "READY" }],
+    // Local midnight is today at any hour the tests run.
+    vercel: [{ uid: "d1", name: "web", createdAt: startOfLocalDay(Date.now()), readyState: "READY" }],
     render: listing([{ id: "s1", name: "api", suspended: "not_suspended", updatedAt: new Date().toISOString() }]),
     resend: listing([{ id: "e1", to: ["ana@example.com"], subject: "Hola", created_at: new Date().toISOString(), last_event: "delivered" }]),
     koyeb: listing([{ id: "k1", name: "api", status: "HEALTHY", state: "HEALTHY", app_id: "a1", updated_at: new Date().toISOString() }]),
@@ -166,14 +173,15 @@ describe("a provider that fails", () => {
   const LABELS: Record<CardProvider, string> = { vercel: "Vercel", render: "Render", resend: "Resend", koyeb: "Koyeb" };
   const serverError = (provider: CardProvider) => new ProviderError(provider, { kind: "status", status: 500 }, `${provider} 500`);
 
-  function showWith(seeds: Partial<Record<CardProvider, Seed>>) {
+  function showWith(seeds: Partial<Record<CardProvider, Seed>>, deploysSeed: Seed = loaded([])) {
     useAppStore.getState().setTokens({ vercel: "v", render: "r", resend: "s", koyeb: "k", github: "" });
     const client = seededClient();
     const keys = dashboardQueries(useAppStore.getState()).map((query) => query.queryKey);
-    seedQueries(
-      client,
-      CARD_PROVIDERS.map((provider, i) => [keys[i], seeds[provider] ?? loaded(FIXTURES[provider])]),
-    );
+    const serviceDeploys = renderQueries.deploys(taggedTokenOf("render", useAppStore.getState()), "s1", RENDER_RECENT_DEPLOYS).queryKey;
+    seedQueries(client, [
+      ...CARD_PROVIDERS.map((provider, i): [QueryKey, Seed] => [keys[i], seeds[provider] ?? loaded(FIXTURES[provider])]),
+      [serviceDeploys, deploysSeed],
+    ]);
     const view = showDashboard(client);
     const card = (provider: CardProvider) => view.container.querySelector(`.status-card[data-provider="${provider}"]`)!;
     return { ...view, card };
@@ -212,6 +220,18 @@ describe("a provider that fails", () => {
     expect(figures).toEqual({ "Deployments activos": "—", "Servicios totales": "—", "Emails hoy": "1" });
     expect(container.querySelector(".traffic-note")!.textContent).toBe("Sin datos de Vercel y Render.");
     expect(container.querySelector('[data-provider="vercel"] .vercel-bars')).toBeNull();
+  });
+
+  it("tells of a Render service whose newest deploy failed on its card, in the banner and in the feed", () => {
+    const failedDeploy = { id: "dep1", serviceId: "s1", state: "deploy_failed", status: "build_failed", createdAt: new Date().toISOString() };
+    const { card, container } = showWith({}, loaded([failedDeploy]));
+    const text = card("render").textContent!;
+    expect(text).toContain("Failed");
+    expect(text).toContain("0 / 1 activos");
+    expect(text).toContain("1 servicio(s) con el último deploy fallido");
+    expect(card("render").classList.contains("status-card--error")).toBe(true);
+    expect(container.querySelector(".dashboard__banner strong")!.textContent).toBe("Render: 1 deploy(s) fallido(s)");
+    expect(container.querySelector(".recent-events")!.textContent).toContain("Render — api deploy failed");
   });
 
   it("says nothing of failures while every provider answers", () => {

@@ -11,15 +11,18 @@ import {
   useInvalidate,
   useKoyebServices,
   useRenderServices,
+  useRenderServicesDeploys,
   useResendEmails,
   useVercelDeployments,
 } from "../../providers/queries";
+import { failedServiceIds } from "../../providers/renderServiceState";
 import { RECENT_COUNT } from "./dashboardQueries";
 import {
   attended,
   CARD_PROVIDERS,
   cardFailure,
   fetched,
+  firstCardFailure,
   failureTitle,
   koyebCard,
   missingNote,
@@ -123,6 +126,8 @@ function cardProps(shownAt: (now: number) => CardShown, now: number) {
   return { status, texts: { ...texts, line: <ClockText read={(at) => shownAt(at).texts.line} /> } };
 }
 
+const NO_SERVICES: never[] = [];
+
 const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTimeEs(updatedAt, now) : "—");
 
 /**
@@ -151,6 +156,8 @@ export function DashboardView() {
   const invalidate = useInvalidate();
   const deployments = useVercelDeployments(RECENT_COUNT);
   const renderServices = useRenderServices();
+  const renderServiceList = renderServices.data ?? NO_SERVICES;
+  const renderDeploys = useRenderServicesDeploys(renderServiceList.map((service) => service.id));
   const emails = useResendEmails(RECENT_COUNT);
   const koyebServices = useKoyebServices();
   const { events } = useProviderEventFeed();
@@ -165,7 +172,7 @@ export function DashboardView() {
   const deploymentList = deployments.data ?? [];
   const emailList = emails.data ?? [];
   const vercel = summarizeVercel(deploymentList, configured.vercel, now);
-  const render = summarizeRender(renderServices.data ?? [], configured.render);
+  const render = summarizeRender(renderServiceList, failedServiceIds(renderDeploys.deploys), configured.render);
   const resend = summarizeResend(emailList, configured.resend, now);
   const koyeb = summarizeKoyeb(koyebServices.data ?? [], configured.koyeb);
   const banner = alertBanner(render, vercel, resend);
@@ -182,7 +189,8 @@ export function DashboardView() {
   );
   const failures: Record<CardProvider, CardFailure | null> = {
     vercel: cardFailure(deployments),
-    render: cardFailure(renderServices),
+    // The card's figures need every service's deploys too: they tell which services failed.
+    render: cardFailure(renderServices) ?? firstCardFailure(renderDeploys.failures),
     resend: cardFailure(emails),
     koyeb: cardFailure(koyebServices),
   };
@@ -201,7 +209,8 @@ export function DashboardView() {
   const figure = (value: number, needs: readonly CardProvider[]) => (needs.some((p) => unknown.includes(p)) ? "—" : value);
   const missing = missingNote(unknown);
 
-  useKeepFirstPicture(!deployments.isLoading && !renderServices.isLoading && !emails.isLoading && !koyebServices.isLoading);
+  const renderLoading = renderServices.isLoading || renderDeploys.isLoading;
+  useKeepFirstPicture(!deployments.isLoading && !renderLoading && !emails.isLoading && !koyebServices.isLoading);
 
   const refreshAll = () => void invalidate();
   const openSettings = () => setActiveView("settings");
@@ -254,7 +263,7 @@ export function DashboardView() {
         <StatusCard
           provider="render"
           accent={accentOf("render")}
-          loading={renderServices.isLoading}
+          loading={renderLoading}
           {...cardProps(cards.render, now)}
           picture={
             configured.render &&

@@ -47,15 +47,17 @@ export function vercelCard(s: VercelSummary, configured: boolean, now: number): 
   };
 }
 
+/** A failed deploy first, as the console's badge and rows put it; then suspensions. */
 export function renderCard(s: RenderSummary, configured: boolean): CardTexts {
   if (!configured) return notConfigured("render");
+  const troubles = [
+    s.failed > 0 ? `${s.failed} servicio(s) con el último deploy fallido` : null,
+    s.suspended > 0 ? `${s.suspended} servicio(s) suspendido(s) por cuota` : null,
+  ].filter((line) => line !== null);
   return {
-    statusLabel: s.suspended > 0 ? "Suspended" : "Live",
+    statusLabel: s.failed > 0 ? "Failed" : s.suspended > 0 ? "Suspended" : "Live",
     headline: `${s.active} / ${s.total} activos`,
-    line:
-      s.suspended > 0
-        ? `${s.suspended} servicio(s) suspendido(s) por cuota`
-        : "Todos los servicios operando correctamente",
+    line: troubles.length > 0 ? troubles.join(" · ") : "Todos los servicios operando correctamente",
     inError: s.status === "error",
   };
 }
@@ -136,6 +138,15 @@ export function cardFailure(query: CardQuery): CardFailure | null {
   const failure = failureOf(query.error);
   if (failure.kind === "cancelled") return null;
   return { failure, hasData: query.data !== undefined, dataAt: query.dataUpdatedAt, failedAt: query.errorUpdatedAt };
+}
+
+/** The first failure of several queries a card's figures are made of. */
+export function firstCardFailure(queries: readonly CardQuery[]): CardFailure | null {
+  for (const query of queries) {
+    const failed = cardFailure(query);
+    if (failed !== null) return failed;
+  }
+  return null;
 }
 
 /** The card's figures would be made of nothing: its query failed before it ever loaded. */

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { todaysDeployments } from "../../consoles/vercel/overview";
 import { koyebCard, renderBarPercent, renderCard, resendCard, vercelBarColor, vercelCard } from "./cards";
 import {
   DAY_MS,
@@ -18,6 +19,8 @@ const dep = (hoursAgo: number, readyState = "READY", name = "web") => ({
   createdAt: NOW - hoursAgo * HOUR,
   readyState,
 });
+const svc = (id: string, suspended = "not_suspended") => ({ id, suspended });
+const NONE_FAILED: ReadonlySet<string> = new Set();
 const email = (hoursAgo: number, last_event = "delivered") => ({
   created_at: new Date(NOW - hoursAgo * HOUR).toISOString(),
   last_event,
@@ -29,6 +32,9 @@ describe("Vercel summary", () => {
     ["a recent failure", [dep(1), dep(3, "ERROR")], "error", 2],
     ["a recent build", [dep(1, "BUILDING"), dep(2)], "warn", 2],
     ["a failure 25 hours ago", [dep(1), dep(25, "ERROR")], "ok", 1],
+    // 16 hours before 15:00 is yesterday: not today's, though recent enough to be news.
+    ["a failure late yesterday", [dep(1), dep(16, "ERROR")], "error", 1],
+    ["one dated later today", [dep(-2)], "ok", 1],
     ["nothing fetched", [], "ok", 0],
   ])("%s", (_label, deployments, status, count) => {
     const s = summarizeVercel(deployments, true, NOW);
@@ -36,10 +42,16 @@ describe("Vercel summary", () => {
     expect(s.count).toBe(count);
   });
 
+  it("counts today's deployments as the Vercel console does, from local midnight", () => {
+    const list = [dep(-2), dep(1), dep(14.99), dep(15.01), dep(20)].map((d, i) => ({ ...d, uid: `d${i}`, url: "" }));
+    expect(summarizeVercel(list, true, NOW).count).toBe(todaysDeployments(list, NOW).length);
+    expect(summarizeVercel(list, true, NOW).count).toBe(3);
+  });
+
   it("counts an old failure in the bars but raises no banner for it", () => {
     const s = summarizeVercel([dep(1), dep(2), dep(25, "ERROR")], true, NOW);
     expect(s.heights).toEqual([0, 0, 0, 0, 0, 0, 50, 100]);
-    expect(alertBanner(summarizeRender([], true), s, summarizeResend([], true, NOW))).toBeNull();
+    expect(alertBanner(summarizeRender([], NONE_FAILED, true), s, summarizeResend([], true, NOW))).toBeNull();
   });
 
   it("skips future and eight-day-old deployments in the bars", () => {
@@ -61,8 +73,8 @@ describe("Vercel summary", () => {
 
 describe("Render summary", () => {
   it("one of two services suspended: banner, card and red half bar", () => {
-    const s = summarizeRender([{ suspended: "suspended" }, { suspended: "not_suspended" }], true);
-    expect(s).toEqual({ active: 1, suspended: 1, total: 2, status: "error" });
+    const s = summarizeRender([svc("a", "suspended"), svc("b")], NONE_FAILED, true);
+    expect(s).toEqual({ active: 1, suspended: 1, failed: 0, total: 2, status: "error" });
     expect(renderCard(s, true)).toEqual({
       statusLabel: "Suspended",
       headline: "1 / 2 activos",
@@ -75,14 +87,30 @@ describe("Render summary", () => {
     );
   });
 
-  it.each([
-    [[], "idle", "Live", null],
-    [[{ suspended: "not_suspended" }, {}], "ok", "Live", 100],
-  ])("%j gives %s", (services, status, label, bar) => {
-    const s = summarizeRender(services, true);
+  it.each<[string, string[], string[], string, string, string, number | null]>([
+    ["no services", [], [], "idle", "Live", "Todos los servicios operando correctamente", null],
+    ["two live", ["a", "b"], [], "ok", "Live", "Todos los servicios operando correctamente", 100],
+    ["one whose newest deploy failed", ["a", "b"], ["b"], "error", "Failed", "1 servicio(s) con el último deploy fallido", 50],
+    ["one failed and one suspended", ["a", "b", "c:suspended"], ["a"], "error", "Failed", "1 servicio(s) con el último deploy fallido · 1 servicio(s) suspendido(s) por cuota", 33],
+  ])("%s", (_label, ids, failed, status, label, line, bar) => {
+    const services = ids.map((id) => svc(id.split(":")[0], id.split(":")[1]));
+    const s = summarizeRender(services, new Set(failed), true);
     expect(s.status).toBe(status);
-    expect(renderCard(s, true).statusLabel).toBe(label);
+    expect(renderCard(s, true)).toMatchObject({ statusLabel: label, line, inError: status === "error" });
     expect(renderBarPercent(s)).toBe(bar);
+  });
+
+  it("raises the failed deploy after a suspension and before Vercel's failure", () => {
+    const vercel = summarizeVercel([dep(1, "ERROR")], true, NOW);
+    const resend = summarizeResend([], true, NOW);
+    const failed = summarizeRender([svc("a"), svc("b")], new Set(["b"]), true);
+    expect(alertBanner(failed, vercel, resend)).toEqual({
+      message: "Render: 1 deploy(s) fallido(s)",
+      detail: "Revisa los logs del último deploy de cada servicio.",
+      target: "render",
+    });
+    const suspendedToo = summarizeRender([svc("a", "suspended"), svc("b")], new Set(["b"]), true);
+    expect(alertBanner(suspendedToo, vercel, resend)?.message).toBe("Render: 1 servicio(s) suspendido(s)");
   });
 });
 
@@ -97,13 +125,13 @@ describe("Resend summary", () => {
       line: "Bounce rate: 10.0% · 90 créditos restantes",
       inError: false,
     });
-    const none = summarizeRender([], true);
+    const none = summarizeRender([], NONE_FAILED, true);
     expect(alertBanner(none, summarizeVercel([], true, NOW), s)).toEqual({
       message: "Resend: Bounce rate elevado (10.0%)",
       detail: "El límite de Resend es 4%. Actúa antes de que suspendan el servicio.",
       target: "resend",
     });
-    const suspended = summarizeRender([{ suspended: "suspended" }], true);
+    const suspended = summarizeRender([svc("a", "suspended")], NONE_FAILED, true);
     expect(alertBanner(suspended, summarizeVercel([dep(1, "ERROR")], true, NOW), s)?.target).toBe("render");
   });
 
@@ -141,7 +169,7 @@ describe("not configured", () => {
   it("every card asks for its token and is in error", () => {
     const cards = [
       vercelCard(summarizeVercel([dep(1)], false, NOW), false, NOW),
-      renderCard(summarizeRender([{}], false), false),
+      renderCard(summarizeRender([svc("a")], new Set(["a"]), false), false),
       resendCard(summarizeResend([email(1)], false, NOW), false),
       koyebCard(summarizeKoyeb([{ status: "HEALTHY" }], false), false),
     ];

@@ -1,3 +1,6 @@
+import { isToday } from "../../core/localDay";
+import { renderServiceCounts, type RenderServiceCounts } from "../../providers/renderServiceState";
+
 /**
  * Figures of the dashboard, computed from the shared provider lists. Every function takes the
  * current time so that the day windows are testable.
@@ -11,7 +14,8 @@ export interface SummaryDeployment {
   readyState?: string;
 }
 export interface SummaryRenderService {
-  suspended?: string;
+  id: string;
+  suspended: string;
 }
 export interface SummaryEmail {
   created_at?: string;
@@ -22,15 +26,13 @@ export interface SummaryKoyebService {
 }
 
 export interface VercelSummary {
+  /** Deployments of today, since local midnight, as the console counts them. */
   count: number;
   latest: SummaryDeployment | null;
   status: SummaryStatus;
   heights: number[];
 }
-export interface RenderSummary {
-  active: number;
-  suspended: number;
-  total: number;
+export interface RenderSummary extends RenderServiceCounts {
   status: SummaryStatus;
 }
 export interface ResendSummary {
@@ -68,6 +70,7 @@ export function summarizeVercel(
   now: number,
 ): VercelSummary {
   if (!configured) return { count: 0, latest: null, status: "idle", heights: new Array(8).fill(0) };
+  // The status looks back a whole day: a failure at 23:55 is still news five minutes later.
   const recent = deployments.filter((d) => d.createdAt >= now - DAY_MS);
   const status: SummaryStatus = recent.some((d) => d.readyState === "ERROR")
     ? "error"
@@ -75,7 +78,7 @@ export function summarizeVercel(
       ? "warn"
       : "ok";
   return {
-    count: recent.length,
+    count: deployments.filter((d) => isToday(d.createdAt, now)).length,
     latest: deployments[0] ?? null,
     status,
     heights: dailyHistogram(
@@ -86,25 +89,21 @@ export function summarizeVercel(
   };
 }
 
-export function summarizeRender(services: readonly SummaryRenderService[], configured: boolean): RenderSummary {
-  if (!configured) return { active: 0, suspended: 0, total: 0, status: "idle" };
-  const total = services.length;
-  const active = services.filter((s) => s.suspended !== "suspended").length;
-  const suspended = total - active;
-  const status: SummaryStatus = suspended > 0 ? "error" : total === 0 ? "idle" : "ok";
-  return { active, suspended, total, status };
-}
-
-function localMidnight(now: number): number {
-  const day = new Date(now);
-  day.setHours(0, 0, 0, 0);
-  return day.getTime();
+/** `failed`: the services whose newest deploy failed, as the console tells them. */
+export function summarizeRender(
+  services: readonly SummaryRenderService[],
+  failed: ReadonlySet<string>,
+  configured: boolean,
+): RenderSummary {
+  if (!configured) return { active: 0, suspended: 0, failed: 0, total: 0, status: "idle" };
+  const counts = renderServiceCounts(services, failed);
+  const status: SummaryStatus = counts.suspended > 0 || counts.failed > 0 ? "error" : counts.total === 0 ? "idle" : "ok";
+  return { ...counts, status };
 }
 
 export function summarizeResend(emails: readonly SummaryEmail[], configured: boolean, now: number): ResendSummary {
   if (!configured) return { sent: 0, bounceRate: 0, status: "idle" };
-  const midnight = localMidnight(now);
-  const today = emails.filter((e) => Date.parse(e.created_at ?? "") >= midnight);
+  const today = emails.filter((e) => isToday(Date.parse(e.created_at ?? ""), now));
   const bounced = today.filter((e) => e.last_event === "bounced").length;
   const sent = today.length;
   const bounceRate = sent === 0 ? 0 : (bounced * 100) / sent;
@@ -132,6 +131,13 @@ export function alertBanner(render: RenderSummary, vercel: VercelSummary, resend
     return {
       message: `Render: ${render.suspended} servicio(s) suspendido(s)`,
       detail: "La cuota de horas del free tier puede estar agotada.",
+      target: "render",
+    };
+  }
+  if (render.failed > 0) {
+    return {
+      message: `Render: ${render.failed} deploy(s) fallido(s)`,
+      detail: "Revisa los logs del último deploy de cada servicio.",
       target: "render",
     };
   }
