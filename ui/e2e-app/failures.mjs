@@ -67,13 +67,7 @@ const panelText = (label, reason) => new RegExp(`^${escaped(failureTitle(label))
 /** The whole text of the notice above data that stays: title, reason, the data's age, retry. */
 const noticeText = (label, reason) => new RegExp(`^${escaped(failureTitle(label))}\\. ${source(reason)} Datos de hace .+\\. Reintentar$`);
 
-/**
- * Registers a console's failure journeys. `spec`: `provider` (the mock's id, the stored
- * token's), `label` (its name in the sidebar and the panel), `tabs`: rows of `tab` (the label), `shows` (a text its data draws) and, where a
- * tab needs more than a press: `before` (steps with the provider answering, after which it
- * fails), `reach` (in place of pressing the tab), `pick` (steps before `shows` is drawn) and
- * `back` (what it draws before `pick`, once loaded).
- */
+/** Registers the failure journeys of a console of consoles.mjs. */
 export function failureJourneys(spec) {
   const { provider, label, tabs } = spec;
   describe(`${label}'s failures in the real window`, () => {

@@ -1,13 +1,5 @@
-// Koyeb's console when its provider fails: the table of tabs for failures.mjs.
+// Koyeb's console when its provider fails, walked by failures.mjs.
+import { CONSOLES } from "./consoles.mjs";
 import { failureJourneys } from "./failures.mjs";
 
-failureJourneys({
-  provider: "koyeb",
-  label: "Koyeb",
-  tabs: [
-    { tab: "Overview", shows: "3 apps · 5 services" },
-    { tab: "Apps", shows: "shop" },
-    { tab: "Deployments", shows: "Add metrics endpoint" },
-    { tab: "Secrets", shows: "ghcr-pull" },
-  ],
-});
+failureJourneys(CONSOLES.koyeb);

@@ -1,12 +1,5 @@
-// Render's console when its provider fails: the table of tabs for failures.mjs.
+// Render's console when its provider fails, walked by failures.mjs.
+import { CONSOLES } from "./consoles.mjs";
 import { failureJourneys } from "./failures.mjs";
 
-failureJourneys({
-  provider: "render",
-  label: "Render",
-  tabs: [
-    { tab: "Overview", shows: "ops@acme.dev · Team" },
-    { tab: "Services", shows: "nightly-report" },
-    { tab: "Deployments", shows: "Fix checkout rounding" },
-  ],
-});
+failureJourneys(CONSOLES.render);
