@@ -1,10 +1,10 @@
-import { ChevronDown, Eye, EyeOff, Key, Lock, Plus, Trash2 } from "lucide-react";
+import { ChevronDown, Eye, EyeOff, Key, Lock, Plus, Trash2, type LucideIcon } from "lucide-react";
 import { useState } from "react";
 import { toggled } from "../../core/sets";
 import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
 import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercelClient";
 import { ActionButton, failedWithoutData, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
-import { ENV_TARGETS, hasRevealToggle, shownValue, targetChip, typeColor } from "./envVars";
+import { ENV_TARGETS, envTypeLook, hasRevealToggle, SENSITIVE_NOTE, shownValue, targetChip, type EnvTypeIcon } from "./envVars";
 import { searchProjects } from "./projects";
 
 const NO_PROJECTS: VercelProjectSummary[] = [];
@@ -100,11 +100,14 @@ function AddForm({ projectId, onDone }: { projectId: string; onDone: () => void 
   );
 }
 
+const TYPE_ICONS: Record<EnvTypeIcon, LucideIcon> = { key: Key, lock: Lock, "eye-off": EyeOff };
+
 function TypeCell({ type }: { type: string }) {
-  const Icon = type === "secret" ? Lock : type === "encrypted" ? EyeOff : Key;
+  const look = envTypeLook(type);
+  const Icon = TYPE_ICONS[look.icon];
   return (
-    <span className="env-type" style={{ color: typeColor(type) }}>
-      <Icon size={12} aria-hidden="true" /> {type.toUpperCase()}
+    <span className="env-type" style={{ color: look.color }}>
+      <Icon size={12} aria-hidden="true" /> {look.label}
     </span>
   );
 }
@@ -116,7 +119,9 @@ function EnvRow({ variable, projectId, revealed, onToggle }: { variable: VercelE
       <span className="mono env-row__key truncate">{variable.key}</span>
       <TypeCell type={variable.type} />
       <span className="env-row__value">
-        <span className="mono truncate env-row__text">{shownValue(variable, revealed)}</span>
+        <span className="mono truncate env-row__text" title={envTypeLook(variable.type).revealable ? undefined : SENSITIVE_NOTE}>
+          {shownValue(variable, revealed)}
+        </span>
         {hasRevealToggle(variable.type) && (
           <button type="button" className="icon-button" title={revealed ? "Hide" : "Show"} aria-label={revealed ? "Hide" : "Show"} onClick={onToggle}>
             {revealed ? <EyeOff size={13} /> : <Eye size={13} />}

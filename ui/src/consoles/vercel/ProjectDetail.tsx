@@ -8,7 +8,7 @@ import type { VercelDomain, VercelEnvVar, VercelProject, VercelWebhook } from ".
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { stateColor } from "./deployments";
-import { targetLetter, typeTag } from "./envVars";
+import { envTypeLook, shownValue, targetLetter } from "./envVars";
 import { eventTags, frameworkColor, productionAlias, sourceRepo } from "./projects";
 
 function Box({ title, aside, children }: { title: string; aside?: ReactNode; children: ReactNode }) {
@@ -96,6 +96,27 @@ function Domains({ query }: { query: UseQueryResult<VercelDomain[], unknown> }) 
   );
 }
 
+/** One variable, its type read as the Env Vars tab reads it; a value the provider keeps stays masked. */
+function EnvLine({ env, revealed }: { env: VercelEnvVar; revealed: boolean }) {
+  const look = envTypeLook(env.type);
+  return (
+    <div className="detail-box__row" data-key={env.key}>
+      <span className="mono truncate">
+        {env.key}
+        {revealed && <span className="env-value"> = {clip(shownValue(env, true), 20)}</span>}
+      </span>
+      <span className="console-tag" style={{ color: look.color }}>
+        {look.label}
+      </span>
+      {env.target.map((target) => (
+        <span key={target} className={`console-tag ${target === "production" ? "console-tag--ok" : "console-tag--lavender"}`}>
+          {targetLetter(target)}
+        </span>
+      ))}
+    </div>
+  );
+}
+
 function EnvList({ query }: { query: UseQueryResult<VercelEnvVar[], unknown> }) {
   const [revealed, setRevealed] = useState(false);
   const envs = query.data ?? [];
@@ -112,20 +133,7 @@ function EnvList({ query }: { query: UseQueryResult<VercelEnvVar[], unknown> }) 
       ) : loadedEmpty(query, envs.length) ? (
         <p className="detail-box__empty">No env vars</p>
       ) : (
-        envs.map((env) => (
-          <div key={env.id ?? env.key} className="detail-box__row">
-            <span className="mono truncate">
-              {env.key}
-              {revealed && <span className="env-value"> = {clip(env.value ?? "", 20)}</span>}
-            </span>
-            <span className="console-tag">{typeTag(env.type)}</span>
-            {env.target.map((target) => (
-              <span key={target} className={`console-tag ${target === "production" ? "console-tag--ok" : "console-tag--lavender"}`}>
-                {targetLetter(target)}
-              </span>
-            ))}
-          </div>
-        ))
+        envs.map((env) => <EnvLine key={env.id ?? env.key} env={env} revealed={revealed} />)
       )}
     </Box>
   );

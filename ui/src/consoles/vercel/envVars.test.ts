@@ -4,14 +4,18 @@ import { eventTags, newProjectRecord, productionAlias, sourceRepo } from "./proj
 
 describe("env var values", () => {
   it.each([
-    ["plain", false, "on", true],
-    ["encrypted", false, MASK, false],
-    ["encrypted", true, "s3cret", false],
-    ["secret", false, MASK, false],
-    ["sensitive", true, "s3cret", false],
-  ])("a %s variable, revealed %s, reads %s", (type, revealed, text, plain) => {
+    ["plain", false, "on", false],
+    ["encrypted", false, MASK, true],
+    ["encrypted", true, "s3cret", true],
+    ["secret", false, MASK, true],
+    ["system", true, "s3cret", true],
+    // Vercel never hands a sensitive value back: revealing it would show an empty value.
+    ["sensitive", true, MASK, false],
+    ["a type to come", false, MASK, true],
+    ["a type to come", true, "s3cret", true],
+  ])("a %s variable, revealed %s, reads %s", (type, revealed, text, toggle) => {
     expect(shownValue({ type, value: type === "plain" ? "on" : "s3cret" }, revealed)).toBe(text);
-    expect(hasRevealToggle(type)).toBe(!plain);
+    expect(hasRevealToggle(type)).toBe(toggle);
   });
 
   it("labels targets", () => {

@@ -2,26 +2,47 @@ import type { VercelEnvVar } from "../../providers/vercelClient";
 
 export const MASK = "••••••••••••••••";
 
-/** Plain variables are shown as they are; every other kind stays masked until revealed. */
+export type EnvTypeIcon = "key" | "lock" | "eye-off";
+
+/** How a variable's type reads, in the Env Vars table and the project detail alike. */
+export interface EnvTypeLook {
+  label: string;
+  color: string;
+  icon: EnvTypeIcon;
+  /** The value stays behind bullets until the user asks for it. */
+  masked: boolean;
+  /** The provider hands the value back, so revealing it shows something. */
+  revealable: boolean;
+}
+
+const PLAIN: EnvTypeLook = { label: "PLAIN", color: "#909097", icon: "key", masked: false, revealable: true };
+
+const LOOKS: Record<string, EnvTypeLook> = {
+  plain: PLAIN,
+  encrypted: { label: "ENCRYPTED", color: "#f59e0b", icon: "eye-off", masked: true, revealable: true },
+  secret: { label: "SECRET", color: "#f87171", icon: "lock", masked: true, revealable: true },
+  // Vercel never returns a sensitive value, once stored: there is nothing to reveal.
+  sensitive: { label: "SENSITIVE", color: "#f87171", icon: "lock", masked: true, revealable: false },
+  system: { label: "SYSTEM", color: "#909097", icon: "key", masked: true, revealable: true },
+};
+
+/** Every type but "plain" keeps its value out of sight, a type this app does not know too. */
+export function envTypeLook(type: string): EnvTypeLook {
+  return Object.hasOwn(LOOKS, type) ? LOOKS[type] : { ...PLAIN, label: type.toUpperCase(), masked: true };
+}
+
+export const SENSITIVE_NOTE = "Vercel never returns a sensitive value";
+
+/** The value as the table shows it: masked types behind bullets until revealed, when they can be. */
 export function shownValue(variable: Pick<VercelEnvVar, "type" | "value">, revealed: boolean): string {
-  return variable.type === "plain" || revealed ? variable.value : MASK;
+  const look = envTypeLook(variable.type);
+  return !look.masked || (revealed && look.revealable) ? variable.value : MASK;
 }
 
+/** Only a masked value the provider hands back gets a show toggle. */
 export function hasRevealToggle(type: string): boolean {
-  return type !== "plain";
-}
-
-export function typeColor(type: string): string {
-  if (type === "secret") return "#f87171";
-  if (type === "encrypted") return "#f59e0b";
-  return "#909097";
-}
-
-/** The short type tag of the project detail's list. */
-export function typeTag(type: string): string {
-  if (type === "encrypted") return "enc";
-  if (type === "secret") return "sec";
-  return "plain";
+  const look = envTypeLook(type);
+  return look.masked && look.revealable;
 }
 
 export interface TargetChip {

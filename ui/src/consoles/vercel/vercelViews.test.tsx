@@ -191,3 +191,43 @@ describe("the Vercel console's other parts over a failure", () => {
     expect(screen.getByRole("tab", { name: "Runtime Logs (1)" })).toBeTruthy();
   });
 });
+
+describe("a project's variables in the project detail and the Env Vars tab", () => {
+  const variables = [
+    VARIABLE,
+    { id: "env_2", key: "DATABASE_URL", value: "postgres://db", type: "encrypted", target: ["production"] },
+    { id: "env_3", key: "STRIPE_SECRET_KEY", value: "", type: "sensitive", target: ["production"] },
+    { key: "VERCEL_URL", value: "", type: "system", target: ["production"] },
+    { id: "env_5", key: "LEGACY", value: "x", type: "vault", target: ["preview"] },
+  ];
+  const EXPECTED = { API_URL: "PLAIN", DATABASE_URL: "ENCRYPTED", STRIPE_SECRET_KEY: "SENSITIVE", VERCEL_URL: "SYSTEM", LEGACY: "VAULT" };
+
+  function showBoth() {
+    const client = seededClient();
+    seedQueries(client, seedsFor("vercel", "loaded", [q.project(), q.domains(), [v.projectEnv(t(), "prj_1").queryKey, variables, []], q.webhooks(), q.projects()]));
+    const detail = show(<ProjectDetail id="prj_1" onClose={() => {}} />, client).container;
+    const tab = show(<EnvVarsTab search="" />, client).container;
+    return { detail, tab };
+  }
+
+  it("read every type the same, the ones this app does not know too", () => {
+    const { detail, tab } = showBoth();
+    pickProject();
+    const typesIn = (rows: NodeListOf<HTMLElement>, type: string) => Object.fromEntries([...rows].map((row) => [row.dataset.key, row.querySelector(type)!.textContent!.trim()]));
+    const detailTypes = typesIn(detail.querySelectorAll(".detail-box__row[data-key]"), ".console-tag");
+    const tabTypes = typesIn(tab.querySelectorAll(".env-row"), ".env-type");
+    expect(detailTypes).toEqual(EXPECTED);
+    expect(tabTypes).toEqual(EXPECTED);
+  });
+
+  it("offer no reveal for a sensitive value, which the provider never hands back", () => {
+    const { tab } = showBoth();
+    pickProject();
+    const row = (key: string) => tab.querySelector(`.env-row[data-key="${key}"]`) as HTMLElement;
+    expect(within(row("STRIPE_SECRET_KEY")).queryByRole("button", { name: "Show" })).toBeNull();
+    expect(row("STRIPE_SECRET_KEY").querySelector(".env-row__text")!.textContent).toBe("••••••••••••••••");
+    fireEvent.click(within(row("DATABASE_URL")).getByRole("button", { name: "Show" }));
+    expect(row("DATABASE_URL").querySelector(".env-row__text")!.textContent).toBe("postgres://db");
+    expect(row("API_URL").querySelector(".env-row__text")!.textContent).toBe("https://api");
+  });
+});
