@@ -77,15 +77,27 @@ describe("Render console against the mock provider", () => {
     assert.match(await page.locator(".render-services__total").innerText(), /Services \(6\)/);
   });
 
-  test("a creation the provider refuses keeps the modal open with its message", async () => {
+  test("a cron job waits for its schedule; a creation the provider refuses keeps the modal open with its message", async () => {
     const { page } = app;
     await page.getByRole("button", { name: "New Service" }).click();
     const dialog = page.getByRole("dialog", { name: "New Render Service" });
-    await dialog.getByPlaceholder("my-service").fill("no-commands");
+    const create = dialog.getByRole("button", { name: "Create Service" });
+    await dialog.getByPlaceholder("my-service").fill("nightly-sync");
     await dialog.getByPlaceholder("https://github.com/your-org/your-repo").fill("https://github.com/acme/x");
-    await dialog.getByRole("button", { name: "Create Service" }).click();
+    // A native runtime needs both commands before anything is sent.
+    assert.equal(await create.isDisabled(), true);
+    await dialog.getByPlaceholder("npm run build").fill("npm ci");
+    await dialog.getByPlaceholder("npm start").fill("node sync.js");
+    await dialog.getByLabel("Type").selectOption("cron_job");
+    await dialog.getByPlaceholder("0 3 * * *").fill("0 3 * *");
+    await dialog.getByText(/A schedule has five fields/).waitFor();
+    assert.equal(await create.isDisabled(), true);
+    await dialog.getByPlaceholder("0 3 * * *").fill("0 3 * * *");
+    const refuse = { scenario: "server-error", times: 1 };
+    await fetch(new URL("/__mock/scenario", app.mocks.origins.render), { method: "POST", body: JSON.stringify(refuse) });
+    await create.click();
     await dialog.locator(".console-form-error").waitFor();
-    assert.match(await dialog.locator(".console-form-error").innerText(), /^Error: Render create service 400/);
+    assert.match(await dialog.locator(".console-form-error").innerText(), /^Error: Render create service 500/);
     await dialog.getByRole("button", { name: "Close" }).click();
     await dialog.waitFor({ state: "detached" });
   });

@@ -10,6 +10,7 @@ import envVars from "./testing/samples/render/env-vars-list.json";
 import owners from "./testing/samples/render/owners-list.json";
 import serviceGet from "./testing/samples/render/service-get.json";
 import services from "./testing/samples/render/services-list.json";
+import cronRequest from "./testing/samples/render/cron-job-create-request.json";
 import createRequest from "./testing/samples/render/service-create-request.json";
 import created from "./testing/samples/render/service-create-201.json";
 import staticRequest from "./testing/samples/render/static-site-create-request.json";
@@ -216,6 +217,11 @@ describe("RenderClient reshaping", () => {
       "a static site",
       { type: "static_site", name: "docs", ownerId: "tea-TESTowner0001", repo: "https://github.com/demo-user/docs", branch: "main", plan: "", region: "", buildCommand: "npm run build", publishPath: "dist" },
       staticRequest,
+    ],
+    [
+      "a cron job, with its schedule",
+      { type: "cron_job", name: "nightly-report", ownerId: "tea-TESTowner0001", repo: "https://github.com/demo-user/reports", branch: "main", plan: "starter", region: "oregon", runtime: "node", buildCommand: "npm ci", startCommand: "node report.js", schedule: "0 3 * * *" },
+      cronRequest,
     ],
   ])("creates %s with the documented body", (_case, service, body) => {
     expect(JSON.parse(JSON.stringify(serviceCreateBody(service)))).toEqual(body);

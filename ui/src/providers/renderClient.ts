@@ -76,6 +76,8 @@ export interface NewRenderService {
   startCommand?: string;
   /** Directory a static site publishes. */
   publishPath?: string;
+  /** When a cron job runs (a cron expression); the provider requires it for cron jobs. */
+  schedule?: string;
 }
 
 // Old words ("building", "deploy_failed") stay readable for answers recorded before the provider's
@@ -166,7 +168,10 @@ function toOwner(raw: unknown): RenderOwner {
   return { id: text(o.id), name: text(o.name), email: text(o.email), type: text(o.type) };
 }
 
-/** The documented create body: plan, region and runtime per service type, commands where that type takes them. */
+/**
+ * The documented create body: plan, region and runtime per service type, the schedule of a cron
+ * job, commands where that type and runtime take them.
+ */
 export function serviceCreateBody(service: NewRenderService): JsonObject {
   const { type, name, ownerId, repo, branch } = service;
   const serviceDetails: JsonObject =
@@ -176,6 +181,7 @@ export function serviceCreateBody(service: NewRenderService): JsonObject {
           runtime: service.runtime,
           plan: service.plan,
           region: service.region,
+          ...(type === "cron_job" ? { schedule: service.schedule } : {}),
           ...(service.runtime === "docker" || service.runtime === "image"
             ? {}
             : { envSpecificDetails: { buildCommand: service.buildCommand, startCommand: service.startCommand } }),

@@ -6,19 +6,27 @@ import {
   afterClose,
   afterCreate,
   canCreate,
+  commandNeeds,
+  detailsComplete,
   EXAMPLE_REPO,
   hasFreePlan,
   INITIAL_FORM,
+  needsSchedule,
   newService,
   PLAN_CHOICES,
   REGION_CHOICES,
   RUNTIME_CHOICES,
   runsCode,
+  scheduleProblem,
   TYPE_CHOICES,
   withType,
   type Choice,
+  type CommandNeed,
   type CreateForm,
 } from "./createForm";
+
+/** A command field's label: marked as the provider needs it. */
+const commandLabel = (name: string, need: CommandNeed) => `${name}${need === "required" ? " *" : " (optional)"}`;
 
 function Field({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -47,10 +55,19 @@ export function NewServiceModal({ open, onClose }: { open: boolean; onClose: () 
   const owner = useRenderOwner();
   const create = useRenderCreateService();
   const ownerId = owner.data?.id;
-  const ready = canCreate(form, ownerId) && !create.isPending;
+  const ready = canCreate(form, ownerId) && detailsComplete(form) && !create.isPending;
+  const commands = commandNeeds(form);
+  const scheduleError = needsSchedule(form.type) ? scheduleProblem(form.schedule) : null;
   const set = (field: keyof CreateForm) => (value: string) => setForm((f) => ({ ...f, [field]: value }));
-  const text = (field: keyof CreateForm, placeholder: string) => (
-    <input className="console-input" value={form[field]} placeholder={placeholder} onChange={(event) => set(field)(event.target.value)} />
+  const text = (field: keyof CreateForm, placeholder: string, described?: string) => (
+    <input
+      className="console-input"
+      value={form[field]}
+      placeholder={placeholder}
+      aria-invalid={described ? true : undefined}
+      aria-describedby={described}
+      onChange={(event) => set(field)(event.target.value)}
+    />
   );
 
   const close = () => {
@@ -90,10 +107,22 @@ export function NewServiceModal({ open, onClose }: { open: boolean; onClose: () 
           <Select value={form.region} choices={REGION_CHOICES} onChange={set("region")} />
         </Field>
       </div>
-      <div className="render-form__pair">
-        <Field label="Build Command (optional)">{text("buildCommand", "npm run build")}</Field>
-        <Field label="Start Command (optional)">{text("startCommand", "npm start")}</Field>
-      </div>
+      {needsSchedule(form.type) && (
+        <>
+          <Field label="Schedule (cron, UTC) *">{text("schedule", "0 3 * * *", scheduleError ? "render-schedule-error" : undefined)}</Field>
+          {scheduleError && (
+            <p id="render-schedule-error" className="console-form-error render-form__schedule-error">
+              {scheduleError}
+            </p>
+          )}
+        </>
+      )}
+      {(commands.build !== "none" || commands.start !== "none") && (
+        <div className="render-form__pair">
+          {commands.build !== "none" && <Field label={commandLabel("Build Command", commands.build)}>{text("buildCommand", "npm run build")}</Field>}
+          {commands.start !== "none" && <Field label={commandLabel("Start Command", commands.start)}>{text("startCommand", "npm start")}</Field>}
+        </div>
+      )}
       {/* The new service belongs to the workspace: without it there is nothing to create it in. */}
       <QueryFailure provider="render" query={owner} />
       <button type="button" className="console-button console-button--solid console-modal__submit render-create" disabled={!ready} onClick={submit}>
