@@ -51,18 +51,18 @@ describe("Render's actions in the real window", () => {
   });
 
   test("Suspend, confirmed, suspends a live service", async () => {
-    const row = await serviceRow("checkout-api");
+    const row = await serviceRow("marketing-site");
     await act(app, await app.byRole("button", "Suspend", { within: row }), { confirm: true, what: "the suspend" });
-    const suspended = await serviceRow("checkout-api");
+    const suspended = await serviceRow("marketing-site");
     await app.byText("Suspended", { within: suspended });
     await app.byRole("button", "Resume", { within: suspended });
     await suite.screenshot(app, "suspended");
   });
 
   test("Resume brings the suspended service back", async () => {
-    const row = await serviceRow("checkout-api");
+    const row = await serviceRow("marketing-site");
     await act(app, await app.byRole("button", "Resume", { within: row }), { what: "the resume" });
-    const live = await serviceRow("checkout-api");
+    const live = await serviceRow("marketing-site");
     await app.byText("Live", { within: live });
     await app.byRole("button", "Suspend", { within: live });
     await suite.screenshot(app, "resumed");
