@@ -98,7 +98,7 @@ describe("Koyeb's actions in the real window", () => {
     await openView(app, "Koyeb");
     await openTab(app, "Secrets");
     const row = await rowOf(app, await app.byText(NEW_SECRET));
-    await act(app, await app.byRole("button", "Delete", { within: row }), { what: "the delete" });
+    await act(app, await app.byRole("button", "Delete", { within: row }), { confirm: true, what: "the delete" });
     await app.gone(NEW_SECRET, () => app.findAllByText(NEW_SECRET), { timeoutMs: 30_000 });
     await app.byText("ghcr-pull");
     await suite.screenshot(app, "secret-deleted");

@@ -97,7 +97,7 @@ describe("Koyeb console with the mock providers", () => {
     await page.getByPlaceholder("Search...").fill("");
   });
 
-  test("Secrets: create, copy the name and delete at once", async () => {
+  test("Secrets: create, copy the name and delete on the confirming second press", async () => {
     const { page } = app;
     await openTab(app, "secrets");
     await page.locator(".koyeb-secret").nth(2).waitFor(TIMEOUT);
@@ -123,6 +123,9 @@ describe("Koyeb console with the mock providers", () => {
     await app.screenshot("koyeb-5-secrets");
 
     await created.getByRole("button", { name: "Delete" }).click();
+    await created.getByRole("button", { name: "Confirm?" }).waitFor();
+    assert.equal(await created.count(), 1);
+    await created.getByRole("button", { name: "Confirm?" }).click();
     await created.waitFor({ state: "detached", ...TIMEOUT });
     assert.deepEqual(app.errors, []);
   });

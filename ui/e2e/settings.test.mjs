@@ -99,10 +99,17 @@ describe("settings", () => {
     await app.screenshot("settings-4-health-test");
   });
 
-  test("deleting a token clears the card, the keychain and the dot", async () => {
+  test("deleting a token asks once, then clears the card, the keychain and the dot", async () => {
     const { page } = app;
     await page.locator('.provider-tile[data-provider="vercel"]').click();
     await page.getByRole("button", { name: "Delete Configuration" }).click();
+    await page.locator(".swal2-title", { hasText: "¿Eliminar la configuración de Vercel?" }).waitFor();
+    await page.locator(".swal2-cancel").click();
+    await page.locator(".swal2-container").waitFor({ state: "detached" });
+    assert.equal(app.host.keychain.has("vercel"), true);
+
+    await page.getByRole("button", { name: "Delete Configuration" }).click();
+    await page.locator(".swal2-confirm", { hasText: "Eliminar" }).click();
     await page.locator('.sidebar [data-view="vercel"] .service-dot--idle').waitFor();
     assert.equal(app.host.keychain.has("vercel"), false);
     assert.equal(await page.getByPlaceholder("vcp_...").inputValue(), "");

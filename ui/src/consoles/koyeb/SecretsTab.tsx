@@ -5,7 +5,7 @@ import { relativeTimeEn } from "../../core/timeTexts";
 import type { KoyebSecret } from "../../providers/koyebClient";
 import { koyebQueries, useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, useCopied, withCount } from "../shared";
+import { ActionButton, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, useCopied, withCount } from "../shared";
 
 const BULLETS = "••••••••";
 const NEVER_RETURNED = "Koyeb never returns a secret's value, so there is nothing to show";
@@ -45,9 +45,8 @@ function SecretRow({ secret }: { secret: KoyebSecret }) {
         <button type="button" className="icon-button" title={copied ? "Copied!" : "Copy name"} aria-label={copied ? "Copied!" : "Copy name"} onClick={() => void copy(secret.name)}>
           {copied ? <Check size={13} className="koyeb-healthy" aria-hidden="true" /> : <Copy size={13} aria-hidden="true" />}
         </button>
-        <button type="button" className="icon-button koyeb-delete" title="Delete" aria-label="Delete" onClick={() => remove.mutate(secret.id)}>
-          <Trash2 size={13} aria-hidden="true" />
-        </button>
+        {/* A row's delete asks as every row's delete does: the first press arms it. */}
+        <ActionButton icon={Trash2} title="Delete" variant="danger" confirm run={() => remove.mutateAsync(secret.id)} />
       </span>
     </div>
   );

@@ -7,6 +7,7 @@ import { resetAppStore, useAppStore } from "../../core/appStore";
 import type { KoyebService } from "../../providers/koyebClient";
 import { koyebQueries, taggedTokenOf } from "../../providers/queries";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
+import { fakeResponse } from "../../providers/testing/fakeResponse";
 import {
   expectDrawn,
   failed,
@@ -26,7 +27,7 @@ import { OverviewTab } from "./OverviewTab";
 import { SecretsTab } from "./SecretsTab";
 import { ServiceDetail } from "./ServiceDetail";
 
-const fetchMock = vi.hoisted(() => vi.fn<(url: string) => Promise<HttpResponse>>());
+const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: { method?: string }) => Promise<HttpResponse>>());
 // Retry forgets the provider's back-off first; these answers have none.
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: Object.assign(fetchMock, { forgetBackoff: () => {} }) }));
 
@@ -189,4 +190,22 @@ describe("failures over several queries", () => {
     fireEvent.click(screen.getByRole("button", { name: "Reintentar" }));
     await waitFor(() => expect(fetchMock.mock.calls.map(([url]) => new URL(url).pathname).sort()).toEqual(["/v1/apps", "/v1/services"]));
   });
+});
+
+it("deletes a secret as every row deletes: the first press only asks, the second removes it", async () => {
+  fetchMock.mockImplementation(async () => fakeResponse(200, {}));
+  const client = seededClient();
+  seedQueries(client, seedsFor("koyeb", "loaded", [q.secrets()]));
+  show(<SecretsTab />, client);
+  const deletes = () => fetchMock.mock.calls.filter(([, options]) => options?.method === "DELETE").map(([url]) => new URL(url).pathname);
+
+  fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+  expect(screen.getByRole("button", { name: "Confirm?" })).toBeTruthy();
+  expect(deletes()).toEqual([]);
+
+  // Leaving the armed button forgets the first press.
+  fireEvent.blur(screen.getByRole("button", { name: "Confirm?" }));
+  fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+  fireEvent.click(screen.getByRole("button", { name: "Confirm?" }));
+  await waitFor(() => expect(deletes()).toEqual(["/v1/secrets/x1"]));
 });

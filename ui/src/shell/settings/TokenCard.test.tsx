@@ -4,11 +4,14 @@ import { resetAppStore, useAppStore } from "../../core/appStore";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
 import { providerSetting } from "./providerSettings";
+import { UNLOCK_LABEL } from "./keychainTexts";
 import { TokenCard } from "./TokenCard";
 import { resetTokenTests } from "./tokenTests";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: unknown) => Promise<HttpResponse>>());
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
+const confirmDialog = vi.hoisted(() => vi.fn(async (_options: { title: string; confirmText?: string }) => ({ confirmed: true })));
+vi.mock("../dialogs/confirmDialog", () => ({ confirmDialog }));
 
 const hostCalls: [string, Record<string, unknown>][] = [];
 /** A token command's rejection as the host writes it. */
@@ -19,6 +22,7 @@ beforeEach(() => {
   resetAppStore();
   resetTokenTests();
   fetchMock.mockReset();
+  confirmDialog.mockClear();
   hostCalls.length = 0;
   hostAnswer = async () => null;
   Object.defineProperty(window, "__TORVANE__", {
@@ -160,6 +164,7 @@ describe("token card", () => {
     expect(remove.disabled).toBe(false);
     fireEvent.click(remove);
     await waitFor(() => expect(useAppStore.getState().tokens.vercel).toBe(""));
+    expect(confirmDialog.mock.calls.map(([options]) => [options.title, options.confirmText])).toEqual([["¿Eliminar la configuración de Vercel?", "Eliminar"]]);
     expect(hostCalls).toEqual([["delete_token", { service: "vercel" }]]);
     expect(useAppStore.getState().serviceStatus.vercel).toBe("idle");
     expect(tokenInput().value).toBe("");
@@ -180,6 +185,30 @@ describe("token card", () => {
     expect(tokenInput().value).toBe("vcp_old");
     expect(screen.getByText("Connected")).toBeTruthy();
     expect((screen.getByRole("button", { name: /Delete Configuration/ }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("keeps the token, the keychain and the card when the question is answered no", async () => {
+    confirmDialog.mockResolvedValueOnce({ confirmed: false });
+    showVercel("vcp_old", "ok");
+    fireEvent.click(screen.getByRole("button", { name: /Delete Configuration/ }));
+    await act(async () => {});
+    expect(confirmDialog).toHaveBeenCalledTimes(1);
+    expect(hostCalls).toEqual([]);
+    expect(useAppStore.getState().tokens.vercel).toBe("vcp_old");
+    expect(tokenInput().value).toBe("vcp_old");
+    expect(screen.getByText("Connected")).toBeTruthy();
+  });
+
+  it("retries a removal the locked keychain refused without asking again", async () => {
+    hostAnswer = () => Promise.reject(vaultRejection("locked", "Couldn't access platform secure storage: locked"));
+    showVercel("vcp_old", "ok");
+    fireEvent.click(screen.getByRole("button", { name: /Delete Configuration/ }));
+    const unlock = await screen.findByRole("button", { name: UNLOCK_LABEL });
+    hostAnswer = async () => null;
+    fireEvent.click(unlock);
+    await waitFor(() => expect(useAppStore.getState().tokens.vercel).toBe(""));
+    expect(confirmDialog).toHaveBeenCalledTimes(1);
+    expect(hostCalls.map(([cmd]) => cmd)).toEqual(["delete_token", "delete_token"]);
   });
 
   it("resets the input without touching the store", () => {

@@ -17,6 +17,7 @@ import { useLayoutEffect, useState } from "react";
 import { useAppStore, type ServiceStatus } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
 import { deleteToken, readVaultError, saveToken, useKeychainFault } from "../../core/tokens";
+import { confirmDestructive } from "../dialogs/confirmDestructive";
 import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
 import { ExternalLink } from "../../core/ExternalLink";
 import { ProviderLogo } from "../../core/ProviderLogo";
@@ -150,6 +151,12 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
     setDeleting(false);
   };
 
+  // Removing a provider's whole configuration asks as every whole-item delete does; the keychain's
+  // unlock retry below does not ask again, the user already said yes.
+  const askRemove = async () => {
+    if (await confirmDestructive(`¿Eliminar la configuración de ${row.name}?`, "Eliminar")) await remove();
+  };
+
   const reset = () => {
     abandonTest(row.key);
     setDraft("");
@@ -235,7 +242,7 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
           type="button"
           className="token-card__delete"
           disabled={storedToken === "" || deleting}
-          onClick={remove}
+          onClick={() => void askRemove()}
         >
           {deleting ? <LoaderCircle size={14} className="spin" /> : <Trash size={14} />} Delete Configuration
         </button>

@@ -1,4 +1,4 @@
-import { confirmDialog } from "../../shell/dialogs/confirmDialog";
+import { confirmDestructive } from "../../shell/dialogs/confirmDestructive";
 import { offerDownload, workflowExport } from "../exportFile";
 import type { Workflow } from "../model";
 
@@ -6,24 +6,6 @@ import type { Workflow } from "../model";
 
 export function exportWorkflow(workflow: Workflow): void {
   offerDownload(workflowExport(workflow));
-}
-
-let asking = false;
-
-/**
- * Every destructive action of the workflows asks this one way: the shared dialog, a warning, the
- * action named on a red button. One question at a time: a second press while it is on screen
- * asks nothing more and does nothing, so a double click never asks twice or acts twice.
- */
-export async function confirmDestructive(title: string, confirmText: string): Promise<boolean> {
-  if (asking) return false;
-  asking = true;
-  try {
-    const { confirmed } = await confirmDialog({ title, confirmText, icon: "warning", confirmButtonColor: "#ffb4ab" });
-    return confirmed;
-  } finally {
-    asking = false;
-  }
 }
 
 /** Asks first; `permanent` gives the settings panel's stronger title. */
