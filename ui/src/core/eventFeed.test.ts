@@ -101,6 +101,18 @@ describe("deriveEventFeed", () => {
     expect(events[1].title).toBe("Koyeb — db is ERROR");
   });
 
+  it("tells of every e-mail that was not delivered: bounced, failed or suppressed, and of nothing merely late or pending", () => {
+    const mail = (id: string, last_event: string, minutes: number) => ({ id, to: ["a@x.io"], subject: "Hi", created_at: iso(minutes), last_event });
+    const emails = ["failed", "suppressed", "bounced", "delivery_delayed", "queued", "scheduled", "canceled", "complained"].map((event, i) => mail(event, event, -i));
+    const { events, stats } = deriveEventFeed({ ...empty, emails });
+    expect(events.map(({ id, title, description }) => [id, title, description])).toEqual([
+      ["resend-failed-failed", "Resend — Email failed", "Email to a@x.io could not be sent. Subject: Hi"],
+      ["resend-suppressed-suppressed", "Resend — Email suppressed", "Email to a@x.io was not sent: the address is on the suppression list. Subject: Hi"],
+      ["resend-bounce-bounced", "Resend — Email bounced", "Email to a@x.io bounced. Subject: Hi"],
+    ]);
+    expect(stats).toEqual({ total: 3, info: 0, warning: 3, error: 0 });
+  });
+
   describe("a Render service's newest deploy", () => {
     const deploy = (id: string, minutes: number, state: RenderDeployState, status: string) => ({ id, serviceId: "s1", state, status, createdAt: iso(minutes), finishedAt: iso(minutes + 3) });
     const feedOf = (suspended: string, ...deploys: ReturnType<typeof deploy>[]) =>

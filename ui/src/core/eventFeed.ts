@@ -138,15 +138,23 @@ function renderEvent(s: FeedRenderService): ProviderEvent | null {
   };
 }
 
+/** The e-mails that did not reach their recipient, each with its event's words. */
+const DELIVERY_PROBLEMS: Record<string, { key: string; title: string; outcome: string }> = {
+  bounced: { key: "bounce", title: "Email bounced", outcome: "bounced" },
+  failed: { key: "failed", title: "Email failed", outcome: "could not be sent" },
+  suppressed: { key: "suppressed", title: "Email suppressed", outcome: "was not sent: the address is on the suppression list" },
+};
+
 function resendEvent(e: FeedEmail): ProviderEvent | null {
-  if (e.last_event !== "bounced") return null;
+  const problem = Object.hasOwn(DELIVERY_PROBLEMS, e.last_event ?? "") ? DELIVERY_PROBLEMS[e.last_event!] : null;
+  if (problem === null) return null;
   return {
-    id: `resend-bounce-${e.id}`,
+    id: `resend-${problem.key}-${e.id}`,
     timestamp: e.created_at ?? "",
     source: "resend",
     severity: "warning",
-    title: "Resend — Email bounced",
-    description: `Email to ${recipientsText(e.to)} bounced. Subject: ${e.subject ?? ""}`,
+    title: `Resend — ${problem.title}`,
+    description: `Email to ${recipientsText(e.to)} ${problem.outcome}. Subject: ${e.subject ?? ""}`,
   };
 }
 

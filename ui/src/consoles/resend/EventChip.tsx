@@ -1,4 +1,4 @@
-import { CircleCheck, CircleX, Eye, MousePointerClick, Send, TriangleAlert, type LucideIcon } from "lucide-react";
+import { Ban, CalendarClock, CircleCheck, CircleX, Clock, Eye, MousePointerClick, Send, TriangleAlert, type LucideIcon } from "lucide-react";
 import { eventLook, type EventIcon } from "./resendView";
 
 const ICONS: Record<Exclude<EventIcon, null>, LucideIcon> = {
@@ -8,6 +8,9 @@ const ICONS: Record<Exclude<EventIcon, null>, LucideIcon> = {
   warning: TriangleAlert,
   eye: Eye,
   pointer: MousePointerClick,
+  ban: Ban,
+  clock: Clock,
+  calendar: CalendarClock,
 };
 
 export function EventChip({ event }: { event: string }) {

@@ -1,4 +1,4 @@
-import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, TrendingUp, Zap, type LucideIcon } from "lucide-react";
+import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, MailX, TrendingUp, Zap, type LucideIcon } from "lucide-react";
 import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
 import type { ResendApiKey, ResendAudience, ResendDomain, ResendEmail } from "../../providers/resendClient";
 import { ExternalLink } from "../../core/ExternalLink";
@@ -8,6 +8,9 @@ import type { ReactNode } from "react";
 import { activityBuckets, counted, domainStatusLook, localDate, todayFigures } from "./resendView";
 
 const MARKS = ["6h", "5h", "4h", "3h", "2h", "1h", "now"];
+
+/** A figure of mail that went wrong draws its icon red once there is any. */
+const alarm = (count: number) => (count > 0 ? "#ffb4ab" : "#909097");
 
 function Figure({ label, icon: Icon, value, iconColor }: { label: string; icon: LucideIcon; value: string; iconColor?: string }) {
   return (
@@ -94,11 +97,12 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
         </p>
       )}
 
-      <div className="console-figures">
+      <div className="console-figures resend-figures">
         <Figure label="Sent Today" icon={TrendingUp} value={show(today.sent)} />
         <Figure label="Delivered" icon={Mail} value={show(today.delivered)} />
         <Figure label="Opened" icon={Zap} value={show(today.opened)} />
-        <Figure label="Bounced" icon={CircleAlert} value={show(today.bounced)} iconColor={today.bounced > 0 ? "#ffb4ab" : "#909097"} />
+        <Figure label="Bounced" icon={CircleAlert} value={show(today.bounced)} iconColor={alarm(today.bounced)} />
+        <Figure label="Not Delivered" icon={MailX} value={show(today.notDelivered)} iconColor={alarm(today.notDelivered)} />
       </div>
 
       <div className="console-split">

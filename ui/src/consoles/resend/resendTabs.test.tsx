@@ -1,11 +1,13 @@
 import { QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, render } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { ProviderError } from "../../providers/failure";
 import { resendQueries, taggedTokenOf } from "../../providers/queries";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
+import { fakeResponse } from "../../providers/testing/fakeResponse";
+import emailPage from "../../providers/testing/samples/resend/emails-list-page.json";
 import {
   expectDrawn,
   failed,
@@ -123,4 +125,42 @@ it("keeps the overview's figures back when only the audiences failed: its summar
   expect(container.querySelector('[role="alert"]')!.textContent).toContain("No se pudo conectar con Resend");
   expect(container.textContent).not.toContain("audience");
   expect(container.textContent).not.toContain("Operational");
+});
+
+describe("e-mails that were not delivered, and those on their way", () => {
+  // The documented page's e-mail, sent today under each last event the provider documents.
+  const EVENTS = ["failed", "suppressed", "bounced", "delivery_delayed", "queued", "scheduled", "canceled", "delivered"];
+  const page = {
+    ...emailPage,
+    has_more: false,
+    data: EVENTS.map((last_event, i) => ({ ...emailPage.data[0], id: `mail-${last_event}`, to: [`${last_event}@example.test`], last_event, created_at: new Date(NOW - (i + 1) * 60_000).toISOString() })),
+  };
+  beforeEach(() => {
+    fetchMock.mockImplementation(async (url) => fakeResponse(200, url.includes("/emails") ? page : { object: "list", has_more: false, data: [] }));
+  });
+
+  it("counts failed and suppressed mail as not delivered beside the bounces", async () => {
+    const { container } = show(<OverviewTab now={NOW} />, []);
+    await waitFor(() => expect(container.querySelector(".resend-figures")?.textContent).toMatch(/Sent Today8/));
+    const figures = [...container.querySelectorAll(".resend-figure")].map((figure) => figure.textContent);
+    expect(figures).toEqual(["Sent Today8", "Delivered1", "Opened0", "Bounced1", "Not Delivered3"]);
+    expect(container.textContent).not.toMatch(/null|undefined/);
+  });
+
+  it.each([
+    ["Failed", "failed"],
+    ["Suppressed", "suppressed"],
+    ["Delivery delayed", "delivery_delayed"],
+    ["Queued", "queued"],
+    ["Scheduled", "scheduled"],
+    ["Canceled", "canceled"],
+  ])("the %s chip keeps the %s e-mail, drawn under its own label", async (chip, event) => {
+    const { container } = show(<EmailsTab search="" initialOpen={null} />, []);
+    await screen.findByText("failed@example.test");
+    fireEvent.click(screen.getByRole("button", { name: chip }));
+    const rows = [...container.querySelectorAll<HTMLElement>("[data-email]")];
+    expect(rows.map((row) => row.dataset.email)).toEqual([`mail-${event}`]);
+    const drawn = rows[0].querySelector<HTMLElement>(".resend-chip")!;
+    expect([drawn.dataset.event, drawn.textContent?.trim(), drawn.querySelector("svg") !== null]).toEqual([event, chip, true]);
+  });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ResendEmail } from "../../providers/resendClient";
-import { activityBuckets, avatarInitials, byName, counted, eventLook, keyPreview, todayFigures, visibleEmails } from "./resendView";
+import { activityBuckets, avatarInitials, byName, counted, EVENT_FILTERS, eventLook, filterLabel, keyPreview, todayFigures, visibleEmails } from "./resendView";
 
 const NOW = new Date(2026, 0, 15, 14, 0, 0).getTime();
 const MIN = 60_000;
@@ -24,6 +24,11 @@ describe("the overview's figures", () => {
       { sent: 4, delivered: 2, opened: 1, bounced: 1, bounceRate: 25, highBounce: true },
     ],
     ["one bounce in fifty is not high", [email(1, "bounced"), ...Array.from({ length: 49 }, (_, i) => email(i + 2, "delivered"))], { bounceRate: 2, highBounce: false }],
+    [
+      "failed and suppressed mail: not delivered, though not bounced",
+      [email(1, "failed"), email(2, "suppressed"), email(3, "bounced"), email(4, "delivery_delayed"), email(5, "queued"), email(6, "complained"), email(15 * 60, "failed")],
+      { sent: 6, bounced: 1, notDelivered: 3, bounceRate: 100 / 6 },
+    ],
   ])("%s", (_, emails, expected) => {
     expect(todayFigures(emails, NOW)).toMatchObject(expected);
   });
@@ -73,8 +78,29 @@ describe("e-mail rows", () => {
   });
 
   it("shows an unknown event as its own text in grey without an icon", () => {
-    expect(eventLook("delivery_delayed")).toEqual({ label: "delivery_delayed", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null });
+    expect(eventLook("opened_twice")).toEqual({ label: "opened_twice", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null });
     expect(eventLook("bounced").label).toBe("Bounced");
+  });
+
+  // Every last event the provider documents has a chip to filter by and a look of its own.
+  it.each([
+    ["bounced", "Bounced", "#ffb4ab"],
+    ["canceled", "Canceled", "#909097"],
+    ["clicked", "Clicked", "#4ae176"],
+    ["complained", "Complained", "#f59e0b"],
+    ["delivered", "Delivered", "#4ae176"],
+    ["delivery_delayed", "Delivery delayed", "#f59e0b"],
+    ["failed", "Failed", "#ffb4ab"],
+    ["opened", "Opened", "#bdc2ff"],
+    ["queued", "Queued", "#909097"],
+    ["scheduled", "Scheduled", "#818cf8"],
+    ["sent", "Sent", "#bdc2ff"],
+    ["suppressed", "Suppressed", "#ffb4ab"],
+  ] as const)("%s has the chip %s in %s", (event, label, color) => {
+    expect(EVENT_FILTERS).toContain(event);
+    expect(filterLabel(event)).toBe(label);
+    expect(eventLook(event)).toMatchObject({ label, color, icon: expect.any(String) });
+    expect(visibleEmails([email(1, event), email(2, "opened_twice")], "", event).map((e) => e.last_event)).toEqual([event]);
   });
 });
 

@@ -1,7 +1,7 @@
 import type { ResendApiKey, ResendDomain, ResendEmail } from "../../providers/resendClient";
 import { dateFormatter } from "../../core/timeTexts";
 
-export type EventIcon = "check" | "plane" | "cross" | "warning" | "eye" | "pointer" | null;
+export type EventIcon = "check" | "plane" | "cross" | "warning" | "eye" | "pointer" | "ban" | "clock" | "calendar" | null;
 
 export interface EventLook {
   label: string;
@@ -18,6 +18,12 @@ const EVENTS: Record<string, EventLook> = {
   complained: { label: "Complained", color: "#f59e0b", chip: "rgba(245,158,11,0.1)", avatar: "rgba(245,158,11,0.15)", icon: "warning" },
   opened: { label: "Opened", color: "#bdc2ff", chip: "rgba(189,194,255,0.08)", avatar: "rgba(189,194,255,0.15)", icon: "eye" },
   clicked: { label: "Clicked", color: "#4ae176", chip: "rgba(74,225,118,0.08)", avatar: "rgba(74,225,118,0.1)", icon: "pointer" },
+  failed: { label: "Failed", color: "#ffb4ab", chip: "rgba(255,180,171,0.1)", avatar: "rgba(255,180,171,0.15)", icon: "cross" },
+  suppressed: { label: "Suppressed", color: "#ffb4ab", chip: "rgba(255,180,171,0.08)", avatar: "rgba(255,180,171,0.1)", icon: "ban" },
+  delivery_delayed: { label: "Delivery delayed", color: "#f59e0b", chip: "rgba(245,158,11,0.08)", avatar: "rgba(245,158,11,0.1)", icon: "clock" },
+  queued: { label: "Queued", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: "clock" },
+  scheduled: { label: "Scheduled", color: "#818cf8", chip: "rgba(129,140,248,0.1)", avatar: "rgba(129,140,248,0.15)", icon: "calendar" },
+  canceled: { label: "Canceled", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: "ban" },
 };
 
 /** How an e-mail's last event is drawn; an event the table does not know is shown as its own text in grey. */
@@ -42,11 +48,19 @@ const MIDNIGHT = (now: number) => {
   return day.getTime();
 };
 
+/**
+ * The last events of e-mails that did not reach their recipient: bounced, failed to be sent, or
+ * not sent to an address on the suppression list.
+ */
+export const NOT_DELIVERED = ["bounced", "failed", "suppressed"] as const;
+
 export interface TodayFigures {
   sent: number;
   delivered: number;
   opened: number;
   bounced: number;
+  /** Bounced, failed and suppressed today. */
+  notDelivered: number;
   /** Bounced per hundred sent today; 0 without e-mails. */
   bounceRate: number;
   highBounce: boolean;
@@ -58,7 +72,15 @@ export function todayFigures(emails: readonly ResendEmail[], now: number): Today
   const count = (...events: string[]) => today.filter((e) => events.includes(e.last_event)).length;
   const bounced = count("bounced");
   const bounceRate = today.length === 0 ? 0 : (bounced * 100) / today.length;
-  return { sent: today.length, delivered: count("delivered", "sent"), opened: count("opened"), bounced, bounceRate, highBounce: bounceRate > 2 };
+  return {
+    sent: today.length,
+    delivered: count("delivered", "sent"),
+    opened: count("opened"),
+    bounced,
+    notDelivered: count(...NOT_DELIVERED),
+    bounceRate,
+    highBounce: bounceRate > 2,
+  };
 }
 
 const HOUR_MS = 3_600_000;
@@ -94,11 +116,26 @@ export const recipients = (to: ResendEmail["to"] | undefined): string[] => (Arra
 /** Two letters of the first recipient's mailbox, upper-cased; empty without a recipient. */
 export const avatarInitials = (to: ResendEmail["to"] | undefined): string => (recipients(to)[0] ?? "").split("@")[0].slice(0, 2).toUpperCase();
 
-export type EventFilter = "all" | "delivered" | "sent" | "bounced" | "opened" | "clicked" | "complained";
+/** "all" or one of the provider's last events, each of which has a chip. */
+export const EVENT_FILTERS = [
+  "all",
+  "delivered",
+  "sent",
+  "bounced",
+  "opened",
+  "clicked",
+  "complained",
+  "failed",
+  "suppressed",
+  "delivery_delayed",
+  "queued",
+  "scheduled",
+  "canceled",
+] as const;
 
-export const EVENT_FILTERS: readonly EventFilter[] = ["all", "delivered", "sent", "bounced", "opened", "clicked", "complained"];
+export type EventFilter = (typeof EVENT_FILTERS)[number];
 
-export const filterLabel = (filter: EventFilter): string => (filter === "all" ? "All" : filter.charAt(0).toUpperCase() + filter.slice(1));
+export const filterLabel = (filter: EventFilter): string => (filter === "all" ? "All" : eventLook(filter).label);
 
 /** The most e-mail rows the tab draws at once. */
 export const EMAIL_ROW_CAP = 1000;
