@@ -55,7 +55,12 @@ describe("dashboard with the mock providers", () => {
     // Resend's card counts every e-mail of today: its pages arrive one after another, paced.
     await page.locator('.status-card[data-provider="resend"]', { hasText: "emails enviados" }).waitFor();
     await page.locator(".recent-events__row").nth(4).waitFor();
-    assert.match(await cardText(page, "render"), /Suspended[\s\S]*4 \/ 5 activos[\s\S]*1 servicio\(s\) suspendido\(s\) por cuota/);
+    // checkout-api's newest deploy failed; mailer-worker is suspended.
+    await page.locator('.status-card[data-provider="render"]', { hasText: "Failed" }).waitFor(TIMEOUT);
+    assert.match(
+      await cardText(page, "render"),
+      /Failed[\s\S]*3 \/ 5 activos[\s\S]*1 servicio\(s\) con el último deploy fallido · 1 servicio\(s\) suspendido\(s\) por cuota/,
+    );
     assert.match(await cardText(page, "vercel"), /deployments hoy/);
     assert.match(await cardText(page, "resend"), /emails enviados/);
     assert.match(await cardText(page, "koyeb"), /servicios healthy/);
@@ -72,7 +77,7 @@ describe("dashboard with the mock providers", () => {
     await page.getByRole("button", { name: "Refresh" }).click();
     // Whole addresses: Render and Koyeb share the path /v1/services and differ only in origin.
     const expected = [
-      `${origins.vercel}/v6/deployments?limit=20`,
+      `${origins.vercel}/v7/deployments?limit=20`,
       `${origins.render}/v1/services?limit=100`,
       `${origins.resend}/emails?limit=20`,
       `${origins.koyeb}/v1/services?limit=100`,
@@ -102,7 +107,7 @@ describe("dashboard with the mock providers", () => {
     const picture = page.locator("#root > .app-shell[inert][aria-hidden=true]");
     await picture.waitFor();
     assert.equal(await picture.locator(".status-card").count(), 4);
-    assert.match(await picture.locator('.status-card[data-provider="render"]').innerText(), /4 \/ 5 activos/);
+    assert.match(await picture.locator('.status-card[data-provider="render"]').innerText(), /3 \/ 5 activos/);
     assert.equal(await page.evaluate(() => performance.getEntriesByName("start:picture").length), 1);
     await app.screenshot("dashboard-2-first-picture");
 
@@ -111,7 +116,7 @@ describe("dashboard with the mock providers", () => {
     assert.equal(await page.locator("#root > *").count(), 1);
     assert.equal(await page.locator("#root [inert]").count(), 0);
     await page.unroute(mainScript);
-    await page.locator('.status-card[data-provider="render"]', { hasText: "4 / 5 activos" }).waitFor();
+    await page.locator('.status-card[data-provider="render"]', { hasText: "3 / 5 activos" }).waitFor();
     assert.deepEqual(app.errors, []);
   });
 

@@ -19,13 +19,18 @@ describe("Render console against the mock provider", () => {
   });
   after(() => app?.close());
 
-  test("the overview sums up the workspace", async () => {
+  test("the overview sums up the workspace, checkout-api's failed build included", async () => {
     const { page } = app;
     await page.locator(".render-account__name", { hasText: "Acme" }).waitFor();
     await page.locator(".render-recent").first().waitFor();
-    assert.match(await page.locator(".render-account").innerText(), /ops@acme\.dev · Team[\s\S]*4 Active/);
-    assert.deepEqual(await page.locator(".render-stat__value").allInnerTexts(), ["5", "4", "1", "0"]);
+    // checkout-api is the second service listed; its newest deploy failed.
+    assert.match(await page.locator(".render-account").innerText(), /ops@acme\.dev · Team[\s\S]*1 Failed/);
+    assert.deepEqual(await page.locator(".render-stat__value").allInnerTexts(), ["5", "3", "1", "1"]);
     assert.match(await page.locator(".render-overview").innerText(), /Web Service\s+2 · 40%/);
+    assert.match(await page.locator(".render-recent", { hasText: "checkout-api" }).first().innerText(), /BUILD_FAILED/);
+    // The head counts the list the rows are taken from.
+    const total = Number((await page.locator(".render-overview .console-card__count").innerText()).split(" ")[0]);
+    assert.equal(await page.locator(".render-recent").count(), Math.min(6, total));
     await app.screenshot("render-2-overview");
   });
 
@@ -42,8 +47,13 @@ describe("Render console against the mock provider", () => {
     await row(page, "mailer-worker").getByRole("button", { name: "Resume" }).click();
     await page.locator('.render-row[data-state="live"]', { hasText: "mailer-worker" }).waitFor();
 
-    await row(page, "checkout-api").getByRole("button", { name: "Deploy" }).click();
-    await row(page, "checkout-api").getByRole("button", { name: "Deploy" }).and(page.locator(":not([disabled])")).waitFor();
+    const failed = page.locator('.render-row[data-state="failed"]');
+    assert.equal(await failed.count(), 1);
+    assert.match(await failed.innerText(), /checkout-api[\s\S]*Build Failed[\s\S]*Failed/);
+    await app.screenshot("render-3-failed-service");
+    // A new deploy on its way leaves the failure behind: the row reads live again.
+    await row(page, "checkout-api").getByRole("button", { name: "Redeploy" }).click();
+    await page.locator('.render-row[data-state="live"]', { hasText: "checkout-api" }).waitFor(TIMEOUT);
     await row(page, "checkout-api").locator(".render-name__text").click();
     const detail = page.locator(".render-detail");
     await detail.locator(".render-detail__deploy", { hasText: "Manual deploy" }).waitFor();
@@ -130,42 +140,6 @@ describe("Render console against the mock provider", () => {
     const { page } = app;
     const id = await pickInPalette(app, "storefront", "r-");
     await page.locator(`.console__body[data-tab="services"] .render-detail[data-detail="${id}"]`).waitFor(TIMEOUT);
-    assert.deepEqual(app.errors, []);
-  });
-});
-
-describe("Render console with a failed first service", () => {
-  let app;
-  before(async () => {
-    app = await startApp({ seenOnboarding: true, tokens: { render: "rnd_t" } });
-    // The provider lists services newest first; put the one whose last build failed on top.
-    const fetch = app.host.commands["http.fetch"];
-    app.host.commands["http.fetch"] = async (args) => {
-      const answer = await fetch(args);
-      if ((args.method ?? "GET") !== "GET" || !/\/v1\/services\?/.test(args.url)) return answer;
-      const list = JSON.parse(answer.body);
-      const failedFirst = [...list.filter((w) => w.service.name === "checkout-api"), ...list.filter((w) => w.service.name !== "checkout-api")];
-      return { ...answer, body: JSON.stringify(failedFirst) };
-    };
-    // The dashboard listed the services before the patch; a new load lists them through it.
-    await app.page.reload();
-    await app.page.locator(".sidebar").waitFor();
-    await app.openView("render", "render-7-failed-opening");
-  });
-  after(() => app?.close());
-
-  test("shows it failed with Redeploy, which starts a new deploy", async () => {
-    const { page } = app;
-    await page.locator(".render-account .console-badge", { hasText: "1 Failed" }).waitFor();
-    await page.getByRole("tab", { name: "Services" }).click();
-    const failed = page.locator('.render-row[data-state="failed"]');
-    await failed.waitFor();
-    assert.match(await failed.innerText(), /checkout-api[\s\S]*Build Failed[\s\S]*Failed/);
-    assert.equal(await page.locator('.render-row[data-state="failed"]').count(), 1);
-    await app.screenshot("render-8-failed-service");
-    await failed.getByRole("button", { name: "Redeploy" }).click();
-    await failed.locator(".render-name__text").click();
-    await page.locator(".render-detail__deploy", { hasText: "Manual deploy" }).waitFor();
     assert.deepEqual(app.errors, []);
   });
 });
