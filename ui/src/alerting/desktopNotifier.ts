@@ -30,7 +30,7 @@ export function openTarget(app: AppStoreLike, target: string): void {
   app.getState().setActiveView(route.view);
 }
 
-/** New records go to the desktop and clicks come back as views, for the life of the document. */
+/** New records go to the desktop as the toasts do, and clicks come back as views, for the life of the document. */
 export function startDesktopNotifications(app: AppStoreLike): () => void {
   const stop = watchNewNotifications(app, (record) => sendCandidate(app, record));
   watchNotificationClicks((target) => openTarget(app, target)).catch((error) =>

@@ -32,9 +32,9 @@ export function providerOfAlertKey(key: string): ProviderId | null {
 export function providerNotice(provider: ProviderId, notice: AlertNotice, cause: string): NotificationFields | null {
   if (notice === null) return null;
   const label = PROVIDER_BY_ID[provider].label;
-  const target = `console:${provider}`;
-  if (notice === "recover") return { service: provider, severity: "success", title: `${label} vuelve a estar operativo`, body: "", target };
-  return { service: provider, severity: "error", title: `${label} no responde`, body: `Sus consultas fallan: ${cause}.`, target };
+  const about = { service: provider, cause: providerAlertKey(provider), target: `console:${provider}` };
+  if (notice === "recover") return { ...about, severity: "success", title: `${label} vuelve a estar operativo`, body: "" };
+  return { ...about, severity: "error", title: `${label} no responde`, body: `Sus consultas fallan: ${cause}.` };
 }
 
 /** The endpoint of a request: its origin and path, whatever its query asks for. */

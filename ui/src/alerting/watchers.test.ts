@@ -64,12 +64,20 @@ describe("provider alerts", () => {
     expect(w.notes).toEqual([]);
     w.failure(url, "connection refused");
     expect(w.notes).toEqual([
-      { service: "render", severity: "error", title: "Render no responde", body: "Sus consultas fallan: sin respuesta.", target: "console:render" },
+      {
+        service: "render",
+        cause: "provider:render",
+        severity: "error",
+        title: "Render no responde",
+        body: "Sus consultas fallan: sin respuesta.",
+        target: "console:render",
+      },
     ]);
     w.answer(url, {}, fakeResponse(500));
     expect(w.notes).toHaveLength(1);
     w.answer(url, {}, fakeResponse(200));
-    expect(w.notes.at(-1)).toMatchObject({ severity: "success", title: "Render vuelve a estar operativo" });
+    // Same cause as the outage, so its toast is weighed against the outage's.
+    expect(w.notes.at(-1)).toMatchObject({ severity: "success", title: "Render vuelve a estar operativo", cause: "provider:render" });
     expect(w.book.stateOf(providerAlertKey("render")).down).toBe(false);
   });
 

@@ -19,6 +19,9 @@ export interface NotificationFields {
   body: string;
   /** Kept in the history only: no toast, no desktop notification. */
   quiet?: boolean;
+  /** What the record tells of, such as a provider's alert key: records of one cause interrupt the
+   * user at most once in a while. Absent: its service and title. */
+  cause?: string;
   /** Where a click on its desktop notification leads: "alerts", "settings:<provider>",
    * "console:<provider>:<item>"; absent means the alerts view. */
   target?: string;
