@@ -61,8 +61,9 @@ shard_destination() {
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# A session takes a few cores while its window draws; more shards than that only wait on each other.
-max=${TORVANE_E2E_APP_SHARDS:-$(($(nproc) / 3 > 0 ? $(nproc) / 3 : 1))}
+# A session takes about half a core on average and more while its window draws: two cores a
+# shard leave room for the bursts.
+max=${TORVANE_E2E_APP_SHARDS:-$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))}
 declare -A shard_of=()
 status=0
 
