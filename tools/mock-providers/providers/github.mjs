@@ -81,7 +81,8 @@ function paged(items, query, path) {
 
 const routes = [
   route("GET", "/user", ({ state }) =>
-    json({ login: "octocat", id: 1, name: "The Octocat", avatar_url: "https://github.com/images/error/octocat_happy.gif", html_url: "https://github.com/octocat", public_repos: state.repos.filter((r) => !r.private).length, total_private_repos: state.repos.filter((r) => r.private).length }),
+    // A user who gave no name: the description has it null.
+    json({ login: "octocat", id: 1, name: null, avatar_url: "https://github.com/images/error/octocat_happy.gif", html_url: "https://github.com/octocat", public_repos: state.repos.filter((r) => !r.private).length, total_private_repos: state.repos.filter((r) => r.private).length }),
   ),
   route("GET", "/user/repos", ({ state, query }) => {
     if (query.has("type") && (query.has("visibility") || query.has("affiliation"))) {

@@ -5,9 +5,9 @@ import { DAY, HOUR, MINUTE, cursorPage, emptyChunked, emptySized, idFrom, iso, j
 const SERVICES = [
   { slug: "storefront", type: "web_service", suspended: false, plan: "starter", deploys: ["live", "deactivated", "deactivated"] },
   { slug: "checkout-api", type: "web_service", suspended: false, plan: "standard", deploys: ["build_failed", "live", "deactivated"] },
-  { slug: "marketing-site", type: "static_site", suspended: false, plan: undefined, deploys: ["update_in_progress", "live", "deactivated"] },
+  { slug: "marketing-site", type: "static_site", suspended: false, deploys: ["update_in_progress", "live", "deactivated"] },
   { slug: "mailer-worker", type: "background_worker", suspended: true, plan: "starter", deploys: ["deactivated", "deactivated"] },
-  { slug: "nightly-report", type: "cron_job", suspended: false, plan: "starter", deploys: ["build_in_progress", "live"] },
+  { slug: "nightly-report", type: "cron_job", suspended: false, plan: "starter", schedule: "0 3 * * *", deploys: ["build_in_progress", "live"] },
 ];
 
 /** Deploy statuses of deploys still on their way; only these can be cancelled. */
@@ -21,16 +21,41 @@ const REGIONS = ["frankfurt", "oregon", "ohio", "singapore", "virginia"];
 
 const COMMITS = ["Fix checkout rounding", "Add order export", "Upgrade Node to 22", "Retry webhook deliveries", "Tidy logging"];
 
+/**
+ * The details of a service's type, as the description gives them: a static site has no runtime,
+ * plan, region or instances; a worker and a cron job have no address; only web services have a
+ * health check, and only cron jobs a schedule.
+ */
+function serviceDetails(type, d) {
+  if (type === "static_site") return { buildCommand: d.buildCommand ?? "", publishPath: d.publishPath ?? "public", url: d.url };
+  const runtime = d.runtime ?? "node";
+  const running = { env: runtime, runtime, plan: d.plan ?? "starter", region: d.region ?? "oregon", envSpecificDetails: d.envSpecificDetails ?? {} };
+  switch (type) {
+    case "cron_job":
+      return { ...running, schedule: d.schedule };
+    case "web_service":
+      return { ...running, numInstances: d.numInstances ?? 1, healthCheckPath: d.healthCheckPath ?? "", url: d.url, openPorts: [{ port: 10000, protocol: "TCP" }] };
+    default:
+      return { ...running, numInstances: d.numInstances ?? 1 };
+  }
+}
+
+/** Where a web service or a static site is reached; the other types have no address. */
+const hasAddress = (type) => type === "web_service" || type === "static_site";
+
 function service(now, spec, i, healthUrl) {
   const id = idFrom("srv-", i + 1, 20);
-  const details = {
-    env: "node",
-    numInstances: spec.type === "static_site" ? undefined : 1 + (i % 2),
-    healthCheckPath: spec.type === "web_service" ? "/healthz" : "",
+  const details = serviceDetails(spec.type, {
     plan: spec.plan,
-    region: spec.type === "static_site" ? undefined : "frankfurt",
-    url: spec.type === "background_worker" || spec.type === "cron_job" ? undefined : healthUrl(spec.slug),
-  };
+    region: "frankfurt",
+    numInstances: 1 + (i % 2),
+    healthCheckPath: "/healthz",
+    schedule: spec.schedule,
+    buildCommand: "npm run build",
+    publishPath: "dist",
+    envSpecificDetails: { buildCommand: "npm ci", startCommand: spec.type === "cron_job" ? "node report.js" : "npm start" },
+    url: hasAddress(spec.type) ? healthUrl(spec.slug) : undefined,
+  });
   return {
     id,
     name: spec.slug,
@@ -45,7 +70,7 @@ function service(now, spec, i, healthUrl) {
     updatedAt: iso(now - (i + 1) * 3 * HOUR),
     ownerId: "tea-acme000000000000",
     dashboardUrl: `https://dashboard.render.com/web/${id}`,
-    serviceDetails: Object.fromEntries(Object.entries(details).filter(([, v]) => v !== undefined)),
+    serviceDetails: details,
   };
 }
 
@@ -103,6 +128,7 @@ function createRefusal(body) {
   if (["background_worker", "private_service", "cron_job"].includes(body.type) && details.plan === "free") return "free plan is only available for web services";
   if (details.region !== undefined && !REGIONS.includes(details.region)) return `unknown region ${details.region}`;
   if (body.type === "cron_job" && !details.schedule) return "serviceDetails.schedule is required for cron jobs";
+  if (body.type === "cron_job" && String(details.schedule).trim().split(/\s+/).length !== 5) return "serviceDetails.schedule must be a cron expression of five fields";
   const commands = details.envSpecificDetails ?? {};
   if (NATIVE.includes(details.runtime) && (!commands.buildCommand || !commands.startCommand)) return "envSpecificDetails.buildCommand and startCommand are required";
   return null;
@@ -126,7 +152,7 @@ const routes = [
     if (refusal) return invalid(refusal);
     const id = idFrom("srv-", state.nextId++, 20);
     const details = body.serviceDetails ?? {};
-    const created = { id, name: body.name, type: body.type, slug: body.name, repo: body.repo, branch: body.branch, ownerId: body.ownerId, autoDeploy: "yes", suspended: "not_suspended", suspenders: [], createdAt: iso(now), updatedAt: iso(now), serviceDetails: { plan: details.plan ?? "starter", region: details.region ?? "oregon", runtime: details.runtime, numInstances: 1, healthCheckPath: "" } };
+    const created = { id, name: body.name, type: body.type, slug: body.name, repo: body.repo, branch: body.branch, ownerId: body.ownerId, autoDeploy: "yes", suspended: "not_suspended", suspenders: [], createdAt: iso(now), updatedAt: iso(now), serviceDetails: serviceDetails(body.type, details) };
     const first = { id: idFrom("dep-", state.nextId++, 20), status: "created", trigger: "api", createdAt: iso(now), updatedAt: iso(now) };
     state.services = [created, ...state.services];
     state.deploys = { ...state.deploys, [id]: [first] };

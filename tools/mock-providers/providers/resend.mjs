@@ -2,25 +2,33 @@
 // segments (and the older audiences path beside them).
 import { DAY, HOUR, MINUTE, json, route, uuid } from "../http.mjs";
 
-const EVENTS = ["delivered", "delivered", "opened", "clicked", "delivered", "bounced", "sent", "delivered", "complained", "opened"];
+// Every documented last event: mostly delivered mail, some that was not delivered (bounced,
+// failed, suppressed), some late or not sent yet.
+const EVENTS = ["delivered", "delivered", "opened", "clicked", "delivered", "bounced", "sent", "delivered", "complained", "opened", "failed", "delivery_delayed", "delivered", "suppressed", "queued", "canceled", "scheduled", "opened"];
 const SUBJECTS = ["Your receipt", "Welcome to Acme", "Reset your password", "Weekly digest", "Your order has shipped", "Invoice available"];
 
 /** Resend writes times with microseconds and a +00:00 offset. */
 const resendTime = (ms) => new Date(ms).toISOString().replace("Z", "000+00:00");
 
-/** The i-th newest e-mail, sent at `at`. */
-const email = (i, at) => ({
-  id: uuid(i + 1),
-  to: [`customer${i + 1}@example.com`],
-  from: "Acme <hello@mail.acme.dev>",
-  created_at: resendTime(at),
-  subject: i === 7 ? "" : SUBJECTS[i % SUBJECTS.length],
-  bcc: null,
-  cc: null,
-  reply_to: null,
-  last_event: EVENTS[i % EVENTS.length],
-  scheduled_at: null,
-});
+/**
+ * The i-th newest e-mail, sent at `at`. Copies and replies are lists, as the description has them
+ * (empty where there are none); only a scheduled e-mail has a time it is to go out at.
+ */
+function email(i, at) {
+  const last_event = EVENTS[i % EVENTS.length];
+  return {
+    id: uuid(i + 1),
+    to: [`customer${i + 1}@example.com`],
+    from: "Acme <hello@mail.acme.dev>",
+    created_at: resendTime(at),
+    subject: i === 7 ? "" : SUBJECTS[i % SUBJECTS.length],
+    bcc: [],
+    cc: i % 4 === 1 ? ["billing@acme.dev"] : [],
+    reply_to: i % 4 === 1 ? ["support@acme.dev"] : [],
+    last_event,
+    scheduled_at: last_event === "scheduled" ? resendTime(at + DAY) : null,
+  };
+}
 
 /**
  * `count` e-mails all sent since local midnight, newest first: a busy day, which the app reads

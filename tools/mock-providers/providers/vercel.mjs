@@ -32,7 +32,11 @@ const ENV_TYPES = new Set(["system", "encrypted", "plain", "sensitive"]);
 const ENV_TARGETS = new Set(["production", "preview", "development"]);
 const REPO_TYPES = new Set(["github", "github-limited", "gitlab", "bitbucket"]);
 
-const STATE_OF = { 0: "BUILDING", 2: "QUEUED", 3: "ERROR", 9: "ERROR", 12: "CANCELED", 16: "ERROR" };
+// Every state of the v7 list: one build still initializing, one blocked awaiting authorization,
+// one deleted, on the first page or the next.
+const STATE_OF = { 0: "BUILDING", 2: "QUEUED", 3: "ERROR", 7: "INITIALIZING", 9: "ERROR", 12: "CANCELED", 16: "ERROR", 22: "BLOCKED", 25: "DELETED" };
+/** States in which no build has started yet. */
+const NOT_STARTED = ["QUEUED", "INITIALIZING", "BLOCKED"];
 /** Deployed from the command line: no commit meta at all. */
 const CLI_DEPLOYMENT = 5;
 
@@ -54,7 +58,7 @@ function deployment(now, i, project, readyState) {
   const createdAt = now - i * 5.5 * HOUR - (i % 3) * 7 * MINUTE - 2 * MINUTE;
   const uid = idFrom("dpl_", i + 1, 24);
   const finished = readyState === "READY" || readyState === "ERROR";
-  const buildingAt = readyState === "QUEUED" ? undefined : createdAt + 2_000;
+  const buildingAt = NOT_STARTED.includes(readyState) ? undefined : createdAt + 2_000;
   const ready = finished ? buildingAt + 40_000 + (i % 5) * 31_000 : undefined;
   return {
     uid,
@@ -255,23 +259,19 @@ function cancel({ state, params }) {
   return json({ id: uid, ...rest, state: "CANCELED", readyState: "CANCELED" });
 }
 
-/** Pages of at most 100, the next one asked for with `from` set to the answered continuation token. */
+/**
+ * Pages of at most 100, most recently updated first; `pagination.next` is the last one's
+ * `updatedAt` (ms), and `from` set to it asks for the projects updated before.
+ */
 function listProjects({ state, query }) {
   const limit = limitOf(query, 20);
-  const offset = offsetOf(query.get("from"));
-  if (offset === null) return badRequest("Invalid request: `from` is not a continuation token.");
+  const from = query.get("from");
+  if (from !== null && !/^\d+$/.test(from)) return badRequest("Invalid request: `from` should be a timestamp.");
   const ordered = [...state.projects].sort((a, b) => b.updatedAt - a.updatedAt || a.id.localeCompare(b.id));
-  const page = ordered.slice(offset, offset + limit);
-  const next = ordered.length > offset + limit ? continuation(offset + limit) : null;
-  return json({ projects: page, pagination: { count: page.length, next } });
-}
-
-const continuation = (offset) => Buffer.from(`offset:${offset}`).toString("base64url");
-
-function offsetOf(token) {
-  if (token === null) return 0;
-  const found = /^offset:(\d+)$/.exec(Buffer.from(token, "base64url").toString("utf8"));
-  return found ? Number(found[1]) : null;
+  const older = from === null ? ordered : ordered.filter((p) => p.updatedAt < Number(from));
+  const page = older.slice(0, limit);
+  const next = older.length > limit ? page[page.length - 1].updatedAt : null;
+  return json({ projects: page, pagination: { count: page.length, next, prev: from === null ? null : Number(from) } });
 }
 
 function projectBodyError(body) {
@@ -287,7 +287,9 @@ function createProject({ state, body, now }) {
   if (refused) return badRequest(refused);
   if (state.projects.some((p) => p.name === body.name)) return error(409, "conflict", `A project named "${body.name}" already exists.`);
   const [org, repo] = (body.gitRepository?.repo ?? "").split("/");
-  const project = { accountId: TEAMS[0].id, id: idFrom("prj_", state.nextId++, 12), name: body.name, framework: body.framework ?? null, nodeVersion: "22.x", createdAt: now, updatedAt: now, link: repo ? { type: body.gitRepository.type, org, repo } : undefined, targets: {}, latestDeployments: [], env: [] };
+  // Each project is updated a moment after the one before it, so pages by time keep every one.
+  const updatedAt = Math.max(now, ...state.projects.map((p) => p.updatedAt + 1));
+  const project = { accountId: TEAMS[0].id, id: idFrom("prj_", state.nextId++, 12), name: body.name, framework: body.framework ?? null, nodeVersion: "22.x", createdAt: now, updatedAt, link: repo ? { type: body.gitRepository.type, org, repo } : undefined, targets: {}, latestDeployments: [], env: [] };
   state.projects = [...state.projects, project];
   return json(project);
 }
@@ -376,14 +378,17 @@ const NAMESPACES = [
   { provider: "gitlab", slug: "acme-group", id: "8350", ownerType: "team" },
 ];
 
+/** Repository ids are a number or a text: GitHub's are numbers, the GitLab namespace's texts. */
+const repoId = (namespace, n) => (namespace.provider === "github" ? n : String(n));
+
 function searchRepo({ query }) {
   const namespaceId = query.get("namespaceId");
   if (!namespaceId) return badRequest("Invalid request: missing `namespaceId`.");
   const namespace = NAMESPACES.find((n) => String(n.id) === namespaceId);
   if (!namespace) return json({});
-  const repo = (id, name, isPrivate) => ({ id, provider: namespace.provider, url: `https://${namespace.provider}.com/${namespace.slug}/${name}`, name, slug: name, namespace: namespace.slug, owner: { id: namespace.id, name: namespace.slug }, ownerType: namespace.ownerType, private: isPrivate, defaultBranch: "main", updatedAt: 1_700_000_000_000 });
+  const repo = (n, name, isPrivate) => ({ id: repoId(namespace, n), provider: namespace.provider, url: `https://${namespace.provider}.com/${namespace.slug}/${name}`, name, slug: name, namespace: namespace.slug, owner: { id: namespace.id, name: namespace.slug }, ownerType: namespace.ownerType, private: isPrivate, defaultBranch: "main", updatedAt: 1_700_000_000_000 });
   const names = namespace.provider === "github" ? [...PROJECTS.map((p) => p.repo), "mobile-app"] : ["infra"];
-  return json({ gitAccount: { provider: namespace.provider, namespaceId: namespace.id }, repos: names.map((n, i) => repo(900 + i, n, i % 2 === 0)) });
+  return json({ gitAccount: { provider: namespace.provider, namespaceId: namespace.id }, repos: names.map((name, i) => repo(900 + i, name, i % 2 === 0)) });
 }
 
 // Every path takes the team scope the same way.
@@ -403,7 +408,7 @@ const routes = [
   route("POST", "/v10/projects/:id/env", addEnv),
   route("DELETE", "/v9/projects/:id/env/:envId", deleteEnv),
   route("GET", "/v1/webhooks", webhooks),
-  route("GET", "/v2/user", () => json({ user: { id: "usr_jdoe0000000001", email: "jane@acme.dev", name: "Jane Doe", username: "jdoe", avatar: null, defaultTeamId: TEAMS[0].id } })),
+  route("GET", "/v2/user", () => json({ user: { id: "usr_jdoe0000000001", email: "jane@acme.dev", name: null, username: "jdoe", avatar: null, defaultTeamId: TEAMS[0].id } })),
   route("GET", "/v2/teams", () => json({ teams: TEAMS, pagination: { count: TEAMS.length, next: null, prev: null } })),
   ...routesFor("GET", ["/v3/teams/:teamId/members", "/v2/teams/:teamId/members"], members),
   route("GET", "/v1/integrations/git-namespaces", () => json(NAMESPACES)),

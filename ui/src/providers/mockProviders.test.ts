@@ -63,7 +63,9 @@ describe("mock providers through the real clients", () => {
     const second = await VercelClient.listDeploymentsPage(T, first.pagination!.next!);
     expect(second.deployments.length).toBeGreaterThan(0);
     expect(second.pagination?.next).toBeNull();
-    expect(new Set(first.deployments.map((d) => d.readyState))).toEqual(new Set(["READY", "ERROR", "BUILDING", "QUEUED", "CANCELED"]));
+    expect(new Set(first.deployments.map((d) => d.readyState))).toEqual(new Set(["READY", "ERROR", "BUILDING", "INITIALIZING", "QUEUED", "CANCELED"]));
+    expect(second.deployments.map((d) => d.readyState)).toEqual(expect.arrayContaining(["BLOCKED", "DELETED"]));
+    expect(first.deployments.some((d) => d.inspectorUrl === null)).toBe(true);
     expect(first.deployments.find((d) => d.readyState === "QUEUED")?.url).toBeNull();
     expect(first.deployments.some((d) => d.meta && d.meta.githubCommitMessage === undefined)).toBe(true);
 
@@ -77,6 +79,9 @@ describe("mock providers through the real clients", () => {
     expect((await VercelClient.listDeployments(T))[0]).toMatchObject({ name: preview.name, readyState: "BUILDING", target: null });
     await expect(VercelClient.cancelDeployment(T, ready.uid)).rejects.toThrow("Vercel 400: Bad Request — The deployment can no longer be canceled.");
 
+    // The user has no name: the description allows null.
+    expect(await VercelClient.getUser(T)).toEqual({ name: undefined, username: "jdoe", email: "jane@acme.dev" });
+
     await scenario("vercel", { scenario: "unauthorized", times: 1 });
     await expect(VercelClient.listTeams(T)).rejects.toThrow(/^Vercel 403: Forbidden — Not authorized$/);
     await expect(VercelClient.listDeployments({ token: T, teamId: "team_unknown" })).rejects.toThrow(/^Vercel 403: .*permission to access this team/);
@@ -89,6 +94,10 @@ describe("mock providers through the real clients", () => {
     for (let i = 0; i < 100; i++) await VercelClient.createProject(T, { name: `extra-${i}`, framework: "other" });
     const list = await VercelClient.listProjects(T);
     expect([list.projects.length, new Set(list.projects.map((p) => p.id)).size, list.capped]).toEqual([104, 104, false]);
+    const firstPage = (await (await fetch(`${mocks.origins.vercel}/v10/projects?limit=100`, { headers: { Authorization: `Bearer ${T}` } })).json()) as {
+      pagination: { next: unknown };
+    };
+    expect(typeof firstPage.pagination.next).toBe("number");
     await expect(VercelClient.createProject(T, { name: "x", gitRepository: { type: "github", repo: "[object Object]/x" } })).rejects.toThrow(
       /^Vercel create project 400: .*owner\/name/,
     );
@@ -104,8 +113,9 @@ describe("mock providers through the real clients", () => {
     await VercelClient.deleteProjectEnv(T, project.id, added.id);
     await expect(VercelClient.deleteProjectEnv(T, project.id, added.id)).rejects.toThrow(/^Vercel 404/);
 
-    const [github] = await VercelClient.listGitNamespaces(T);
+    const [github, gitlab] = await VercelClient.listGitNamespaces(T);
     expect((await VercelClient.listGitRepos(T, github.id, github.provider)).map((r) => `${r.owner}/${r.name}`)).toContain("acme/docs");
+    expect((await VercelClient.listGitRepos(T, gitlab.id, gitlab.provider)).map((r) => typeof r.id)).toEqual(["string"]);
     expect((await VercelClient.getProject(T, project.id)).link).toEqual({ org: "acme", repo: "acme-web" });
   }, 30_000); // a hundred real requests to the mock: more than the default allows on a busy machine
 
@@ -137,6 +147,26 @@ describe("mock providers through the real clients", () => {
     await expect(RenderClient.createService(T, form)).rejects.toThrow(/^Render create service 400: envSpecificDetails\.buildCommand and startCommand are required$/);
     const created = await RenderClient.createService(T, { ...form, buildCommand: "npm ci", startCommand: "npm start" });
     expect((await RenderClient.listServices(T)).items.map((s) => s.id)).toContain(created.serviceId);
+
+    const cron = { ...form, type: "cron_job", name: "sync", buildCommand: "npm ci", startCommand: "node sync.js" };
+    await expect(RenderClient.createService(T, cron)).rejects.toThrow(/^Render create service 400: serviceDetails\.schedule is required for cron jobs$/);
+    await expect(RenderClient.createService(T, { ...cron, schedule: "0 3 * *" })).rejects.toThrow(/five fields$/);
+    const job = await RenderClient.createService(T, { ...cron, schedule: "*/30 * * * *" });
+    expect((await RenderClient.getService(T, job.serviceId!)).type).toBe("cron_job");
+  });
+
+  it("Render: each service's details are those of its type", async () => {
+    const raw = (await (await fetch(`${mocks.origins.render}/v1/services?limit=100`, { headers: { Authorization: `Bearer ${T}` } })).json()) as Array<{
+      service: { type: string; serviceDetails: Record<string, unknown> };
+    }>;
+    const keysOf = (type: string) => Object.keys(raw.find((w) => w.service.type === type)!.service.serviceDetails).sort();
+    expect(keysOf("static_site")).toEqual(["buildCommand", "publishPath", "url"]);
+    expect(keysOf("cron_job")).toEqual(["env", "envSpecificDetails", "plan", "region", "runtime", "schedule"]);
+    expect(keysOf("background_worker")).toEqual(["env", "envSpecificDetails", "numInstances", "plan", "region", "runtime"]);
+    expect(keysOf("web_service")).toEqual(expect.arrayContaining(["healthCheckPath", "numInstances", "url"]));
+    const services = (await RenderClient.listServices(T)).items;
+    const byType = (type: string) => services.find((s) => s.type === type)!;
+    expect([byType("static_site").numInstances, byType("cron_job").numInstances, byType("cron_job").healthCheckPath]).toEqual([undefined, undefined, undefined]);
   });
 
   it("Resend: today's e-mails over several pages, bounced mail, segments, and an empty account", async () => {
@@ -145,13 +175,18 @@ describe("mock providers through the real clients", () => {
     expect(first.items.some((e) => e.last_event === "bounced")).toBe(true);
     const midnight = startOfDay(Date.now());
     const raw = async (query: string) =>
-      ((await (await fetch(`${mocks.origins.resend}/emails?${query}`, { headers: { Authorization: `Bearer ${T}` } })).json()) as { data: Array<{ id: string; created_at: string }> }).data;
+      ((await (await fetch(`${mocks.origins.resend}/emails?${query}`, { headers: { Authorization: `Bearer ${T}` } })).json()) as { data: Array<Record<"id" | "created_at" | "last_event", string> & Record<"cc" | "bcc" | "reply_to", unknown>> }).data;
     const page1 = await raw("limit=100");
     const everything = [...page1, ...(await raw(`limit=100&after=${page1[99].id}`))];
     const ofToday = (list: Array<{ created_at: string }>) => list.filter((e) => Date.parse(e.created_at) >= midnight).length;
     expect(everything).toHaveLength(160);
     expect(ofToday(first.items)).toBe(ofToday(everything));
     expect((await ResendClient.listAudiences(T)).items.map((a) => a.name)).toEqual(["Registered Users", "Newsletter"]);
+    // Copies and replies are lists, as described; every documented last event occurs.
+    expect(page1.every((e) => [e.cc, e.bcc, e.reply_to].every(Array.isArray))).toBe(true);
+    expect(new Set(page1.map((e) => e.last_event))).toEqual(
+      new Set(["bounced", "canceled", "clicked", "complained", "delivered", "delivery_delayed", "failed", "opened", "queued", "scheduled", "sent", "suppressed"]),
+    );
     await scenario("resend", { scenario: "empty" });
     expect(await ResendClient.listDomains(T)).toEqual([]);
   });
@@ -189,6 +224,7 @@ describe("mock providers through the real clients", () => {
     resetAppStore();
     useAppStore.getState().setToken("github", "ghp_demo");
     const user = await GithubClient.getUser();
+    expect(user.name).toBeUndefined();
     const repos = await GithubClient.listRepos();
     expect(user.public_repos + (user.total_private_repos ?? 0)).toBe(repos.items.length);
     expect(repos.more).toBe(false);
