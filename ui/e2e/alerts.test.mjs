@@ -37,7 +37,11 @@ describe("alerts view", () => {
     const { page } = app;
     await page.getByLabel("Provider").selectOption("render");
     assert.deepEqual(await rowSources(page), ["Render"]);
+    // Render's errors: the service whose newest deploy failed, nothing of another provider.
     await page.getByLabel("Severity").selectOption("error");
+    assert.deepEqual(await rowSources(page), ["Render"]);
+    assert.match(await page.locator(".alert-row__title").first().innerText(), /deploy failed/i);
+    await page.getByPlaceholder("Filter events...").fill("no such event");
     assert.equal(await page.locator(".alert-row").count(), 0);
     assert.equal(await page.locator(".alerts-feed__empty").innerText(), "No events match the current filters.");
     await page.getByLabel("Provider").selectOption("all");

@@ -135,7 +135,7 @@ describe("a flapping source for 35 minutes", () => {
     stop();
   });
 
-  it("a workflow node down two passes in three, checked every minute: 6 toasts for its 23 records", async () => {
+  it("a workflow node down two passes in three, checked every minute: 8 toasts for its 23 records", async () => {
     const t = testStore();
     const s = t.store.getState();
     const workflowId = s.createWorkflow("Prod");
@@ -162,15 +162,18 @@ describe("a flapping source for 35 minutes", () => {
       await runCheckPass(workflowId, deps);
       await vi.advanceTimersByTimeAsync(MINUTE);
     }
-    // Raised at minutes 1, 4, 7… and recovered at 2, 5, 8…; the outage and the recovery records
-    // carry no key, so each coalesces by its own service and title.
+    // Raised at minutes 1, 4, 7… and recovered at 2, 5, 8…; the outage and its recovery are one
+    // cause, so an outage toasts once a window, and one still lasting when the window ends is told
+    // then, before the recovery that follows it.
     expect(toasts.map(([minute, title]) => `${minute} ${title}`)).toEqual([
       "1 api está caído",
       "2 api vuelve a estar operativo",
-      "13 api está caído",
-      "14 api vuelve a estar operativo",
-      "25 api está caído",
-      "26 api vuelve a estar operativo",
+      "11 api está caído",
+      "11 api vuelve a estar operativo",
+      "22 api está caído",
+      "23 api vuelve a estar operativo",
+      "32 api está caído",
+      "32 api vuelve a estar operativo",
     ]);
     const loud = useAppStore.getState().notifications.filter((record) => !record.quiet);
     expect(loud).toHaveLength(23);

@@ -202,7 +202,7 @@ describe("check pass", () => {
     c.edge(up, down, { alertEnabled: false });
     c.edge(up, down, { alertEnabled: true, downtimeAlert: false });
     for (let i = 0; i < 3; i++) await c.pass();
-    const record = { service: "vercel", severity: "error", title: "db está caído", body: "Workflow: Prod" };
+    const record = { service: "vercel", severity: "error", title: "db está caído", body: "Workflow: Prod", cause: `node:${c.workflowId}:${down}` };
     // Only the second failure in a row raises the alert; the others stay in the history.
     expect(c.notes).toEqual([{ ...record, quiet: true }, record, { ...record, quiet: true }]);
   });

@@ -217,6 +217,7 @@ function applyEdgeStatuses(snapshot: Workflow, notices: PassNotices, deps: PassD
       severity: "success",
       title: `${nodeName(node)} vuelve a estar operativo`,
       body: `Workflow: ${snapshot.name}`,
+      cause: nodeCause(snapshot, node),
     });
   }
 }
@@ -239,6 +240,9 @@ function recoveredWatchedNodes(snapshot: Workflow, notices: PassNotices, deps: P
   return current.nodes.filter((node) => watched.has(node.id) && notices.get(node.id) === "recover");
 }
 
+/** A node's outage and its recovery are one cause, whichever provider each record names. */
+const nodeCause = (workflow: Workflow, node: WorkflowNode) => `node:${workflow.id}:${node.id}`;
+
 /** The downtime record of every pass, and a latency record when the edge goes over its threshold. */
 export function edgeAlerts(
   snapshot: Workflow,
@@ -251,7 +255,7 @@ export function edgeAlerts(
   const alerts: NotificationFields[] = [];
   const body = `Workflow: ${snapshot.name}`;
   if (edge.downtimeAlert && target.health === "unhealthy") {
-    alerts.push({ service: source.provider, severity: "error", title: `${nodeName(target)} está caído`, body });
+    alerts.push({ service: source.provider, severity: "error", title: `${nodeName(target)} está caído`, body, cause: nodeCause(snapshot, target) });
   }
   const before = [previous.sourceLatencyMs, previous.targetLatencyMs];
   if (crossedThreshold(before, [source.latencyMs, target.latencyMs], edge.latencyThresholdMs)) {
