@@ -82,6 +82,12 @@ export function startOfDay(now: number): number {
   return day.getTime();
 }
 
+/**
+ * The last events of e-mails that did not reach their recipient: bounced, failed to be sent, or
+ * not sent to an address on the suppression list.
+ */
+export const RESEND_NOT_DELIVERED: readonly string[] = ["bounced", "failed", "suppressed"];
+
 export const ResendClient = {
   /**
    * The newest `limit` e-mails and, while the provider has more and the last one read is still of

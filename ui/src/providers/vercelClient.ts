@@ -174,6 +174,9 @@ export type VercelRedeploySource = Pick<VercelDeployment, "uid" | "name" | "targ
 export type VercelAccess = string | { token: string; teamId?: string };
 
 /** Projects are read page after page up to this many; a bigger account is reported as capped. */
+/** The provider's states of a deployment whose build is under way: initialising counts as building. */
+export const isVercelBuilding = (readyState: string | undefined): boolean => readyState === "BUILDING" || readyState === "INITIALIZING";
+
 export const PROJECT_CAP = LIST_CAP;
 const PROJECT_PAGE = 100;
 

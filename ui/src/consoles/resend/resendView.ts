@@ -1,4 +1,5 @@
-import type { ResendApiKey, ResendDomain, ResendEmail } from "../../providers/resendClient";
+import { isToday } from "../../core/localDay";
+import { RESEND_NOT_DELIVERED, type ResendApiKey, type ResendDomain, type ResendEmail } from "../../providers/resendClient";
 import { dateFormatter } from "../../core/timeTexts";
 
 export type EventIcon = "check" | "plane" | "cross" | "warning" | "eye" | "pointer" | "ban" | "clock" | "calendar" | null;
@@ -42,18 +43,6 @@ export const domainStatusLook = (status: string) =>
 
 export const domainStatusText = (status: string): string => (status === "not_started" ? "Not Started" : status);
 
-const MIDNIGHT = (now: number) => {
-  const day = new Date(now);
-  day.setHours(0, 0, 0, 0);
-  return day.getTime();
-};
-
-/**
- * The last events of e-mails that did not reach their recipient: bounced, failed to be sent, or
- * not sent to an address on the suppression list.
- */
-export const NOT_DELIVERED = ["bounced", "failed", "suppressed"] as const;
-
 export interface TodayFigures {
   sent: number;
   delivered: number;
@@ -67,8 +56,7 @@ export interface TodayFigures {
 }
 
 export function todayFigures(emails: readonly ResendEmail[], now: number): TodayFigures {
-  const midnight = MIDNIGHT(now);
-  const today = emails.filter((e) => Date.parse(e.created_at) >= midnight);
+  const today = emails.filter((e) => isToday(Date.parse(e.created_at), now));
   const count = (...events: string[]) => today.filter((e) => events.includes(e.last_event)).length;
   const bounced = count("bounced");
   const bounceRate = today.length === 0 ? 0 : (bounced * 100) / today.length;
@@ -77,7 +65,7 @@ export function todayFigures(emails: readonly ResendEmail[], now: number): Today
     delivered: count("delivered", "sent"),
     opened: count("opened"),
     bounced,
-    notDelivered: count(...NOT_DELIVERED),
+    notDelivered: count(...RESEND_NOT_DELIVERED),
     bounceRate,
     highBounce: bounceRate > 2,
   };

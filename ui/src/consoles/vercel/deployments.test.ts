@@ -3,6 +3,7 @@ import type { VercelDeployment } from "../../providers/vercelClient";
 import {
   filterActive,
   filterDeployments,
+  isBuilding,
   rowEntrance,
   stateColor,
   stateLook,
@@ -75,7 +76,8 @@ describe("deployment filters", () => {
     ["ARCHIVED", "ARCHIVED", "unknown", "#475569", null, false],
     ["", "UNKNOWN", "unknown", "#475569", null, false],
   ])("%j is labelled %s, looks %s with a %s dot, offers %s, counts as building: %s", (state, label, key, color, action, building) => {
-    expect(stateLook(state)).toEqual({ label, key, color, action, building });
+    expect(stateLook(state)).toEqual({ label, key, color, action });
+    expect(isBuilding(state)).toBe(building);
     expect(stateColor(state)).toBe(color);
   });
 

@@ -1,5 +1,5 @@
 import type { CSSProperties } from "react";
-import type { VercelDeployment } from "../../providers/vercelClient";
+import { isVercelBuilding, type VercelDeployment } from "../../providers/vercelClient";
 
 export const STATUSES = ["all", "READY", "BUILDING", "ERROR", "CANCELED", "QUEUED"] as const;
 
@@ -16,8 +16,6 @@ export interface StateLook {
   /** The colour of its dot and of its text outside the badge. */
   color: string;
   action: RowAction;
-  /** Counted with the builds under way (figures, the Building chip). */
-  building: boolean;
 }
 
 const READY = "#4ae176";
@@ -29,27 +27,28 @@ const IDLE = "#475569";
 // CANCELED). A BLOCKED deployment waits for someone to let it through and goes nowhere by itself,
 // so it is drawn in the colour of what needs the user, with no action of its own.
 const STATE_TABLE: Record<string, Omit<StateLook, "label" | "key">> = {
-  READY: { color: READY, action: "redeploy", building: false },
-  BUILDING: { color: BUSY, action: "cancel", building: true },
-  INITIALIZING: { color: BUSY, action: "cancel", building: true },
-  QUEUED: { color: BUSY, action: "cancel", building: false },
-  ERROR: { color: FAILED, action: null, building: false },
-  BLOCKED: { color: FAILED, action: null, building: false },
-  CANCELED: { color: IDLE, action: null, building: false },
-  DELETED: { color: IDLE, action: null, building: false },
+  READY: { color: READY, action: "redeploy" },
+  BUILDING: { color: BUSY, action: "cancel" },
+  INITIALIZING: { color: BUSY, action: "cancel" },
+  QUEUED: { color: BUSY, action: "cancel" },
+  ERROR: { color: FAILED, action: null },
+  BLOCKED: { color: FAILED, action: null },
+  CANCELED: { color: IDLE, action: null },
+  DELETED: { color: IDLE, action: null },
 };
 
 /** A known state's look; any other is shown as its own text, idle, with no action. */
 export function stateLook(readyState: string | undefined): StateLook {
   const state = readyState ?? "";
   if (Object.hasOwn(STATE_TABLE, state)) return { ...STATE_TABLE[state], label: state, key: state.toLowerCase() };
-  return { color: IDLE, action: null, building: false, label: state.trim() === "" ? "UNKNOWN" : state, key: "unknown" };
+  return { color: IDLE, action: null, label: state.trim() === "" ? "UNKNOWN" : state, key: "unknown" };
 }
 
 /** The colour of a state where the console shows it as a dot or text outside the badge. */
 export const stateColor = (readyState: string | undefined): string => stateLook(readyState).color;
 
-export const isBuilding = (readyState: string | undefined): boolean => stateLook(readyState).building;
+/** Counted with the builds under way (figures, the Building chip). */
+export const isBuilding = isVercelBuilding;
 
 /** The Building chip keeps every state counted as building; the other chips their own state. */
 function matchesStatus(readyState: string, status: StatusChoice): boolean {

@@ -62,15 +62,17 @@ export function renderCard(s: RenderSummary, configured: boolean): CardTexts {
   };
 }
 
+function resendLine(s: ResendSummary): string {
+  const bounces = s.bounceRate > 0 ? `Bounce rate: ${s.bounceRate.toFixed(1)}% · ${Math.max(0, 100 - s.sent)} créditos restantes` : "Sin rebotes detectados hoy";
+  return s.undelivered > 0 ? `${bounces} · ${s.undelivered} sin entregar` : bounces;
+}
+
 export function resendCard(s: ResendSummary, configured: boolean): CardTexts {
   if (!configured) return notConfigured("resend");
   return {
-    statusLabel: s.bounceRate > 2 ? "Warning" : "Operational",
+    statusLabel: s.status === "warn" ? "Warning" : "Operational",
     headline: `${s.sent} emails enviados`,
-    line:
-      s.bounceRate > 0
-        ? `Bounce rate: ${s.bounceRate.toFixed(1)}% · ${Math.max(0, 100 - s.sent)} créditos restantes`
-        : "Sin rebotes detectados hoy",
+    line: resendLine(s),
     inError: false,
   };
 }

@@ -31,6 +31,7 @@ describe("Vercel summary", () => {
     ["all ready", [dep(1), dep(2)], "ok", 2],
     ["a recent failure", [dep(1), dep(3, "ERROR")], "error", 2],
     ["a recent build", [dep(1, "BUILDING"), dep(2)], "warn", 2],
+    ["a build initialising", [dep(1, "INITIALIZING"), dep(2)], "warn", 2],
     ["a failure 25 hours ago", [dep(1), dep(25, "ERROR")], "ok", 1],
     // 16 hours before 15:00 is yesterday: not today's, though recent enough to be news.
     ["a failure late yesterday", [dep(1), dep(16, "ERROR")], "error", 1],
@@ -118,7 +119,7 @@ describe("Resend summary", () => {
   it("10 e-mails today with 1 bounce: warning, 90 credits and the Resend banner", () => {
     const emails = [email(1, "bounced"), ...Array.from({ length: 9 }, () => email(2))];
     const s = summarizeResend(emails, true, NOW);
-    expect(s).toEqual({ sent: 10, bounceRate: 10, status: "warn" });
+    expect(s).toEqual({ sent: 10, bounceRate: 10, undelivered: 0, status: "warn" });
     expect(resendCard(s, true)).toEqual({
       statusLabel: "Warning",
       headline: "10 emails enviados",
@@ -133,6 +134,12 @@ describe("Resend summary", () => {
     });
     const suspended = summarizeRender([svc("a", "suspended")], NONE_FAILED, true);
     expect(alertBanner(suspended, summarizeVercel([dep(1, "ERROR")], true, NOW), s)?.target).toBe("render");
+  });
+
+  it("warns of mail that failed or was suppressed, though the figure stays the bounce rate", () => {
+    const s = summarizeResend([email(1, "failed"), email(1, "suppressed"), email(2)], true, NOW);
+    expect(s).toEqual({ sent: 3, bounceRate: 0, undelivered: 2, status: "warn" });
+    expect(resendCard(s, true)).toMatchObject({ statusLabel: "Warning", line: "Sin rebotes detectados hoy · 2 sin entregar" });
   });
 
   it("never reports negative credits", () => {

@@ -1,5 +1,7 @@
 import { isToday } from "../../core/localDay";
 import { renderServiceCounts, type RenderServiceCounts } from "../../providers/renderServiceState";
+import { RESEND_NOT_DELIVERED } from "../../providers/resendClient";
+import { isVercelBuilding } from "../../providers/vercelClient";
 
 /**
  * Figures of the dashboard, computed from the shared provider lists. Every function takes the
@@ -38,6 +40,8 @@ export interface RenderSummary extends RenderServiceCounts {
 export interface ResendSummary {
   sent: number;
   bounceRate: number;
+  /** Today's e-mails that failed or were suppressed: not delivered, though no bounce. */
+  undelivered: number;
   status: SummaryStatus;
 }
 export interface KoyebSummary {
@@ -74,7 +78,7 @@ export function summarizeVercel(
   const recent = deployments.filter((d) => d.createdAt >= now - DAY_MS);
   const status: SummaryStatus = recent.some((d) => d.readyState === "ERROR")
     ? "error"
-    : recent.some((d) => d.readyState === "BUILDING")
+    : recent.some((d) => isVercelBuilding(d.readyState))
       ? "warn"
       : "ok";
   return {
@@ -102,12 +106,14 @@ export function summarizeRender(
 }
 
 export function summarizeResend(emails: readonly SummaryEmail[], configured: boolean, now: number): ResendSummary {
-  if (!configured) return { sent: 0, bounceRate: 0, status: "idle" };
+  if (!configured) return { sent: 0, bounceRate: 0, undelivered: 0, status: "idle" };
   const today = emails.filter((e) => isToday(Date.parse(e.created_at ?? ""), now));
   const bounced = today.filter((e) => e.last_event === "bounced").length;
   const sent = today.length;
   const bounceRate = sent === 0 ? 0 : (bounced * 100) / sent;
-  return { sent, bounceRate, status: bounceRate > 2 ? "warn" : "ok" };
+  // The figure stays the bounce rate; mail that failed or was suppressed is news all the same.
+  const undelivered = today.filter((e) => e.last_event !== "bounced" && RESEND_NOT_DELIVERED.includes(e.last_event ?? "")).length;
+  return { sent, bounceRate, undelivered, status: bounceRate > 2 || undelivered > 0 ? "warn" : "ok" };
 }
 
 export function summarizeKoyeb(services: readonly SummaryKoyebService[], configured: boolean): KoyebSummary {
