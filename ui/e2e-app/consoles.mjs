@@ -15,7 +15,7 @@ export const CONSOLES = {
     provider: "vercel",
     label: "Vercel",
     tabs: [
-      { tab: "Overview", shows: "Based on 14 completed deploys" },
+      { tab: "Overview", shows: "20 total" },
       { tab: "Deployments", shows: "Fix header layout on mobile" },
       { tab: "Projects", shows: "acme-web" },
       {

@@ -42,6 +42,7 @@ export function expectedReason(spec, scenario, at = Date.now()) {
     case "server-error":
       return `${spec.label} respondió con el error 500.`;
     case "malformed":
+    case "wrong-shape":
       return `${spec.label} devolvió una respuesta que no se pudo leer.`;
     case "unauthorized":
       return HINTS[spec.provider];
@@ -57,7 +58,8 @@ export function expectedReason(spec, scenario, at = Date.now()) {
 /** The mock's scenario options for each case. */
 const SCENARIO_OPTIONS = { "rate-limited": { retryAfter: LIMIT_RESET_S } };
 
-export const SCENARIOS = ["server-error", "malformed", "unauthorized", "rate-limited"];
+// A 200 the client cannot read comes two ways: a body that is no JSON, and JSON of another form.
+export const SCENARIOS = ["server-error", "malformed", "wrong-shape", "unauthorized", "rate-limited"];
 
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 const source = (reason) => (reason instanceof RegExp ? reason.source.replace(/^\^|\$$/g, "") : escaped(reason));
@@ -67,8 +69,11 @@ const panelText = (label, reason) => new RegExp(`^${escaped(failureTitle(label))
 /** The whole text of the notice above data that stays: title, reason, the data's age, retry. */
 const noticeText = (label, reason) => new RegExp(`^${escaped(failureTitle(label))}\\. ${source(reason)} Datos de hace .+\\. Reintentar$`);
 
-/** Registers the failure journeys of a console of consoles.mjs. */
-export function failureJourneys(spec) {
+/**
+ * Registers the failure journeys of a console of consoles.mjs: each of `scenarios` on every tab,
+ * then, with `stale`, every tab failing after a good load. `suite` names the screenshots' folder.
+ */
+export function failureJourneys(spec, { scenarios = SCENARIOS, stale = true, suite: suiteName = `${spec.provider}-failures` } = {}) {
   const { provider, label, tabs } = spec;
   describe(`${label}'s failures in the real window`, () => {
     let suite;
@@ -76,7 +81,7 @@ export function failureJourneys(spec) {
     // The scenario the document was last loaded from nothing under; null once a case mixed them.
     let loadedUnder = null;
     before(async () => {
-      suite = await startSuite(`${provider}-failures`);
+      suite = await startSuite(suiteName);
       storeToken(provider, `e2e-${provider}-failures`);
       app = await suite.launch();
       await passOnboarding(app);
@@ -146,7 +151,7 @@ export function failureJourneys(spec) {
       );
     }
 
-    for (const scenario of SCENARIOS) {
+    for (const scenario of scenarios) {
       for (const row of tabs) {
         test(`${row.tab}, the provider answering ${scenario}: the panel says why, nothing drawn as empty`, async () => {
           const reason = expectedReason(spec, scenario);
@@ -163,7 +168,7 @@ export function failureJourneys(spec) {
       });
     }
 
-    for (const row of tabs) {
+    for (const row of stale ? tabs : []) {
       test(`${row.tab}: data loaded before a failure stays under the notice, Reintentar and Refresh renew it`, async () => {
         await suite.scenario(provider, "ok");
         await reloadWithoutCache(app);

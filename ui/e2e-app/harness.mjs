@@ -191,12 +191,24 @@ export async function openTab(app, label) {
   await tabPanel(app);
 }
 
+// Until the old document is gone, a snapshot write it had scheduled would store its cache again.
+const FORGET_CACHE_AND_RELOAD = `
+const key = "TORVANE_QUERY_CACHE";
+const setItem = Storage.prototype.setItem;
+Storage.prototype.setItem = function (name, value) {
+  if (name !== key) setItem.call(this, name, value);
+};
+localStorage.removeItem(key);
+window.torvaneBeforeReload = true;
+location.reload();
+`;
+
 /**
  * Reloads the document with its query cache forgotten, in memory and in its stored snapshot: every
  * list is asked of the provider again, through the host's proxy that outlives the reload.
  */
 export async function reloadWithoutCache(app) {
-  await app.execute('window.torvaneBeforeReload = true; localStorage.removeItem("TORVANE_QUERY_CACHE"); location.reload();');
+  await app.execute(FORGET_CACHE_AND_RELOAD);
   await waitFor("the reloaded document", () =>
     app.execute("return window.torvaneBeforeReload === undefined && document.querySelector(arguments[0]) !== null;", LIVE_SHELL),
   );
