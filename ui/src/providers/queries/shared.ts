@@ -152,10 +152,13 @@ export function retryQuery<R>(provider: ProviderId, query: { refetch: () => R })
   return query.refetch();
 }
 
-/** Whether the latest fetch of some entry of the provider failed (a cancelled one does not count). */
+/**
+ * Whether the latest fetch of some entry of the provider that a view reads now failed (a cancelled
+ * one does not count). An entry no view reads is not asked again, so its old failure says nothing.
+ */
 export function providerFailing(cache: QueryCache, provider: ProviderId): boolean {
   return cache
-    .findAll({ queryKey: [provider], type: "all" })
+    .findAll({ queryKey: [provider], type: "active" })
     .some((query) => query.state.status === "error" && failureOf(query.state.error).kind !== "cancelled");
 }
 
