@@ -4,8 +4,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.hpp"
 #include "app/startup.hpp"
 #include "assets/embedded_assets.hpp"
 
@@ -34,10 +40,30 @@ void configure_environment() {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
   reopen_closed_standard_descriptors();
+  using torvane::app::LaunchAction;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const auto line = torvane::app::parse_command_line(args);
+  const std::string program =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("torvane");
+  // Answered before the toolkit starts, so they need no display.
+  switch (line.action) {
+    case LaunchAction::print_version:
+      std::fputs(torvane::app::version_text(TORVANE_VERSION).c_str(), stdout);
+      return EXIT_SUCCESS;
+    case LaunchAction::print_help:
+      std::fputs(torvane::app::help_text(program).c_str(), stdout);
+      return EXIT_SUCCESS;
+    case LaunchAction::refuse:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), line.refusal.c_str(),
+                   program.c_str());
+      return torvane::app::kUsageExitStatus;
+    case LaunchAction::run:
+      break;
+  }
   configure_environment();
   // A write to a closed pipe then fails with EPIPE instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
-  return torvane::app::run(argv, torvane::assets::embedded_assets());
+  return torvane::app::run(argv, line, torvane::assets::embedded_assets());
 }

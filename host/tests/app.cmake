@@ -16,8 +16,15 @@ add_test(NAME app_end_to_end
           "${CMAKE_SOURCE_DIR}/host/tests/app_e2e.sh" "$<TARGET_FILE:torvane_e2e_host>")
 set_tests_properties(app_end_to_end PROPERTIES TIMEOUT 180)
 
+# The real program: its start, its window's manners and the web content sandbox.
+add_test(NAME app_window_end_to_end
+  COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --wm --keyring --
+          "${CMAKE_SOURCE_DIR}/host/tests/app_window_e2e.sh" "$<TARGET_FILE:torvane>"
+          "${PROJECT_VERSION}")
+set_tests_properties(app_window_end_to_end PROPERTIES TIMEOUT 180)
+
 include(GoogleTest)
-add_executable(app_tests host/tests/app_downloads_test.cpp)
+add_executable(app_tests host/tests/app_downloads_test.cpp host/tests/app_window_test.cpp)
 target_include_directories(app_tests PRIVATE host/tests)
 target_link_libraries(app_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 30)

@@ -1,5 +1,9 @@
 # Update service tests: pure tables (manifest, semver, minisign with real signatures, install
 # steps) and the download → verify → install path against a loopback TLS server.
+# A build without the update service has none of it to test.
+if(NOT TORVANE_UPDATER)
+  return()
+endif()
 include(GoogleTest)
 add_executable(updater_tests
   host/tests/updater_test.cpp

@@ -1,5 +1,7 @@
 /** Provider API origins, injected at build time from config/origins*.json. */
 declare const __TORVANE_ORIGINS__: Record<"vercel" | "render" | "resend" | "koyeb" | "github", string>;
+/** The program's version (the CMake project's), injected at build time. */
+declare const __TORVANE_VERSION__: string;
 
 interface TorvaneHost {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -9,6 +11,8 @@ interface TorvaneHost {
 
 interface Window {
   readonly __TORVANE__?: TorvaneHost;
+  /** Optional services of the host's build; the host sets it before the document runs. */
+  readonly __TORVANE_FEATURES__?: { readonly updater: boolean };
 }
 
 interface Window {

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#ifdef TORVANE_UPDATER
 #include "updater/updater_settings.hpp"
+#endif
 
 namespace torvane::app {
 
@@ -13,7 +15,7 @@ constexpr std::string_view kDevServerOrigin = "http://localhost:1420";
 }  // namespace
 
 bridge::CapabilitySet main_window_capabilities() {
-  return {
+  bridge::CapabilitySet capabilities{
       "http.fetch",
       "http.cancel",
       "http.probe",
@@ -24,10 +26,10 @@ bridge::CapabilitySet main_window_capabilities() {
       "notification.request_permission",
       "notification.is_permission_granted",
       "network.watch",
-      "updater.check",
-      "updater.download_and_install",
       "process.restart",
   };
+  if (kUpdaterBuilt) capabilities.insert({"updater.check", "updater.download_and_install"});
+  return capabilities;
 }
 
 ConfigResult build_config(const ConfigInputs& inputs) {
@@ -43,12 +45,15 @@ ConfigResult build_config(const ConfigInputs& inputs) {
   config.identifier = "dev.torvane.Torvane";
   config.document_origin = std::string(inputs.dev_server ? kDevServerOrigin : kAssetOrigin);
   config.start_url = config.document_origin + "/" + config.window.document;
+#ifdef TORVANE_UPDATER
   auto updater = updater::load_updater_settings(std::getenv(updater::kSettingsOverrideVariable));
   if (auto* error = std::get_if<std::string>(&updater)) return {std::nullopt, *error};
   config.updater = std::get<UpdaterSettings>(std::move(updater));
+#endif
   config.capabilities = main_window_capabilities();
   config.data_dir = inputs.user_data_dir / "torvane";
   config.cache_dir = inputs.user_cache_dir / "torvane";
+  if (!inputs.user_config_dir.empty()) config.config_dir = inputs.user_config_dir / "torvane";
   return {std::move(config), {}};
 }
 

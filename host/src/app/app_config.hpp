@@ -10,6 +10,14 @@
 
 namespace torvane::app {
 
+// Whether this build carries the update service. A distribution's package leaves updates to the
+// distribution's own package manager and is built without it (TORVANE_UPDATER=OFF).
+#ifdef TORVANE_UPDATER
+inline constexpr bool kUpdaterBuilt = true;
+#else
+inline constexpr bool kUpdaterBuilt = false;
+#endif
+
 struct WindowRecord {
   std::string label = "main";
   std::string title = "Torvane";
@@ -38,17 +46,20 @@ struct AppConfig {
   // Where the document is served from: the asset table's origin, or the dev server's.
   std::string document_origin;
   std::string start_url;
+  // Read only by a build with the update service.
   UpdaterSettings updater;
   bridge::CapabilitySet capabilities;
   // Persistent web data (local storage) and the web view's cache.
   std::filesystem::path data_dir;
   std::filesystem::path cache_dir;
+  // The host's own small files (the window's place); empty: nothing is kept.
+  std::filesystem::path config_dir;
 };
 
 // Scheme and host under which the asset table is served; the HTTP proxy sends this as Origin.
 inline constexpr std::string_view kAssetOrigin = "torvane://localhost";
 
-// Service operations the main window may call.
+// Service operations the main window may call; the updater's only where it is built in.
 bridge::CapabilitySet main_window_capabilities();
 
 struct ConfigInputs {
@@ -56,6 +67,8 @@ struct ConfigInputs {
   bool dev_server = false;
   std::filesystem::path user_data_dir;
   std::filesystem::path user_cache_dir;
+  // None: the window's place is not kept (benchmarks start afresh every time).
+  std::filesystem::path user_config_dir = {};
 };
 
 // The configuration, or the reason it cannot be built.

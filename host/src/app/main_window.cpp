@@ -2,6 +2,12 @@
 
 #include <glib/gstdio.h>
 
+#include <cstdio>
+#include <vector>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 #include "app/automation.hpp"
 #include "app/downloads.hpp"
 #include "assets/scheme_handler.hpp"
@@ -11,6 +17,10 @@ namespace torvane::app {
 namespace {
 
 constexpr double kMemoryCheckSeconds = 300;
+// A move or resize is written once the window has been still this long.
+constexpr guint kRememberDelayMs = 500;
+constexpr GdkWindowState kFillsScreen = static_cast<GdkWindowState>(
+    GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
 
 std::optional<std::string> make_dir(const std::filesystem::path& dir) {
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
@@ -21,7 +31,8 @@ std::optional<std::string> make_dir(const std::filesystem::path& dir) {
 
 // Local storage and the rest of the web data live in the user's data dir, so they survive
 // restarts of the program.
-std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config) {
+std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config,
+                                                                     bool sandbox) {
   for (const auto& dir : {config.data_dir, config.cache_dir}) {
     if (auto error = make_dir(dir)) return *error;
   }
@@ -33,27 +44,61 @@ std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppCo
   // polls, so a check every five minutes is enough for the relief to come in time.
   g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
-  return GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_new(
-      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings",
-      memory, nullptr)));
+  GObjectPtr<WebKitWebContext> context(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                      "memory-pressure-settings", memory, nullptr)));
+  // Before the first web process exists: WebKit refuses the change once one runs.
+  webkit_web_context_set_sandbox_enabled(context.get(), sandbox);
+  return context;
 }
 
-void apply_size(GtkWindow* window, const WindowRecord& record) {
-  gtk_window_set_title(window, record.title.c_str());
-  gtk_window_set_default_size(window, record.width, record.height);
+// The size limits; a maximized, fullscreen or tiled window goes without the maximum and takes
+// the room the desktop gives it: with the maximum in place, a window manager leaves a gap around
+// a maximized window on a screen larger than 1600 x 1200.
+void apply_limits(GtkWindow* window, const WindowRecord& record, bool bind_maximum) {
   GdkGeometry limits{};
   limits.min_width = record.min_width;
   limits.min_height = record.min_height;
   limits.max_width = record.max_width;
   limits.max_height = record.max_height;
-  gtk_window_set_geometry_hints(window, nullptr, &limits,
-                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  const auto hints = bind_maximum
+                         ? static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE)
+                         : GDK_HINT_MIN_SIZE;
+  gtk_window_set_geometry_hints(window, nullptr, &limits, hints);
+}
+
+std::vector<ScreenArea> work_areas(GtkWindow* window) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  std::vector<ScreenArea> areas;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+    areas.push_back({area.x, area.y, area.width, area.height});
+  }
+  return areas;
+}
+
+// Only an X11 display tells a window where it is; elsewhere the compositor places it.
+bool positions_are_known(GtkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+  return GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)));
+#else
+  return false;
+#endif
+}
+
+std::optional<WindowState> read_window_state(const std::filesystem::path& file) {
+  g_autofree char* text = nullptr;
+  gsize length = 0;
+  if (file.empty() || !g_file_get_contents(file.c_str(), &text, &length, nullptr))
+    return std::nullopt;
+  return parse_window_state(std::string_view(text, length));
 }
 
 }  // namespace
 
 std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(WindowParts parts) {
-  auto made = make_context(parts.config);
+  auto made = make_context(parts.config, parts.web_sandbox);
   if (auto* error = std::get_if<std::string>(&made)) return *error;
 
   auto self = std::make_unique<MainWindow>();
@@ -80,16 +125,110 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
 
   self->window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_add_weak_pointer(G_OBJECT(self->window_), reinterpret_cast<gpointer*>(&self->window_));
-  apply_size(self->window_, parts.config.window);
+  gtk_window_set_title(self->window_, parts.config.window.title.c_str());
+  if (!parts.config.config_dir.empty())
+    self->state_file_ = parts.config.config_dir / kWindowStateFile;
+  self->place(parts.config.window);
   gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(self->view_));
   webkit_web_view_load_uri(self->view_, parts.config.start_url.c_str());
-  gtk_widget_show_all(GTK_WIDGET(self->window_));
-  gtk_window_present(self->window_);
+  gtk_widget_show(GTK_WIDGET(self->view_));
+  if (!parts.hidden) {
+    gtk_widget_show(GTK_WIDGET(self->window_));
+    gtk_window_present(self->window_);
+  }
   return self;
 }
 
+// Opens where the last run left off, and from then on notes every move, resize and change of
+// state, to be written once the window is still.
+void MainWindow::place(const WindowRecord& record) {
+  record_ = record;
+  state_ = placement_for(read_window_state(state_file_), record, work_areas(window_));
+  gtk_window_set_default_size(window_, state_.width, state_.height);
+  if (state_.position) gtk_window_move(window_, state_.position->x, state_.position->y);
+  if (state_.maximized) gtk_window_maximize(window_);
+  max_bound_ = !state_.maximized;
+  apply_limits(window_, record, max_bound_);
+
+  g_signal_connect_swapped(window_, "configure-event",
+                           G_CALLBACK(+[](MainWindow* self, GdkEventConfigure* event) -> gboolean {
+                             self->fit_limits(event->width, event->height);
+                             self->remember_soon();
+                             return FALSE;
+                           }),
+                           this);
+  g_signal_connect_swapped(window_, "window-state-event",
+                           G_CALLBACK(+[](MainWindow* self, GdkEventWindowState*) -> gboolean {
+                             int width = 0;
+                             int height = 0;
+                             gtk_window_get_size(self->window_, &width, &height);
+                             self->fit_limits(width, height);
+                             self->remember_soon();
+                             return FALSE;
+                           }),
+                           this);
+}
+
+// The maximum goes as soon as the window fills the screen, and comes back only once the window
+// is within it again: put back while GTK still holds the maximized size, it would make GTK ask
+// for that size cut down to the maximum instead of the size the window had before.
+void MainWindow::fit_limits(int width, int height) {
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window_));
+  const bool fills = shown && (gdk_window_get_state(shown) & kFillsScreen);
+  const bool bind = !fills && width <= record_.max_width && height <= record_.max_height;
+  if (bind == max_bound_ || (!bind && !fills)) return;
+  max_bound_ = bind;
+  apply_limits(window_, record_, bind);
+}
+
+void MainWindow::remember_soon() {
+  if (state_file_.empty()) return;
+  if (remember_source_) g_source_remove(remember_source_);
+  remember_source_ = g_timeout_add(
+      kRememberDelayMs,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<MainWindow*>(data);
+        self->remember_source_ = 0;
+        self->remember_now();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+// Read once things have settled: a maximize reports its new size before its new state, and the
+// size kept is the one the window returns to, never the maximized one.
+void MainWindow::remember_now() {
+  if (!window_ || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
+  WindowState now = state_;
+  const GdkWindowState shown = gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(window_)));
+  now.maximized = shown & GDK_WINDOW_STATE_MAXIMIZED;
+  if (!(shown & kFillsScreen)) {
+    gtk_window_get_size(window_, &now.width, &now.height);
+    now.position.reset();
+    if (positions_are_known(window_)) {
+      WindowPosition at;
+      gtk_window_get_position(window_, &at.x, &at.y);
+      now.position = at;
+    }
+  }
+  if (now == state_) return;
+  state_ = now;
+  make_dir(state_file_.parent_path());  // a failure shows in the write below
+  g_autoptr(GError) error = nullptr;
+  const std::string text = format_window_state(state_);
+  // Written to a new file that then replaces the old one: a crash leaves one or the other.
+  if (!g_file_set_contents_full(state_file_.c_str(), text.c_str(), static_cast<gssize>(text.size()),
+                                G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error))
+    std::fprintf(stderr, "torvane: cannot keep the window's place: %s\n", error->message);
+}
+
 MainWindow::~MainWindow() {
+  if (remember_source_) {
+    g_source_remove(remember_source_);
+    remember_now();
+  }
   if (!window_) return;
+  g_signal_handlers_disconnect_by_data(window_, this);
   g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   gtk_widget_destroy(GTK_WIDGET(window_));
 }

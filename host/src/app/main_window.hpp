@@ -13,6 +13,7 @@
 
 #include "app/app_config.hpp"
 #include "app/gobject_ptr.hpp"
+#include "app/window_state.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/view_policy.hpp"
 #include "bridge/web_bridge.hpp"
@@ -25,6 +26,10 @@ struct WindowParts {
   std::vector<std::string_view> page_scripts;  // injected in this order
   bridge::WebBridge& bridge;
   bridge::OpenExternally open_externally;
+  // Web content processes in WebKit's bubblewrap sandbox (see web_sandbox.hpp).
+  bool web_sandbox = false;
+  // Made but not shown: the tray shows it.
+  bool hidden = false;
 };
 
 class MainWindow {
@@ -41,9 +46,20 @@ class MainWindow {
   WebKitWebView* view() const { return view_; }
 
  private:
+  void place(const WindowRecord& record);
+  void fit_limits(int width, int height);
+  void remember_soon();
+  void remember_now();
+
   GObjectPtr<WebKitWebContext> context_;
   GtkWindow* window_ = nullptr;    // weak: a toplevel lives until destroyed, by us or the user
   WebKitWebView* view_ = nullptr;  // owned by the window
+  WindowRecord record_;
+  // Where the window's place is kept between runs; empty: it is not kept.
+  std::filesystem::path state_file_;
+  WindowState state_;
+  bool max_bound_ = true;  // the maximum size is among the window's hints
+  guint remember_source_ = 0;
 };
 
 }  // namespace torvane::app

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/event_loop.hpp"
 #include "app/fatal.hpp"
 #include "app/main_window.hpp"
+#include "app/web_sandbox.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/command_registry.hpp"
 #include "bridge/page_scripts.hpp"
@@ -23,7 +25,9 @@
 #include "services/opener.hpp"
 #include "services/process_restart.hpp"
 #include "tray/tray_item.hpp"
+#ifdef TORVANE_UPDATER
 #include "updater/update_service.hpp"
+#endif
 #include "vault/token_vault.hpp"
 
 namespace torvane::app {
@@ -38,6 +42,14 @@ constexpr bool kDevServer = true;
 constexpr bool kDevServer = false;
 #endif
 
+// Tells the document, before its own scripts run, which optional services this build carries:
+// a build without the updater must not offer updates it could never install.
+constexpr std::string_view kFeaturesScript =
+    kUpdaterBuilt ? "Object.defineProperty(window, '__TORVANE_FEATURES__', "
+                    "{value: Object.freeze({updater: true})});"
+                  : "Object.defineProperty(window, '__TORVANE_FEATURES__', "
+                    "{value: Object.freeze({updater: false})});";
+
 // What the application builder collects before the configuration exists: the command
 // registry, the page scripts in injection order, the services and the setup hook.
 struct Host {
@@ -45,7 +57,7 @@ struct Host {
 
   const assets::AssetTable& assets;
   bridge::CommandRegistry registry;
-  std::vector<std::string_view> page_scripts{page::bridge_script()};
+  std::vector<std::string_view> page_scripts{page::bridge_script(), kFeaturesScript};
   std::shared_ptr<bridge::PageTarget> page = std::make_shared<bridge::PageTarget>();
   EventLoop loop;
 
@@ -53,7 +65,9 @@ struct Host {
   services::NotificationService notification{"Torvane", page};
   services::NetworkService network{page};
   services::Opener opener;
+#ifdef TORVANE_UPDATER
   updater::UpdateService updater{page};
+#endif
   services::ProcessRestart process{[this] { loop.request_restart(); }};
   vault::TokenVault vault;
   SetupHook setup_hook;
@@ -82,7 +96,9 @@ void register_services(Host& host) {
   host.network.register_operations(host.registry);
   host.opener.register_operations(host.registry);
   host.page_scripts.push_back(host.opener.page_script());
+#ifdef TORVANE_UPDATER
   host.updater.register_operations(host.registry);
+#endif
   host.process.register_operations(host.registry);
 }
 
@@ -120,14 +136,28 @@ void open_externally(const std::string& url) {
   g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, nullptr, nullptr);
 }
 
-// Replaces this process with a fresh start of the same program and arguments.
+// Replaces this process with a fresh start of the same program. A restart is asked for from the
+// window, so it comes back with the window shown: without --hidden, the one option a run takes.
 [[noreturn]] void restart(const std::string& program, char** argv) {
-  fatal("restart failed: " + services::exec_program(program, argv));
+  char* args[] = {argv[0], nullptr};
+  fatal("restart failed: " + services::exec_program(program, args));
+}
+
+// The web content processes go into WebKit's sandbox wherever bubblewrap can make it. Where it
+// cannot, WebKit would end the whole program when it starts the first web process.
+bool web_sandbox_here() {
+  const SandboxProbe probe = probe_web_sandbox();
+  if (!probe.usable)
+    std::fprintf(stderr,
+                 "torvane: web content runs without its sandbox, as bubblewrap cannot make one "
+                 "here (user namespaces off?): %s\n",
+                 probe.reason.c_str());
+  return probe.usable;
 }
 
 }  // namespace
 
-int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
+int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAsset> document) {
   // Before anything could replace the file (an update installs the new version over it).
   const std::string program = services::resolve_program_path(argv[0]);
 
@@ -159,11 +189,14 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
       .dev_server = kDevServer,
       .user_data_dir = g_get_user_data_dir(),
       .user_cache_dir = g_get_user_cache_dir(),
+      .user_config_dir = g_get_user_config_dir(),
   });
   if (!built.config) fatal("failed to build the application configuration: " + built.error);
   const AppConfig& config = *built.config;
+#ifdef TORVANE_UPDATER
   host.updater.start(config.updater,
                      updater::UpdateService::environment_of_this_process(config.version, program));
+#endif
 
   // 5. The application: toolkit, bridge, then the window and the setup hook once the loop runs.
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -171,11 +204,15 @@ int run(char** argv, std::span<const assets::EmbeddedAsset> document) {
   }
   g_set_prgname(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
+  // The document is dark: a light title bar above it would stand out.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  const bool web_sandbox = web_sandbox_here();
   bridge::WebBridge bridge(host.registry, config.capabilities, config.document_origin, host.page);
 
   std::unique_ptr<MainWindow> main_window;
   const std::function<void()> when_ready = [&] {
-    auto made = MainWindow::create({config, assets, host.page_scripts, bridge, open_externally});
+    auto made = MainWindow::create(
+        {config, assets, host.page_scripts, bridge, open_externally, web_sandbox, line.hidden});
     if (auto* error = std::get_if<std::string>(&made)) fatal("Failed to setup app: " + *error);
     main_window = std::move(std::get<std::unique_ptr<MainWindow>>(made));
     g_signal_connect_swapped(main_window->window(), "destroy",

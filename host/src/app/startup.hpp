@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "app/command_line.hpp"
 #include "assets/embedded_assets.hpp"
 
 namespace torvane::app {
@@ -19,7 +20,8 @@ using SetupHook = std::function<std::optional<std::string>(
     GtkWindow* main_window, std::function<void(int status)> request_exit)>;
 
 // Runs the program until an exit is requested and returns its exit status. Fatal start-up
-// errors end the process with status 101 from in here. `document` is the asset table.
-int run(char** argv, std::span<const assets::EmbeddedAsset> document);
+// errors end the process with status 101 from in here. `argv` is the process's own, `line` what
+// it asks for, `document` the asset table.
+int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAsset> document);
 
 }  // namespace torvane::app

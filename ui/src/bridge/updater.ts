@@ -18,8 +18,9 @@ export type DownloadEvent =
   | { event: "Progress"; data: { chunkLength: number } }
   | { event: "Finished"; data?: null };
 
-/** The newer release, or null when there is none. */
+/** The newer release, or null when there is none or the host's build has no update service. */
 export function checkForUpdate(): Promise<UpdateRecord | null> {
+  if (window.__TORVANE_FEATURES__?.updater === false) return Promise.resolve(null);
   return invoke<UpdateRecord | null>("updater.check");
 }
 

@@ -6,7 +6,7 @@ import { useProviderFailing } from "../providers/queries/shared";
 import { dotProvider, itemsOfSection, NAV_SECTIONS, type NavItem } from "./navigation";
 import { SIDEBAR_BANNER as UpdateBanner } from "./views";
 
-export const VERSION_TEXT = "v0.1.0-dev";
+export const VERSION_TEXT = `v${__TORVANE_VERSION__}`;
 const ALERTS_VIEW = "notifications";
 
 type DotState = "ok" | "idle" | "attention" | "error";

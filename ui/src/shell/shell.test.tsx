@@ -312,7 +312,7 @@ describe("notification toaster", () => {
     localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
     fakeHost({});
     const { container } = renderGate();
-    await screen.findByText("v0.1.0-dev");
+    await screen.findByText(`v${__TORVANE_VERSION__}`);
     expect(container.querySelector(".sidebar__unread")).toBeNull();
   });
 });

@@ -37,7 +37,7 @@ export function WelcomeSlide({ onNext }: { onNext: () => void }) {
       <h1 className="welcome__title">Torvane</h1>
       <p className="welcome__tagline">Tu centro de control para todos tus servicios de despliegue</p>
       <div className="welcome__version mono">
-        v1.0.0 · {WINDOW_SHELL_FRAMEWORK} + {UI_FRAMEWORK}
+        v{__TORVANE_VERSION__} · {WINDOW_SHELL_FRAMEWORK} + {UI_FRAMEWORK}
       </div>
       <button type="button" className="button button--primary welcome__start" onClick={onNext}>
         Comenzar →

@@ -58,6 +58,19 @@ describe("UpdateBanner", () => {
     }
   });
 
+  it("asks nothing and shows nothing when the host is built without the update service", async () => {
+    const { invoke } = fakeHost();
+    Object.defineProperty(window, "__TORVANE_FEATURES__", { value: { updater: false }, configurable: true });
+    try {
+      const { container } = render(<UpdateBanner />);
+      await act(async () => {});
+      expect(container.innerHTML).toBe("");
+      expect(invoke).not.toHaveBeenCalled();
+    } finally {
+      Reflect.deleteProperty(window, "__TORVANE_FEATURES__");
+    }
+  });
+
   it("offers the release, shows the download and restarts once installed", async () => {
     const { invoke, downloads } = fakeHost();
     render(<UpdateBanner />);
