@@ -44,7 +44,7 @@ afterEach(() => {
 });
 
 /** A snapshot as the document writes it, taken `ageMs` ago, holding `entries` (key and data). */
-function snapshotOf(ageMs: number, buster = "", entries: [QueryKey, unknown][] = [[DEPLOYMENTS_KEY, [{ uid: "dpl_saved", createdAt: 1 }]]]) {
+function snapshotOf(ageMs: number, buster = __TORVANE_VERSION__, entries: [QueryKey, unknown][] = [[DEPLOYMENTS_KEY, [{ uid: "dpl_saved", createdAt: 1 }]]]) {
   const source = createQueryClient();
   for (const [key, data] of entries) source.setQueryData(key, data, { updatedAt: Date.now() - ageMs });
   return JSON.stringify({ buster, timestamp: Date.now() - ageMs, clientState: dehydrate(source) });
@@ -114,7 +114,8 @@ describe("persisted snapshot", () => {
   it.each([
     { name: "23 hours old is shown at once", snapshot: () => snapshotOf(23 * HOUR), restored: true },
     { name: "25 hours old is discarded", snapshot: () => snapshotOf(25 * HOUR), restored: false },
-    { name: "of another version is discarded", snapshot: () => snapshotOf(HOUR, "v2"), restored: false },
+    { name: "of another build is discarded", snapshot: () => snapshotOf(HOUR, `${__TORVANE_VERSION__}.1`), restored: false },
+    { name: "of a build that stamped no version is discarded", snapshot: () => snapshotOf(HOUR, ""), restored: false },
     { name: "that is no JSON is discarded", snapshot: () => "{not json", restored: false },
     { name: "that is JSON but no snapshot is discarded", snapshot: () => "42", restored: false },
   ])("a snapshot $name", async ({ snapshot, restored }) => {
@@ -132,7 +133,7 @@ describe("persisted snapshot", () => {
     const services = { items: [{ id: "srv-kept", name: "kept" }], more: false };
     localStorage.setItem(
       QUERY_CACHE_STORAGE_KEY,
-      snapshotOf(HOUR, undefined, [
+      snapshotOf(HOUR, __TORVANE_VERSION__, [
         [DEPLOYMENTS_KEY, { items: [{ uid: "dpl_wrapped", createdAt: 1 }], more: false }],
         [["render", "services", tokenTag(RENDER_TOKEN)], services],
       ]),
@@ -163,6 +164,13 @@ describe("persisted snapshot", () => {
     const next = openSnapshotCache(createQueryClient());
     await next.restored;
     expect(next.client.getQueryState(DEPLOYMENTS_KEY)).toMatchObject({ status: "success", data: [{ uid: "dpl_good" }], dataUpdatedAt: arrived });
+  });
+
+  it("carries the build's version", async () => {
+    recorder.route(() => deploymentsAnswer("dpl_1"));
+    renderHook(() => useVercelDeployments(), { wrapper });
+    await waitFor(() => expect(stored()).toContain("dpl_1"), { timeout: 3000 });
+    expect(JSON.parse(stored()!).buster).toBe(__TORVANE_VERSION__);
   });
 
   it("writes twenty changes within a second once, a second after the first", async () => {

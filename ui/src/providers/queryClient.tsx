@@ -156,7 +156,9 @@ export function snapshotOptions(persister: Persister): Omit<PersistQueryClientOp
   return {
     persister,
     maxAge: DAY_MS,
-    buster: "",
+    // A snapshot is read back only by the build that wrote it: another build's decoders may have
+    // returned other forms for the same keys.
+    buster: __TORVANE_VERSION__,
     dehydrateOptions: { shouldDehydrateQuery: shouldPersist, shouldDehydrateMutation: () => false },
   };
 }
