@@ -5,9 +5,9 @@
 # Arguments that name test files choose them (all *.test.mjs otherwise); the others go to
 # node --test. As root, every file runs as a shard of its own, up to TORVANE_E2E_APP_SHARDS
 # at once: its own network namespace (the mock providers' fixed ports meet no other shard, no
-# demo, and nothing leaves loopback) and its own session. A shard's output is printed when it
-# ends; a reporter destination that is a file is written once per shard, the file's name before
-# its extension (e2e-app.tap: e2e-app.journeys.tap, e2e-app.vercel-actions.tap, ...).
+# demo, and nothing leaves loopback), its own mount namespace and its own session. A shard's
+# output is printed when it ends; a reporter destination that is a file is written once per
+# shard, the file's name before its extension (e2e-app.tap: e2e-app.journeys.tap, ...).
 # Without namespaces the files run one after the other in one session.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,9 +16,13 @@ session() {
   exec host/tests/support/headless-session.sh --wm --keyring -- node --test --test-concurrency=1 "$@"
 }
 
-# One shard, inside its namespace: the files and options are already chosen.
+# One shard, inside its namespaces: the files and options are already chosen.
 if [ -n "${TORVANE_E2E_APP_SHARD:-}" ]; then
   ip link set lo up
+  # Each namespace has its own X sockets, so the shards' displays often share a number, and Xvfb
+  # writes its compiled keymap under a name made of that number: shards starting together wrote
+  # over each other's and a display failed to start. The directory is each shard's own.
+  if [ -d /var/lib/xkb ]; then mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb; fi
   session "$@"
 fi
 
@@ -29,7 +33,7 @@ for arg in "$@"; do
 done
 [ ${#files[@]} -gt 0 ] || files=(ui/e2e-app/*.test.mjs)
 
-if [ "$(id -u)" -ne 0 ] || ! unshare --net true 2>/dev/null; then
+if [ "$(id -u)" -ne 0 ] || ! unshare --net --mount true 2>/dev/null; then
   session "${options[@]}" "${files[@]}"
 fi
 
@@ -82,7 +86,7 @@ for file in "${files[@]}"; do
   name=$(basename "$file" .test.mjs)
   name=${name%.mjs}
   mapfile -d '' own < <(shard_options "$name" "${options[@]}")
-  TORVANE_E2E_APP_SHARD=$name unshare --net -- "$0" "${own[@]}" "$file" >"$logs/$name.log" 2>&1 &
+  TORVANE_E2E_APP_SHARD=$name unshare --net --mount -- "$0" "${own[@]}" "$file" >"$logs/$name.log" 2>&1 &
   shard_of[$!]=$name
 done
 while [ ${#shard_of[@]} -gt 0 ]; do finish_one; done
