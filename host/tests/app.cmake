@@ -28,3 +28,11 @@ add_executable(app_tests host/tests/app_downloads_test.cpp host/tests/app_window
 target_include_directories(app_tests PRIVATE host/tests)
 target_link_libraries(app_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 30)
+
+# The main window with a real web view, on a private display.
+add_executable(app_view_tests host/tests/app_view_test.cpp)
+target_include_directories(app_view_tests PRIVATE host/tests)
+target_link_libraries(app_view_tests PRIVATE torvane_core torvane_gtest_main)
+add_test(NAME app_view_tests
+  COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" -- $<TARGET_FILE:app_view_tests>)
+set_tests_properties(app_view_tests PROPERTIES TIMEOUT 120)

@@ -17,6 +17,8 @@ namespace torvane::app {
 namespace {
 
 constexpr double kMemoryCheckSeconds = 300;
+constexpr const char* kDocumentPage = "document";
+constexpr const char* kNoticePage = "notice";
 // A move or resize is written once the window has been still this long.
 constexpr guint kRememberDelayMs = 500;
 constexpr GdkWindowState kFillsScreen = static_cast<GdkWindowState>(
@@ -121,6 +123,14 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
       content.get(), "is-controlled-by-automation", gboolean{kAutomationBuild}, nullptr));
   accept_automation(self->context_.get(), self->view_);
   parts.bridge.attach(self->view_, content.get());
+  // Connected before the view's guard, whose own revival (at most one in 10 s) would leave the
+  // view empty after a second end: the restart is decided here alone, and the emission ends here.
+  g_signal_connect_swapped(self->view_, "web-process-terminated",
+                           G_CALLBACK(+[](MainWindow* self, WebKitWebProcessTerminationReason) {
+                             g_signal_stop_emission_by_name(self->view_, "web-process-terminated");
+                             self->web_process_ended();
+                           }),
+                           self.get());
   bridge::guard_view(self->view_, parts.config.document_origin, std::move(parts.open_externally));
 
   self->window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -129,9 +139,16 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
   if (!parts.config.config_dir.empty())
     self->state_file_ = parts.config.config_dir / kWindowStateFile;
   self->place(parts.config.window);
-  gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(self->view_));
+  self->stack_ = GTK_STACK(gtk_stack_new());
+  self->notice_ = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_line_wrap(self->notice_, TRUE);
+  gtk_label_set_justify(self->notice_, GTK_JUSTIFY_CENTER);
+  gtk_stack_add_named(self->stack_, GTK_WIDGET(self->view_), kDocumentPage);
+  gtk_stack_add_named(self->stack_, GTK_WIDGET(self->notice_), kNoticePage);
+  gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(self->stack_));
   webkit_web_view_load_uri(self->view_, parts.config.start_url.c_str());
-  gtk_widget_show(GTK_WIDGET(self->view_));
+  gtk_widget_show_all(GTK_WIDGET(self->stack_));
+  gtk_stack_set_visible_child(self->stack_, GTK_WIDGET(self->view_));
   if (!parts.hidden) {
     gtk_widget_show(GTK_WIDGET(self->window_));
     gtk_window_present(self->window_);
@@ -222,12 +239,44 @@ void MainWindow::remember_now() {
     std::fprintf(stderr, "torvane: cannot keep the window's place: %s\n", error->message);
 }
 
+// The first end brings the document back at once, which the user sees as a reload; while a
+// document that keeps ending waits for its next start, the window says so instead.
+void MainWindow::web_process_ended() {
+  if (restart_source_) return;  // a restart is already due
+  const gint64 wait_us = restarts_.wait_after_end(g_get_monotonic_time());
+  if (wait_us == 0) return restart_document();
+  const int seconds = static_cast<int>(wait_us / G_USEC_PER_SEC);
+  g_autofree char* text = g_strdup_printf(
+      "El panel se cerró de forma inesperada %d veces seguidas.\nSe abre de nuevo en %d s.",
+      restarts_.ends_in_a_row(), seconds);
+  gtk_label_set_text(notice_, text);
+  gtk_stack_set_visible_child(stack_, GTK_WIDGET(notice_));
+  restart_source_ = g_timeout_add(
+      static_cast<guint>(wait_us / 1000),
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<MainWindow*>(data);
+        self->restart_source_ = 0;
+        self->restart_document();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+// A reload starts a new web process and keeps the place the user was at in the document.
+void MainWindow::restart_document() {
+  if (!window_) return;  // the view went with the window
+  gtk_stack_set_visible_child(stack_, GTK_WIDGET(view_));
+  webkit_web_view_reload(view_);
+}
+
 MainWindow::~MainWindow() {
+  if (restart_source_) g_source_remove(restart_source_);
   if (remember_source_) {
     g_source_remove(remember_source_);
     remember_now();
   }
   if (!window_) return;
+  g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   gtk_widget_destroy(GTK_WIDGET(window_));

@@ -13,6 +13,7 @@
 
 #include "app/app_config.hpp"
 #include "app/gobject_ptr.hpp"
+#include "app/web_restarts.hpp"
 #include "app/window_state.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/view_policy.hpp"
@@ -50,10 +51,18 @@ class MainWindow {
   void fit_limits(int width, int height);
   void remember_soon();
   void remember_now();
+  void web_process_ended();
+  void restart_document();
 
   GObjectPtr<WebKitWebContext> context_;
   GtkWindow* window_ = nullptr;    // weak: a toplevel lives until destroyed, by us or the user
   WebKitWebView* view_ = nullptr;  // owned by the window
+  // Holds the view, and the notice shown in its place while a failing document waits to come
+  // back: the last frame it drew would tell of a state long gone.
+  GtkStack* stack_ = nullptr;   // owned by the window
+  GtkLabel* notice_ = nullptr;  // owned by the window
+  WebRestarts restarts_;
+  guint restart_source_ = 0;
   WindowRecord record_;
   // Where the window's place is kept between runs; empty: it is not kept.
   std::filesystem::path state_file_;
