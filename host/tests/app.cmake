@@ -24,7 +24,8 @@ add_test(NAME app_window_end_to_end
 set_tests_properties(app_window_end_to_end PROPERTIES TIMEOUT 180)
 
 include(GoogleTest)
-add_executable(app_tests host/tests/app_downloads_test.cpp host/tests/app_window_test.cpp)
+add_executable(app_tests host/tests/app_downloads_test.cpp host/tests/app_profile_test.cpp
+  host/tests/app_window_test.cpp)
 target_include_directories(app_tests PRIVATE host/tests)
 target_link_libraries(app_tests PRIVATE torvane_core torvane_gtest_main)
 gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 30)

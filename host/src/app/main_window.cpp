@@ -10,6 +10,7 @@
 
 #include "app/automation.hpp"
 #include "app/downloads.hpp"
+#include "app/profile_guard.hpp"
 #include "assets/scheme_handler.hpp"
 
 namespace torvane::app {
@@ -32,15 +33,24 @@ std::optional<std::string> make_dir(const std::filesystem::path& dir) {
 }
 
 // Local storage and the rest of the web data live in the user's data dir, so they survive
-// restarts of the program.
-std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config,
-                                                                     bool sandbox) {
+// restarts of the program; in memory only when the profile cannot take them safely.
+std::variant<GObjectPtr<WebKitWebsiteDataManager>, std::string> make_data_manager(
+    const AppConfig& config, ProfileUse use) {
+  if (use == ProfileUse::in_memory)
+    return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
   for (const auto& dir : {config.data_dir, config.cache_dir}) {
     if (auto error = make_dir(dir)) return *error;
   }
-  GObjectPtr<WebKitWebsiteDataManager> data(
+  return GObjectPtr<WebKitWebsiteDataManager>(
       webkit_website_data_manager_new("base-data-directory", config.data_dir.c_str(),
                                       "base-cache-directory", config.cache_dir.c_str(), nullptr));
+}
+
+std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config,
+                                                                     bool sandbox, ProfileUse use) {
+  auto made = make_data_manager(config, use);
+  if (auto* error = std::get_if<std::string>(&made)) return *error;
+  const auto& data = std::get<GObjectPtr<WebKitWebsiteDataManager>>(made);
   // WebKit reads the web process's whole /proc/self/smaps to check its memory use, every 30 s
   // by default: a few tens of milliseconds each time. The document's memory moves slowly between
   // polls, so a check every five minutes is enough for the relief to come in time.
@@ -97,10 +107,22 @@ std::optional<WindowState> read_window_state(const std::filesystem::path& file) 
   return parse_window_state(std::string_view(text, length));
 }
 
+// Said once, beside the window and without holding it up: the document still runs.
+void tell_profile_trouble(GtkWindow* window, const std::string& message) {
+  GtkWidget* dialog =
+      gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                             GTK_BUTTONS_CLOSE, "Los cambios no se guardarán");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
 }  // namespace
 
 std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(WindowParts parts) {
-  auto made = make_context(parts.config, parts.web_sandbox);
+  const ProfileDecision profile = guard_profile(parts.config.data_dir);
+  if (!profile.message.empty()) std::fprintf(stderr, "torvane: %s\n", profile.message.c_str());
+  auto made = make_context(parts.config, parts.web_sandbox, profile.use);
   if (auto* error = std::get_if<std::string>(&made)) return *error;
 
   auto self = std::make_unique<MainWindow>();
@@ -153,6 +175,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
     gtk_widget_show(GTK_WIDGET(self->window_));
     gtk_window_present(self->window_);
   }
+  if (!profile.message.empty()) tell_profile_trouble(self->window_, profile.message);
   return self;
 }
 
