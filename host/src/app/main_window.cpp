@@ -145,11 +145,9 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
       content.get(), "is-controlled-by-automation", gboolean{kAutomationBuild}, nullptr));
   accept_automation(self->context_.get(), self->view_);
   parts.bridge.attach(self->view_, content.get());
-  // Connected before the view's guard, whose own revival (at most one in 10 s) would leave the
-  // view empty after a second end: the restart is decided here alone, and the emission ends here.
+  // The window alone decides when an ended web process starts again (web_restarts.hpp).
   g_signal_connect_swapped(self->view_, "web-process-terminated",
                            G_CALLBACK(+[](MainWindow* self, WebKitWebProcessTerminationReason) {
-                             g_signal_stop_emission_by_name(self->view_, "web-process-terminated");
                              self->web_process_ended();
                            }),
                            self.get());

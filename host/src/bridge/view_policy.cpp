@@ -11,11 +11,7 @@ namespace {
 struct Guard {
   std::string document_origin;
   OpenExternally open_externally;
-  gint64 last_revival_us = 0;
 };
-
-// A document that crashes while loading would crash again at once: reload at most this often.
-constexpr gint64 kMinRevivalIntervalUs = 10 * G_USEC_PER_SEC;
 
 std::string request_uri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -79,29 +75,15 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-// A crashed or killed web process leaves an empty view behind; a fresh load of the document
-// brings it back with its persisted state.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
-                               gpointer user_data) {
-  auto& guard = *static_cast<Guard*>(user_data);
-  const gint64 now = g_get_monotonic_time();
-  if (guard.last_revival_us != 0 && now - guard.last_revival_us < kMinRevivalIntervalUs) return;
-  guard.last_revival_us = now;
-  webkit_web_view_reload(view);
-}
-
 }  // namespace
 
 void guard_view(WebKitWebView* view, std::string document_origin, OpenExternally open_externally) {
   auto guard =
       std::make_unique<Guard>(Guard{std::move(document_origin), std::move(open_externally)});
-  Guard* kept = guard.get();
   g_signal_connect_data(
       view, "decide-policy", G_CALLBACK(on_decide_policy), guard.release(),
       [](gpointer data, GClosure*) { std::unique_ptr<Guard>(static_cast<Guard*>(data)); },
       GConnectFlags{});
-  // Freed with the decide-policy handler, which lives as long as the view, as this one does.
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), kept);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 }
