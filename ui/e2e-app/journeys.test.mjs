@@ -61,7 +61,7 @@ describe("the real window", () => {
     await openView(app, "Configuración");
     await app.byText("Service Configuration");
     const card = await openTokenCard("Vercel");
-    await app.type(await app.byRole("textbox", "API Token", { within: card }), "vcp_e2e_real");
+    await app.type(await app.byRole("textbox", "Token de Vercel", { within: card }), "vcp_e2e_real");
     await app.click(await app.byRole("button", "Guardar y probar", { within: card }));
 
     await app.byText("Connected", { within: card });
@@ -89,7 +89,7 @@ describe("the real window", () => {
     const search = await app.byPlaceholder(PALETTE_PLACEHOLDER);
     assert.equal(await app.execute("return document.activeElement === arguments[0];", search), true);
     await app.type(search, "notif");
-    await app.byRole("button", "Notifications Vista");
+    await app.byRole("option", "Notifications Vista");
     await sleep(300);
     await suite.screenshot(app, "palette-results");
 
@@ -97,7 +97,7 @@ describe("the real window", () => {
     await app.gone("the palette", () => app.findAllByPlaceholder(PALETTE_PLACEHOLDER));
     await app.pressWithControl("k");
     assert.equal(await app.property(await app.byPlaceholder(PALETTE_PLACEHOLDER), "value"), "notif");
-    await app.click(await app.byRole("button", "Notifications Vista"));
+    await app.click(await app.byRole("option", "Notifications Vista"));
     await waitFor("the alerts view", async () => (await currentView(app)) === "Alertas");
     await app.gone("the palette", () => app.findAllByPlaceholder(PALETTE_PLACEHOLDER));
   });
@@ -111,7 +111,7 @@ describe("the real window", () => {
 
       await openView(app, "Configuración");
       const card = await openTokenCard("GitHub");
-      await app.type(await app.byRole("textbox", "Personal Access Token", { within: card }), "ghp_e2e_refused");
+      await app.type(await app.byRole("textbox", "Token de GitHub", { within: card }), "ghp_e2e_refused");
       await app.click(await app.byRole("button", "Guardar y probar", { within: card }));
       await app.byText("Authentication Failed", { within: card });
       await app.byText(`${message}${ERROR_SUFFIX}`, { within: card });

@@ -71,14 +71,14 @@ describe("command palette", () => {
     const dialog = page.getByRole("dialog", { name: "Buscar" });
     await dialog.waitFor();
     assert.equal(await dialog.getAttribute("aria-modal"), "true");
-    const input = page.getByRole("textbox", { name: "Buscar deployments, servicios y emails" });
+    const input = page.getByRole("combobox", { name: "Buscar deployments, servicios y emails" });
     assert.equal(await input.evaluate((element) => element === document.activeElement), true);
 
     await input.fill("re");
     await page.locator(".palette__row").first().waitFor();
     const focusInPanel = () => page.evaluate(() => Boolean(document.activeElement?.closest(".palette__panel")));
     const rows = await page.locator(".palette__row").count();
-    // Input, clear button and every row, then round again: the focus never leaves the panel.
+    // Input and clear button (the rows are options the field points at), round and round: the focus never leaves the panel.
     for (let i = 0; i < rows + 4; i++) {
       await page.keyboard.press("Tab");
       assert.equal(await focusInPanel(), true, `Tab ${i + 1}`);
@@ -90,7 +90,7 @@ describe("command palette", () => {
     await input.focus();
     await page.keyboard.press("Tab");
     await page.keyboard.press("Tab");
-    assert.equal(await page.evaluate(() => document.activeElement?.classList.contains("palette__row")), true);
+    assert.equal(await input.evaluate((element) => element === document.activeElement), true);
     await page.waitForTimeout(200);
     await app.screenshot("palette-1-keyboard-focus");
 

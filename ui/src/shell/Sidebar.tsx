@@ -1,5 +1,6 @@
 import { Bell, ShieldCheck } from "lucide-react";
 import { motion } from "motion/react";
+import { useId } from "react";
 import { useTokenAttention } from "../alerting/tokenAttention";
 import { unreadCount, useAppStore } from "../core/appStore";
 import { useProviderFailing } from "../providers/queries/shared";
@@ -18,6 +19,14 @@ export function dotState(configured: boolean, needsAttention: boolean, failing: 
   return failing ? "error" : "ok";
 }
 
+/** What a dot's colour says, for those who do not see it: the row's accessible description. */
+export const DOT_TEXTS: Record<DotState, string> = {
+  ok: "Conectado",
+  idle: "Sin configurar",
+  attention: "Requiere atención",
+  error: "Con errores",
+};
+
 function ServiceDot({ state }: { state: DotState }) {
   return <span className={`service-dot service-dot--${state}`} aria-hidden="true" />;
 }
@@ -28,31 +37,41 @@ function NavRow({ item, active }: { item: NavItem; active: boolean }) {
   const configured = useAppStore((state) => (provider ? state.tokens[provider] !== "" : false));
   const needsAttention = useTokenAttention((state) => (provider ? state.attention[provider] : false));
   const dot = dotState(configured, needsAttention, useProviderFailing(provider));
+  const dotTextId = useId();
   const Icon = item.icon;
   return (
-    <motion.button
-      type="button"
-      className={`nav-row${active ? " nav-row--active" : ""}`}
-      data-view={item.id}
-      aria-current={active ? "page" : undefined}
-      onClick={() => setActiveView(item.id)}
-      whileHover={{ x: 2 }}
-      whileTap={{ scale: 0.98 }}
-    >
-      {active && (
-        <motion.span
-          layoutId="nav-row-pill"
-          className="nav-row__pill"
-          data-enters
-          initial={{ opacity: 0 }}
-          animate={{ opacity: 1 }}
-          transition={{ duration: 0.2 }}
-        />
+    <>
+      <motion.button
+        type="button"
+        className={`nav-row${active ? " nav-row--active" : ""}`}
+        data-view={item.id}
+        aria-current={active ? "page" : undefined}
+        aria-describedby={provider ? dotTextId : undefined}
+        onClick={() => setActiveView(item.id)}
+        whileHover={{ x: 2 }}
+        whileTap={{ scale: 0.98 }}
+      >
+        {active && (
+          <motion.span
+            layoutId="nav-row-pill"
+            className="nav-row__pill"
+            data-enters
+            initial={{ opacity: 0 }}
+            animate={{ opacity: 1 }}
+            transition={{ duration: 0.2 }}
+          />
+        )}
+        <Icon className="nav-row__icon" size={16} />
+        <span className="nav-row__label">{item.label}</span>
+        {provider && <ServiceDot state={dot} />}
+      </motion.button>
+      {/* Outside the button: its text is the row's name, which this is not. */}
+      {provider && (
+        <span id={dotTextId} hidden>
+          {DOT_TEXTS[dot]}
+        </span>
       )}
-      <Icon className="nav-row__icon" size={16} />
-      <span className="nav-row__label">{item.label}</span>
-      {provider && <ServiceDot state={dot} />}
-    </motion.button>
+    </>
   );
 }
 

@@ -24,7 +24,7 @@ function Branches({ repo, onChangeRepo }: { repo: string; onChangeRepo: () => vo
       {query.isPending ? (
         <PlaceholderRows count={5} />
       ) : loadedEmpty(query, branches.length) ? (
-        <p className="console-empty">No branches found</p>
+        <p className="console-empty" lang="en">No branches found</p>
       ) : (
         <ul className="github-branches">
           {branches.map((b) => (
@@ -45,7 +45,7 @@ function Branches({ repo, onChangeRepo }: { repo: string; onChangeRepo: () => vo
 export function BranchesTab({ repo, onChangeRepo, onBrowse }: BranchesTabProps) {
   if (repo) return <Branches repo={repo} onChangeRepo={onChangeRepo} />;
   return (
-    <div className="console-empty">
+    <div className="console-empty" lang="en">
       <GitBranch size={24} aria-hidden="true" />
       Select a repo to see its branches
       <button type="button" className="console-button" onClick={onBrowse}>

@@ -41,7 +41,7 @@ function ConfiguredConsole() {
       }}
       tools={
         <>
-          <ConsoleSearch value={filter} onChange={setFilter} placeholder="Filter..." />
+          <ConsoleSearch provider="github" value={filter} onChange={setFilter} placeholder="Filter..." />
           <RefreshButton onRefresh={() => invalidate(["github"])} spinning={repos.isFetching} />
         </>
       }

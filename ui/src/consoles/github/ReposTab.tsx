@@ -63,7 +63,7 @@ export function ReposTab({ filter, selected, onPick }: { filter: string; selecte
       {repos.isPending ? (
         <PlaceholderRows count={8} />
       ) : loadedEmpty(repos, shown.length) ? (
-        <div className="console-empty">
+        <div className="console-empty" lang="en">
           <FolderGit2 size={24} aria-hidden="true" />
           {filter !== "" ? "No repos match" : "No repositories"}
         </div>

@@ -142,7 +142,7 @@ function AppCard({ app, services, index, expanded, onToggle, selected, onSelect 
       </button>
       {expanded && (
         <div className="koyeb-app__body">
-          <div className="koyeb-grid console-table__head">
+          <div className="koyeb-grid console-table__head" lang="en">
             <span>Service</span>
             <span>Regions</span>
             <span>Status</span>
@@ -150,7 +150,7 @@ function AppCard({ app, services, index, expanded, onToggle, selected, onSelect 
             <span />
           </div>
           {services.length === 0 ? (
-            <p className="console-empty">No services in this app</p>
+            <p className="console-empty" lang="en">No services in this app</p>
           ) : (
             services.map((service, i) => (
               <ServiceRow key={service.id} service={service} index={i} selected={selected === service.id} onSelect={onSelect} />
@@ -192,7 +192,7 @@ export function AppsTab({ initialOpen, onNewApp }: { initialOpen: string | null;
       {failedWithoutData(failure) ? null : apps.isPending || services.isPending ? (
         <PlaceholderRows count={3} kind="card" />
       ) : loadedEmpty(apps, appList.length) ? (
-        <div className="console-empty">
+        <div className="console-empty" lang="en">
           <Globe size={28} aria-hidden="true" />
           No apps found. Create your first app to get started.
         </div>

@@ -89,7 +89,6 @@ export function DeploymentsTab({ search }: { search: string }) {
           columns={["Service", "Commit", "Version", "Status", "Duration", ""]}
           colsClass="koyeb-deploy-grid"
           className="koyeb-table"
-          heading="h3"
           loading={deployments.isPending}
           placeholders={6}
           empty={loadedEmpty(deployments, shown.length) && <EmptyNote icon={<Globe size={24} aria-hidden="true" />}>No deployments found</EmptyNote>}

@@ -36,7 +36,7 @@ function ConfiguredConsole() {
         onTab={openTab}
         tools={
           <>
-            <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
+            <ConsoleSearch provider="koyeb" value={search} onChange={setSearch} placeholder="Search..." />
             <button type="button" className="console-button koyeb-create" onClick={() => setCreating(true)}>
               <Plus size={14} aria-hidden="true" /> Create App
             </button>

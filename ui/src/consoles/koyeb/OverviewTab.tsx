@@ -29,7 +29,7 @@ function ServiceTypes({ services, empty }: { services: readonly KoyebService[]; 
         <Layers size={14} aria-hidden="true" /> Service Types
       </h3>
       {empty ? (
-        <p className="console-empty">No services</p>
+        <p className="console-empty" lang="en">No services</p>
       ) : (
         types.map(([type, n]) => {
           const percent = Math.round((n / total) * 100);
@@ -93,7 +93,7 @@ function Regions({ query }: { query: ReturnType<typeof useKoyebRegions> }) {
       {query.isPending ? (
         <PlaceholderRows count={4} />
       ) : loadedEmpty(query, regions.length) ? (
-        <p className="console-empty">No regions available</p>
+        <p className="console-empty" lang="en">No regions available</p>
       ) : (
         <div className="koyeb-regions">
           {regions.map((r) => (
@@ -155,7 +155,7 @@ function AccountFigures({ apps, services, loading, appsEmpty, servicesEmpty }: A
         {loading ? (
           <PlaceholderRows count={3} />
         ) : appsEmpty ? (
-          <p className="console-empty">No apps created yet</p>
+          <p className="console-empty" lang="en">No apps created yet</p>
         ) : (
           <ul className="koyeb-app-rows">
             {apps.map((app) => (

@@ -103,28 +103,28 @@ export function SecretsTab() {
   return (
     <div className="console-stack">
       <section className="console-card">
-        <h3 className="console-card__head">
+        <h2 className="console-card__head">
           <KeyRound size={14} aria-hidden="true" /> {withCount("Secrets", secrets.data?.length)}
           <span className="console-card__aside">
             <button type="button" className="console-button koyeb-tinted" onClick={() => setCreating(!creating)}>
               {creating ? <X size={14} aria-hidden="true" /> : <Plus size={14} aria-hidden="true" />} {creating ? "Cancel" : "New Secret"}
             </button>
           </span>
-        </h3>
+        </h2>
         <AnimatePresence initial={false}>{creating && <CreateForm key="form" onDone={() => setCreating(false)} />}</AnimatePresence>
         {/* The form stays: a secret can be created while the list cannot be read. */}
         <QueryFailure provider="koyeb" query={secrets} />
         {secrets.isPending ? (
           <PlaceholderRows count={4} />
         ) : loadedEmpty(secrets, list.length) ? (
-          <div className="console-empty">
+          <div className="console-empty" lang="en">
             <KeyRound size={24} aria-hidden="true" />
             No secrets found
           </div>
         ) : (
           list.length > 0 && (
             <>
-              <div className="koyeb-secret-grid console-table__head">
+              <div className="koyeb-secret-grid console-table__head" lang="en">
                 <span>Name</span>
                 <span>Type</span>
                 <span>Updated</span>

@@ -39,7 +39,7 @@ interface RowsProps<T> {
 function Rows<T>({ query, placeholders, empty, row, list = (rows) => rows }: RowsProps<T>) {
   const items = query.data ?? [];
   if (query.isPending) return <PlaceholderRows count={placeholders} />;
-  if (loadedEmpty(query, items.length)) return <p className="console-empty">{empty}</p>;
+  if (loadedEmpty(query, items.length)) return <p className="console-empty" lang="en">{empty}</p>;
   return list(items.map(row));
 }
 
@@ -82,7 +82,7 @@ function InstanceRow({ instance: i }: { instance: KoyebInstance }) {
 function Box({ title, count, more, children }: { title: string; count: number | undefined; more: boolean; children: ReactNode }) {
   return (
     <section className="koyeb-box">
-      <h4 className="koyeb-box__title">{withCount(title, count)}</h4>
+      <h3 className="koyeb-box__title">{withCount(title, count)}</h3>
       {children}
       {more && <MoreExist provider="koyeb" what={title.toLowerCase()} />}
     </section>
@@ -153,7 +153,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
 
         {!failedWithoutData(history) && (
           <>
-            <h4 className="koyeb-box__title">Deployment History</h4>
+            <h3 className="koyeb-box__title">Deployment History</h3>
             <Rows
               query={history}
               placeholders={3}

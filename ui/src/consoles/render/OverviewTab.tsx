@@ -78,7 +78,7 @@ export function OverviewTab({ services, owner, deploys, failed }: OverviewProps)
         <section className="console-card">
           <h2 className="console-card__head">Service Type Breakdown</h2>
           {loadedEmpty(services, list.length) ? (
-            <p className="console-empty">No services configured</p>
+            <p className="console-empty" lang="en">No services configured</p>
           ) : (
             typeBreakdown(list).map((share) => (
               <div key={share.type} className="render-share">
@@ -119,7 +119,7 @@ export function OverviewTab({ services, owner, deploys, failed }: OverviewProps)
           Recent Deployments {deploysRead && <span className="console-card__count">{recent.length} total</span>}
         </h2>
         {recent.length === 0 && deploysRead ? (
-          <p className="console-empty">No recent deployments</p>
+          <p className="console-empty" lang="en">No recent deployments</p>
         ) : (
           recent.slice(0, RECENT_SHOWN).map((d) => (
             <div key={d.id} className="render-recent">

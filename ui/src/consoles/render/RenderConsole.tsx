@@ -41,7 +41,7 @@ function ConfiguredConsole() {
       onTab={setTab}
       tools={
         <>
-          <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
+          <ConsoleSearch provider="render" value={search} onChange={setSearch} placeholder="Search..." />
           <RefreshButton onRefresh={() => invalidate(["render"])} spinning={services.isFetching} />
         </>
       }

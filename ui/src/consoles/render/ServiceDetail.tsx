@@ -38,7 +38,7 @@ function EnvVars({ serviceId, envVars }: { serviceId: string; envVars: UseQueryR
         {envVars.isLoading ? (
           <PlaceholderRows count={3} kind="line" />
         ) : loadedEmpty(envVars, list.length) ? (
-          <p className="render-detail__empty">No env vars</p>
+          <p className="render-detail__empty" lang="en">No env vars</p>
         ) : (
           list.map(({ key, value }) => {
             const shown = revealed.has(key);
@@ -72,7 +72,7 @@ function CustomDomains({ serviceId, domains }: { serviceId: string; domains: Use
         {domains.isLoading ? (
           <PlaceholderRows count={2} kind="line" />
         ) : loadedEmpty(domains, list.length) ? (
-          <p className="render-detail__empty">No custom domains</p>
+          <p className="render-detail__empty" lang="en">No custom domains</p>
         ) : (
           list.map((d) => (
             <ExternalLink key={d.id || d.domain} href={`https://${d.domain}`} className="render-domain">
@@ -100,7 +100,7 @@ function RecentDeploys({ deploys }: { deploys: UseQueryResult<RenderDeploy[], un
       {deploys.isLoading ? (
         <PlaceholderRows count={3} kind="line" />
       ) : loadedEmpty(deploys, list.length) ? (
-        <p className="render-detail__empty">No deployments</p>
+        <p className="render-detail__empty" lang="en">No deployments</p>
       ) : (
         list.map((d) => (
           <div key={d.id} className="render-detail__deploy">

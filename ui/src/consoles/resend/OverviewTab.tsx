@@ -1,4 +1,5 @@
 import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, MailX, TrendingUp, Zap, type LucideIcon } from "lucide-react";
+import { barsText, hourMarks } from "../../core/chartText";
 import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
 import type { ResendApiKey, ResendAudience, ResendDomain, ResendEmail } from "../../providers/resendClient";
 import { ExternalLink } from "../../core/ExternalLink";
@@ -42,7 +43,7 @@ function ShortList({ title, loading, empty, children }: { title: string; loading
   return (
     <section className="console-card">
       <h2 className="console-card__head">{title}</h2>
-      {loading ? <PlaceholderRows count={2} /> : empty !== null ? <p className="console-empty">{empty}</p> : children}
+      {loading ? <PlaceholderRows count={2} /> : empty !== null ? <p className="console-empty" lang="en">{empty}</p> : children}
     </section>
   );
 }
@@ -67,7 +68,7 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
   const loading = [emailQuery, domainQuery, keyQuery, audienceQuery].some((query) => query.isPending);
   const [emails, domains, keys, audiences] = [emailQuery.data ?? [], domainQuery.data ?? [], keyQuery.data ?? [], audienceQuery.data ?? []] as const;
   const today = todayFigures(emails, now);
-  const { heights } = activityBuckets(emails, now);
+  const { counts, heights } = activityBuckets(emails, now);
   const rate = today.bounceRate.toFixed(1);
   const show = (n: number) => (loading ? "—" : String(n));
 
@@ -108,7 +109,7 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
       <div className="console-split">
         <section className="console-card">
           <h2 className="console-card__head">Activity (last 6 hours)</h2>
-          <div className="resend-bars">
+          <div className="resend-bars" role="img" aria-label={barsText("Emails por hora", hourMarks(counts.length), counts)}>
             {heights.map((height, m) => (
               <span
                 key={m}

@@ -36,7 +36,7 @@ function ConfiguredConsole() {
       onTab={openTab}
       tools={
         <>
-          <ConsoleSearch value={search} onChange={setSearch} placeholder="Search..." />
+          <ConsoleSearch provider="resend" value={search} onChange={setSearch} placeholder="Search..." />
           <RefreshButton onRefresh={() => invalidate(["resend"])} spinning={emails.isFetching} />
         </>
       }

@@ -28,7 +28,7 @@ export function ConsoleFrame<K extends string>({ provider, tabs, active, onTab, 
       <header className="console__header">
         <ProviderLogo provider={provider} size={28} />
         <h1 className="console__title">{PROVIDER_BY_ID[provider].label}</h1>
-        <nav className="console__tabs" role="tablist">
+        <nav className="console__tabs" role="tablist" lang="en">
           {tabs.map(({ key, label, icon: Icon }) => (
             <button
               key={key}
@@ -63,8 +63,16 @@ export function ConsoleFrame<K extends string>({ provider, tabs, active, onTab, 
   );
 }
 
+interface ConsoleSearchProps {
+  /** The console whose lists it filters: its name labels the field, which a placeholder cannot. */
+  provider: ProviderId;
+  value: string;
+  onChange: (text: string) => void;
+  placeholder: string;
+}
+
 /** The header's filter field. */
-export function ConsoleSearch({ value, onChange, placeholder }: { value: string; onChange: (text: string) => void; placeholder: string }) {
+export function ConsoleSearch({ provider, value, onChange, placeholder }: ConsoleSearchProps) {
   return (
     <label className="console-search">
       <Search size={13} aria-hidden="true" />
@@ -72,7 +80,7 @@ export function ConsoleSearch({ value, onChange, placeholder }: { value: string;
         className="console-search__input"
         value={value}
         placeholder={placeholder}
-        aria-label={placeholder}
+        aria-label={`Buscar en ${PROVIDER_BY_ID[provider].label}`}
         onChange={(event) => onChange(event.target.value)}
       />
     </label>
@@ -83,7 +91,7 @@ export function ConsoleSearch({ value, onChange, placeholder }: { value: string;
 export function RefreshButton({ onRefresh, spinning }: { onRefresh: () => unknown; spinning: boolean }) {
   const turning = useHeldFor(spinning, SPINNER_DELAY_MS);
   return (
-    <button type="button" className="console-button" onClick={() => void onRefresh()}>
+    <button type="button" className="console-button" lang="en" onClick={() => void onRefresh()}>
       <RefreshCw size={13} className={turning ? "spin" : undefined} aria-hidden="true" /> Refresh
     </button>
   );

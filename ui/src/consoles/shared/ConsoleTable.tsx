@@ -16,7 +16,6 @@ interface ConsoleTableProps {
   colsClass: string;
   /** More classes for the card. */
   className?: string;
-  heading?: "h2" | "h3";
   loading: boolean;
   placeholders: number;
   /** What stands in for the rows when there are none. */
@@ -33,17 +32,17 @@ interface ConsoleTableProps {
 }
 
 /** A tab's list card: title with counts, column heads, then placeholders, the empty note or the rows. */
-export function ConsoleTable({ title, shown, total, aside, columns, colsClass, className, heading: Heading = "h2", loading, placeholders, empty, rows, places, children }: ConsoleTableProps) {
+export function ConsoleTable({ title, shown, total, aside, columns, colsClass, className, loading, placeholders, empty, rows, places, children }: ConsoleTableProps) {
   return (
     <section className={className ? `console-card ${className}` : "console-card"}>
-      <Heading className="console-card__head">
-        {title}{" "}
+      <h2 className="console-card__head">
+        <span lang="en">{title}</span>{" "}
         <span className="console-card__count">
           {shown} / {total}
         </span>
         {aside && <span className="console-card__aside">{aside}</span>}
-      </Heading>
-      <div className={`console-table__head ${colsClass}`}>
+      </h2>
+      <div className={`console-table__head ${colsClass}`} lang="en">
         {columns.map((column, index) =>
           typeof column === "string" ? (
             <span key={index}>{column}</span>
@@ -97,7 +96,7 @@ function TableRows({ rows, places = rows.map((_, index) => index), total }: { ro
 /** The note of an empty list, under an optional faded icon. */
 export function EmptyNote({ icon, children }: { icon?: ReactNode; children: ReactNode }) {
   return (
-    <div className="console-empty">
+    <div className="console-empty" lang="en">
       {icon}
       {children}
     </div>

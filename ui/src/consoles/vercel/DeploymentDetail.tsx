@@ -71,7 +71,7 @@ function CommitCard({ meta }: { meta: NonNullable<VercelDeployment["meta"]> }) {
 function BuildLogs({ query, filter }: { query: UseQueryResult<VercelBuildEvent[], unknown>; filter: string }) {
   const events = logFilter(query.data ?? [], filter);
   if (query.isLoading) return <PlaceholderRows count={10} kind="line" />;
-  if (loadedEmpty(query, events.length)) return <p className="log-box__empty">{filter !== "" ? "No logs match your filter" : "No build logs available"}</p>;
+  if (loadedEmpty(query, events.length)) return <p className="log-box__empty" lang="en">{filter !== "" ? "No logs match your filter" : "No build logs available"}</p>;
   return events.map((event, index) => {
     const color = lookup(BUILD_LOG_COLORS, event.type, "#909097");
     return (
@@ -86,7 +86,7 @@ function BuildLogs({ query, filter }: { query: UseQueryResult<VercelBuildEvent[]
 function RuntimeLogs({ query }: { query: UseQueryResult<VercelLogEntry[], unknown> }) {
   const entries = query.data ?? [];
   if (query.isLoading) return <PlaceholderRows count={5} kind="line" />;
-  if (loadedEmpty(query, entries.length)) return <p className="log-box__empty">No runtime logs available</p>;
+  if (loadedEmpty(query, entries.length)) return <p className="log-box__empty" lang="en">No runtime logs available</p>;
   return entries.map((entry, index) => (
     <p key={entry.id || index} className="log-line" style={{ color: lookup(RUNTIME_LOG_COLORS, entry.type, "#c6c6cd") }}>
       <span className="log-line__time">{logTime(new Date(entry.timestamp))}</span>
@@ -121,7 +121,7 @@ function Logs({ which, onWhich, events, runtime }: LogsProps) {
   return (
     <div className="logs">
       <div className="logs__head">
-        <div className="logs__switch" role="tablist">
+        <div className="logs__switch" role="tablist" lang="en">
           <button type="button" role="tab" aria-selected={which === "build"} className={which === "build" ? "logs__choice logs__choice--active" : "logs__choice"} onClick={() => onWhich("build")}>
             {withCount("Build Logs", events.data?.length)}
           </button>
@@ -132,7 +132,7 @@ function Logs({ which, onWhich, events, runtime }: LogsProps) {
         {which === "build" && (
           <label className="console-search logs__filter">
             <Search size={12} aria-hidden="true" />
-            <input className="console-search__input" value={filter} placeholder="Filter logs..." aria-label="Filter logs..." onChange={(e) => setFilter(e.target.value)} />
+            <input className="console-search__input" value={filter} placeholder="Filter logs..." aria-label="Filtrar los build logs" onChange={(e) => setFilter(e.target.value)} />
           </label>
         )}
       </div>

@@ -135,12 +135,11 @@ export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen
         columns={["Project", "Branch", "Commit", "Target", "Time", "Status", ""]}
         colsClass="deployment-grid"
         className="console-card--flush"
-        heading="h3"
         loading={pages.isLoading}
         placeholders={8}
         empty={
           loadedEmpty(pages, shown.length) && (
-            <p className="console-empty">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>
+            <p className="console-empty" lang="en">{filterActive(filter) ? "No deployments match the current filters" : "No deployments found"}</p>
           )
         }
         rows={shown.map((d, index) => (

@@ -32,7 +32,7 @@ function ProjectPicker({ projects, search, selected, onPick }: PickerProps) {
       {open && projects && (
         <ul className="picker__list" role="listbox">
           {shown.length === 0 ? (
-            <li className="picker__empty">{search !== "" ? "No matching projects" : "No projects"}</li>
+            <li className="picker__empty" lang="en">{search !== "" ? "No matching projects" : "No projects"}</li>
           ) : (
             shown.map((project) => (
               <li key={project.id}>
@@ -155,12 +155,12 @@ function EnvTable({ projectId }: { projectId: string }) {
   const [shown, setShown] = useState<ReadonlySet<string>>(new Set());
   const variables = query.data ?? [];
   if (query.isLoading) return <PlaceholderRows count={8} />;
-  if (loadedEmpty(query, variables.length)) return <p className="console-empty">No environment variables for this project</p>;
+  if (loadedEmpty(query, variables.length)) return <p className="console-empty" lang="en">No environment variables for this project</p>;
   return (
     <>
       <QueryFailure provider="vercel" query={query} />
       {variables.length > 0 && (
-        <div className="console-table__head env-grid">
+        <div className="console-table__head env-grid" lang="en">
           {["Key", "Type", "Value", "Targets", ""].map((head) => (
             <span key={head}>{head}</span>
           ))}
@@ -202,7 +202,7 @@ export function EnvVarsTab({ search }: { search: string }) {
       {selectedId ? (
         <EnvTable key={selectedId} projectId={selectedId} />
       ) : failedWithoutData(query) ? null : (
-        <p className="console-empty">
+        <p className="console-empty" lang="en">
           <Key size={24} aria-hidden="true" />
           Select a project to view its environment variables
         </p>

@@ -1,5 +1,6 @@
 import { Activity, BarChart3, CircleAlert, ExternalLink as LinkIcon, FolderGit2, Globe, Link2, Mail, Rocket, Timer, Users } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
+import { barsText, hourMarks } from "../../core/chartText";
 import { clip, relativeTimeEn } from "../../core/timeTexts";
 import { useVercelDeployments, useVercelProjects, useVercelTeamMembers, useVercelTeams, useVercelUser } from "../../providers/queries";
 import type { VercelDeployment, VercelTeam, VercelUser } from "../../providers/vercelClient";
@@ -100,13 +101,13 @@ function RecentDeployment({ deployment: d, now }: { deployment: VercelDeployment
 function RecentDeployments({ list, loading, now }: { list: VercelDeployment[]; loading: boolean; now: number }) {
   return (
     <section className="console-card">
-      <h3 className="console-card__head">
+      <h2 className="console-card__head">
         Recent Deployments <span className="console-card__count">{list.length} total</span>
-      </h3>
+      </h2>
       {loading ? (
         <PlaceholderRows count={5} />
       ) : list.length === 0 ? (
-        <p className="console-empty">No deployments yet — push to a linked branch to see it here</p>
+        <p className="console-empty" lang="en">No deployments yet — push to a linked branch to see it here</p>
       ) : (
         <ul className="recent-list">
           {list.slice(0, 5).map((d) => (
@@ -119,14 +120,14 @@ function RecentDeployments({ list, loading, now }: { list: VercelDeployment[]; l
 }
 
 function TodayActivity({ list, now }: { list: VercelDeployment[]; now: number }) {
-  const heights = barHeights(todayHistogram(todaysDeployments(list, now), now));
+  const counts = todayHistogram(todaysDeployments(list, now), now);
   return (
     <section className="console-card">
-      <h3 className="console-card__head">
+      <h2 className="console-card__head">
         <Activity size={14} aria-hidden="true" /> Today Activity
-      </h3>
-      <div className="today-bars">
-        {heights.map((height, index) => (
+      </h2>
+      <div className="today-bars" role="img" aria-label={barsText("Deployments de hoy por hora", hourMarks(counts.length), counts)}>
+        {barHeights(counts).map((height, index) => (
           <span key={index} className="today-bars__bar" style={{ height: `${height}%`, animationDelay: `${index * 0.05}s` }} />
         ))}
       </div>
@@ -148,9 +149,9 @@ function QuickLinks({ teams }: { teams: VercelTeam[] }) {
   ];
   return (
     <section className="console-card">
-      <h3 className="console-card__head">
+      <h2 className="console-card__head">
         <Link2 size={14} aria-hidden="true" /> Quick Links
-      </h3>
+      </h2>
       <ul className="quick-links">
         {links.map(([label, href]) => (
           <li key={href + label}>
@@ -169,9 +170,9 @@ function PerProject({ list }: { list: VercelDeployment[] }) {
   const largest = counts[0]?.count ?? 1;
   return (
     <section className="console-card">
-      <h3 className="console-card__head">
+      <h2 className="console-card__head">
         <BarChart3 size={14} aria-hidden="true" /> Deployments per Project
-      </h3>
+      </h2>
       <div className="per-project">
         {counts.map(({ name, count }) => (
           <div key={name} className="per-project__cell">
@@ -196,7 +197,7 @@ function TeamMembers({ teamId }: { teamId: string }) {
   const query = useVercelTeamMembers(teamId);
   const members = query.data ?? [];
   if (failedWithoutData(query)) return <QueryFailure provider="vercel" query={query} />;
-  if (members.length === 0) return <p className="team__empty">No members or loading...</p>;
+  if (members.length === 0) return <p className="team__empty" lang="en">No members or loading...</p>;
   return (
     <ul className="team__members">
       {members.map((m) => {
@@ -218,9 +219,9 @@ function Teams({ teams }: { teams: VercelTeam[] }) {
   const [expanded, setExpanded] = useState<string | null>(null);
   return (
     <section className="console-card">
-      <h3 className="console-card__head">
+      <h2 className="console-card__head">
         <Users size={14} aria-hidden="true" /> Teams
-      </h3>
+      </h2>
       <ul className="teams">
         {teams.map((team) => {
           const open = expanded === team.id;

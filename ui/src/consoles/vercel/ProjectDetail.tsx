@@ -14,10 +14,10 @@ import { eventTags, frameworkColor, productionAlias, sourceRepo } from "./projec
 function Box({ title, aside, children }: { title: string; aside?: ReactNode; children: ReactNode }) {
   return (
     <section className="detail-box">
-      <h4 className="detail-box__head">
+      <h3 className="detail-box__head">
         {title}
         {aside}
-      </h4>
+      </h3>
       <div className="detail-box__body">{children}</div>
     </section>
   );
@@ -79,7 +79,7 @@ function Domains({ query }: { query: UseQueryResult<VercelDomain[], unknown> }) 
       {query.isLoading ? (
         <PlaceholderRows count={2} />
       ) : loadedEmpty(query, domains.length) ? (
-        <p className="detail-box__empty">No custom domains</p>
+        <p className="detail-box__empty" lang="en">No custom domains</p>
       ) : (
         domains.map((domain) => (
           <div key={domain.name} className="detail-box__row">
@@ -131,7 +131,7 @@ function EnvList({ query }: { query: UseQueryResult<VercelEnvVar[], unknown> }) 
       {query.isLoading ? (
         <PlaceholderRows count={3} />
       ) : loadedEmpty(query, envs.length) ? (
-        <p className="detail-box__empty">No env vars</p>
+        <p className="detail-box__empty" lang="en">No env vars</p>
       ) : (
         envs.map((env) => <EnvLine key={env.id ?? env.key} env={env} revealed={revealed} />)
       )}

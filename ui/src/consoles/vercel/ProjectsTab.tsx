@@ -18,7 +18,7 @@ export function ProjectsTab({ search }: { search: string }) {
   return (
     <div className="projects">
       <div className="projects__head">
-        <h3 className="projects__title">{withCount("Projects", projects.data?.projects.length)}</h3>
+        <h2 className="projects__title">{withCount("Projects", projects.data?.projects.length)}</h2>
         <button type="button" className="console-button console-button--accent" onClick={() => setDialogOpen(true)}>
           <Plus size={14} aria-hidden="true" /> New Project
         </button>
@@ -28,7 +28,7 @@ export function ProjectsTab({ search }: { search: string }) {
       {projects.isLoading ? (
         <PlaceholderRows count={6} kind="card" />
       ) : loadedEmpty(projects, shown.length) ? (
-        <p className="console-empty">
+        <p className="console-empty" lang="en">
           <Folder size={24} aria-hidden="true" />
           {search !== "" ? "No projects match" : "No projects"}
         </p>

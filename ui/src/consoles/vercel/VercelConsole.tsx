@@ -36,7 +36,7 @@ function ConfiguredConsole() {
       onTab={openTab}
       tools={
         <>
-          <ConsoleSearch value={search} onChange={setSearch} placeholder="Filter..." />
+          <ConsoleSearch provider="vercel" value={search} onChange={setSearch} placeholder="Filter..." />
           <RefreshButton onRefresh={() => invalidate(["vercel"])} spinning={isFetching} />
         </>
       }

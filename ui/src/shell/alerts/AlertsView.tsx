@@ -123,6 +123,7 @@ export function AlertsView() {
           <input
             value={search}
             placeholder="Filter events..."
+            aria-label="Filtrar eventos"
             onChange={(event) => setSearch(event.target.value)}
           />
         </label>
@@ -132,7 +133,7 @@ export function AlertsView() {
       </header>
 
       <div className="alerts__intro">
-        <div>
+        <div lang="en">
           <h1>Notifications History</h1>
           <p>Real-time log of cross-platform deployment and infrastructure events.</p>
         </div>
@@ -168,7 +169,7 @@ export function AlertsView() {
           </span>
         </header>
         {visible.length === 0 ? (
-          <p className="alerts-feed__empty">{emptyListText(cleared !== null)}</p>
+          <p className="alerts-feed__empty" lang="en">{emptyListText(cleared !== null)}</p>
         ) : (
           <ul className="alerts-feed__list">
             {visible.map((event, index) => (

@@ -19,6 +19,7 @@ import { failedServiceIds } from "../../providers/renderServiceState";
 import { RECENT_COUNT } from "./dashboardQueries";
 import {
   attended,
+  barPercents,
   CARD_PROVIDERS,
   cardFailure,
   fetched,
@@ -27,9 +28,11 @@ import {
   koyebCard,
   missingNote,
   renderBarPercent,
+  renderBarText,
   renderCard,
   resendCard,
   trafficBarColor,
+  trafficBarsText,
   vercelCard,
   withoutData,
   type CardFailure,
@@ -222,7 +225,7 @@ export function DashboardView() {
           <div className="dashboard__crumbs">
             Admin <ChevronRight size={12} /> <span className="dashboard__crumb-current">Dashboard</span>
           </div>
-          <h1 className="dashboard__title">System Overview</h1>
+          <h1 className="dashboard__title" lang="en">System Overview</h1>
         </div>
         <DashboardFreshness onRefresh={refreshAll} />
       </header>
@@ -257,7 +260,7 @@ export function DashboardView() {
           loading={deployments.isLoading}
           {...cardProps(cards.vercel, now)}
           corner={latest ? <ClockText read={(at) => relativeTimeEs(latest.createdAt, at)} /> : undefined}
-          picture={configured.vercel && !withoutData(failures.vercel) && <VercelBars heights={vercel.heights} accent="#4ae176" />}
+          picture={configured.vercel && !withoutData(failures.vercel) && <VercelBars perDay={vercel.perDay} accent="#4ae176" />}
           onOpen={openSettings}
         />
         <StatusCard
@@ -268,7 +271,11 @@ export function DashboardView() {
           picture={
             configured.render &&
             renderPercent !== null && (
-              <FillBar percent={renderPercent} color={render.status === "error" ? "#ffb4ab" : accentOf("render")} />
+              <FillBar
+                percent={renderPercent}
+                color={render.status === "error" ? "#ffb4ab" : accentOf("render")}
+                label={renderBarText(render)}
+              />
             )
           }
           onOpen={openSettings}
@@ -320,8 +327,8 @@ export function DashboardView() {
               <ChartColumn size={16} /> Traffic Insights
             </span>
           </header>
-          <div className="traffic-bars" aria-hidden="true">
-            {traffic.map((height, i) => (
+          <div className="traffic-bars" role="img" aria-label={trafficBarsText(traffic)}>
+            {barPercents(traffic).map((height, i) => (
               <span
                 key={i}
                 className="traffic-bars__bar"

@@ -1,3 +1,4 @@
+import { barsText, dayMarks } from "../../core/chartText";
 import { PROVIDER_BY_ID } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { failureOf, type Failure } from "../../providers/failure";
@@ -94,6 +95,23 @@ export function koyebCard(s: KoyebSummary, configured: boolean): CardTexts {
 export function renderBarPercent(s: RenderSummary): number | null {
   return s.total > 0 ? Math.round((s.active * 100) / s.total) : null;
 }
+
+/** What the Render bar shows, in words. */
+export const renderBarText = (s: RenderSummary): string => `${s.active} de ${s.total} servicios activos`;
+
+/** Bar heights in percent of the tallest bar; all 0 when every count is. */
+export function barPercents(counts: readonly number[]): number[] {
+  const largest = Math.max(1, ...counts);
+  return counts.map((count) => Math.round((count * 100) / largest));
+}
+
+/** The Vercel card's bars, in words: deployments on each day, today last. */
+export const vercelBarsText = (perDay: readonly number[]): string =>
+  barsText("Deployments por día", dayMarks(perDay.length), perDay);
+
+/** The traffic panel's bars, in words. */
+export const trafficBarsText = (perDay: readonly number[]): string =>
+  barsText("Deployments y emails por día", dayMarks(perDay.length), perDay);
 
 /** Older bars fade; the newest is drawn in the full accent colour. */
 export function vercelBarColor(accent: string, index: number, count: number): string {

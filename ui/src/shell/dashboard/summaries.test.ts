@@ -1,6 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { todaysDeployments } from "../../consoles/vercel/overview";
-import { koyebCard, renderBarPercent, renderCard, resendCard, vercelBarColor, vercelCard } from "./cards";
+import {
+  barPercents,
+  koyebCard,
+  renderBarPercent,
+  renderBarText,
+  renderCard,
+  resendCard,
+  trafficBarsText,
+  vercelBarColor,
+  vercelBarsText,
+  vercelCard,
+} from "./cards";
 import {
   DAY_MS,
   alertBanner,
@@ -51,13 +62,13 @@ describe("Vercel summary", () => {
 
   it("counts an old failure in the bars but raises no banner for it", () => {
     const s = summarizeVercel([dep(1), dep(2), dep(25, "ERROR")], true, NOW);
-    expect(s.heights).toEqual([0, 0, 0, 0, 0, 0, 50, 100]);
+    expect(s.perDay).toEqual([0, 0, 0, 0, 0, 0, 1, 2]);
     expect(alertBanner(summarizeRender([], NONE_FAILED, true), s, summarizeResend([], true, NOW))).toBeNull();
   });
 
   it("skips future and eight-day-old deployments in the bars", () => {
     const s = summarizeVercel([dep(-1), dep(8 * 24), dep(7 * 24 + 1)], true, NOW);
-    expect(s.heights).toEqual([100, 0, 0, 0, 0, 0, 0, 0]);
+    expect(s.perDay).toEqual([1, 0, 0, 0, 0, 0, 0, 0]);
   });
 
   it("reads the latest as the first of the list and names it on the card", () => {
@@ -189,7 +200,7 @@ describe("not configured", () => {
       "Add your Resend API key to get started.",
       "Add your Koyeb API token to get started.",
     ]);
-    expect(summarizeVercel([dep(1)], false, NOW).heights).toEqual(new Array(8).fill(0));
+    expect(summarizeVercel([dep(1)], false, NOW).perDay).toEqual(new Array(8).fill(0));
   });
 });
 
@@ -200,7 +211,23 @@ describe("traffic histogram", () => {
 
   it("buckets deployments and e-mails together by day, skipping the future", () => {
     const bars = trafficHistogram([dep(1), dep(-2), dep(6 * 24)], [email(2), email(DAY_MS / HOUR + 1)], NOW);
-    expect(bars).toEqual([0, 0, 0, 0, 50, 100]);
+    expect(bars).toEqual([0, 0, 0, 0, 1, 2]);
+  });
+});
+
+describe("the dashboard's charts in words", () => {
+  it("draws bars as shares of the tallest and reads the counts themselves", () => {
+    const perDay = [0, 0, 0, 0, 0, 0, 1, 2];
+    expect(barPercents(perDay)).toEqual([0, 0, 0, 0, 0, 0, 50, 100]);
+    expect(barPercents([0, 0])).toEqual([0, 0]);
+    expect(vercelBarsText(perDay)).toBe(
+      "Deployments por día: hace 7 días 0, hace 6 días 0, hace 5 días 0, hace 4 días 0, hace 3 días 0, hace 2 días 0, ayer 1, hoy 2",
+    );
+    expect(trafficBarsText([3, 0, 0, 0, 0, 1])).toMatch(/^Deployments y emails por día: hace 5 días 3, .*, hoy 1$/);
+  });
+
+  it("reads the Render bar as active of all services", () => {
+    expect(renderBarText(summarizeRender([svc("a"), svc("b"), svc("c", "suspended")], NONE_FAILED, true))).toBe("2 de 3 servicios activos");
   });
 });
 

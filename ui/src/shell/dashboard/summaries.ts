@@ -32,7 +32,8 @@ export interface VercelSummary {
   count: number;
   latest: SummaryDeployment | null;
   status: SummaryStatus;
-  heights: number[];
+  /** Deployments of each of the last eight days, today last. */
+  perDay: number[];
 }
 export interface RenderSummary extends RenderServiceCounts {
   status: SummaryStatus;
@@ -54,18 +55,17 @@ export interface KoyebSummary {
 export const DAY_MS = 86_400_000;
 
 /**
- * Daily buckets, the newest last: an age below 0 (a date in the future) or of `days` days or
- * more is skipped; heights are percentages of the fullest bucket.
+ * Daily counts, the newest last: an age below 0 (a date in the future) or of `days` days or
+ * more is skipped.
  */
-export function dailyHistogram(times: readonly number[], days: number, now: number): number[] {
+export function dailyCounts(times: readonly number[], days: number, now: number): number[] {
   const counts = new Array<number>(days).fill(0);
   for (const time of times) {
     const age = now - time;
     if (!(age >= 0) || age >= days * DAY_MS) continue;
     counts[days - 1 - Math.floor(age / DAY_MS)] += 1;
   }
-  const largest = Math.max(1, ...counts);
-  return counts.map((count) => Math.round((count * 100) / largest));
+  return counts;
 }
 
 export function summarizeVercel(
@@ -73,7 +73,7 @@ export function summarizeVercel(
   configured: boolean,
   now: number,
 ): VercelSummary {
-  if (!configured) return { count: 0, latest: null, status: "idle", heights: new Array(8).fill(0) };
+  if (!configured) return { count: 0, latest: null, status: "idle", perDay: new Array(8).fill(0) };
   // The status looks back a whole day: a failure at 23:55 is still news five minutes later.
   const recent = deployments.filter((d) => d.createdAt >= now - DAY_MS);
   const status: SummaryStatus = recent.some((d) => d.readyState === "ERROR")
@@ -85,7 +85,7 @@ export function summarizeVercel(
     count: deployments.filter((d) => isToday(d.createdAt, now)).length,
     latest: deployments[0] ?? null,
     status,
-    heights: dailyHistogram(
+    perDay: dailyCounts(
       deployments.map((d) => d.createdAt),
       8,
       now,
@@ -164,11 +164,12 @@ export function alertBanner(render: RenderSummary, vercel: VercelSummary, resend
   return null;
 }
 
+/** Deployments and e-mails together, on each of the last six days, today last. */
 export function trafficHistogram(
   deployments: readonly SummaryDeployment[],
   emails: readonly SummaryEmail[],
   now: number,
 ): number[] {
   const times = [...deployments.map((d) => d.createdAt), ...emails.map((e) => Date.parse(e.created_at ?? ""))];
-  return dailyHistogram(times, 6, now);
+  return dailyCounts(times, 6, now);
 }

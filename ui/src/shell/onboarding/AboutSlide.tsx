@@ -51,11 +51,11 @@ export function AboutSlide() {
     <div className="slide slide--split">
       <div className="slide__column">
         <p className="slide__kicker">¿Qué es Torvane?</p>
-        <h2 className="slide__heading">
+        <h1 className="slide__heading">
           Todos tus servicios,
           <br />
           <span className="slide__heading-accent">un solo lugar.</span>
-        </h2>
+        </h1>
         <p className="slide__paragraph">
           Torvane es una aplicación desktop liviana construida con {WINDOW_SHELL_FRAMEWORK} que consolida el estado
           de todos tus servicios de despliegue en una sola ventana. Sin pestañas, sin contexto perdido, sin

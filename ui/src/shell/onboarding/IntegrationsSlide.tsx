@@ -30,7 +30,7 @@ export function IntegrationsSlide() {
   return (
     <div className="slide slide--centered">
       <p className="slide__kicker">Integraciones</p>
-      <h2 className="slide__heading">Conecta los servicios que ya usas</h2>
+      <h1 className="slide__heading">Conecta los servicios que ya usas</h1>
       <p className="slide__paragraph slide__paragraph--centered">
         Torvane se conecta con las APIs gratuitas de cada plataforma. No necesitas instalar agentes ni cambiar tu
         infraestructura.

@@ -4,7 +4,7 @@ export function LocalModeSlide({ starting, onEnter }: { starting: boolean; onEnt
   return (
     <div className="slide slide--centered local-mode">
       <p className="slide__kicker slide__kicker--green">Tu privacidad primero</p>
-      <h2 className="slide__heading">Modo local</h2>
+      <h1 className="slide__heading">Modo local</h1>
       <p className="slide__paragraph slide__paragraph--centered">
         Todo en tu PC, nada sale de aquí. Tus tokens y configuración se almacenan localmente sin depender de cuentas
         externas.

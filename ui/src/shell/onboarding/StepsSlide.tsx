@@ -20,7 +20,7 @@ export function StepsSlide() {
   return (
     <div className="slide slide--centered">
       <p className="slide__kicker">¿Cómo funciona?</p>
-      <h2 className="slide__heading">Listo en 3 pasos</h2>
+      <h1 className="slide__heading">Listo en 3 pasos</h1>
       <div className="steps">
         {STEPS.map(({ icon: Icon, title, line }, i) => (
           <Fragment key={title}>

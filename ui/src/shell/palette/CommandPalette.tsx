@@ -1,26 +1,43 @@
 import { ArrowRight, Search, X } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent as FieldKeyEvent } from "react";
 import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { keepTabInside } from "../../core/focusTrap";
 import { useWorkflowStore } from "../../topology/store";
 import { useMotionTransition } from "../motion";
-import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, type PaletteEntry } from "./paletteEntries";
+import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, movedHighlight, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
 import "./palette.css";
 
-function ResultRow({ entry, onPick }: { entry: PaletteEntry; onPick: (entry: PaletteEntry) => void }) {
+interface ResultRowProps {
+  entry: PaletteEntry;
+  id: string;
+  highlighted: boolean;
+  onPick: (entry: PaletteEntry) => void;
+  onPoint: () => void;
+}
+
+/** One option of the list: the focus stays in the search field, which points at it. */
+function ResultRow({ entry, id, highlighted, onPick, onPoint }: ResultRowProps) {
   return (
-    <button type="button" className="palette__row" data-entry={entry.id} onClick={() => onPick(entry)}>
+    <div
+      role="option"
+      id={id}
+      aria-selected={highlighted}
+      className={`palette__row${highlighted ? " palette__row--highlighted" : ""}`}
+      data-entry={entry.id}
+      onClick={() => onPick(entry)}
+      onMouseMove={onPoint}
+    >
       <span className="palette__dot" style={{ background: ENTRY_COLORS[entry.provider] }} />
       <span className="palette__texts">
         <span className="palette__title">{entry.title}</span>
         <span className="palette__subtitle">{entry.subtitle}</span>
       </span>
       <ArrowRight size={14} className="palette__arrow" />
-    </button>
+    </div>
   );
 }
 
@@ -36,6 +53,11 @@ export function CommandPalette() {
   const [query, setQuery] = useState("");
   const inputs = usePaletteInputs();
   const entries = useMemo(() => buildPaletteEntries(query, inputs), [query, inputs]);
+  // The entry Enter opens; a new query starts again from the first.
+  const [highlight, setHighlight] = useState(0);
+  const highlighted = Math.min(highlight, entries.length - 1);
+  const listId = useId();
+  const optionId = (index: number) => `${listId}-${index}`;
   const fade = useMotionTransition(FADE);
   // Where the focus was before opening (a token field, say), to give it back on close.
   const returnFocus = useRef<HTMLElement | null>(null);
@@ -78,6 +100,23 @@ export function CommandPalette() {
     hide();
   };
 
+  const search = (text: string) => {
+    setQuery(text);
+    setHighlight(0);
+  };
+
+  const onFieldKey = (event: FieldKeyEvent<HTMLInputElement>) => {
+    const moved = movedHighlight(highlighted, event.key, entries.length);
+    if (moved !== null) {
+      event.preventDefault();
+      setHighlight(moved);
+      document.getElementById(optionId(moved))?.scrollIntoView({ block: "nearest" });
+    } else if (event.key === "Enter" && highlighted >= 0) {
+      event.preventDefault();
+      pick(entries[highlighted]);
+    }
+  };
+
   return (
     <>
       <button type="button" className="palette-trigger" onClick={show}>
@@ -113,23 +152,37 @@ export function CommandPalette() {
                   <input
                     className="palette__input"
                     autoFocus
+                    role="combobox"
                     aria-label="Buscar deployments, servicios y emails"
+                    aria-autocomplete="list"
+                    aria-expanded={entries.length > 0}
+                    aria-controls={listId}
+                    aria-activedescendant={highlighted >= 0 ? optionId(highlighted) : undefined}
                     value={query}
                     placeholder="Buscar deployments, servicios, emails..."
-                    onChange={(event) => setQuery(event.target.value)}
+                    onChange={(event) => search(event.target.value)}
+                    onKeyDown={onFieldKey}
                   />
                   {query !== "" && (
-                    <button type="button" className="palette__clear" aria-label="Limpiar" onClick={() => setQuery("")}>
+                    <button type="button" className="palette__clear" aria-label="Limpiar" onClick={() => search("")}>
                       <X size={14} />
                     </button>
                   )}
                 </div>
                 <div className="palette__results">
-                  {entries.length === 0 ? (
-                    <p className="palette__empty">{emptyResultText(query)}</p>
-                  ) : (
-                    entries.map((entry) => <ResultRow key={entry.id} entry={entry} onPick={pick} />)
-                  )}
+                  <div role="listbox" id={listId} aria-label="Resultados">
+                    {entries.map((entry, index) => (
+                      <ResultRow
+                        key={entry.id}
+                        entry={entry}
+                        id={optionId(index)}
+                        highlighted={index === highlighted}
+                        onPick={pick}
+                        onPoint={() => setHighlight(index)}
+                      />
+                    ))}
+                  </div>
+                  {entries.length === 0 && <p className="palette__empty">{emptyResultText(query)}</p>}
                 </div>
               </motion.div>
             </motion.div>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildPaletteEntries, emptyResultText, isPaletteToggle, type PaletteInputs } from "./paletteEntries";
+import { buildPaletteEntries, emptyResultText, isPaletteToggle, movedHighlight, type PaletteInputs } from "./paletteEntries";
 
 const none: PaletteInputs = { workflows: [], deployments: [], renderServices: [], emails: [], koyebApps: [] };
 
@@ -89,4 +89,15 @@ it.each([
   [{ key: "k", ctrlKey: false, metaKey: false }, false],
 ])("toggle key %j → %s", (event, toggles) => {
   expect(isPaletteToggle(event)).toBe(toggles);
+});
+
+it.each<[string, number, string, number, number | null]>([
+  ["Down moves to the next", 0, "ArrowDown", 3, 1],
+  ["Down stays on the last", 2, "ArrowDown", 3, 2],
+  ["Up moves to the previous", 2, "ArrowUp", 3, 1],
+  ["Up stays on the first", 0, "ArrowUp", 3, 0],
+  ["a list of none has nothing to move", -1, "ArrowDown", 0, null],
+  ["other keys are the field's", 1, "ArrowLeft", 3, null],
+])("highlight: %s", (_case, index, key, count, moved) => {
+  expect(movedHighlight(index, key, count)).toBe(moved);
 });

@@ -164,6 +164,17 @@ export function emptyResultText(query: string): string {
 }
 
 /** Ctrl or Meta with "k"; Shift turns the key value into "K", which does not count. */
+/**
+ * The highlighted entry after a key in the search field: Down and Up move it, stopping at the
+ * ends; null for any other key, which the field keeps for its text.
+ */
+export function movedHighlight(index: number, key: string, count: number): number | null {
+  if (count === 0) return null;
+  if (key === "ArrowDown") return Math.min(index + 1, count - 1);
+  if (key === "ArrowUp") return Math.max(index - 1, 0);
+  return null;
+}
+
 export function isPaletteToggle(event: { key: string; ctrlKey: boolean; metaKey: boolean }): boolean {
   return (event.ctrlKey || event.metaKey) && event.key === "k";
 }

@@ -38,7 +38,7 @@ export function SettingsView() {
         )}
         <KeychainNotice />
         <header className="settings__heading">
-          <h1>Service Configuration</h1>
+          <h1 lang="en">Service Configuration</h1>
           <p>Manage API integrations and connection settings across your infrastructure providers.</p>
         </header>
         <div className="settings__columns">

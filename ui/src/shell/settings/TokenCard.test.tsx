@@ -37,7 +37,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-const tokenInput = () => screen.getByPlaceholderText(providerSetting("vercel").placeholder) as HTMLInputElement;
+const tokenInput = () => screen.getByLabelText("Token de Vercel") as HTMLInputElement;
 const mainButton = () => screen.getByRole("button", { name: /Probar conexión|Guardar y probar|Probando|Guardando|Reintentar/ });
 const type = (text: string) => fireEvent.change(tokenInput(), { target: { value: text } });
 

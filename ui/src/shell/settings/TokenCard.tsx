@@ -166,7 +166,7 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
     <section className="token-card" data-provider={row.key} aria-label={`${row.name} Integration`}>
       <header className="token-card__header">
         <ProviderLogo provider={row.key} size={48} />
-        <h2 className="token-card__title">{row.name} Integration</h2>
+        <h2 className="token-card__title" lang="en">{row.name} Integration</h2>
         <StatusChip testState={testState} login={githubUser} locked={keychainLocked && storedToken === ""} />
       </header>
 
@@ -192,6 +192,9 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
           <input
             className="token-field__input mono"
             type={revealed ? "text" : "password"}
+            // Named by its provider alone: the label around it also holds the reveal button, and a
+            // name taken from it would read that button and the field's masked value.
+            aria-label={`Token de ${row.name}`}
             value={input}
             placeholder={row.placeholder}
             autoComplete="off"

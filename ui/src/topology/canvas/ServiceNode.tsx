@@ -57,7 +57,7 @@ function ServiceNodeCard({ data: { record }, selected }: NodeProps<ServiceNodeTy
       </div>
       {record.latencyHistory.length >= 2 && (
         <div className="service-node__spark">
-          <Sparkline values={record.latencyHistory} width={80} height={16} color={look.color} lineWidth={1.2} />
+          <Sparkline what={`Latencia de ${record.label}`} values={record.latencyHistory} width={80} height={16} color={look.color} lineWidth={1.2} />
         </div>
       )}
       <Handle type="source" position={Position.Right} className="service-node__handle" />

@@ -64,7 +64,7 @@ export function EdgeInspector({ edge, onClose, onRemove, onChangeType }: EdgeIns
       <section className="inspector__section">
         <h3 className="side-panel__title">Latencia combinada</h3>
         <div className="inspector__chart">
-          <Sparkline values={edge.combinedLatencyHistory ?? NO_SERIES} width={240} height={48} color={type.color} lineWidth={1.5} />
+          <Sparkline what="Latencia combinada" values={edge.combinedLatencyHistory ?? NO_SERIES} width={240} height={48} color={type.color} lineWidth={1.5} />
         </div>
       </section>
       <section className="inspector__section">

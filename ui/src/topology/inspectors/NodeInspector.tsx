@@ -114,7 +114,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
       {node.latencyHistory.length >= 2 && (
         <section className="inspector__section">
           <h3 className="side-panel__title">Historial de latencia</h3>
-          <Sparkline values={node.latencyHistory} width={200} height={40} color="#4ae176" lineWidth={1.5} />
+          <Sparkline what="Historial de latencia" values={node.latencyHistory} width={200} height={40} color="#4ae176" lineWidth={1.5} />
         </section>
       )}
       {node.healthEndpoint && <NodeHistory workflowId={node.workflowId} nodeId={node.id} name={node.label} />}

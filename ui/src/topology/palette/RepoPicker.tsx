@@ -32,7 +32,7 @@ export function RepoPicker({ entries, used, onPick }: RepoPickerProps) {
             {repos.map((entry) => (
               <PaletteRow key={entry.resourceId} entry={entry} used={used.has(entry.resourceId)} onAdd={onPick} />
             ))}
-            {repos.length === 0 && <p className="resource-palette__empty">No resources match your filter.</p>}
+            {repos.length === 0 && <p className="resource-palette__empty" lang="en">No resources match your filter.</p>}
           </div>
         </>
       ) : (

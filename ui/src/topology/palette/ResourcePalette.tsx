@@ -63,8 +63,8 @@ export function ResourcePalette({ nodes, onAdd }: ResourcePaletteProps) {
             </section>
           );
         })}
-        {groups.length === 0 && entries.length > 0 && <p className="resource-palette__empty">No resources match your filter.</p>}
-        {entries.length === 0 && search === "" && <p className="resource-palette__empty">Connect services to see resources.</p>}
+        {groups.length === 0 && entries.length > 0 && <p className="resource-palette__empty" lang="en">No resources match your filter.</p>}
+        {entries.length === 0 && search === "" && <p className="resource-palette__empty" lang="en">Connect services to see resources.</p>}
       </div>
       <ResourcePaletteFoot entries={entries} used={used} onAdd={onAdd} />
     </aside>

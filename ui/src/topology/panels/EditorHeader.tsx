@@ -103,13 +103,16 @@ export function EditorHeader({ workflow, panelsHidden, onRefresh, onHelp, onTogg
       </button>
       <span className="editor-header__crumb">Workflows</span>
       <span className="editor-header__divider" />
-      {editing ? (
-        <RenameField workflow={workflow} onDone={() => setEditing(false)} />
-      ) : (
-        <button type="button" className="editor-header__name" title="Renombrar" onClick={() => setEditing(true)}>
-          {workflow.name}
-        </button>
-      )}
+      {/* The view's title, so that its panels' headings come under it. */}
+      <h1 className="editor-header__heading">
+        {editing ? (
+          <RenameField workflow={workflow} onDone={() => setEditing(false)} />
+        ) : (
+          <button type="button" className="editor-header__name" title="Renombrar" onClick={() => setEditing(true)}>
+            {workflow.name}
+          </button>
+        )}
+      </h1>
       <span className="editor-header__space" />
       <span className="editor-header__menu-anchor">
         <button

@@ -1,6 +1,9 @@
+import { msSeriesText } from "../../core/chartText";
 import { sparklinePoints } from "./sparkline";
 
 interface SparklineProps {
+  /** What the line measures, in ms: the start of its text for a screen reader. */
+  what: string;
   values: readonly number[];
   width?: number;
   height?: number;
@@ -8,11 +11,11 @@ interface SparklineProps {
   lineWidth?: number;
 }
 
-export function Sparkline({ values, width = 60, height = 20, color = "#4ae176", lineWidth = 1.5 }: SparklineProps) {
+export function Sparkline({ what, values, width = 60, height = 20, color = "#4ae176", lineWidth = 1.5 }: SparklineProps) {
   const points = sparklinePoints(values, width, height);
   if (!points) return null;
   return (
-    <svg className="sparkline" width={width} height={height} overflow="visible" aria-hidden="true">
+    <svg className="sparkline" width={width} height={height} overflow="visible" role="img" aria-label={msSeriesText(what, values)}>
       <polyline points={points} fill="none" stroke={color} strokeWidth={lineWidth} />
     </svg>
   );
