@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libdbusmenu-glib-dev nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev
   xvfb xauth dbus-daemon dbus-x11 gnome-keyring libsecret-tools minisign openssl x11-utils
   xdotool wmctrl openbox imagemagick libnotify-bin chromium fonts-dejavu-core procps nodejs npm
-  webkit2gtk-driver iproute2 appstream desktop-file-utils lintian
+  webkit2gtk-driver iproute2 appstream desktop-file-utils lintian python3-gi gir1.2-atspi-2.0 at-spi2-core
 )
 
 # `setup.sh fuzz` adds the compiler the fuzz targets need; nothing else uses it.
