@@ -23,6 +23,9 @@ if [ -n "${TORVANE_E2E_APP_SHARD:-}" ]; then
   # writes its compiled keymap under a name made of that number: shards starting together wrote
   # over each other's and a display failed to start. The directory is each shard's own.
   if [ -d /var/lib/xkb ]; then mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb; fi
+  # The sandboxed web process has a network namespace of its own, without the display's abstract
+  # socket: it reaches the X server through /tmp/.X11-unix, which must be the shard's own too.
+  mkdir -p -m 1777 /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
   session "$@"
 fi
 
