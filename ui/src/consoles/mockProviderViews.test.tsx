@@ -5,7 +5,8 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { MotionGlobalConfig } from "motion/react";
 import type { ReactNode } from "react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
+import type { MockProviders } from "../../../tools/mock-providers/server.mjs";
+import { startLiveMocks } from "../providers/testing/liveMocks";
 import { resetAppStore, useAppStore } from "../core/appStore";
 import { RenderClient } from "../providers/renderClient";
 import { UserCard } from "./github/UserCard";
@@ -14,40 +15,15 @@ import { EmailsTab } from "./resend/EmailsTab";
 import { DeploymentsTab } from "./vercel/DeploymentsTab";
 import { OverviewTab } from "./vercel/OverviewTab";
 
-const live = vi.hoisted(() => ({ origins: {} as Record<string, string> }));
-
-vi.mock("../providers/origins", () => ({
-  get VERCEL_API() {
-    return live.origins.vercel;
-  },
-  get RENDER_API() {
-    return `${live.origins.render}/v1`;
-  },
-  get RESEND_API() {
-    return live.origins.resend;
-  },
-  get KOYEB_API() {
-    return `${live.origins.koyeb}/v1`;
-  },
-  get GITHUB_API() {
-    return live.origins.github;
-  },
-}));
-
-// Node's own fetch to the mocks; the page's abort signals are not its kind, and nothing here is cancelled.
-vi.mock("../providers/rateLimitedFetch", async (importOriginal) => {
-  const real = await importOriginal<typeof import("../providers/rateLimitedFetch")>();
-  const noProxy = () => Promise.reject(new Error("no host bridge in this test"));
-  return { ...real, rateLimitedFetch: real.createRateLimitedFetch(noProxy, (url, { signal: _signal, ...options } = {}) => fetch(url, options)) };
-});
+vi.mock("../providers/origins", async () => (await import("../providers/testing/liveMocks")).liveOrigins());
+vi.mock("../providers/rateLimitedFetch", async (importOriginal) => (await import("../providers/testing/liveMocks")).overNodeFetch(await importOriginal()));
 
 let mocks: MockProviders;
 const T = "demo-token";
 
 beforeAll(async () => {
   MotionGlobalConfig.skipAnimations = true;
-  mocks = await startMockProviders({ ports: { vercel: 0, render: 0, resend: 0, koyeb: 0, github: 0 } });
-  live.origins = mocks.origins;
+  mocks = await startLiveMocks();
 });
 afterAll(() => mocks.close());
 beforeEach(() => {

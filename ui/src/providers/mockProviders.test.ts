@@ -4,7 +4,8 @@
 import { once } from "node:events";
 import { connect } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
+import type { MockProviders } from "../../../tools/mock-providers/server.mjs";
+import { startLiveMocks } from "./testing/liveMocks";
 import { resetAppStore, useAppStore } from "../core/appStore";
 import { GithubClient } from "./githubClient";
 import { KoyebClient, canCancelKoyebDeployment, canResumeKoyebService } from "./koyebClient";
@@ -12,31 +13,8 @@ import { RenderClient, canCancelRenderDeploy } from "./renderClient";
 import { ResendClient, startOfDay } from "./resendClient";
 import { VercelClient } from "./vercelClient";
 
-const live = vi.hoisted(() => ({ origins: {} as Record<string, string> }));
-
-vi.mock("./origins", () => ({
-  get VERCEL_API() {
-    return live.origins.vercel;
-  },
-  get RENDER_API() {
-    return `${live.origins.render}/v1`;
-  },
-  get RESEND_API() {
-    return live.origins.resend;
-  },
-  get KOYEB_API() {
-    return `${live.origins.koyeb}/v1`;
-  },
-  get GITHUB_API() {
-    return live.origins.github;
-  },
-}));
-
-vi.mock("./rateLimitedFetch", async (importOriginal) => {
-  const real = await importOriginal<typeof import("./rateLimitedFetch")>();
-  const noProxy = () => Promise.reject(new Error("no host bridge in this test"));
-  return { ...real, rateLimitedFetch: real.createRateLimitedFetch(noProxy, (url, options) => fetch(url, options)) };
-});
+vi.mock("./origins", async () => (await import("./testing/liveMocks")).liveOrigins());
+vi.mock("./rateLimitedFetch", async (importOriginal) => (await import("./testing/liveMocks")).overNodeFetch(await importOriginal()));
 
 let mocks: MockProviders;
 const T = "demo-token";
@@ -48,8 +26,7 @@ async function scenario(provider: Provider, body: object) {
 }
 
 beforeAll(async () => {
-  mocks = await startMockProviders({ ports: { vercel: 0, render: 0, resend: 0, koyeb: 0, github: 0 } });
-  live.origins = mocks.origins;
+  mocks = await startLiveMocks();
 });
 afterAll(() => mocks.close());
 beforeEach(async () => {

@@ -3,43 +3,20 @@
 // a stored snapshot and back, and the forms a snapshot may hold that no view can draw.
 import { QueryClient, dehydrate, type QueryKey } from "@tanstack/react-query";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-import { startMockProviders, type MockProviders } from "../../../tools/mock-providers/server.mjs";
+import type { MockProviders } from "../../../tools/mock-providers/server.mjs";
+import { startLiveMocks } from "./testing/liveMocks";
 import { resetAppStore, useAppStore } from "../core/appStore";
 import type { ProviderId } from "../core/providers";
 import { githubQueries, koyebQueries, renderQueries, resendQueries, taggedTokenOf, vercelQueries } from "./queries";
 import { holdsSecrets } from "./queryClient";
 import { fitsItsKey, readSnapshot } from "./snapshotShapes";
 
-const live = vi.hoisted(() => ({ origins: {} as Record<string, string> }));
-
-vi.mock("./origins", () => ({
-  get VERCEL_API() {
-    return live.origins.vercel;
-  },
-  get RENDER_API() {
-    return `${live.origins.render}/v1`;
-  },
-  get RESEND_API() {
-    return live.origins.resend;
-  },
-  get KOYEB_API() {
-    return `${live.origins.koyeb}/v1`;
-  },
-  get GITHUB_API() {
-    return live.origins.github;
-  },
-}));
-
-vi.mock("./rateLimitedFetch", async (importOriginal) => {
-  const real = await importOriginal<typeof import("./rateLimitedFetch")>();
-  const noProxy = () => Promise.reject(new Error("no host bridge in this test"));
-  return { ...real, rateLimitedFetch: real.createRateLimitedFetch(noProxy, (url, options) => fetch(url, options)) };
-});
+vi.mock("./origins", async () => (await import("./testing/liveMocks")).liveOrigins());
+vi.mock("./rateLimitedFetch", async (importOriginal) => (await import("./testing/liveMocks")).overNodeFetch(await importOriginal()));
 
 let mocks: MockProviders;
 beforeAll(async () => {
-  mocks = await startMockProviders({ ports: { vercel: 0, render: 0, resend: 0, koyeb: 0, github: 0 } });
-  live.origins = mocks.origins;
+  mocks = await startLiveMocks();
   resetAppStore();
   useAppStore.getState().setTokens({ vercel: "v-token", render: "r-token", resend: "s-token", koyeb: "k-token", github: "g-token" });
 });
