@@ -108,19 +108,21 @@ export function failureJourneys(spec, { scenarios = SCENARIOS, stale = true, sui
       await reach(row);
     }
 
-    /** Waits for the panel with the reason and checks that nothing on the tab pretends to be data. */
-    async function showsPanel(reason) {
-      const panel = await tabPanel(app);
-      const texts = await waitFor(
-        `the ${label} error panel`,
+    /** Waits for the provider's failure on the tab: the texts of its panels or notices. */
+    const failuresOnTab = () =>
+      waitFor(
+        `the ${label} failure on the tab`,
         async () => {
-          const found = await failureTexts(app, label, panel);
+          const found = await failureTexts(app, label, await tabPanel(app));
           return found.length > 0 && found;
         },
         { timeoutMs: 30_000 },
       );
-      for (const text of texts) assert.match(text, panelText(label, reason));
-      assert.deepEqual(await emptyOrZeroTexts(app, panel), [], "a failure is drawn as an empty list or a zero");
+
+    /** Waits for the panel with the reason and checks that nothing on the tab pretends to be data. */
+    async function showsPanel(reason) {
+      for (const text of await failuresOnTab()) assert.match(text, panelText(label, reason));
+      assert.deepEqual(await emptyOrZeroTexts(app, await tabPanel(app)), [], "a failure is drawn as an empty list or a zero");
     }
 
     const shows = async (row, text = row.shows) => (await app.findAllByText(text, { within: await tabPanel(app) })).length > 0;
@@ -183,15 +185,7 @@ export function failureJourneys(spec, { scenarios = SCENARIOS, stale = true, sui
         const staleAfterRefresh = async () => {
           await suite.scenario(provider, "server-error");
           await clickPastToasts(app, await app.byRole("button", "Refresh"));
-          const texts = await waitFor(
-            "the stale-data notice",
-            async () => {
-              const found = await failureTexts(app, label, await tabPanel(app));
-              return found.length > 0 && found;
-            },
-            { timeoutMs: 30_000 },
-          );
-          for (const text of texts) assert.match(text, noticeText(label, reason));
+          for (const text of await failuresOnTab()) assert.match(text, noticeText(label, reason));
           assert.equal(await shows(row), true, `${row.shows} stays on screen`);
         };
 
