@@ -214,7 +214,7 @@ export async function reloadWithoutCache(app) {
   );
 }
 
-export const CONFIRM_LABEL = "Confirm?";
+const CONFIRM_LABEL = "Confirm?";
 
 /** Presses an action button; one that asks for confirmation is pressed again once it does. */
 export async function press(app, button, { confirm = false } = {}) {
