@@ -95,6 +95,13 @@ export function answersOf(provider: ProviderId) {
     return doc;
   };
 
+  /** A documented record: an object that holds the member naming it (`id`, `login`, …). */
+  const identified = (doc: unknown, key: string, what = "the answer"): JsonObject => {
+    const value = object(doc, what);
+    if (typeof value[key] !== "string" && typeof value[key] !== "number") throw unreadable(`${what} has no "${key}"`);
+    return value;
+  };
+
   /** The documented list: the member `field` of the document, or the document itself without one. */
   const documentedList = (doc: unknown, field?: string): unknown[] => {
     const value = field === undefined ? doc : object(doc)[field];
@@ -106,6 +113,7 @@ export function answersOf(provider: ProviderId) {
     malformed,
     parse,
     object,
+    identified,
 
     /** The answer when it is a success, else its typed error worded by `wording`. */
     async ok(response: HttpResponse, wording: Wording): Promise<HttpResponse> {

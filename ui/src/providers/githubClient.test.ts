@@ -63,6 +63,14 @@ describe("GithubClient", () => {
     expect(user).toEqual({ login: publicUser.login, name: undefined, avatar_url: publicUser.avatar_url, public_repos: publicUser.public_repos, total_private_repos: undefined });
   });
 
+  it.each([
+    ["an object without the user's login", { status: "ok" }],
+    ["a list", [publicUser]],
+  ])("a success holding %s is malformed, never a user with no repos", async (_case, body) => {
+    recorder.answer(200, body);
+    await expect(G.getUser()).rejects.toMatchObject({ failure: { kind: "malformed" } });
+  });
+
   it("says when more than the first 100 exist", async () => {
     recorder.answer(200, branches, { link: '<https://api.github.com/repositories/1/branches?per_page=100&page=2>; rel="next", <…&page=3>; rel="last"' });
     const listing = await G.listBranches("a/b");

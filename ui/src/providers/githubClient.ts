@@ -88,7 +88,7 @@ async function firstPage<T>(path: string, decode: (raw: unknown) => T, signal?: 
 }
 
 export const GithubClient = {
-  getUser: async (signal?: AbortSignal) => toUser(answers.object((await githubRequest("/user", signal)).doc)),
+  getUser: async (signal?: AbortSignal) => toUser(answers.identified((await githubRequest("/user", signal)).doc, "login")),
   listRepos: (signal?: AbortSignal) => firstPage("/user/repos?per_page=100&sort=pushed&type=owner", toRepo, signal),
   listBranches: (repoFullName: string, signal?: AbortSignal) => firstPage(`/repos/${repoFullName}/branches?per_page=100`, toBranch, signal),
 };
