@@ -18,7 +18,10 @@ export function severityIcon(severity: string): { icon: SweetAlertIcon; iconColo
 
 export const TOAST_DURATION_MS = 4000;
 
-/** The shared toast: top right, no buttons, a timer bar that waits while the pointer rests on it. */
+/**
+ * The shared toast: top right below the views' header bars (where Refresh and the create buttons
+ * sit), no buttons, a timer bar that waits while the pointer rests on it.
+ */
 const toast = Swal.mixin({
   toast: true,
   position: "top-end",
@@ -27,7 +30,7 @@ const toast = Swal.mixin({
   timerProgressBar: true,
   background: "#1a2026",
   color: "#dde3eb",
-  customClass: { popup: "toast", timerProgressBar: "toast__timer" },
+  customClass: { container: "toast-layer", popup: "toast", timerProgressBar: "toast__timer" },
   didOpen: (popup) => {
     popup.addEventListener("mouseenter", () => Swal.stopTimer());
     popup.addEventListener("mouseleave", () => Swal.resumeTimer());
