@@ -27,9 +27,13 @@ printf '[Default Applications]\nx-scheme-handler/http=record-url.desktop\nx-sche
 touch "$reports"
 
 # A setup hook that fails stops start-up: its text on standard error, status 101.
-# Without a session bus the tray cannot be made.
+# Without a session bus the tray cannot be made. The missing bus is in a folder of the session's
+# own: WebKit's sandbox binds the bus socket's folder into the one of its D-Bus proxy, and bwrap
+# run as root makes its mount points in whatever folder it was given, "/" for /nonexistent. It
+# left an empty /.flatpak-info on the machine there, after which WebKit and GTK took every
+# program for a Flatpak app: no sandbox, and no _NET_WM_PID on any window.
 status=0
-DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$app" 2>"$XDG_RUNTIME_DIR/setup.log" || status=$?
+DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/no-such-bus" "$app" 2>"$XDG_RUNTIME_DIR/setup.log" || status=$?
 [ $status = 101 ] || fail "setup failure ended with status $status"
 grep -q '^Failed to setup app: error encountered during setup hook: ' "$XDG_RUNTIME_DIR/setup.log" ||
   fail "setup failure text: $(cat "$XDG_RUNTIME_DIR/setup.log")"
