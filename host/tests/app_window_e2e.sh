@@ -41,6 +41,8 @@ without_user_namespaces() {
 # Whether bubblewrap can make the namespaces of a web content sandbox here (as root in a
 # container it may not).
 bwrap_works() { bwrap --unshare-net --unshare-ipc --unshare-uts --ro-bind / / -- /bin/true 2>/dev/null; }
+# Root goes without the sandbox wherever bwrap works (see web_sandbox.hpp).
+sandbox_expected() { [ "$(id -u)" != 0 ] && bwrap_works; }
 
 # The visible main window, once there is one.
 window() {
@@ -111,7 +113,7 @@ hint_has "$w" 'program specified maximum size: 1600 by 1200' || fail "max: $(hin
 
 # The sandbox: WebKit puts the web content process in namespaces of its own. It keeps to its
 # own rules inside a Flatpak (or what it takes for one) or a container, where it makes none.
-if bwrap_works; then
+if sandbox_expected; then
   grep -q "$no_sandbox_line" "$log" && fail "sandbox refused though bubblewrap works here"
   if [ -e /.flatpak-info ] || [ -e /run/.containerenv ]; then
     echo "note: WebKit takes this machine for a Flatpak or container and makes no sandbox of its own"

@@ -130,13 +130,19 @@ TEST(WindowState, OpensWithinTheLimitsAndOnAScreenThatIsThere) {
 }
 
 TEST(WebSandbox, GoesWithoutWhereBubblewrapCannotRun) {
-  const SandboxProbe missing = probe_web_sandbox("/nonexistent/bwrap");
+  constexpr uid_t kUser = 1000;
+  const SandboxProbe missing = probe_web_sandbox("/nonexistent/bwrap", kUser);
   EXPECT_FALSE(missing.usable);
   EXPECT_NE(missing.reason.find("/nonexistent/bwrap"), std::string::npos) << missing.reason;
   // A bwrap that refuses, in its own words: the last line it wrote is the reason given.
-  const SandboxProbe refused = probe_web_sandbox("/bin/false");
+  const SandboxProbe refused = probe_web_sandbox("/bin/false", kUser);
   EXPECT_FALSE(refused.usable);
   EXPECT_EQ(refused.reason, "/bin/false failed");
+  // Root goes without, whatever bwrap would say: it is not even asked.
+  const SandboxProbe root = probe_web_sandbox("/bin/true", 0);
+  EXPECT_FALSE(root.usable);
+  EXPECT_NE(root.reason.find("root"), std::string::npos) << root.reason;
+  EXPECT_TRUE(probe_web_sandbox("/bin/true", kUser).usable);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ describe("Render console against the mock provider", () => {
     await row(page, "checkout-api").locator(".render-name__text").click();
     const detail = page.locator(".render-detail");
     await detail.locator(".render-detail__deploy", { hasText: "Manual deploy" }).waitFor();
+    // The deploys and the service's own facts are two requests: wait for the second as well.
+    await page.locator(".render-detail", { hasText: "/healthz" }).waitFor(TIMEOUT);
     assert.match(await detail.innerText(), /URL[\s\S]*Auto Deploy[\s\S]*Instances[\s\S]*Health Check[\s\S]*\/healthz/i);
     await detail.locator(".render-env").first().waitFor();
     const masked = await detail.locator(".render-env__value").first().innerText();

@@ -17,7 +17,8 @@ std::string last_line(std::string_view text) {
 
 }  // namespace
 
-SandboxProbe probe_web_sandbox(const std::string& bwrap) {
+SandboxProbe probe_web_sandbox(const std::string& bwrap, uid_t uid) {
+  if (uid == 0) return {false, "it would write into the system's root folder when run as root"};
   // Without the new PID namespace WebKit also asks for: it refuses or admits alike, and its
   // pid 1 would be left as a zombie where the system's own pid 1 reaps nothing (containers).
   const char* argv[] = {bwrap.c_str(),

@@ -4,6 +4,8 @@
 // dead and the window blank, so the host asks bwrap first and goes without the sandbox then.
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 
 namespace torvane::app {
@@ -17,6 +19,10 @@ struct SandboxProbe {
 };
 
 // Runs `bwrap` once with namespaces as WebKit asks for them, around a program that does nothing.
-SandboxProbe probe_web_sandbox(const std::string& bwrap = kBubblewrap);
+// For root (`uid` 0) the answer is no without asking: as root, WebKit's bubblewrap launcher
+// writes its /.flatpak-info into the system's own root folder (seen with WebKit 2.50), and every
+// GTK program started afterwards takes the machine for a Flatpak (it stops naming the process of
+// its windows, among other things).
+SandboxProbe probe_web_sandbox(const std::string& bwrap = kBubblewrap, uid_t uid = geteuid());
 
 }  // namespace torvane::app
