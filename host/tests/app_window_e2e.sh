@@ -113,16 +113,20 @@ hint_has "$w" 'program specified maximum size: 1600 by 1200' || fail "max: $(hin
 
 # The sandbox: WebKit puts the web content process in namespaces of its own. It keeps to its
 # own rules inside a Flatpak (or what it takes for one) or a container, where it makes none.
-if sandbox_expected; then
+check_sandbox() {
   grep -q "$no_sandbox_line" "$log" && fail "sandbox refused though bubblewrap works here"
   if [ -e /.flatpak-info ] || [ -e /run/.containerenv ]; then
     echo "note: WebKit takes this machine for a Flatpak or container and makes no sandbox of its own"
-  else
-    web=$(web_process)
-    [ -n "$web" ] || fail "no web content process under the program"
-    [ "$(readlink "/proc/$web/ns/net")" != "$(readlink "/proc/$pid/ns/net")" ] ||
-      fail "the web content process shares the program's namespaces: no sandbox"
+    return
   fi
+  local web
+  wait_for "no web content process under the program" test -n "$(web_process)"
+  web=$(web_process)
+  [ "$(readlink "/proc/$web/ns/net")" != "$(readlink "/proc/$pid/ns/net")" ] ||
+    fail "the web content process shares the program's namespaces: no sandbox"
+}
+if sandbox_expected; then
+  check_sandbox
 else
   [ "$(grep -c "$no_sandbox_line" "$log")" = 1 ] || fail "no line about the missing sandbox"
 fi
@@ -158,7 +162,8 @@ wmctrl -i -r "$w" -b remove,maximized_vert,maximized_horz
 wait_for "restored to $(size "$w") after a new start" size_is "$w" 1000x700
 stop
 
-# --- --hidden: the program runs with its document loading, its window unmapped ---
+# --- --hidden: the program runs with its document loading, its window unmapped, until it is
+# clear that no tray shows its icon ---
 start "$app" --hidden
 for _ in $(seq 300); do
   hidden=$(xdotool search --name '^Torvane$' 2>/dev/null | head -n1 || true)
@@ -168,7 +173,19 @@ for _ in $(seq 300); do
 done
 [ -n "$hidden" ] && [ -n "$(web_process)" ] || fail "--hidden: no window or web process made"
 xwininfo -id "$hidden" | grep -q 'Map State: IsUnMapped' || fail "--hidden showed the window"
+# No tray host runs here, so the icon never makes it into a tray: the window shows after all.
+window >/dev/null
 stop
+
+# --- As root the sandbox needs no user namespace; as a plain user, as people run it, bwrap makes
+# the sandbox in user namespaces ---
+if [ "$(id -u)" = 0 ] && bwrap_works && unshare --user --map-user=1000 --map-group=1000 true 2>/dev/null; then
+  start unshare --user --map-user=1000 --map-group=1000 "$app"
+  w=$(window)
+  wait_for "document not drawn for a plain user" drawn "$w"
+  check_sandbox
+  stop
+fi
 
 # --- Where user namespaces are refused, the program says so once and works without the sandbox ---
 if without_user_namespaces true 2>/dev/null; then
