@@ -143,6 +143,16 @@ void open_externally(const std::string& url) {
   fatal("restart failed: " + services::exec_program(program, args));
 }
 
+// A window started hidden comes back through the tray icon. Where no tray shows the icon a while
+// after start (no tray host on this desktop), the window shows after all.
+constexpr guint kTrayGraceSeconds = 10;
+
+// Runs a step kept by the caller once, from the event loop.
+gboolean run_step(gpointer step) {
+  (*static_cast<const std::function<void()>*>(step))();
+  return G_SOURCE_REMOVE;
+}
+
 // The web content processes go into WebKit's sandbox wherever bubblewrap can make it. Where it
 // cannot, WebKit would end the whole program when it starts the first web process.
 bool web_sandbox_here() {
@@ -225,14 +235,16 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
       fatal("Failed to setup app: error encountered during setup hook: " + *error);
     }
   };
+  const std::function<void()> show_unless_in_tray = [&] {
+    if (main_window && main_window->window() && host.tray && !host.tray->in_tray())
+      gtk_window_present(main_window->window());
+  };
   // The first thing the loop does, before it dispatches any other event.
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      [](gpointer step) -> gboolean {
-        (*static_cast<const std::function<void()>*>(step))();
-        return G_SOURCE_REMOVE;
-      },
-      const_cast<std::function<void()>*>(&when_ready), nullptr);
+  g_idle_add_full(G_PRIORITY_HIGH, run_step, const_cast<std::function<void()>*>(&when_ready),
+                  nullptr);
+  if (line.hidden)
+    g_timeout_add_seconds(kTrayGraceSeconds, run_step,
+                          const_cast<std::function<void()>*>(&show_unless_in_tray));
 
   // 6. Events until an exit or restart is requested.
   const int status = host.loop.run();
