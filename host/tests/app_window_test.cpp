@@ -137,7 +137,8 @@ TEST(WebSandbox, GoesWithoutWhereBubblewrapCannotRun) {
   // A bwrap that refuses, in its own words: the last line it wrote is the reason given.
   const SandboxProbe refused = probe_web_sandbox("/bin/false", kUser);
   EXPECT_FALSE(refused.usable);
-  EXPECT_EQ(refused.reason, "/bin/false failed");
+  EXPECT_EQ(refused.reason,
+            "bubblewrap cannot make one here (user namespaces off?): /bin/false failed");
   // Root goes without, whatever bwrap would say: it is not even asked.
   const SandboxProbe root = probe_web_sandbox("/bin/true", 0);
   EXPECT_FALSE(root.usable);

@@ -158,9 +158,7 @@ gboolean run_step(gpointer step) {
 bool web_sandbox_here() {
   const SandboxProbe probe = probe_web_sandbox();
   if (!probe.usable)
-    std::fprintf(stderr,
-                 "torvane: web content runs without its sandbox, as bubblewrap cannot make one "
-                 "here (user namespaces off?): %s\n",
+    std::fprintf(stderr, "torvane: web content runs without its sandbox: %s\n",
                  probe.reason.c_str());
   return probe.usable;
 }

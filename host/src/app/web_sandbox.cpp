@@ -18,7 +18,8 @@ std::string last_line(std::string_view text) {
 }  // namespace
 
 SandboxProbe probe_web_sandbox(const std::string& bwrap, uid_t uid) {
-  if (uid == 0) return {false, "it would write into the system's root folder when run as root"};
+  if (uid == 0)
+    return {false, "run as root, its bubblewrap launcher writes into the system's root folder"};
   // Without the new PID namespace WebKit also asks for: it refuses or admits alike, and its
   // pid 1 would be left as a zombie where the system's own pid 1 reaps nothing (containers).
   const char* argv[] = {bwrap.c_str(),
@@ -37,10 +38,11 @@ SandboxProbe probe_web_sandbox(const std::string& bwrap, uid_t uid) {
   int status = 0;
   if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
                     nullptr, nullptr, &errors, &status, &error))
-    return {false, bwrap + " cannot run: " + error->message};
+    return {false, "bubblewrap cannot make one here: " + bwrap + " cannot run: " + error->message};
   if (!g_spawn_check_wait_status(status, nullptr)) {
     std::string said = last_line(errors ? errors : "");
-    return {false, said.empty() ? bwrap + " failed" : said};
+    return {false, "bubblewrap cannot make one here (user namespaces off?): " +
+                       (said.empty() ? bwrap + " failed" : said)};
   }
   return {true, {}};
 }
