@@ -3,7 +3,7 @@ import type { NotificationFields, TokenMap } from "../core/appStore";
 import { mapOfProviders, PROVIDER_BY_ID, PROVIDER_IDS, type ProviderId } from "../core/providers";
 import { settingsTarget } from "./desktopNotify";
 import { isProbeRequest } from "./probeTraffic";
-import { GITHUB_API, KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
+import { PROVIDER_APIS } from "../providers/origins";
 import { isRateLimited, originKey, type AnswerListener, type HttpResponse, type RequestOptions } from "../providers/rateLimitedFetch";
 
 /**
@@ -65,14 +65,6 @@ export function tokenAnswerListener(deps: AttentionDeps): AnswerListener {
   };
 }
 
-const PROVIDER_ORIGINS: Record<ProviderId, string> = {
-  vercel: VERCEL_API,
-  render: RENDER_API,
-  resend: RESEND_API,
-  koyeb: KOYEB_API,
-  github: GITHUB_API,
-};
-
 interface AppStoreLike {
   getState(): { tokens: TokenMap; addNotification(fields: NotificationFields): void };
   subscribe(listener: (state: { tokens: TokenMap }, previous: { tokens: TokenMap }) => void): () => void;
@@ -86,7 +78,7 @@ export function watchTokenAttention(
 ): () => void {
   const stopAnswers = fetcher.onAnswer(
     tokenAnswerListener({
-      origins: PROVIDER_ORIGINS,
+      origins: PROVIDER_APIS,
       tokens: () => app.getState().tokens,
       notify: (fields) => app.getState().addNotification(fields),
       store,

@@ -10,7 +10,8 @@ import { resetAppStore, useAppStore } from "../core/appStore";
 import { GithubClient } from "./githubClient";
 import { KoyebClient, canCancelKoyebDeployment, canResumeKoyebService } from "./koyebClient";
 import { RenderClient, canCancelRenderDeploy } from "./renderClient";
-import { ResendClient, startOfDay } from "./resendClient";
+import { ResendClient } from "./resendClient";
+import { startOfLocalDay } from "../core/localDay";
 import { VercelClient } from "./vercelClient";
 
 vi.mock("./origins", async () => (await import("./testing/liveMocks")).liveOrigins());
@@ -150,7 +151,7 @@ describe("mock providers through the real clients", () => {
     const first = await ResendClient.listEmails(T);
     expect(first.items.length).toBeGreaterThanOrEqual(20);
     expect(first.items.some((e) => e.last_event === "bounced")).toBe(true);
-    const midnight = startOfDay(Date.now());
+    const midnight = startOfLocalDay(Date.now());
     const raw = async (query: string) =>
       ((await (await fetch(`${mocks.origins.resend}/emails?${query}`, { headers: { Authorization: `Bearer ${T}` } })).json()) as { data: Array<Record<"id" | "created_at" | "last_event", string> & Record<"cc" | "bcc" | "reply_to", unknown>> }).data;
     const page1 = await raw("limit=100");

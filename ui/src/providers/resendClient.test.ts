@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { ResendClient as R, startOfDay } from "./resendClient";
+import { startOfLocalDay } from "../core/localDay";
+import { ResendClient as R } from "./resendClient";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
 import emailsPage from "./testing/samples/resend/emails-list-page.json";
@@ -68,7 +69,7 @@ describe("ResendClient", () => {
 
   it("pages on while the e-mails are of today, and stops at the first one of an earlier day", async () => {
     const now = Date.parse("2026-01-02T18:00:00Z");
-    const midnight = startOfDay(now);
+    const midnight = startOfLocalDay(now);
     const email = (id: string, at: number) => ({ ...emailsPage.data[0], id, created_at: new Date(at).toISOString() });
     recorder.route((r) => {
       const after = new URL(r.url).searchParams.get("after");

@@ -1,3 +1,4 @@
+import { startOfLocalDay } from "../core/localDay";
 import { JSON_CONTENT, answersOf, bearer, fetchWithFallback, record, text, type JsonObject, type Wording } from "./clientSupport";
 import { LIST_CAP, collectPages, type Listing } from "./listing";
 import { RESEND_API } from "./origins";
@@ -75,13 +76,6 @@ async function list<T>(token: string, path: string, errorPrefix: string, decode:
   return answers.list(await readDoc(token, path, errorPrefix), "data").map(decode);
 }
 
-/** The start of the local day, from which the "today" figures count. */
-export function startOfDay(now: number): number {
-  const day = new Date(now);
-  day.setHours(0, 0, 0, 0);
-  return day.getTime();
-}
-
 /**
  * The last events of e-mails that did not reach their recipient: bounced, failed to be sent, or
  * not sent to an address on the suppression list.
@@ -94,7 +88,7 @@ export const ResendClient = {
    * today, the following pages too, so that figures of today count every e-mail of today.
    */
   async listEmails(token: string, limit = 20, now = Date.now()): Promise<Listing<ResendEmail>> {
-    const midnight = startOfDay(now);
+    const midnight = startOfLocalDay(now);
     return collectPages<ResendEmail, string>(async (after) => {
       const path = after === undefined ? `/emails?limit=${limit}` : `/emails?limit=${PAGE}&after=${encodeURIComponent(after)}`;
       const doc = await readDoc(token, path, "Resend API error");
