@@ -1,7 +1,7 @@
 import { CircleAlert, RefreshCw } from "lucide-react";
 import { motion } from "motion/react";
 import { relativeTimeEs } from "../../core/timeTexts";
-import { errorPanelMessage, errorPanelTitle, type PanelProvider } from "./errorMessage";
+import { errorPanelMessage, errorPanelTitle, type PanelProvider } from "../../providers/failureText";
 
 interface ProviderErrorPanelProps {
   provider: PanelProvider;

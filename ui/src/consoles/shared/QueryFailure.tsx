@@ -1,6 +1,6 @@
 import { failureOf } from "../../providers/failure";
 import { retryQuery } from "../../providers/queries/shared";
-import type { PanelProvider } from "./errorMessage";
+import type { PanelProvider } from "../../providers/failureText";
 import { ProviderErrorPanel, StaleDataNotice } from "./ProviderErrorPanel";
 
 /** The part of a query's result that says whether and since when it failed. */

@@ -5,7 +5,7 @@ export { ActionButton, CONFIRM_LABEL, type ActionVariant } from "./ActionButton"
 export { ConsoleFrame, ConsoleSearch, RefreshButton, type ConsoleTab } from "./ConsoleFrame";
 export { ConsoleModal } from "./ConsoleModal";
 export { ConsoleTable, EmptyNote, FilterChip } from "./ConsoleTable";
-export { errorPanelMessage, errorPanelTitle, failureReason, type PanelProvider } from "./errorMessage";
+export { errorPanelMessage, errorPanelTitle, failureReason, type PanelProvider } from "../../providers/failureText";
 export { NotConfiguredPanel } from "./NotConfiguredPanel";
 export { PlaceholderRows } from "./PlaceholderRows";
 export { ProviderErrorPanel, StaleDataNotice } from "./ProviderErrorPanel";

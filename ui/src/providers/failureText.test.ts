@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { ProviderError, type Failure } from "../../providers/failure";
-import { errorPanelMessage, errorPanelTitle, NETWORK_ERROR_TEXT, RATE_LIMIT_TEXT } from "./errorMessage";
+import { ProviderError, type Failure } from "./failure";
+import { errorPanelMessage, errorPanelTitle, NETWORK_ERROR_TEXT, RATE_LIMIT_TEXT } from "./failureText";
 
 const VERCEL_HINT = "Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.";
 const NOW = Date.parse("2027-01-03T12:00:00Z");
