@@ -7,6 +7,15 @@ import type { HttpResponse, RequestOptions } from "./rateLimitedFetch";
 
 export type JsonObject = Record<string, unknown>;
 
+/**
+ * What a request is sent with: the token, and for a read a query cache may give up, the signal
+ * that aborts it (waits in the rate limiter included).
+ */
+export type Access = string | { token: string; signal?: AbortSignal };
+
+export const tokenOf = (access: Access): string => (typeof access === "string" ? access : access.token);
+export const signalOf = (access: Access): AbortSignal | undefined => (typeof access === "string" ? undefined : access.signal);
+
 export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
 
 export const JSON_CONTENT = { "Content-Type": "application/json" } as const;

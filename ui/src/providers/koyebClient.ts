@@ -1,7 +1,7 @@
 import {
   JSON_CONTENT,
   answersOf,
-  bearer,
+  bearer, signalOf, tokenOf, type Access,
   isObject,
   list,
   optionalNumber,
@@ -239,14 +239,14 @@ function definitionFacts(deployment: JsonObject): Pick<KoyebServiceDetail, "port
 
 const authorized = (token: string) => ({ ...bearer(token), ...JSON_CONTENT });
 
-function send(token: string, path: string, options: RequestOptions = {}): Promise<HttpResponse> {
-  return rateLimitedFetch(KOYEB_API + path, { headers: authorized(token), ...options });
+function send(access: Access, path: string, options: RequestOptions = {}): Promise<HttpResponse> {
+  return rateLimitedFetch(KOYEB_API + path, { headers: authorized(tokenOf(access)), signal: signalOf(access), ...options });
 }
 
 const answers = answersOf("koyeb");
 
-async function read(token: string, path: string, errorPrefix: string): Promise<unknown> {
-  const response = await answers.ok(await send(token, path), (r) => `${errorPrefix}: ${r.status}`);
+async function read(access: Access, path: string, errorPrefix: string): Promise<unknown> {
+  const response = await answers.ok(await send(access, path), (r) => `${errorPrefix}: ${r.status}`);
   return answers.document(response);
 }
 
@@ -254,10 +254,10 @@ async function read(token: string, path: string, errorPrefix: string): Promise<u
  * Every page of a list: `offset` advances by the page size while `has_next` says more follow, or,
  * on lists without that flag, while fewer than `count` items have been read.
  */
-function readAll<T>(token: string, path: string, field: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<Listing<T>> {
+function readAll<T>(access: Access, path: string, field: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<Listing<T>> {
   const joiner = path.includes("?") ? "&" : "?";
   return collectPages<T, number>(async (offset = 0) => {
-    const doc = answers.object(await read(token, `${path}${joiner}limit=${PAGE}${offset > 0 ? `&offset=${offset}` : ""}`, errorPrefix));
+    const doc = answers.object(await read(access, `${path}${joiner}limit=${PAGE}${offset > 0 ? `&offset=${offset}` : ""}`, errorPrefix));
     const items = answers.list(doc, field);
     const seen = offset + items.length;
     const more = typeof doc.has_next === "boolean" ? doc.has_next : typeof doc.count === "number" && seen < doc.count;
@@ -266,13 +266,13 @@ function readAll<T>(token: string, path: string, field: string, errorPrefix: str
 }
 
 /** Writes report what the provider says when it refuses. */
-async function write(token: string, path: string, errorPrefix: string, options: RequestOptions): Promise<HttpResponse> {
-  return answers.ok(await send(token, path, options), (r, body) => `${errorPrefix} ${r.status}: ${refusalText(body)}`);
+async function write(access: Access, path: string, errorPrefix: string, options: RequestOptions): Promise<HttpResponse> {
+  return answers.ok(await send(access, path, options), (r, body) => `${errorPrefix} ${r.status}: ${refusalText(body)}`);
 }
 
 /** Service and deployment commands: their answer carries nothing the app reads, so it is not read. */
-async function command(token: string, path: string, errorPrefix: string, body?: unknown): Promise<void> {
-  await write(token, path, errorPrefix, postOptions(token, body));
+async function command(access: Access, path: string, errorPrefix: string, body?: unknown): Promise<void> {
+  await write(access, path, errorPrefix, postOptions(tokenOf(access), body));
 }
 
 /** The record a create answers with, under its documented member. */
@@ -281,60 +281,60 @@ async function created(response: HttpResponse, member: string): Promise<JsonObje
 }
 
 export const KoyebClient = {
-  listApps: (token: string) => readAll(token, "/apps", "apps", "Koyeb apps error", toApp),
+  listApps: (access: Access) => readAll(access, "/apps", "apps", "Koyeb apps error", toApp),
 
-  listServices: (token: string) => readAll(token, "/services", "services", "Koyeb services error", toService),
+  listServices: (access: Access) => readAll(access, "/services", "services", "Koyeb services error", toService),
 
   /** The service, then its active deployment for the facts the service record does not carry. */
-  async getService(token: string, id: string): Promise<KoyebServiceDetail> {
-    const service = toService(answers.member(await read(token, `/services/${id}`, "Koyeb service error"), "service"));
+  async getService(access: Access, id: string): Promise<KoyebServiceDetail> {
+    const service = toService(answers.member(await read(access, `/services/${id}`, "Koyeb service error"), "service"));
     if (!service.active_deployment_id) return service;
-    const deployment = await read(token, `/deployments/${service.active_deployment_id}`, "Koyeb deployment error");
+    const deployment = await read(access, `/deployments/${service.active_deployment_id}`, "Koyeb deployment error");
     return { ...service, ...definitionFacts(answers.member(deployment, "deployment")) };
   },
 
-  async listServiceDeployments(token: string, serviceId: string, limit = 10): Promise<KoyebDeployment[]> {
-    const doc = await read(token, `/deployments?service_id=${serviceId}&limit=${limit}`, "Koyeb deployments error");
+  async listServiceDeployments(access: Access, serviceId: string, limit = 10): Promise<KoyebDeployment[]> {
+    const doc = await read(access, `/deployments?service_id=${serviceId}&limit=${limit}`, "Koyeb deployments error");
     return answers.list(doc, "deployments").map(toDeployment);
   },
 
-  async listDeployments(token: string, limit = 50): Promise<KoyebDeployment[]> {
-    return answers.list(await read(token, `/deployments?limit=${limit}`, "Koyeb deployments error"), "deployments").map(toDeployment);
+  async listDeployments(access: Access, limit = 50): Promise<KoyebDeployment[]> {
+    return answers.list(await read(access, `/deployments?limit=${limit}`, "Koyeb deployments error"), "deployments").map(toDeployment);
   },
 
-  listInstances: (token: string, serviceId: string) =>
-    readAll(token, `/instances?service_id=${serviceId}`, "instances", "Koyeb instances error", toInstance),
+  listInstances: (access: Access, serviceId: string) =>
+    readAll(access, `/instances?service_id=${serviceId}`, "instances", "Koyeb instances error", toInstance),
 
   /** One app's domains, asked by the documented filter and checked again here. */
-  async listDomains(token: string, appId?: string): Promise<Listing<KoyebDomain>> {
+  async listDomains(access: Access, appId?: string): Promise<Listing<KoyebDomain>> {
     const path = appId ? `/domains?app_ids=${appId}` : "/domains";
-    const listing = await readAll(token, path, "domains", "Koyeb domains error", toDomain);
+    const listing = await readAll(access, path, "domains", "Koyeb domains error", toDomain);
     return appId ? { ...listing, items: listing.items.filter((d) => d.app_id === appId) } : listing;
   },
 
-  listSecrets: (token: string) => readAll(token, "/secrets", "secrets", "Koyeb secrets error", toSecret),
+  listSecrets: (access: Access) => readAll(access, "/secrets", "secrets", "Koyeb secrets error", toSecret),
 
-  async createSecret(token: string, secret: NewKoyebSecret): Promise<KoyebSecret> {
+  async createSecret(access: Access, secret: NewKoyebSecret): Promise<KoyebSecret> {
     const body = { name: secret.name, type: "SIMPLE", value: secret.value };
-    return toSecret(await created(await write(token, "/secrets", "Koyeb create secret error", postOptions(token, body)), "secret"));
+    return toSecret(await created(await write(access, "/secrets", "Koyeb create secret error", postOptions(tokenOf(access), body)), "secret"));
   },
 
-  async deleteSecret(token: string, id: string): Promise<void> {
-    await write(token, `/secrets/${id}`, "Koyeb delete secret error", { method: "DELETE" });
+  async deleteSecret(access: Access, id: string): Promise<void> {
+    await write(access, `/secrets/${id}`, "Koyeb delete secret error", { method: "DELETE" });
   },
 
   /** The provider documents its region list only under the catalogue. */
-  listRegions: (token: string) => readAll(token, "/catalog/regions", "regions", "Koyeb regions error", toRegion),
+  listRegions: (access: Access) => readAll(access, "/catalog/regions", "regions", "Koyeb regions error", toRegion),
 
-  redeployService: (token: string, id: string) => command(token, `/services/${id}/redeploy`, "Koyeb redeploy error", { use_cache: true }),
+  redeployService: (access: Access, id: string) => command(access, `/services/${id}/redeploy`, "Koyeb redeploy error", { use_cache: true }),
 
-  pauseService: (token: string, id: string) => command(token, `/services/${id}/pause`, "Koyeb pause error"),
+  pauseService: (access: Access, id: string) => command(access, `/services/${id}/pause`, "Koyeb pause error"),
 
-  resumeService: (token: string, id: string) => command(token, `/services/${id}/resume`, "Koyeb resume error"),
+  resumeService: (access: Access, id: string) => command(access, `/services/${id}/resume`, "Koyeb resume error"),
 
-  async createApp(token: string, app: NewKoyebApp): Promise<KoyebApp> {
-    return toApp(await created(await write(token, "/apps", "Koyeb create app", postOptions(token, { name: app.name })), "app"));
+  async createApp(access: Access, app: NewKoyebApp): Promise<KoyebApp> {
+    return toApp(await created(await write(access, "/apps", "Koyeb create app", postOptions(tokenOf(access), { name: app.name })), "app"));
   },
 
-  cancelDeployment: (token: string, id: string) => command(token, `/deployments/${id}/cancel`, "Koyeb cancel deployment error"),
+  cancelDeployment: (access: Access, id: string) => command(access, `/deployments/${id}/cancel`, "Koyeb cancel deployment error"),
 };

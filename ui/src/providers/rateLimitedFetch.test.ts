@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createRateLimitedFetch, originKey, retryAfterMs, type HttpResponse, type Transport } from "./rateLimitedFetch";
+import { failureOf } from "./failure";
 import { fakeResponse } from "./testing/fakeResponse";
 
 /** A transport that answers from a script of statuses and records when each request left. */
@@ -212,26 +213,55 @@ describe("rateLimitedFetch back-off", () => {
     expect(await heldFor(fetcher, sent, other)).toBe(held ? 60 : null);
   });
 
-  it("holds a request that comes during a short wait despite its cancel signal, then fails with the transport's error", async () => {
-    const cancelled = new Error("Request cancelled");
-    const transport: Transport = vi.fn(async (_url: string, options?: { signal?: AbortSignal }) => {
-      if (options?.signal?.aborted) throw cancelled;
-      return tooMany({ "Retry-After": "3" });
-    });
-    const fetcher = createRateLimitedFetch(async () => transport, transport);
-    const first = fetcher(`${API}/x`);
+  // Each case starts a wait with the request's signal, aborts it, and lets no timer run: the
+  // request must settle by itself, and nothing may leave for it afterwards.
+  type Fetcher = ReturnType<typeof createRateLimitedFetch>;
+  it.each<{ name: string; prepare: (fetcher: Fetcher) => Promise<void>; answers: HttpResponse[]; pacing: Record<string, number> }>([
+    {
+      name: "its own retry after a 429 with a short Retry-After",
+      prepare: async () => {},
+      answers: [tooMany({ "Retry-After": "3" })],
+      pacing: {},
+    },
+    {
+      name: "a short back-off left by an earlier request",
+      prepare: async (fetcher) => void (await fetcher(`${API}/first`)),
+      answers: [tooMany({ "Retry-After": "3" })],
+      pacing: {},
+    },
+    {
+      name: "the pacing of its origin",
+      prepare: async (fetcher) => void (await fetcher(`${API}/first`)),
+      answers: [ok()],
+      pacing: { [API]: 500 },
+    },
+  ])("gives a request up at once when it is aborted during $name", async ({ prepare, answers, pacing }) => {
+    const { transport, sent } = scriptedTransport(answers);
+    const fetcher = createRateLimitedFetch(async () => transport, transport, pacing);
+    const earlier = prepare(fetcher);
     await vi.advanceTimersByTimeAsync(0);
+    const sentForIt = () => sent.filter((request) => request.url === `${API}/x`).length;
     const controller = new AbortController();
     const outcome = fetcher(`${API}/x`, { signal: controller.signal }).then(
       () => "resolved",
-      (e: Error) => e.message,
+      (e: unknown) => failureOf(e).kind,
     );
+    await vi.advanceTimersByTimeAsync(0);
+    const leftBeforeAbort = sentForIt();
     controller.abort();
-    await vi.advanceTimersByTimeAsync(2_999);
-    expect(transport).toHaveBeenCalledTimes(1);
+    expect(await outcome).toBe("cancelled");
     await vi.runAllTimersAsync();
-    expect(await outcome).toBe("Request cancelled");
-    await first;
+    await earlier;
+    expect(sentForIt()).toBe(leftBeforeAbort);
+  });
+
+  it("never sends a request whose signal was aborted before it came", async () => {
+    const { transport, sent } = scriptedTransport([]);
+    const fetcher = createRateLimitedFetch(async () => transport, transport);
+    const controller = new AbortController();
+    controller.abort();
+    await expect(fetcher(`${API}/x`, { signal: controller.signal }).catch((e: unknown) => failureOf(e).kind)).resolves.toBe("cancelled");
+    expect(sent).toEqual([]);
   });
 
   it("sends at once after the back-off is forgotten, keeping the rung for a limit still in force", async () => {
@@ -296,13 +326,20 @@ describe("rateLimitedFetch transport loading", () => {
 
 describe("transport error listeners", () => {
   it("hear each request that got no answer, but not one the caller cancelled", async () => {
-    const { transport } = scriptedTransport([new Error("connection refused"), new Error("Request canceled"), ok()]);
+    // The second request is given up while the transport has it, as the host answers a cancel.
+    const cancelled = new AbortController();
+    const transport: Transport = async (url) => {
+      if (url.endsWith("/a")) throw new Error("connection refused");
+      if (url.endsWith("/b")) {
+        cancelled.abort();
+        throw new Error("Request canceled");
+      }
+      return ok();
+    };
     const limited = createRateLimitedFetch(async () => transport, transport);
     const heard: string[] = [];
     limited.onTransportError((url, error) => heard.push(`${url} ${String(error)}`));
     await expect(limited(`${API}/a`)).rejects.toThrow("connection refused");
-    const cancelled = new AbortController();
-    cancelled.abort();
     await expect(limited(`${API}/b`, { signal: cancelled.signal })).rejects.toThrow("Request canceled");
     await limited(`${API}/c`);
     expect(heard).toEqual([`${API}/a Error: connection refused`]);

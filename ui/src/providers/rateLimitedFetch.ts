@@ -37,7 +37,27 @@ export type TransportErrorListener = (url: string, error: unknown) => void;
 export const BACKOFF_LADDER_MS = [60_000, 120_000, 240_000, 480_000] as const;
 const TOP_RUNG = BACKOFF_LADDER_MS.length - 1;
 
-const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+/** What a request given up during one of the limiter's waits rejects with; it reads as cancelled. */
+const cancelledRequest = () => new DOMException("Request cancelled", "AbortError");
+
+/**
+ * Waits `ms`, or rejects at once when the signal gives the request up: a request nobody waits
+ * for any more must neither sit out a back-off of minutes nor leave once it has run out.
+ */
+function sleep(ms: number, signal?: AbortSignal): Promise<void> {
+  return new Promise((resolve, reject) => {
+    if (signal?.aborted) return reject(cancelledRequest());
+    const abandon = () => {
+      clearTimeout(timer);
+      reject(cancelledRequest());
+    };
+    const timer = setTimeout(() => {
+      signal?.removeEventListener("abort", abandon);
+      resolve();
+    }, ms);
+    signal?.addEventListener("abort", abandon, { once: true });
+  });
+}
 
 /**
  * The longest a single limit holds an origin back: the hourly budgets' reset, however much longer
@@ -111,12 +131,12 @@ export function createRateLimitedFetch(
     return wait;
   };
 
-  const waitForSlot = async (key: string) => {
+  const waitForSlot = async (key: string, signal?: AbortSignal) => {
     const gap = pacing[key];
     if (!gap) return;
     const at = Math.max(Date.now(), nextSlot.get(key) ?? 0);
     nextSlot.set(key, at + gap);
-    if (at > Date.now()) await sleep(at - Date.now());
+    if (at > Date.now()) await sleep(at - Date.now(), signal);
   };
 
   const settle = (key: string, url: string, options: RequestOptions, response: HttpResponse) => {
@@ -128,11 +148,14 @@ export function createRateLimitedFetch(
   const limited = (sender: () => Promise<Transport>, whileHeld: WhileHeld) =>
     async function rateLimitedFetch(url: string, options: RequestOptions = {}): Promise<HttpResponse> {
       const key = originKey(url);
+      const signal = options.signal;
+      if (signal?.aborted) throw cancelledRequest();
       const held = heldFor(key);
       if (held > LONGEST_HELD_MS && whileHeld === "answer") return heldAnswer(held);
-      if (held > 0) await sleep(Math.min(held, LONGEST_PROBE_WAIT_MS));
+      if (held > 0) await sleep(Math.min(held, LONGEST_PROBE_WAIT_MS), signal);
       const transportOf = await sender();
       const send = async (url: string, options: RequestOptions) => {
+        if (signal?.aborted) throw cancelledRequest();
         try {
           return await transportOf(url, options);
         } catch (error) {
@@ -140,7 +163,7 @@ export function createRateLimitedFetch(
           throw error;
         }
       };
-      await waitForSlot(key);
+      await waitForSlot(key, signal);
       const first = await send(url, options);
       if (!isRateLimited(first)) return settle(key, url, options, first);
 
@@ -148,9 +171,9 @@ export function createRateLimitedFetch(
       const limit = withBody(first, await bodyText(first));
       const wait = recordLimit(key, await signalledWaitMs(limit, Date.now()));
       if (wait > LONGEST_HELD_MS) return settle(key, url, options, limit);
-      if (wait > 0) await sleep(wait);
+      if (wait > 0) await sleep(wait, signal);
 
-      await waitForSlot(key);
+      await waitForSlot(key, signal);
       return settle(key, url, options, await send(url, options));
     };
 

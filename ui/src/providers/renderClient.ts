@@ -1,7 +1,7 @@
 import {
   JSON_CONTENT,
   answersOf,
-  bearer,
+  bearer, signalOf, tokenOf, type Access,
   isObject,
   optionalNumber,
   optionalText,
@@ -189,14 +189,14 @@ export function serviceCreateBody(service: NewRenderService): JsonObject {
   return { type, name, ownerId, repo, branch, serviceDetails };
 }
 
-async function request(token: string, path: string, options: RequestOptions = {}) {
-  return rateLimitedFetch(RENDER_API + path, { headers: { ...bearer(token), ...JSON_CONTENT }, ...options });
+async function request(access: Access, path: string, options: RequestOptions = {}) {
+  return rateLimitedFetch(RENDER_API + path, { headers: { ...bearer(tokenOf(access)), ...JSON_CONTENT }, signal: signalOf(access), ...options });
 }
 
 const answers = answersOf("render");
 
-async function read(token: string, path: string, errorPrefix: string): Promise<unknown> {
-  const response = await answers.ok(await request(token, path), (r) => `${errorPrefix}: ${r.status}`);
+async function read(access: Access, path: string, errorPrefix: string): Promise<unknown> {
+  const response = await answers.ok(await request(access, path), (r) => `${errorPrefix}: ${r.status}`);
   return answers.document(response);
 }
 
@@ -208,7 +208,7 @@ const wrappers = (doc: unknown) => answers.list(doc);
  * than the page size is the last one.
  */
 async function readAll<T>(
-  token: string,
+  access: Access,
   path: string,
   errorPrefix: string,
   toList: (doc: unknown) => unknown[],
@@ -216,32 +216,32 @@ async function readAll<T>(
 ): Promise<Listing<T>> {
   return collectPages<T, string>(async (cursor) => {
     const query = `?limit=${PAGE}${cursor ? `&cursor=${encodeURIComponent(cursor)}` : ""}`;
-    const page = toList(await read(token, path + query, errorPrefix));
+    const page = toList(await read(access, path + query, errorPrefix));
     const last = optionalText(field(page[page.length - 1], "cursor"));
     return { items: page.map(decode), next: page.length >= PAGE ? last : undefined };
   });
 }
 
 /** Writes report what the provider says when it refuses; their answer is read only where it carries something. */
-async function write(token: string, path: string, errorPrefix: string, body?: unknown) {
-  const response = await request(token, path, postOptions(token, body));
+async function write(access: Access, path: string, errorPrefix: string, body?: unknown) {
+  const response = await request(access, path, postOptions(tokenOf(access), body));
   return answers.ok(response, (r, text) => `${errorPrefix} ${r.status}: ${refusalText(text)}`);
 }
 
 export const RenderClient = {
-  async listServices(token: string): Promise<Listing<RenderService>> {
-    return readAll(token, "/services", "Render API error", wrappers, (wrapper) => toService(answers.member(wrapper, "service")));
+  async listServices(access: Access): Promise<Listing<RenderService>> {
+    return readAll(access, "/services", "Render API error", wrappers, (wrapper) => toService(answers.member(wrapper, "service")));
   },
 
-  async getService(token: string, id: string): Promise<RenderService> {
-    const doc = await read(token, `/services/${id}`, "Render service error");
+  async getService(access: Access, id: string): Promise<RenderService> {
+    const doc = await read(access, `/services/${id}`, "Render service error");
     if (isObject(doc) && isObject(doc.service)) return toService(doc.service);
     if (isObject(doc) && typeof doc.id === "string") return toService(doc);
     throw answers.malformed(`Render service not found: ${id}`);
   },
 
-  async listDeploys(token: string, serviceId: string, limit = 5): Promise<RenderDeploy[]> {
-    const doc = await read(token, `/services/${serviceId}/deploys?limit=${limit}`, "Render deployments error");
+  async listDeploys(access: Access, serviceId: string, limit = 5): Promise<RenderDeploy[]> {
+    const doc = await read(access, `/services/${serviceId}/deploys?limit=${limit}`, "Render deployments error");
     return wrappers(doc)
       .map((wrapper) => field(wrapper, "deploy"))
       .filter(isObject)
@@ -249,47 +249,47 @@ export const RenderClient = {
   },
 
   /** A queued deploy is answered 202 without a body: that is a success too (null). */
-  async triggerDeploy(token: string, serviceId: string): Promise<RenderDeploy | null> {
-    const response = await write(token, `/services/${serviceId}/deploys`, "Render deploy error", { clearCache: "do_not_clear" });
+  async triggerDeploy(access: Access, serviceId: string): Promise<RenderDeploy | null> {
+    const response = await write(access, `/services/${serviceId}/deploys`, "Render deploy error", { clearCache: "do_not_clear" });
     const doc = await answers.optionalDocument(response);
     return doc === null ? null : toDeploy(answers.object(doc), serviceId);
   },
 
-  async suspendService(token: string, id: string): Promise<void> {
-    await write(token, `/services/${id}/suspend`, "Render suspend error");
+  async suspendService(access: Access, id: string): Promise<void> {
+    await write(access, `/services/${id}/suspend`, "Render suspend error");
   },
 
-  async resumeService(token: string, id: string): Promise<void> {
-    await write(token, `/services/${id}/resume`, "Render resume error");
+  async resumeService(access: Access, id: string): Promise<void> {
+    await write(access, `/services/${id}/resume`, "Render resume error");
   },
 
   /** Answers the new service's id and its first deploy's id, where the provider names them. */
-  async createService(token: string, service: NewRenderService): Promise<{ serviceId?: string; deployId?: string }> {
-    const response = await write(token, "/services", "Render create service", serviceCreateBody(service));
+  async createService(access: Access, service: NewRenderService): Promise<{ serviceId?: string; deployId?: string }> {
+    const response = await write(access, "/services", "Render create service", serviceCreateBody(service));
     const answer = await answers.optionalDocument(response);
     const doc = answer === null ? {} : answers.object(answer);
     return { serviceId: optionalText(field(doc.service, "id")), deployId: optionalText(doc.deployId) };
   },
 
-  async cancelDeploy(token: string, serviceId: string, deployId: string): Promise<void> {
-    await write(token, `/services/${serviceId}/deploys/${deployId}/cancel`, "Render cancel deploy error");
+  async cancelDeploy(access: Access, serviceId: string, deployId: string): Promise<void> {
+    await write(access, `/services/${serviceId}/deploys/${deployId}/cancel`, "Render cancel deploy error");
   },
 
   /** The first workspace the key sees; its `id` is the owner of services created from the app. */
-  async getOwner(token: string): Promise<RenderOwner> {
-    const doc = await read(token, "/owners", "Render owner error");
+  async getOwner(access: Access): Promise<RenderOwner> {
+    const doc = await read(access, "/owners", "Render owner error");
     const owner = field(wrappers(doc)[0], "owner");
     if (!isObject(owner)) throw answers.malformed("No workspace found");
     return toOwner(owner);
   },
 
-  async listEnvVars(token: string, serviceId: string): Promise<Listing<RenderEnvVar>> {
+  async listEnvVars(access: Access, serviceId: string): Promise<Listing<RenderEnvVar>> {
     // Answers recorded before the documented wrappers held bare variables or an `envVars` member.
     const toList = (doc: unknown) => answers.listOrBare(doc, "envVars");
-    return readAll(token, `/services/${serviceId}/env-vars`, "Render env-vars error", toList, toEnvVar);
+    return readAll(access, `/services/${serviceId}/env-vars`, "Render env-vars error", toList, toEnvVar);
   },
 
-  async listCustomDomains(token: string, serviceId: string): Promise<Listing<RenderCustomDomain>> {
-    return readAll(token, `/services/${serviceId}/custom-domains`, "Render custom-domains error", wrappers, toCustomDomain);
+  async listCustomDomains(access: Access, serviceId: string): Promise<Listing<RenderCustomDomain>> {
+    return readAll(access, `/services/${serviceId}/custom-domains`, "Render custom-domains error", wrappers, toCustomDomain);
   },
 };

@@ -1,5 +1,5 @@
 import { startOfLocalDay } from "../core/localDay";
-import { JSON_CONTENT, answersOf, bearer, fetchWithFallback, record, text, type JsonObject, type Wording } from "./clientSupport";
+import { JSON_CONTENT, answersOf, bearer, signalOf, tokenOf, type Access, fetchWithFallback, record, text, type JsonObject, type Wording } from "./clientSupport";
 import { LIST_CAP, collectPages, type Listing } from "./listing";
 import { RESEND_API } from "./origins";
 import { rateLimitedFetch } from "./rateLimitedFetch";
@@ -64,16 +64,17 @@ const wordingOf =
       ? `${errorPrefix}: 401 (this API key may only send e-mails; reading the account needs a key with full access)`
       : `${errorPrefix}: ${response.status}`;
 
-const get = (token: string, path: string) => rateLimitedFetch(RESEND_API + path, { headers: { ...bearer(token), ...JSON_CONTENT } });
+const get = (access: Access, path: string) =>
+  rateLimitedFetch(RESEND_API + path, { headers: { ...bearer(tokenOf(access)), ...JSON_CONTENT }, signal: signalOf(access) });
 
 /** Every read answers an object; its lists are `data`, documented on every one of them. */
-async function readDoc(token: string, path: string, errorPrefix: string, send = get): Promise<JsonObject> {
-  const response = await answers.ok(await send(token, path), wordingOf(errorPrefix));
+async function readDoc(access: Access, path: string, errorPrefix: string, send = get): Promise<JsonObject> {
+  const response = await answers.ok(await send(access, path), wordingOf(errorPrefix));
   return answers.object(await answers.document(response));
 }
 
-async function list<T>(token: string, path: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<T[]> {
-  return answers.list(await readDoc(token, path, errorPrefix), "data").map(decode);
+async function list<T>(access: Access, path: string, errorPrefix: string, decode: (raw: unknown) => T): Promise<T[]> {
+  return answers.list(await readDoc(access, path, errorPrefix), "data").map(decode);
 }
 
 /**
@@ -87,11 +88,11 @@ export const ResendClient = {
    * The newest `limit` e-mails and, while the provider has more and the last one read is still of
    * today, the following pages too, so that figures of today count every e-mail of today.
    */
-  async listEmails(token: string, limit = 20, now = Date.now()): Promise<Listing<ResendEmail>> {
+  async listEmails(access: Access, limit = 20, now = Date.now()): Promise<Listing<ResendEmail>> {
     const midnight = startOfLocalDay(now);
     return collectPages<ResendEmail, string>(async (after) => {
       const path = after === undefined ? `/emails?limit=${limit}` : `/emails?limit=${PAGE}&after=${encodeURIComponent(after)}`;
-      const doc = await readDoc(token, path, "Resend API error");
+      const doc = await readDoc(access, path, "Resend API error");
       const items = answers.list(doc, "data").map(toEmail);
       const last = items[items.length - 1];
       const hasMore = doc.has_more === true;
@@ -99,18 +100,18 @@ export const ResendClient = {
       return { items, next: hasMore && todayGoesOn ? last.id : undefined, more: hasMore };
     }, Math.max(limit, LIST_CAP));
   },
-  listDomains: (token: string) => list(token, "/domains", "Resend domains error", toDomain),
-  listApiKeys: (token: string) => list(token, "/api-keys", "Resend API keys error", toNamed),
+  listDomains: (access: Access) => list(access, "/domains", "Resend domains error", toDomain),
+  listApiKeys: (access: Access) => list(access, "/api-keys", "Resend API keys error", toNamed),
   /**
    * Every segment, page after page while `has_more` says more follow (up to the list cap).
    * Segments replaced audiences; an account the new path does not know answers the old one,
    * which hands over every audience at once.
    */
-  listAudiences(token: string): Promise<Listing<ResendAudience>> {
-    const send = (t: string, path: string) => fetchWithFallback((p) => get(t, p), path, "/audiences");
+  listAudiences(access: Access): Promise<Listing<ResendAudience>> {
+    const send = (a: Access, path: string) => fetchWithFallback((p) => get(a, p), path, "/audiences");
     return collectPages<ResendAudience, string>(async (after) => {
       const path = `/segments?limit=${PAGE}${after === undefined ? "" : `&after=${encodeURIComponent(after)}`}`;
-      const doc = await readDoc(token, path, "Resend audiences error", send);
+      const doc = await readDoc(access, path, "Resend audiences error", send);
       const items = answers.list(doc, "data").map(toNamed);
       const last = items[items.length - 1];
       return { items, next: doc.has_more === true && last !== undefined ? last.id : undefined };

@@ -3,6 +3,8 @@ import {
   answersOf,
   bearer,
   fetchWithFallback,
+  signalOf,
+  tokenOf,
   isObject,
   list,
   optionalText,
@@ -169,9 +171,9 @@ export type VercelRedeploySource = Pick<VercelDeployment, "uid" | "name" | "targ
 
 /**
  * The token and the team whose resources it reaches; a bare token, or an empty team, reads the
- * token's own scope.
+ * token's own scope. A read the query cache may give up carries its signal too.
  */
-export type VercelAccess = string | { token: string; teamId?: string };
+export type VercelAccess = string | { token: string; teamId?: string; signal?: AbortSignal };
 
 /** Projects are read page after page up to this many; a bigger account is reported as capped. */
 /** The provider's states of a deployment whose build is under way: initialising counts as building. */
@@ -379,16 +381,15 @@ function scoped(access: VercelAccess, path: string): string {
   return `${path}${path.includes("?") ? "&" : "?"}teamId=${encodeURIComponent(teamId)}`;
 }
 
-const tokenOf = (access: VercelAccess) => (typeof access === "string" ? access : access.token);
-
 /**
  * The token without its team: the user, the list of teams, a team's members (the team is in the
  * path) and the Git namespaces take no team parameter, so none is sent to them.
  */
-const unscoped = (access: VercelAccess): VercelAccess => tokenOf(access);
+const unscoped = (access: VercelAccess): VercelAccess => ({ token: tokenOf(access), signal: signalOf(access) });
 
 function request(access: VercelAccess, path: string, options: RequestOptions = {}) {
-  return rateLimitedFetch(VERCEL_API + scoped(access, path), { ...options, headers: { ...bearer(tokenOf(access)), ...options.headers } });
+  const headers = { ...bearer(tokenOf(access)), ...options.headers };
+  return rateLimitedFetch(VERCEL_API + scoped(access, path), { signal: signalOf(access), ...options, headers });
 }
 
 function withBody(method: string, body: unknown) {

@@ -328,7 +328,7 @@ describe("check pass", () => {
     expect(c.notes).toEqual([]);
   });
 
-  it("waits out the provider requests' back-off and reports −1 once the limit passed", async () => {
+  it("waits out the provider requests' back-off, reports −1 once the limit passed and never sends that probe", async () => {
     const api = "https://api.example.test";
     const providerTransport: Transport = async () => fakeResponse(429);
     const fetcher = createRateLimitedFetch(async () => providerTransport, providerTransport);
@@ -345,7 +345,7 @@ describe("check pass", () => {
     expect(await latency).toBe(-1);
     expect(probeSignals).toEqual([]);
     await vi.advanceTimersByTimeAsync(60_000);
-    expect(probeSignals.map((signal) => signal.aborted)).toEqual([true]);
+    expect(probeSignals).toEqual([]);
   });
 
   it("does nothing for a missing workflow", async () => {

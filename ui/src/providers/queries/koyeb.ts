@@ -4,35 +4,35 @@ import { definition, present, useAction, useListItems, useTaggedToken, type Tagg
 
 export const koyebQueries = {
   apps: ({ token, tag }: TaggedToken) =>
-    definition(["koyeb", "apps", tag], () => KoyebClient.listApps(token), token !== "", { poll: 60 }),
+    definition(["koyeb", "apps", tag], ({ signal }) => KoyebClient.listApps({ token, signal }), token !== "", { poll: 60 }),
   services: ({ token, tag }: TaggedToken) =>
-    definition(["koyeb", "services", tag], () => KoyebClient.listServices(token), token !== "", { poll: 60 }),
+    definition(["koyeb", "services", tag], ({ signal }) => KoyebClient.listServices({ token, signal }), token !== "", { poll: 60 }),
   service: ({ token, tag }: TaggedToken, id?: string) =>
-    definition(["koyeb", "service", id, tag], () => KoyebClient.getService(token, id!), token !== "" && present(id), {
+    definition(["koyeb", "service", id, tag], ({ signal }) => KoyebClient.getService({ token, signal }, id!), token !== "" && present(id), {
       stale: 30,
     }),
   serviceDeployments: ({ token, tag }: TaggedToken, serviceId?: string) =>
     definition(
       ["koyeb", "deployments", serviceId, tag],
-      () => KoyebClient.listServiceDeployments(token, serviceId!, 10),
+      ({ signal }) => KoyebClient.listServiceDeployments({ token, signal }, serviceId!, 10),
       token !== "" && present(serviceId),
       { poll: 120 },
     ),
   allDeployments: ({ token, tag }: TaggedToken) =>
-    definition(["koyeb", "allDeployments", tag], () => KoyebClient.listDeployments(token, 50), token !== "", { poll: 60 }),
+    definition(["koyeb", "allDeployments", tag], ({ signal }) => KoyebClient.listDeployments({ token, signal }, 50), token !== "", { poll: 60 }),
   instances: ({ token, tag }: TaggedToken, serviceId?: string) =>
     definition(
       ["koyeb", "instances", serviceId, tag],
-      () => KoyebClient.listInstances(token, serviceId!),
+      ({ signal }) => KoyebClient.listInstances({ token, signal }, serviceId!),
       token !== "" && present(serviceId),
       { poll: 60 },
     ),
   domains: ({ token, tag }: TaggedToken, appId?: string) =>
-    definition(["koyeb", "domains", appId, tag], () => KoyebClient.listDomains(token, appId), token !== "", { stale: 120 }),
+    definition(["koyeb", "domains", appId, tag], ({ signal }) => KoyebClient.listDomains({ token, signal }, appId), token !== "", { stale: 120 }),
   secrets: ({ token, tag }: TaggedToken) =>
-    definition(["koyeb", "secrets", tag], () => KoyebClient.listSecrets(token), token !== "", { poll: 120 }),
+    definition(["koyeb", "secrets", tag], ({ signal }) => KoyebClient.listSecrets({ token, signal }), token !== "", { poll: 120 }),
   regions: ({ token, tag }: TaggedToken) =>
-    definition(["koyeb", "regions", tag], () => KoyebClient.listRegions(token), token !== "", { stale: 300 }),
+    definition(["koyeb", "regions", tag], ({ signal }) => KoyebClient.listRegions({ token, signal }), token !== "", { stale: 300 }),
 };
 
 export const useKoyebApps = () => useListItems(koyebQueries.apps(useTaggedToken("koyeb")));

@@ -1,4 +1,4 @@
-import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
+import { QueryClientProvider, useQuery, type QueryClient, type UseQueryOptions } from "@tanstack/react-query";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -17,7 +17,6 @@ import {
   renderQueries,
   resendQueries,
   useGithubBranches,
-  useGithubUser,
   retryQuery,
   useInvalidate,
   useKoyebAllDeployments,
@@ -100,10 +99,17 @@ describe("query definitions", () => {
     expect(client.getQueryCache().getAll().map((q) => q.queryKey)).toEqual([["github", "branches", "octo/site"]]);
   });
 
-  it("aborts a GitHub request whose fetch the cache drops", async () => {
-    useAppStore.getState().setToken("github", "ghp");
+  const access = { token: "tok", tag: "tag" };
+  it.each([
+    ["Vercel", vercelQueries.deployments(access)],
+    ["Render", renderQueries.services(access)],
+    ["Resend", resendQueries.domains(access)],
+    ["Koyeb", koyebQueries.apps(access)],
+    ["GitHub", githubQueries.user(access)],
+  ])("aborts a %s request whose fetch the cache drops", async (_provider, definition) => {
+    useAppStore.getState().setToken("github", "tok");
     recorder.route(() => new Promise<never>(() => {}) as unknown as HttpResponse);
-    const { unmount } = renderHook(() => useGithubUser(), { wrapper });
+    const { unmount } = renderHook(() => useQuery(definition as UseQueryOptions), { wrapper });
     await waitFor(() => expect(recorder.requests).toHaveLength(1));
     unmount();
     await waitFor(() => expect(recorder.last.signal?.aborted).toBe(true));

@@ -4,28 +4,28 @@ import { definition, present, useAction, useListItems, useTaggedToken, type Tagg
 
 export const renderQueries = {
   services: ({ token, tag }: TaggedToken) =>
-    definition(["render", "services", tag], () => RenderClient.listServices(token), token !== "", { poll: 60 }),
+    definition(["render", "services", tag], ({ signal }) => RenderClient.listServices({ token, signal }), token !== "", { poll: 60 }),
   service: ({ token, tag }: TaggedToken, id?: string) =>
-    definition(["render", "service", id, tag], () => RenderClient.getService(token, id!), token !== "" && present(id), {
+    definition(["render", "service", id, tag], ({ signal }) => RenderClient.getService({ token, signal }, id!), token !== "" && present(id), {
       stale: 30,
     }),
   deploys: ({ token, tag }: TaggedToken, serviceId?: string, limit = 5) =>
     definition(
       ["render", "deployments", serviceId, limit, tag],
-      () => RenderClient.listDeploys(token, serviceId!, limit),
+      ({ signal }) => RenderClient.listDeploys({ token, signal }, serviceId!, limit),
       token !== "" && present(serviceId),
       { poll: 120 },
     ),
   owner: ({ token, tag }: TaggedToken) =>
-    definition(["render", "owner", tag], () => RenderClient.getOwner(token), token !== "", { poll: 300 }),
+    definition(["render", "owner", tag], ({ signal }) => RenderClient.getOwner({ token, signal }), token !== "", { poll: 300 }),
   envVars: ({ token, tag }: TaggedToken, id?: string) =>
-    definition(["render", "envvars", id, tag], () => RenderClient.listEnvVars(token, id!), token !== "" && present(id), {
+    definition(["render", "envvars", id, tag], ({ signal }) => RenderClient.listEnvVars({ token, signal }, id!), token !== "" && present(id), {
       stale: 60,
     }),
   customDomains: ({ token, tag }: TaggedToken, id?: string) =>
     definition(
       ["render", "customdomains", id, tag],
-      () => RenderClient.listCustomDomains(token, id!),
+      ({ signal }) => RenderClient.listCustomDomains({ token, signal }, id!),
       token !== "" && present(id),
       { stale: 60 },
     ),

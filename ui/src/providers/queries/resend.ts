@@ -4,13 +4,13 @@ import { definition, useListItems, useTaggedToken, type TaggedToken } from "./sh
 
 export const resendQueries = {
   emails: ({ token, tag }: TaggedToken, limit = 20) =>
-    definition(["resend", "emails", limit, tag], () => ResendClient.listEmails(token, limit), token !== "", { poll: 60 }),
+    definition(["resend", "emails", limit, tag], ({ signal }) => ResendClient.listEmails({ token, signal }, limit), token !== "", { poll: 60 }),
   domains: ({ token, tag }: TaggedToken) =>
-    definition(["resend", "domains", tag], () => ResendClient.listDomains(token), token !== "", { poll: 300 }),
+    definition(["resend", "domains", tag], ({ signal }) => ResendClient.listDomains({ token, signal }), token !== "", { poll: 300 }),
   apiKeys: ({ token, tag }: TaggedToken) =>
-    definition(["resend", "apikeys", tag], () => ResendClient.listApiKeys(token), token !== "", { stale: 120 }),
+    definition(["resend", "apikeys", tag], ({ signal }) => ResendClient.listApiKeys({ token, signal }), token !== "", { stale: 120 }),
   audiences: ({ token, tag }: TaggedToken) =>
-    definition(["resend", "audiences", tag], () => ResendClient.listAudiences(token), token !== "", { stale: 120 }),
+    definition(["resend", "audiences", tag], ({ signal }) => ResendClient.listAudiences({ token, signal }), token !== "", { stale: 120 }),
 };
 
 export const useResendEmails = (limit = 20) => useListItems(resendQueries.emails(useTaggedToken("resend"), limit));

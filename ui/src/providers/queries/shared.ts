@@ -20,8 +20,8 @@ export const present = (value: unknown): boolean => value !== undefined && value
 
 /**
  * One query definition: its key, fetcher, enabling condition and timings. Keys are whole values
- * so two subscribers with equal arguments share one entry. Only fetchers that read the context's
- * `signal` get their request aborted when the cache drops the fetch; the others run to the end.
+ * so two subscribers with equal arguments share one entry. Every fetcher hands the context's
+ * `signal` to its client, so a fetch the cache drops gives its request up, waits included.
  */
 export function definition<T>(
   queryKey: QueryKey,

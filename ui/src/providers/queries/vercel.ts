@@ -27,84 +27,84 @@ const currentAccess = (token: string): VercelAccess => ({ token, teamId: useAppS
 
 export const vercelQueries = {
   deployments: (t: TaggedToken, limit = 20) =>
-    definition(["vercel", "deployments", t.tag, limit], () => VercelClient.listDeployments(t, limit), t.token !== "", {
+    definition(["vercel", "deployments", t.tag, limit], ({ signal }) => VercelClient.listDeployments({ ...t, signal }, limit), t.token !== "", {
       stale: 30,
       poll: 60,
     }),
   deploymentPages: (t: TaggedToken) =>
     infiniteQueryOptions({
       queryKey: ["vercel", "deployments", "paginated", t.tag],
-      queryFn: ({ pageParam }) => VercelClient.listDeploymentsPage(t, pageParam),
+      queryFn: ({ pageParam, signal }) => VercelClient.listDeploymentsPage({ ...t, signal }, pageParam),
       initialPageParam: undefined as number | undefined,
       getNextPageParam: nextPageUntil,
       enabled: t.token !== "",
     }),
   deployment: (t: TaggedToken, id?: string) =>
-    definition(["vercel", "deployment", t.tag, id], () => VercelClient.getDeployment(t, id!), t.token !== "" && present(id), {
+    definition(["vercel", "deployment", t.tag, id], ({ signal }) => VercelClient.getDeployment({ ...t, signal }, id!), t.token !== "" && present(id), {
       stale: 30,
     }),
   deploymentEvents: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "deployment-events", t.tag, id],
-      () => VercelClient.listDeploymentEvents(t, id!, "forward"),
+      ({ signal }) => VercelClient.listDeploymentEvents({ ...t, signal }, id!, "forward"),
       t.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
   deploymentAliases: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "deployment-aliases", t.tag, id],
-      () => VercelClient.listDeploymentAliases(t, id!),
+      ({ signal }) => VercelClient.listDeploymentAliases({ ...t, signal }, id!),
       t.token !== "" && present(id),
       { stale: 60 },
     ),
   deploymentLogs: (t: TaggedToken, id?: string, projectId?: string) =>
     definition(
       ["vercel", "deployment-logs", t.tag, id],
-      () => VercelClient.listDeploymentLogs(t, id!, projectId),
+      ({ signal }) => VercelClient.listDeploymentLogs({ ...t, signal }, id!, projectId),
       t.token !== "" && present(id),
       { stale: 60, poll: 30 },
     ),
   projects: (t: TaggedToken) =>
-    definition(["vercel", "projects", t.tag], () => VercelClient.listProjects(t), t.token !== "", { stale: 60, poll: 120 }),
+    definition(["vercel", "projects", t.tag], ({ signal }) => VercelClient.listProjects({ ...t, signal }), t.token !== "", { stale: 60, poll: 120 }),
   project: (t: TaggedToken, id?: string) =>
-    definition(["vercel", "project", t.tag, id], () => VercelClient.getProject(t, id!), t.token !== "" && present(id), {
+    definition(["vercel", "project", t.tag, id], ({ signal }) => VercelClient.getProject({ ...t, signal }, id!), t.token !== "" && present(id), {
       stale: 60,
     }),
   projectDomains: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "project-domains", t.tag, id],
-      () => VercelClient.listProjectDomains(t, id!),
+      ({ signal }) => VercelClient.listProjectDomains({ ...t, signal }, id!),
       t.token !== "" && present(id),
       { stale: 120 },
     ),
   projectEnv: (t: TaggedToken, id?: string) =>
-    definition(["vercel", "project-env", t.tag, id], () => VercelClient.listProjectEnv(t, id!), t.token !== "" && present(id), {
+    definition(["vercel", "project-env", t.tag, id], ({ signal }) => VercelClient.listProjectEnv({ ...t, signal }, id!), t.token !== "" && present(id), {
       stale: 120,
     }),
   projectWebhooks: (t: TaggedToken, id?: string) =>
     definition(
       ["vercel", "project-webhooks", t.tag, id],
-      () => VercelClient.listProjectWebhooks(t, id!),
+      ({ signal }) => VercelClient.listProjectWebhooks({ ...t, signal }, id!),
       t.token !== "" && present(id),
       { stale: 120 },
     ),
   user: (t: TaggedToken) =>
-    definition(["vercel", "user", t.tag], () => VercelClient.getUser(t), t.token !== "", { stale: 300 }),
+    definition(["vercel", "user", t.tag], ({ signal }) => VercelClient.getUser({ ...t, signal }), t.token !== "", { stale: 300 }),
   teams: (t: TaggedToken) =>
-    definition(["vercel", "teams", t.tag], () => VercelClient.listTeams(t), t.token !== "", { stale: 300 }),
+    definition(["vercel", "teams", t.tag], ({ signal }) => VercelClient.listTeams({ ...t, signal }), t.token !== "", { stale: 300 }),
   teamMembers: (t: TaggedToken, teamId?: string) =>
     definition(
       ["vercel", "team-members", t.tag, teamId],
-      () => VercelClient.listTeamMembers(t, teamId!),
+      ({ signal }) => VercelClient.listTeamMembers({ ...t, signal }, teamId!),
       t.token !== "" && present(teamId),
       { stale: 120 },
     ),
   gitNamespaces: (t: TaggedToken) =>
-    definition(["vercel", "git-namespaces", t.tag], () => VercelClient.listGitNamespaces(t), t.token !== ""),
+    definition(["vercel", "git-namespaces", t.tag], ({ signal }) => VercelClient.listGitNamespaces({ ...t, signal }), t.token !== ""),
   gitRepos: (t: TaggedToken, namespaceId?: string | number, provider?: string) =>
     definition(
       ["vercel", "git-repos", t.tag, namespaceId],
-      () => VercelClient.listGitRepos(t, namespaceId!, provider),
+      ({ signal }) => VercelClient.listGitRepos({ ...t, signal }, namespaceId!, provider),
       t.token !== "" && present(namespaceId),
     ),
 };
