@@ -30,8 +30,8 @@ void run_until(const std::optional<T>& done) {
   while (!done && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
 }
 
-app::UpdaterSettings settings(std::string manifest_url, std::string public_key) {
-  app::UpdaterSettings settings;
+UpdaterSettings settings(std::string manifest_url, std::string public_key) {
+  UpdaterSettings settings;
   settings.manifest_url = std::move(manifest_url);
   settings.public_key = std::move(public_key);
   return settings;

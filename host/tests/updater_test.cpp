@@ -384,14 +384,14 @@ TEST(ImageInstall, ReadsTheRecordedPackageKind) {
 
 TEST(UpdaterSettings, BuiltInAndOverride) {
   auto built_in = load_updater_settings(nullptr);
-  ASSERT_TRUE(std::holds_alternative<app::UpdaterSettings>(built_in));
-  EXPECT_EQ(std::get<app::UpdaterSettings>(built_in).manifest_url.rfind("https://", 0), 0u);
+  ASSERT_TRUE(std::holds_alternative<UpdaterSettings>(built_in));
+  EXPECT_EQ(std::get<UpdaterSettings>(built_in).manifest_url.rfind("https://", 0), 0u);
 
   auto parsed =
       parse_updater_settings(R"({"manifestUrl":"https://x.test/m.json","publicKey":"k"})");
-  ASSERT_TRUE(std::holds_alternative<app::UpdaterSettings>(parsed));
-  EXPECT_EQ(std::get<app::UpdaterSettings>(parsed).manifest_url, "https://x.test/m.json");
-  EXPECT_EQ(std::get<app::UpdaterSettings>(parsed).public_key, "k");
+  ASSERT_TRUE(std::holds_alternative<UpdaterSettings>(parsed));
+  EXPECT_EQ(std::get<UpdaterSettings>(parsed).manifest_url, "https://x.test/m.json");
+  EXPECT_EQ(std::get<UpdaterSettings>(parsed).public_key, "k");
   for (const char* bad :
        {"", "[]", R"({"manifestUrl":"x"})", R"({"manifestUrl":1,"publicKey":""})"})
     EXPECT_TRUE(std::holds_alternative<std::string>(parse_updater_settings(bad))) << bad;

@@ -2,10 +2,6 @@
 
 #include <cstdlib>
 
-#ifdef TORVANE_UPDATER
-#include "updater/updater_settings.hpp"
-#endif
-
 namespace torvane::app {
 
 namespace {
@@ -48,7 +44,7 @@ ConfigResult build_config(const ConfigInputs& inputs) {
 #ifdef TORVANE_UPDATER
   auto updater = updater::load_updater_settings(std::getenv(updater::kSettingsOverrideVariable));
   if (auto* error = std::get_if<std::string>(&updater)) return {std::nullopt, *error};
-  config.updater = std::get<UpdaterSettings>(std::move(updater));
+  config.updater = std::get<updater::UpdaterSettings>(std::move(updater));
 #endif
   config.capabilities = main_window_capabilities();
   config.data_dir = inputs.user_data_dir / "torvane";

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "bridge/command_registry.hpp"
+#ifdef TORVANE_UPDATER
+#include "updater/updater_settings.hpp"
+#endif
 
 namespace torvane::app {
 
@@ -30,14 +33,6 @@ struct WindowRecord {
   int max_height = 1200;
 };
 
-struct UpdaterSettings {
-  std::string manifest_url;
-  std::string public_key;  // Base64 of a minisign public key file
-  // PEM file of the authorities trusted for the release server instead of the system's, for a
-  // private release channel; empty: the system's trust store.
-  std::string ca_file;
-};
-
 struct AppConfig {
   std::string product_name = "Torvane";
   std::string version;
@@ -46,8 +41,9 @@ struct AppConfig {
   // Where the document is served from: the asset table's origin, or the dev server's.
   std::string document_origin;
   std::string start_url;
-  // Read only by a build with the update service.
-  UpdaterSettings updater;
+#ifdef TORVANE_UPDATER
+  updater::UpdaterSettings updater;
+#endif
   bridge::CapabilitySet capabilities;
   // Persistent web data (local storage) and the web view's cache.
   std::filesystem::path data_dir;

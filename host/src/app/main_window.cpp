@@ -34,29 +34,30 @@ std::optional<std::string> make_dir(const std::filesystem::path& dir) {
 
 // Local storage and the rest of the web data live in the user's data dir, so they survive
 // restarts of the program; in memory only when the profile cannot take them safely.
-std::variant<GObjectPtr<WebKitWebsiteDataManager>, std::string> make_data_manager(
+std::variant<glib::GObjectPtr<WebKitWebsiteDataManager>, std::string> make_data_manager(
     const AppConfig& config, ProfileUse use) {
   if (use == ProfileUse::in_memory)
-    return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
+    return glib::GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
   for (const auto& dir : {config.data_dir, config.cache_dir}) {
     if (auto error = make_dir(dir)) return *error;
   }
-  return GObjectPtr<WebKitWebsiteDataManager>(
+  return glib::GObjectPtr<WebKitWebsiteDataManager>(
       webkit_website_data_manager_new("base-data-directory", config.data_dir.c_str(),
                                       "base-cache-directory", config.cache_dir.c_str(), nullptr));
 }
 
-std::variant<GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config,
-                                                                     bool sandbox, ProfileUse use) {
+std::variant<glib::GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config,
+                                                                           bool sandbox,
+                                                                           ProfileUse use) {
   auto made = make_data_manager(config, use);
   if (auto* error = std::get_if<std::string>(&made)) return *error;
-  const auto& data = std::get<GObjectPtr<WebKitWebsiteDataManager>>(made);
+  const auto& data = std::get<glib::GObjectPtr<WebKitWebsiteDataManager>>(made);
   // WebKit reads the web process's whole /proc/self/smaps to check its memory use, every 30 s
   // by default: a few tens of milliseconds each time. The document's memory moves slowly between
   // polls, so a check every five minutes is enough for the relief to come in time.
   g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
-  GObjectPtr<WebKitWebContext> context(
+  glib::GObjectPtr<WebKitWebContext> context(
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
                                       "memory-pressure-settings", memory, nullptr)));
   // Before the first web process exists: WebKit refuses the change once one runs.
@@ -126,11 +127,11 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(Window
   if (auto* error = std::get_if<std::string>(&made)) return *error;
 
   auto self = std::make_unique<MainWindow>();
-  self->context_ = std::move(std::get<GObjectPtr<WebKitWebContext>>(made));
+  self->context_ = std::move(std::get<glib::GObjectPtr<WebKitWebContext>>(made));
   assets::serve_asset_table(self->context_.get(), parts.assets);
   save_downloads(self->context_.get());
 
-  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  glib::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   for (std::string_view script : parts.page_scripts) {
     const std::string source(script);
     WebKitUserScript* user_script =

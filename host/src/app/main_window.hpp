@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/app_config.hpp"
-#include "app/gobject_ptr.hpp"
 #include "app/web_restarts.hpp"
 #include "app/window_state.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/view_policy.hpp"
 #include "bridge/web_bridge.hpp"
+#include "glib/gobject_ptr.hpp"
 
 namespace torvane::app {
 
@@ -54,7 +54,7 @@ class MainWindow {
   void web_process_ended();
   void restart_document();
 
-  GObjectPtr<WebKitWebContext> context_;
+  glib::GObjectPtr<WebKitWebContext> context_;
   GtkWindow* window_ = nullptr;    // weak: a toplevel lives until destroyed, by us or the user
   WebKitWebView* view_ = nullptr;  // owned by the window
   // Holds the view, and the notice shown in its place while a failing document waits to come

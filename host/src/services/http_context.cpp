@@ -15,10 +15,10 @@ constexpr unsigned kIdleConnectionSeconds = 150;
 
 bool RequestsInFlight::add(const std::string& id, GCancellable* cancellable) {
   if (id.empty()) {
-    unnamed_.push_back(share(cancellable));
+    unnamed_.push_back(glib::share(cancellable));
     return true;
   }
-  return named_.try_emplace(id, share(cancellable)).second;
+  return named_.try_emplace(id, glib::share(cancellable)).second;
 }
 
 void RequestsInFlight::remove(const std::string& id, GCancellable* cancellable) {
@@ -36,9 +36,9 @@ void RequestsInFlight::cancel(const std::string& id) {
 
 void RequestsInFlight::cancel_all() {
   // Cancelling may end a request and remove it from its list: walk a copy.
-  std::vector<app::GObjectPtr<GCancellable>> running;
-  for (auto& [id, cancellable] : named_) running.push_back(share(cancellable.get()));
-  for (auto& cancellable : unnamed_) running.push_back(share(cancellable.get()));
+  std::vector<glib::GObjectPtr<GCancellable>> running;
+  for (auto& [id, cancellable] : named_) running.push_back(glib::share(cancellable.get()));
+  for (auto& cancellable : unnamed_) running.push_back(glib::share(cancellable.get()));
   for (auto& cancellable : running) g_cancellable_cancel(cancellable.get());
 }
 
@@ -61,11 +61,11 @@ gboolean CancelTimer::on_timeout(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
-                                                 const HeaderList& headers) {
+glib::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
+                                                  const HeaderList& headers) {
   g_autoptr(GUri) uri = g_uri_parse(url.to_string().c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return {};
-  auto message = adopt(soup_message_new_from_uri(method.c_str(), uri));
+  auto message = glib::adopt(soup_message_new_from_uri(method.c_str(), uri));
   if (!message) return {};
   soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
   SoupMessageHeaders* request_headers = soup_message_get_request_headers(message.get());
@@ -83,8 +83,8 @@ std::string request_failure_text(const GError* error, std::optional<std::string>
   return timed_out ? std::move(*timed_out) : "Request canceled";
 }
 
-app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database) {
-  auto session = adopt(soup_session_new());
+glib::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database) {
+  auto session = glib::adopt(soup_session_new());
   // The document polls most lists once a minute, some every two: libsoup's default closes a
   // connection idle for 60 s, just before the next poll, which then pays a new connection and
   // TLS handshake. A server that ends idle connections sooner still does.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "glib/gobject_ptr.hpp"
 #include "services/http_allow_list.hpp"
-#include "services/http_glib.hpp"
 #include "services/http_headers.hpp"
 #include "services/http_limits.hpp"
 
@@ -27,8 +27,8 @@ class RequestsInFlight {
   void cancel_all();
 
  private:
-  std::map<std::string, app::GObjectPtr<GCancellable>> named_;
-  std::vector<app::GObjectPtr<GCancellable>> unnamed_;
+  std::map<std::string, glib::GObjectPtr<GCancellable>> named_;
+  std::vector<glib::GObjectPtr<GCancellable>> unnamed_;
 };
 
 // Cancels a request when its time runs out. Lives inside the request's state, so the timer
@@ -56,14 +56,14 @@ struct HttpContext {
   HttpAllowList allow_list;
   std::string document_origin;
   HttpLimits limits;
-  app::GObjectPtr<SoupSession> session;
+  glib::GObjectPtr<SoupSession> session;
   RequestsInFlight in_flight;
 };
 
 // A request message that does not follow redirects on its own (each hop is checked against the
 // allow-list first) and carries exactly `headers`; empty when libsoup will not take the URL.
-app::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
-                                                 const HeaderList& headers);
+glib::GObjectPtr<SoupMessage> new_request_message(const std::string& method, const CheckedUrl& url,
+                                                  const HeaderList& headers);
 
 // The rejection text of a URL that passed the checks but that libsoup still refuses.
 std::string unusable_url_text(std::string_view command, std::string_view url);
@@ -75,6 +75,6 @@ std::string request_failure_text(const GError* error, std::optional<std::string>
 // A session without cookie jar or cache: every request carries only what the page gave it. It
 // goes through the proxy the system's settings name, never one the page names: the providers'
 // tokens travel in these requests.
-app::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database);
+glib::GObjectPtr<SoupSession> make_http_session(GTlsDatabase* tls_database);
 
 }  // namespace torvane::services

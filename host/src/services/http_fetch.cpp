@@ -4,6 +4,8 @@
 #include <span>
 #include <utility>
 
+#include "glib/callback.hpp"
+
 namespace torvane::services {
 namespace {
 
@@ -71,7 +73,7 @@ std::string size_text(gsize bytes) {
 
 struct Exchange {
   Exchange(std::shared_ptr<HttpContext> shared, FetchRequest fetch, CheckedUrl target,
-           bridge::Respond answer, app::GObjectPtr<GCancellable> cancel)
+           bridge::Respond answer, glib::GObjectPtr<GCancellable> cancel)
       : context(std::move(shared)),
         request(std::move(fetch)),
         url(std::move(target)),
@@ -100,13 +102,13 @@ struct Exchange {
   FetchRequest request;  // method, headers and body as the next hop sends them
   CheckedUrl url;
   bridge::Respond respond;
-  app::GObjectPtr<GCancellable> cancellable;
-  app::GObjectPtr<SoupMessage> message;
+  glib::GObjectPtr<GCancellable> cancellable;
+  glib::GObjectPtr<SoupMessage> message;
   int redirects = 0;
   CancelTimer total_timer;    // the whole call
   CancelTimer connect_timer;  // the hop's new connection, TLS included
   CancelTimer head_timer;     // the hop's wait for its response head
-  app::GObjectPtr<GInputStream> body_stream;
+  glib::GObjectPtr<GInputStream> body_stream;
   BodyBuffer body;
 };
 
@@ -208,7 +210,7 @@ void finish_hop(std::unique_ptr<Exchange> exchange) {
 void read_body(std::unique_ptr<Exchange> exchange);
 
 void on_body_read(GObject* source, GAsyncResult* result, gpointer user_data) {
-  auto exchange = take_from_callback<Exchange>(user_data);
+  auto exchange = glib::take_from_callback<Exchange>(user_data);
   g_autoptr(GError) error = nullptr;
   gssize count = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
   if (count < 0) {
@@ -233,11 +235,11 @@ void read_body(std::unique_ptr<Exchange> exchange) {
   GInputStream* stream = exchange->body_stream.get();
   GCancellable* cancellable = exchange->cancellable.get();
   g_input_stream_read_async(stream, room.data(), room.size(), G_PRIORITY_DEFAULT, cancellable,
-                            on_body_read, hand_to_callback(std::move(exchange)));
+                            on_body_read, glib::hand_to_callback(std::move(exchange)));
 }
 
 void on_hop_sent(GObject* source, GAsyncResult* result, gpointer user_data) {
-  auto exchange = take_from_callback<Exchange>(user_data);
+  auto exchange = glib::take_from_callback<Exchange>(user_data);
   exchange->end_hop_limits();
   g_autoptr(GError) error = nullptr;
   GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
@@ -245,7 +247,7 @@ void on_hop_sent(GObject* source, GAsyncResult* result, gpointer user_data) {
     fail(std::move(exchange), error);
     return;
   }
-  exchange->body_stream = adopt(stream);
+  exchange->body_stream = glib::adopt(stream);
   exchange->body.expect(announced_length(exchange->message.get(), exchange->request.method));
   read_body(std::move(exchange));
 }
@@ -277,7 +279,7 @@ void watch_hop_limits(Exchange& hop) {
   g_signal_connect(message, "wrote-body", G_CALLBACK(on_wrote_body), &hop);
 }
 
-app::GObjectPtr<SoupMessage> build_message(const Exchange& exchange) {
+glib::GObjectPtr<SoupMessage> build_message(const Exchange& exchange) {
   const auto& request = exchange.request;
   auto message = new_request_message(
       request.method, exchange.url,
@@ -300,7 +302,7 @@ void send_hop(std::unique_ptr<Exchange> exchange) {
   watch_hop_limits(hop);
   soup_session_send_async(hop.context->session.get(), hop.message.get(), G_PRIORITY_DEFAULT,
                           hop.cancellable.get(), on_hop_sent,
-                          hand_to_callback(std::move(exchange)));
+                          glib::hand_to_callback(std::move(exchange)));
 }
 
 }  // namespace
@@ -317,7 +319,7 @@ void start_fetch(std::shared_ptr<HttpContext> context, FetchRequest request,
     respond(bridge::Outcome::failure("certificate and host name checks cannot be relaxed"));
     return;
   }
-  auto cancellable = adopt(g_cancellable_new());
+  auto cancellable = glib::adopt(g_cancellable_new());
   if (!context->in_flight.add(request.id, cancellable.get())) {
     respond(bridge::Outcome::failure(
         bridge::invalid_args("http.fetch", "id", "a request with this id is still running")));

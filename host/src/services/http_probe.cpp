@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "glib/callback.hpp"
+
 namespace torvane::services {
 namespace {
 
@@ -9,8 +11,8 @@ struct Probe {
   std::shared_ptr<HttpContext> context;
   ProbeRequest request;
   bridge::Respond respond;
-  app::GObjectPtr<GCancellable> cancellable;
-  app::GObjectPtr<SoupMessage> message;
+  glib::GObjectPtr<GCancellable> cancellable;
+  glib::GObjectPtr<SoupMessage> message;
   unsigned time_limit_ms = 0;
   CancelTimer deadline;
   gint64 started_us = 0;
@@ -24,7 +26,7 @@ void on_body_closed(GObject* stream, GAsyncResult* result, gpointer) {
 }
 
 void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
-  auto probe = take_from_callback<Probe>(user_data);
+  auto probe = glib::take_from_callback<Probe>(user_data);
   probe->deadline.stop();
   gint64 elapsed_us = g_get_monotonic_time() - probe->started_us;
   g_autoptr(GError) error = nullptr;
@@ -44,8 +46,8 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
 }
 
 // A 3xx is an answer too, so the probe never follows one: it could lead anywhere.
-app::GObjectPtr<SoupMessage> build_message(const HttpContext& context, const CheckedUrl& url,
-                                           const HeaderList& page_headers) {
+glib::GObjectPtr<SoupMessage> build_message(const HttpContext& context, const CheckedUrl& url,
+                                            const HeaderList& page_headers) {
   HeaderList headers = probe_request_headers(page_headers, context.allow_list.admits(url));
   return new_request_message(
       "GET", url,
@@ -66,7 +68,7 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
     respond(bridge::Outcome::failure(unusable_url_text("http.probe", request.url)));
     return;
   }
-  auto cancellable = adopt(g_cancellable_new());
+  auto cancellable = glib::adopt(g_cancellable_new());
   if (!context->in_flight.add(request.id, cancellable.get())) {
     respond(bridge::Outcome::failure(
         bridge::invalid_args("http.probe", "id", "a request with this id is still running")));
@@ -84,7 +86,8 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
 
   Probe& running = *probe;
   soup_session_send_async(running.context->session.get(), running.message.get(), G_PRIORITY_DEFAULT,
-                          running.cancellable.get(), on_head, hand_to_callback(std::move(probe)));
+                          running.cancellable.get(), on_head,
+                          glib::hand_to_callback(std::move(probe)));
 }
 
 }  // namespace torvane::services

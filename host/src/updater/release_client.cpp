@@ -2,31 +2,31 @@
 
 #include <optional>
 
+#include "glib/callback.hpp"
 #include "services/http_context.hpp"
-#include "services/http_glib.hpp"
 
 namespace torvane::updater {
 
 namespace {
 
-using services::adopt;
-using services::hand_to_callback;
-using services::take_from_callback;
+using glib::adopt;
+using glib::hand_to_callback;
+using glib::take_from_callback;
 
 constexpr gsize kChunkSize = 64 * 1024;
 
 struct Transfer {
   std::weak_ptr<int> client_alive;
-  app::GObjectPtr<SoupSession> session;
+  glib::GObjectPtr<SoupSession> session;
   std::string url;
   int redirects = 0;
   std::size_t max_bytes = 0;
   bool is_download = false;
   DownloadEvents events;
   std::function<void(Outcome<ReleaseResponse>)> done;
-  app::GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
-  app::GObjectPtr<SoupMessage> message;
-  app::GObjectPtr<GInputStream> stream;
+  glib::GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
+  glib::GObjectPtr<SoupMessage> message;
+  glib::GObjectPtr<GInputStream> stream;
   services::CancelTimer timer;
   bool started = false;
   std::string body;
@@ -160,7 +160,7 @@ std::unique_ptr<Transfer> new_transfer(const std::weak_ptr<int>& alive, SoupSess
                                        const std::string& url) {
   auto transfer = std::make_unique<Transfer>();
   transfer->client_alive = alive;
-  transfer->session = services::share(session);
+  transfer->session = glib::share(session);
   transfer->url = url;
   return transfer;
 }

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/gobject_ptr.hpp"
+#include "glib/gobject_ptr.hpp"
 #include "updater/failure.hpp"
 
 namespace torvane::updater {
@@ -44,7 +44,7 @@ class ReleaseClient {
                 std::function<void(Outcome<std::string>)> done);
 
  private:
-  app::GObjectPtr<SoupSession> session_;
+  glib::GObjectPtr<SoupSession> session_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

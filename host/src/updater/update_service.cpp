@@ -41,11 +41,11 @@ void UpdateService::register_operations(bridge::CommandRegistry& registry) {
                                  });
 }
 
-void UpdateService::start(const app::UpdaterSettings& settings, UpdaterEnvironment environment) {
+void UpdateService::start(const UpdaterSettings& settings, UpdaterEnvironment environment) {
   if (!settings.ca_file.empty()) {
     g_autoptr(GError) error = nullptr;
     release_authorities_ =
-        app::GObjectPtr<GTlsDatabase>(g_tls_file_database_new(settings.ca_file.c_str(), &error));
+        glib::GObjectPtr<GTlsDatabase>(g_tls_file_database_new(settings.ca_file.c_str(), &error));
     // Unreadable: no release server is trusted, rather than every one the system trusts.
     if (!release_authorities_)
       environment.trust_error = "cannot read the release server's authorities in " +

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "app/app_config.hpp"
 #include "bridge/command_registry.hpp"
 #include "bridge/web_bridge.hpp"
 #include "updater/updater.hpp"
+#include "updater/updater_settings.hpp"
 
 namespace torvane::updater {
 
@@ -18,7 +18,7 @@ class UpdateService {
  public:
   explicit UpdateService(std::shared_ptr<const bridge::PageTarget> page);
   void register_operations(bridge::CommandRegistry& registry);
-  void start(const app::UpdaterSettings& settings, UpdaterEnvironment environment);
+  void start(const UpdaterSettings& settings, UpdaterEnvironment environment);
 
   // The running program at `program` (its file resolved at start), with the kind its package
   // recorded.
@@ -30,7 +30,7 @@ class UpdateService {
   void download_and_install(const bridge::Json& args, bridge::Respond respond);
 
   std::shared_ptr<const bridge::PageTarget> page_;
-  app::GObjectPtr<GTlsDatabase> release_authorities_;
+  glib::GObjectPtr<GTlsDatabase> release_authorities_;
   std::unique_ptr<Updater> updater_;
 };
 

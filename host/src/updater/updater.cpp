@@ -48,7 +48,7 @@ void remove_staged(const fs::path& folder) {
 
 }  // namespace
 
-Updater::Updater(app::UpdaterSettings settings, UpdaterEnvironment environment)
+Updater::Updater(UpdaterSettings settings, UpdaterEnvironment environment)
     : settings_(std::move(settings)),
       environment_(std::move(environment)),
       client_(environment_.tls_database, "Torvane/" + environment_.program.version) {}

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "app/app_config.hpp"
 #include "updater/install_target.hpp"
 #include "updater/release_client.hpp"
 #include "updater/release_manifest.hpp"
+#include "updater/updater_settings.hpp"
 
 namespace torvane::updater {
 
@@ -28,7 +28,7 @@ struct UpdaterEnvironment {
 
 class Updater {
  public:
-  Updater(app::UpdaterSettings settings, UpdaterEnvironment environment);
+  Updater(UpdaterSettings settings, UpdaterEnvironment environment);
 
   // The update record ({rid, currentVersion, version, date?, body?, rawJson}) or null.
   void check(std::function<void(Outcome<nlohmann::json>)> done);
@@ -43,7 +43,7 @@ class Updater {
   void install_system_package(std::uint64_t rid, std::filesystem::path package_dir,
                               std::function<void(std::optional<Failure>)> done);
 
-  app::UpdaterSettings settings_;
+  UpdaterSettings settings_;
   UpdaterEnvironment environment_;
   ReleaseClient client_;
   std::map<std::uint64_t, ReleaseOffer> offers_;

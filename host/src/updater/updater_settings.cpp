@@ -8,10 +8,10 @@
 
 namespace torvane::updater {
 
-std::variant<app::UpdaterSettings, std::string> parse_updater_settings(std::string_view json) {
+std::variant<UpdaterSettings, std::string> parse_updater_settings(std::string_view json) {
   auto parsed = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_object()) return std::string("the updater settings are not a JSON object");
-  app::UpdaterSettings settings;
+  UpdaterSettings settings;
   for (auto [key, field] : {std::pair{"manifestUrl", &settings.manifest_url},
                             std::pair{"publicKey", &settings.public_key}}) {
     auto it = parsed.find(key);
@@ -26,7 +26,7 @@ std::variant<app::UpdaterSettings, std::string> parse_updater_settings(std::stri
   return settings;
 }
 
-std::variant<app::UpdaterSettings, std::string> load_updater_settings(const char* override_path) {
+std::variant<UpdaterSettings, std::string> load_updater_settings(const char* override_path) {
   if (!override_path || !*override_path) return parse_updater_settings(kBuiltInUpdaterSettings);
   std::ifstream file(override_path);
   std::ostringstream text;

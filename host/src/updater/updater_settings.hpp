@@ -8,15 +8,21 @@
 #include <string_view>
 #include <variant>
 
-#include "app/app_config.hpp"
-
 namespace torvane::updater {
+
+struct UpdaterSettings {
+  std::string manifest_url;
+  std::string public_key;  // Base64 of a minisign public key file
+  // PEM file of the authorities trusted for the release server instead of the system's, for a
+  // private release channel; empty: the system's trust store.
+  std::string ca_file;
+};
 
 inline constexpr const char* kSettingsOverrideVariable = "TORVANE_UPDATER_CONFIG";
 
-std::variant<app::UpdaterSettings, std::string> parse_updater_settings(std::string_view json);
+std::variant<UpdaterSettings, std::string> parse_updater_settings(std::string_view json);
 
 // `override_path` null or empty: the built-in settings.
-std::variant<app::UpdaterSettings, std::string> load_updater_settings(const char* override_path);
+std::variant<UpdaterSettings, std::string> load_updater_settings(const char* override_path);
 
 }  // namespace torvane::updater

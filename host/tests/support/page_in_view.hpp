@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/gobject_ptr.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge/web_bridge.hpp"
+#include "glib/gobject_ptr.hpp"
 
 namespace torvane::testing {
 
@@ -29,14 +29,14 @@ class PageInView {
   PageInView(const bridge::CommandRegistry& registry, bridge::CapabilitySet granted,
              std::shared_ptr<bridge::PageTarget> page)
       : bridge_(registry, std::move(granted), "https://document.test", std::move(page)) {
-    content_ = app::GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
+    content_ = glib::GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
     WebKitUserScript* script = webkit_user_script_new(
         std::string(page::bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_.get(), script);
     webkit_user_script_unref(script);
     // A widget starts with a floating reference; sinking it makes it ours.
-    view_ = app::GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
+    view_ = glib::GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), nullptr))));
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_.get()));
@@ -93,8 +93,8 @@ class PageInView {
 
  private:
   bridge::WebBridge bridge_;
-  app::GObjectPtr<WebKitUserContentManager> content_;
-  app::GObjectPtr<WebKitWebView> view_;
+  glib::GObjectPtr<WebKitUserContentManager> content_;
+  glib::GObjectPtr<WebKitWebView> view_;
   GtkWidget* window_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::glib {
 
 template <typename T>
 class GObjectPtr {
@@ -41,4 +41,16 @@ class GObjectPtr {
   T* ptr_ = nullptr;
 };
 
-}  // namespace torvane::app
+// Takes over a reference the caller already owns (from a _new or _finish call).
+template <class T>
+GObjectPtr<T> adopt(T* object) {
+  return GObjectPtr<T>(object);
+}
+
+// Adds a reference of our own.
+template <class T>
+GObjectPtr<T> share(T* object) {
+  return GObjectPtr<T>::share(object);
+}
+
+}  // namespace torvane::glib
