@@ -1,4 +1,4 @@
-import { deriveEventFeed, type FeedInputs, type ProviderEvent } from "../core/eventFeed";
+import { deriveEventFeed, type FeedInputs, type ProviderEvent } from "./eventFeed";
 import type { ProviderId } from "../core/providers";
 import { consoleTarget, type NotifyCandidate } from "./desktopNotify";
 

@@ -8,7 +8,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import type { MockProviders } from "../../../tools/mock-providers/server.mjs";
 import { startLiveMocks } from "../providers/testing/liveMocks";
 import { resetAppStore, useAppStore } from "../core/appStore";
-import { RenderClient } from "../providers/renderClient";
+import { RenderClient } from "../providers/render/client";
 import { UserCard } from "./github/UserCard";
 import { ServiceDetail } from "./render/ServiceDetail";
 import { EmailsTab } from "./resend/EmailsTab";

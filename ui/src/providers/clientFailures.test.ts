@@ -3,17 +3,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../core/appStore";
 import { failureOf, type Failure } from "./failure";
-import { GithubClient } from "./githubClient";
-import { KoyebClient } from "./koyebClient";
+import { GithubClient } from "./github/client";
+import { KoyebClient } from "./koyeb/client";
 import type { HttpResponse } from "./rateLimitedFetch";
-import { RenderClient } from "./renderClient";
-import { ResendClient } from "./resendClient";
+import { RenderClient } from "./render/client";
+import { ResendClient } from "./resend/client";
 import { fakeResponse } from "./testing/fakeResponse";
 import { recorder } from "./testing/recordingTransport";
 import { rejection } from "./testing/rejection";
 import githubLimit from "./testing/samples/github/error-403-rate-limit.json";
 import vercelLimit from "./testing/samples/vercel/error-429.json";
-import { VercelClient } from "./vercelClient";
+import { VercelClient } from "./vercel/client";
 
 vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
 

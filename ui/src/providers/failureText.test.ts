@@ -32,3 +32,13 @@ describe("the error panel's message line", () => {
     expect(errorPanelMessage("koyeb", new ProviderError("koyeb", refused, ""))).toBe("Verifica el API token en Settings → API.");
   });
 });
+
+describe("a message whose words look like another failure", () => {
+  // Provider texts carry ids and request numbers; a status or a limit is read from the failure alone.
+  it.each([
+    ["vercel", { kind: "status", status: 500 }, "Vercel 500: Internal Server Error — dpl_4012x failed", "Vercel respondió con el error 500."],
+    ["render", { kind: "status", status: 502 }, "Render API error: 502 (request 4290)", "Render respondió con el error 502."],
+  ] as const)("%s: %j reading %s", (provider, failure, message, expected) => {
+    expect(errorPanelMessage(provider, new ProviderError(provider, failure, message), NOW)).toBe(expected);
+  });
+});

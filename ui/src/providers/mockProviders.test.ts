@@ -7,12 +7,12 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vites
 import type { MockProviders } from "../../../tools/mock-providers/server.mjs";
 import { startLiveMocks } from "./testing/liveMocks";
 import { resetAppStore, useAppStore } from "../core/appStore";
-import { GithubClient } from "./githubClient";
-import { KoyebClient, canCancelKoyebDeployment, canResumeKoyebService } from "./koyebClient";
-import { RenderClient, canCancelRenderDeploy } from "./renderClient";
-import { ResendClient } from "./resendClient";
+import { GithubClient } from "./github/client";
+import { KoyebClient, canCancelKoyebDeployment, canResumeKoyebService } from "./koyeb/client";
+import { RenderClient, canCancelRenderDeploy } from "./render/client";
+import { ResendClient } from "./resend/client";
 import { startOfLocalDay } from "../core/localDay";
-import { VercelClient } from "./vercelClient";
+import { VercelClient } from "./vercel/client";
 
 vi.mock("./origins", async () => (await import("./testing/liveMocks")).liveOrigins());
 vi.mock("./rateLimitedFetch", async (importOriginal) => (await import("./testing/liveMocks")).overNodeFetch(await importOriginal()));

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { KoyebService } from "../providers/koyebClient";
-import type { RenderDeploy, RenderService } from "../providers/renderClient";
-import type { VercelDeployment } from "../providers/vercelClient";
+import type { KoyebService } from "../providers/koyeb/client";
+import type { RenderDeploy, RenderService } from "../providers/render/client";
+import type { VercelDeployment } from "../providers/vercel/client";
 import type { Health, WorkflowNode } from "./model";
 import { deployHealth, koyebHealth, providerStates, type DeployOutcome, type ProviderData } from "./providerHealth";
 import { newNode } from "./testing";

@@ -1,6 +1,6 @@
-import { koyebServiceState, type KoyebApp, type KoyebService } from "../providers/koyebClient";
-import { renderDeployState, type RenderDeploy, type RenderService } from "../providers/renderClient";
-import type { VercelDeployment } from "../providers/vercelClient";
+import { koyebServiceState, type KoyebApp, type KoyebService } from "../providers/koyeb/client";
+import { renderDeployState, type RenderDeploy, type RenderService } from "../providers/render/client";
+import type { VercelDeployment } from "../providers/vercel/client";
 import type { Health, WorkflowNode } from "./model";
 import type { ProviderState } from "./operations";
 

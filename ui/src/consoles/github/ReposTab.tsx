@@ -2,7 +2,7 @@ import { ExternalLink as LinkIcon, FolderGit2 } from "lucide-react";
 import { motion } from "motion/react";
 import { githubQueries, useGithubRepos, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import type { GithubRepo } from "../../providers/githubClient";
+import type { GithubRepo } from "../../providers/github/client";
 import { loadedEmpty, PlaceholderRows, QueryFailure, withCount } from "../shared";
 import { filterRepos } from "./repos";
 

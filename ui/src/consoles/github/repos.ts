@@ -1,4 +1,4 @@
-import type { GithubRepo } from "../../providers/githubClient";
+import type { GithubRepo } from "../../providers/github/client";
 
 /**
  * The repositories whose name or full name holds the filter, ignoring case; the provider's order

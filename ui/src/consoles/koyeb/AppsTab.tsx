@@ -3,7 +3,7 @@ import { AnimatePresence, motion } from "motion/react";
 import { useState } from "react";
 import { toggled } from "../../core/sets";
 import { relativeTimeEn } from "../../core/timeTexts";
-import { canPauseKoyebService, canResumeKoyebService, type KoyebApp, type KoyebService } from "../../providers/koyebClient";
+import { canPauseKoyebService, canResumeKoyebService, type KoyebApp, type KoyebService } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebApps, useKoyebPause, useKoyebRedeploy, useKoyebResume, useKoyebService, useKoyebServices, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import { ActionButton, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, withCount } from "../shared";

@@ -2,7 +2,7 @@ import { CircleCheck, CircleX, Clock, Filter, Globe, X } from "lucide-react";
 import { motion } from "motion/react";
 import { useMemo, useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
-import { canCancelKoyebDeployment, type KoyebDeployment } from "../../providers/koyebClient";
+import { canCancelKoyebDeployment, type KoyebDeployment } from "../../providers/koyeb/client";
 import { useKoyebAllDeployments, useKoyebCancelDeployment, useKoyebServices } from "../../providers/queries";
 import { ActionButton, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { chipLabel, DEPLOYMENT_CHIPS, filterDeployments, isFailed, koyebDuration, shortSha, type DeploymentChip } from "./koyeb";

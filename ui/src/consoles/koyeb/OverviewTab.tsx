@@ -1,7 +1,7 @@
 import { Activity, CircleCheck, CirclePause, Cpu, ExternalLink as LinkIcon, Layers, MapPin, TriangleAlert } from "lucide-react";
 import { motion } from "motion/react";
 import type { ReactNode } from "react";
-import type { KoyebApp, KoyebService } from "../../providers/koyebClient";
+import type { KoyebApp, KoyebService } from "../../providers/koyeb/client";
 import { useKoyebApps, useKoyebRegions, useKoyebServices } from "../../providers/queries";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, withCount } from "../shared";

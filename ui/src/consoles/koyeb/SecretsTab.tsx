@@ -2,7 +2,7 @@ import { Check, Copy, Eye, EyeOff, KeyRound, Plus, Trash2, X } from "lucide-reac
 import { AnimatePresence, motion } from "motion/react";
 import { useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
-import type { KoyebSecret } from "../../providers/koyebClient";
+import type { KoyebSecret } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import { ActionButton, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, useCopied, withCount } from "../shared";

@@ -1,7 +1,7 @@
 import { CircleCheck, CircleX, Cpu, MapPin, Server, X } from "lucide-react";
 import { motion } from "motion/react";
 import type { ReactNode } from "react";
-import type { KoyebDeployment, KoyebDomain, KoyebInstance, KoyebService } from "../../providers/koyebClient";
+import type { KoyebDeployment, KoyebDomain, KoyebInstance, KoyebService } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import { failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";

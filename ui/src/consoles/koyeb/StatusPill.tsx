@@ -1,5 +1,5 @@
 import type { CSSProperties } from "react";
-import type { KoyebDeployment, KoyebState } from "../../providers/koyebClient";
+import type { KoyebDeployment, KoyebState } from "../../providers/koyeb/client";
 import { deploymentTagLook, serviceLook, type StatusLook } from "./koyeb";
 
 const styleOf = (look: StatusLook): CSSProperties => ({ color: look.color, background: look.background, borderColor: look.border });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { KoyebDeployment, KoyebState } from "../../providers/koyebClient";
-import { koyebDeploymentState } from "../../providers/koyebClient";
+import type { KoyebDeployment, KoyebState } from "../../providers/koyeb/client";
+import { koyebDeploymentState } from "../../providers/koyeb/client";
 import { chipLabel, deploymentTagLook, filterDeployments, koyebDuration, koyebFigures, overviewBadge, serviceLook, shownRegions } from "./koyeb";
 
 const T0 = "2026-12-15T10:00:00.000Z";

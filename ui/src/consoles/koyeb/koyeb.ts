@@ -1,5 +1,5 @@
 import { buildDuration } from "../../core/timeTexts";
-import type { KoyebApp, KoyebDeployment, KoyebService, KoyebState } from "../../providers/koyebClient";
+import type { KoyebApp, KoyebDeployment, KoyebService, KoyebState } from "../../providers/koyeb/client";
 
 /** The console's accent, on its tiles, edges and the selected row. */
 export const KOYEB_ORANGE = "#FF5C35";

@@ -4,7 +4,7 @@ import { MotionGlobalConfig } from "motion/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
-import type { KoyebService } from "../../providers/koyebClient";
+import type { KoyebService } from "../../providers/koyeb/client";
 import { koyebQueries, taggedTokenOf } from "../../providers/queries";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";

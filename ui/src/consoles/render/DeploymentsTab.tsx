@@ -4,7 +4,7 @@ import { motion } from "motion/react";
 import { useState } from "react";
 import { buildDuration, clip } from "../../core/timeTexts";
 import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";
-import { canCancelRenderDeploy, type RenderService } from "../../providers/renderClient";
+import { canCancelRenderDeploy, type RenderService } from "../../providers/render/client";
 import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { DEPLOY_FILTERS, deployStatusText, deployTone, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
 import { DeployDot, DeployPill } from "./Pills";

@@ -5,8 +5,8 @@ import { agoEn, failedWithoutData, firstFailure, loadedEmpty, QueryFailure } fro
 import { ExternalLink } from "../../core/ExternalLink";
 import { clip } from "../../core/timeTexts";
 import type { RenderServicesDeploys } from "../../providers/queries";
-import type { RenderOwner, RenderService } from "../../providers/renderClient";
-import { renderServiceCounts } from "../../providers/renderServiceState";
+import type { RenderOwner, RenderService } from "../../providers/render/client";
+import { renderServiceCounts } from "../../providers/render/serviceState";
 import { RECENT_SHOWN, recentSettledDeploys, serviceNameOf } from "./deploys";
 import { RENDER_LINKS } from "./links";
 import { DeployDot, DeployPill } from "./Pills";

@@ -1,7 +1,7 @@
 import { CircleCheck, CircleX, Clock } from "lucide-react";
-import type { RenderDeploy } from "../../providers/renderClient";
+import type { RenderDeploy } from "../../providers/render/client";
 import { DEPLOY_COLORS, deployTone } from "./deploys";
-import type { RenderServiceState } from "../../providers/renderServiceState";
+import type { RenderServiceState } from "../../providers/render/serviceState";
 import { STATE_PILLS } from "./services";
 
 export function StatePill({ state }: { state: RenderServiceState }) {

@@ -2,7 +2,7 @@ import { BarChart3, LayoutDashboard, Server } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useRenderOwner, useRenderServices, useRenderServicesDeploys } from "../../providers/queries";
-import { failedServiceIds } from "../../providers/renderServiceState";
+import { failedServiceIds } from "../../providers/render/serviceState";
 import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { OverviewTab } from "./OverviewTab";

@@ -8,7 +8,7 @@ import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
 import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
-import type { RenderCustomDomain, RenderDeploy, RenderEnvVar } from "../../providers/renderClient";
+import type { RenderCustomDomain, RenderDeploy, RenderEnvVar } from "../../providers/render/client";
 import { deployTone, shortCommit } from "./deploys";
 import { DeployPill } from "./Pills";
 import { maskedValue, planLabel, typeLabel } from "./services";

@@ -1,4 +1,4 @@
-import type { NewRenderService } from "../../providers/renderClient";
+import type { NewRenderService } from "../../providers/render/client";
 
 export interface Choice {
   value: string;

@@ -1,4 +1,4 @@
-import type { RenderDeploy, RenderDeployState, RenderService } from "../../providers/renderClient";
+import type { RenderDeploy, RenderDeployState, RenderService } from "../../providers/render/client";
 
 export type DeployTone = "failed" | "building" | "ok";
 

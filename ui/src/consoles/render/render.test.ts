@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { RenderDeploy, RenderDeployState, RenderService } from "../../providers/renderClient";
+import type { RenderDeploy, RenderDeployState, RenderService } from "../../providers/render/client";
 import { afterClose, afterCreate, canCreate, INITIAL_FORM, newService, withType } from "./createForm";
 import { deployStatusText, recentSettledDeploys, visibleDeploys } from "./deploys";
-import { renderServiceCounts } from "../../providers/renderServiceState";
+import { renderServiceCounts } from "../../providers/render/serviceState";
 import { accountBadge, maskedValue, typeBreakdown, visibleServices } from "./services";
 
 const service = (id: string, over: Partial<RenderService> = {}): RenderService => ({

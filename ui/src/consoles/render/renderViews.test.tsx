@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { RENDER_RECENT_DEPLOYS, renderQueries, taggedTokenOf } from "../../providers/queries";
-import type { RenderDeploy, RenderService } from "../../providers/renderClient";
+import type { RenderDeploy, RenderService } from "../../providers/render/client";
 import { ProviderError } from "../../providers/failure";
 import { expectDrawn, failed, listing, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
 import { NewServiceModal } from "./NewServiceModal";

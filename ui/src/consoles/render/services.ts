@@ -1,5 +1,5 @@
-import type { RenderService } from "../../providers/renderClient";
-import type { RenderServiceCounts, RenderServiceState } from "../../providers/renderServiceState";
+import type { RenderService } from "../../providers/render/client";
+import type { RenderServiceCounts, RenderServiceState } from "../../providers/render/serviceState";
 
 export interface Tint {
   background: string;

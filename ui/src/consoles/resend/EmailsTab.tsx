@@ -2,7 +2,7 @@ import { ChevronRight, Filter, Mail, X } from "lucide-react";
 import { memo, useCallback, useMemo, useState } from "react";
 import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
-import type { ResendEmail } from "../../providers/resendClient";
+import type { ResendEmail } from "../../providers/resend/client";
 import { agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
 import { EventChip } from "./EventChip";
 import {

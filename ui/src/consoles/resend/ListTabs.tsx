@@ -2,7 +2,7 @@ import { Check, ChevronRight, Clock, Globe, KeyRound, UserPlus, Users, X } from 
 import { Fragment, useState } from "react";
 import { resendQueries, useListMore, useResendApiKeys, useResendAudiences, useResendDomains } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import type { ResendApiKey } from "../../providers/resendClient";
+import type { ResendApiKey } from "../../providers/resend/client";
 import { agoEn, ConsoleTable, EmptyNote, failedWithoutData, loadedEmpty, MoreExist, QueryFailure, useCopied } from "../shared";
 import { byName, domainStatusLook, domainStatusText, keyPreview, localDate, localDateTime } from "./resendView";
 

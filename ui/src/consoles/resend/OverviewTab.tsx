@@ -1,7 +1,7 @@
 import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, MailX, TrendingUp, Zap, type LucideIcon } from "lucide-react";
 import { barsText, hourMarks } from "../../core/chartText";
 import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
-import type { ResendApiKey, ResendAudience, ResendDomain, ResendEmail } from "../../providers/resendClient";
+import type { ResendApiKey, ResendAudience, ResendDomain, ResendEmail } from "../../providers/resend/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
 import { RESEND_LINKS } from "./links";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ResendEmail } from "../../providers/resendClient";
+import type { ResendEmail } from "../../providers/resend/client";
 import { activityBuckets, avatarInitials, byName, counted, EVENT_FILTERS, eventLook, filterLabel, keyPreview, todayFigures, visibleEmails } from "./resendView";
 
 const NOW = new Date(2026, 0, 15, 14, 0, 0).getTime();

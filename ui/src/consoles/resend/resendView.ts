@@ -1,5 +1,5 @@
 import { isToday } from "../../core/localDay";
-import { RESEND_NOT_DELIVERED, type ResendApiKey, type ResendDomain, type ResendEmail } from "../../providers/resendClient";
+import { RESEND_NOT_DELIVERED, type ResendApiKey, type ResendDomain, type ResendEmail } from "../../providers/resend/client";
 import { dateFormatter } from "../../core/timeTexts";
 
 export type EventIcon = "check" | "plane" | "cross" | "warning" | "eye" | "pointer" | "ban" | "clock" | "calendar" | null;

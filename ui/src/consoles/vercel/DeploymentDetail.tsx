@@ -5,7 +5,7 @@ import { useState, type ReactNode } from "react";
 import { buildDuration, compactAge, dateFormatter } from "../../core/timeTexts";
 import { useVercelDeployment, useVercelDeploymentAliases, useVercelDeploymentEvents, vercelQueries } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import type { VercelBuildEvent, VercelDeployment, VercelLogEntry } from "../../providers/vercelClient";
+import type { VercelBuildEvent, VercelDeployment, VercelLogEntry } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";

@@ -3,7 +3,7 @@ import { AnimatePresence } from "motion/react";
 import { memo, useCallback, useMemo, useState, type CSSProperties } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
-import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercelClient";
+import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercel/client";
 import { ActionButton, ConsoleTable, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
 import { DeploymentDetail } from "./DeploymentDetail";
 import {

@@ -2,7 +2,7 @@ import { ChevronDown, Eye, EyeOff, Key, Lock, Plus, Trash2, type LucideIcon } fr
 import { useState } from "react";
 import { toggled } from "../../core/sets";
 import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
-import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercelClient";
+import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercel/client";
 import { ActionButton, failedWithoutData, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
 import { ENV_TARGETS, envTypeLook, hasRevealToggle, SENSITIVE_NOTE, shownValue, targetChip, type EnvTypeIcon } from "./envVars";
 import { searchProjects } from "./projects";

@@ -3,7 +3,7 @@ import { useMemo, useState, type ReactNode } from "react";
 import { barsText, hourMarks } from "../../core/chartText";
 import { clip, relativeTimeEn } from "../../core/timeTexts";
 import { useVercelDeployments, useVercelProjects, useVercelTeamMembers, useVercelTeams, useVercelUser } from "../../providers/queries";
-import type { VercelDeployment, VercelTeam, VercelUser } from "../../providers/vercelClient";
+import type { VercelDeployment, VercelTeam, VercelUser } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, PlaceholderRows, QueryFailure } from "../shared";
 import { stateColor } from "./deployments";

@@ -4,7 +4,7 @@ import { motion } from "motion/react";
 import { useState, type ReactNode } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";
-import type { VercelDomain, VercelEnvVar, VercelProject, VercelWebhook } from "../../providers/vercelClient";
+import type { VercelDomain, VercelEnvVar, VercelProject, VercelWebhook } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { stateColor } from "./deployments";

@@ -1,5 +1,5 @@
 import type { CSSProperties } from "react";
-import { isVercelBuilding, type VercelDeployment } from "../../providers/vercelClient";
+import { isVercelBuilding, type VercelDeployment } from "../../providers/vercel/client";
 
 export const STATUSES = ["all", "READY", "BUILDING", "ERROR", "CANCELED", "QUEUED"] as const;
 

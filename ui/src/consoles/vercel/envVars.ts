@@ -1,4 +1,4 @@
-import type { VercelEnvVar } from "../../providers/vercelClient";
+import type { VercelEnvVar } from "../../providers/vercel/client";
 
 export const MASK = "••••••••••••••••";
 

@@ -1,4 +1,4 @@
-import type { VercelTeam } from "../../providers/vercelClient";
+import type { VercelTeam } from "../../providers/vercel/client";
 
 /** The provider's web site, where the console's outside links lead. */
 export const VERCEL_WEB = "https://vercel.com";

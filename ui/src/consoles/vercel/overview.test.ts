@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { VercelDeployment } from "../../providers/vercelClient";
+import type { VercelDeployment } from "../../providers/vercel/client";
 import {
   averageBuildText,
   barHeights,

@@ -1,6 +1,6 @@
 import { isToday } from "../../core/localDay";
 import { durationText } from "../../core/timeTexts";
-import type { VercelDeployment } from "../../providers/vercelClient";
+import type { VercelDeployment } from "../../providers/vercel/client";
 import { isBuilding } from "./deployments";
 
 const HOUR_MS = 3600_000;

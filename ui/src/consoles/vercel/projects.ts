@@ -1,4 +1,4 @@
-import type { NewVercelProject, VercelProject } from "../../providers/vercelClient";
+import type { NewVercelProject, VercelProject } from "../../providers/vercel/client";
 
 const FRAMEWORK_COLORS: Record<string, string> = {
   nextjs: "#fff",

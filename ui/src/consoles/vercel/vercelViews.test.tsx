@@ -9,7 +9,7 @@ import { taggedTokenOf, vercelQueries } from "../../providers/queries";
 import { expectDrawn, failed, loaded, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
 import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
-import type { VercelDeployment, VercelProjectList } from "../../providers/vercelClient";
+import type { VercelDeployment, VercelProjectList } from "../../providers/vercel/client";
 import { DeploymentDetail } from "./DeploymentDetail";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { EnvVarsTab } from "./EnvVarsTab";

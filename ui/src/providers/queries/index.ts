@@ -1,7 +1,7 @@
 /** Every piece of provider data the views show, by definition name, and the provider writes. */
-export * from "./vercel";
-export * from "./render";
-export * from "./resend";
-export * from "./koyeb";
-export * from "./github";
+export * from "../vercel/queries";
+export * from "../render/queries";
+export * from "../resend/queries";
+export * from "../koyeb/queries";
+export * from "../github/queries";
 export { forgetProviderBackoff, retryQuery, taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";

@@ -2,7 +2,7 @@ import { BellOff } from "lucide-react";
 import { useSyncExternalStore } from "react";
 import { sessionAlerts, type AlertBook } from "../../alerting/alertBook";
 import { SNOOZE_CHOICES_MS } from "../../alerting/alertState";
-import { eventTimeOfDay } from "../../core/eventFeed";
+import { eventTimeOfDay } from "../../alerting/eventFeed";
 import { useWorkflowStore } from "../../topology/store";
 import { activeAlertRows, snoozeText } from "./activeAlerts";
 

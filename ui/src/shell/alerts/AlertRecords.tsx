@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import { unreadCount, useAppStore } from "../../core/appStore";
-import { eventTimeOfDay } from "../../core/eventFeed";
+import { eventTimeOfDay } from "../../alerting/eventFeed";
 import { alertRecordRows } from "./alertRecords";
 
 /** The alerts view's id: the list is on screen while it is the active view, not while it fades out. */

@@ -7,7 +7,7 @@ import {
   type EventSeverity,
   type EventSource,
   type ProviderEvent,
-} from "../../core/eventFeed";
+} from "../../alerting/eventFeed";
 import { ActiveAlerts } from "./ActiveAlerts";
 import { AlertRecords } from "./AlertRecords";
 import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { deriveEventFeed } from "../../core/eventFeed";
+import { deriveEventFeed } from "../../alerting/eventFeed";
 import { emptyListText, titleSubject, visibleEvents, type AlertFilters } from "./alertFilters";
 
 const T = Date.parse("2024-05-01T12:00:00Z");

@@ -1,5 +1,5 @@
 import { PROVIDER_BY_ID } from "../../core/providers";
-import type { EventSeverity, EventSource, ProviderEvent } from "../../core/eventFeed";
+import type { EventSeverity, EventSource, ProviderEvent } from "../../alerting/eventFeed";
 
 export const SOURCE_LABELS: Record<EventSource, string> = {
   vercel: PROVIDER_BY_ID.vercel.label,

@@ -3,7 +3,7 @@ import { AnimatePresence, motion } from "motion/react";
 import { useEffect, useRef, useState } from "react";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { useAppStore } from "../../core/appStore";
-import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../core/eventFeed";
+import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../alerting/eventFeed";
 import { accentOf } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
@@ -15,7 +15,7 @@ import {
   useResendEmails,
   useVercelDeployments,
 } from "../../providers/queries";
-import { failedServiceIds } from "../../providers/renderServiceState";
+import { failedServiceIds } from "../../providers/render/serviceState";
 import { RECENT_COUNT } from "./dashboardQueries";
 import {
   attended,

@@ -1,7 +1,7 @@
 import { isToday } from "../../core/localDay";
-import { renderServiceCounts, type RenderServiceCounts } from "../../providers/renderServiceState";
-import { RESEND_NOT_DELIVERED } from "../../providers/resendClient";
-import { isVercelBuilding } from "../../providers/vercelClient";
+import { renderServiceCounts, type RenderServiceCounts } from "../../providers/render/serviceState";
+import { RESEND_NOT_DELIVERED } from "../../providers/resend/client";
+import { isVercelBuilding } from "../../providers/vercel/client";
 
 /**
  * Figures of the dashboard, computed from the shared provider lists. Every function takes the

@@ -1,9 +1,9 @@
 import type { ProviderId } from "../../core/providers";
-import type { GithubRepo } from "../../providers/githubClient";
-import type { KoyebApp, KoyebService } from "../../providers/koyebClient";
-import type { RenderService } from "../../providers/renderClient";
-import type { ResendAudience, ResendDomain } from "../../providers/resendClient";
-import type { VercelProjectSummary } from "../../providers/vercelClient";
+import type { GithubRepo } from "../../providers/github/client";
+import type { KoyebApp, KoyebService } from "../../providers/koyeb/client";
+import type { RenderService } from "../../providers/render/client";
+import type { ResendAudience, ResendDomain } from "../../providers/resend/client";
+import type { VercelProjectSummary } from "../../providers/vercel/client";
 import type { WorkflowNode } from "../model";
 import type { ResourceDescriptor } from "./descriptor";
 

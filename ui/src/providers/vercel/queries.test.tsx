@@ -1,18 +1,18 @@
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetAppStore, useAppStore } from "../core/appStore";
-import { nextPageUntil, useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "./queries";
-import type { VercelDeployment } from "./vercelClient";
-import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "./queryClient";
-import { fakeResponse } from "./testing/fakeResponse";
-import { recorder } from "./testing/recordingTransport";
-import deploymentGet from "./testing/samples/vercel/deployment-get.json";
-import projectEnv from "./testing/samples/vercel/project-env.json";
-import projectGet from "./testing/samples/vercel/project-get.json";
-import projectsList from "./testing/samples/vercel/projects-list.json";
+import { resetAppStore, useAppStore } from "../../core/appStore";
+import { nextPageUntil, useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "../queries";
+import type { VercelDeployment } from "./client";
+import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "../queryClient";
+import { fakeResponse } from "../testing/fakeResponse";
+import { recorder } from "../testing/recordingTransport";
+import deploymentGet from "../testing/samples/vercel/deployment-get.json";
+import projectEnv from "../testing/samples/vercel/project-env.json";
+import projectGet from "../testing/samples/vercel/project-get.json";
+import projectsList from "../testing/samples/vercel/projects-list.json";
 
-vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
+vi.mock("../rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch }));
 
 // Project and deployment objects carry the project's variables, values included.
 const ENV = projectEnv.envs.map((e, i) => ({ ...e, value: `${e.value}-leak-${i}` }));

@@ -10,10 +10,10 @@ import {
   refusalText,
   text,
   type JsonObject,
-} from "./clientSupport";
-import { collectPages, type Listing } from "./listing";
-import { RENDER_API } from "./origins";
-import { rateLimitedFetch, type RequestOptions } from "./rateLimitedFetch";
+} from "../clientSupport";
+import { collectPages, type Listing } from "../listing";
+import { RENDER_API } from "../origins";
+import { rateLimitedFetch, type RequestOptions } from "../rateLimitedFetch";
 
 export interface RenderService {
   id: string;

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
-import { GithubClient } from "../githubClient";
-import { definition, present, useListItems, useTaggedToken, type TaggedToken } from "./shared";
+import { GithubClient } from "./client";
+import { definition, present, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 // The GitHub client reads its token from the app store when it sends; the definitions only need
 // the tag for their keys and the token to know whether they may run.

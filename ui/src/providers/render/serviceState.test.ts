@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { RenderDeploy, RenderDeployState, RenderService } from "./renderClient";
-import { failedServiceIds, latestDeploys, renderServiceCounts, renderServiceState } from "./renderServiceState";
+import type { RenderDeploy, RenderDeployState, RenderService } from "./client";
+import { failedServiceIds, latestDeploys, renderServiceCounts, renderServiceState } from "./serviceState";
 
 const service = (id: string, suspended = "not_suspended"): Pick<RenderService, "id" | "suspended"> => ({ id, suspended });
 

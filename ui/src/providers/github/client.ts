@@ -1,9 +1,9 @@
-import { useAppStore } from "../core/appStore";
-import { answersOf, bearer, optionalNumber, optionalText, record, text, type Wording } from "./clientSupport";
-import { isRateLimited } from "./httpAnswer";
-import type { Listing } from "./listing";
-import { GITHUB_API } from "./origins";
-import { rateLimitedFetch } from "./rateLimitedFetch";
+import { useAppStore } from "../../core/appStore";
+import { answersOf, bearer, optionalNumber, optionalText, record, text, type Wording } from "../clientSupport";
+import { isRateLimited } from "../httpAnswer";
+import type { Listing } from "../listing";
+import { GITHUB_API } from "../origins";
+import { rateLimitedFetch } from "../rateLimitedFetch";
 
 export interface GithubUser {
   login: string;

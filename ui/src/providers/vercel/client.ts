@@ -12,11 +12,11 @@ import {
   text,
   type JsonObject,
   type Wording,
-} from "./clientSupport";
-import { ProviderError } from "./failure";
-import { LIST_CAP, collectPages } from "./listing";
-import { VERCEL_API } from "./origins";
-import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
+} from "../clientSupport";
+import { ProviderError } from "../failure";
+import { LIST_CAP, collectPages } from "../listing";
+import { VERCEL_API } from "../origins";
+import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "../rateLimitedFetch";
 
 // Every record below holds only the fields the app reads. Provider documents carry much more,
 // among it the values of environment variables (project objects list their `env`), and what a

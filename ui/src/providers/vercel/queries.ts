@@ -7,8 +7,8 @@ import {
   type VercelAccess,
   type VercelDeploymentPage,
   type VercelRedeploySource,
-} from "../vercelClient";
-import { definition, present, useAction, useTaggedToken, type TaggedToken } from "./shared";
+} from "./client";
+import { definition, present, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 const PAGE_SIZE = 20;
 

@@ -1,8 +1,8 @@
 import { useMemo } from "react";
 import { useKoyebServices, useRenderServices, useRenderServicesDeploys, useResendEmails, useVercelDeployments } from "../providers/queries";
-import { isRenderDeployFailed, type RenderDeploy } from "../providers/renderClient";
-import { latestDeploys } from "../providers/renderServiceState";
-import { dateFormatter } from "./timeTexts";
+import { isRenderDeployFailed, type RenderDeploy } from "../providers/render/client";
+import { latestDeploys } from "../providers/render/serviceState";
+import { dateFormatter } from "../core/timeTexts";
 
 /**
  * The provider event feed: a short, uniform list of noteworthy events derived afresh from the

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
-import { KoyebClient, type NewKoyebApp, type NewKoyebSecret } from "../koyebClient";
-import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "./shared";
+import { KoyebClient, type NewKoyebApp, type NewKoyebSecret } from "./client";
+import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 export const koyebQueries = {
   apps: ({ token, tag }: TaggedToken) =>

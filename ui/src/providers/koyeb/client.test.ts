@@ -1,18 +1,18 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { KoyebClient as K, canCancelKoyebDeployment, canPauseKoyebService, canResumeKoyebService, koyebDeploymentState, koyebServiceState } from "./koyebClient";
-import { fakeResponse } from "./testing/fakeResponse";
-import { recorder } from "./testing/recordingTransport";
-import deploymentGet from "./testing/samples/koyeb/deployment-get.json";
-import terminated from "./testing/samples/koyeb/deployment-terminated.json";
-import deployments from "./testing/samples/koyeb/deployments-list.json";
-import fieldsError from "./testing/samples/koyeb/error-400-fields.json";
-import forbidden from "./testing/samples/koyeb/error-403.json";
-import regions from "./testing/samples/koyeb/regions-list.json";
-import secretRequest from "./testing/samples/koyeb/secret-create-request.json";
-import secretCreated from "./testing/samples/koyeb/secret-create.json";
-import paused from "./testing/samples/koyeb/services-list-paused.json";
+import { KoyebClient as K, canCancelKoyebDeployment, canPauseKoyebService, canResumeKoyebService, koyebDeploymentState, koyebServiceState } from "./client";
+import { fakeResponse } from "../testing/fakeResponse";
+import { recorder } from "../testing/recordingTransport";
+import deploymentGet from "../testing/samples/koyeb/deployment-get.json";
+import terminated from "../testing/samples/koyeb/deployment-terminated.json";
+import deployments from "../testing/samples/koyeb/deployments-list.json";
+import fieldsError from "../testing/samples/koyeb/error-400-fields.json";
+import forbidden from "../testing/samples/koyeb/error-403.json";
+import regions from "../testing/samples/koyeb/regions-list.json";
+import secretRequest from "../testing/samples/koyeb/secret-create-request.json";
+import secretCreated from "../testing/samples/koyeb/secret-create.json";
+import paused from "../testing/samples/koyeb/services-list-paused.json";
 
-vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
+vi.mock("../rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch }));
 
 const BASE = `${__TORVANE_ORIGINS__.koyeb}/v1`;
 const T = "kyb_1";

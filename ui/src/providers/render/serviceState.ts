@@ -1,4 +1,4 @@
-import { isRenderDeployFailed, type RenderDeploy, type RenderService } from "./renderClient";
+import { isRenderDeployFailed, type RenderDeploy, type RenderService } from "./client";
 
 /**
  * Where a Render service stands, as every view tells it: the console's rows and figures, the

@@ -1,15 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { startOfLocalDay } from "../core/localDay";
-import { ResendClient as R } from "./resendClient";
-import { fakeResponse } from "./testing/fakeResponse";
-import { recorder } from "./testing/recordingTransport";
-import emailsPage from "./testing/samples/resend/emails-list-page.json";
-import emails from "./testing/samples/resend/emails-list.json";
-import restricted from "./testing/samples/resend/error-401-restricted.json";
-import missingKey from "./testing/samples/resend/error-401.json";
-import segments from "./testing/samples/resend/segments-list.json";
+import { startOfLocalDay } from "../../core/localDay";
+import { ResendClient as R } from "./client";
+import { fakeResponse } from "../testing/fakeResponse";
+import { recorder } from "../testing/recordingTransport";
+import emailsPage from "../testing/samples/resend/emails-list-page.json";
+import emails from "../testing/samples/resend/emails-list.json";
+import restricted from "../testing/samples/resend/error-401-restricted.json";
+import missingKey from "../testing/samples/resend/error-401.json";
+import segments from "../testing/samples/resend/segments-list.json";
 
-vi.mock("./rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch }));
+vi.mock("../rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch }));
 
 const BASE = __TORVANE_ORIGINS__.resend;
 const HEADERS = { Authorization: "Bearer re_1", "Content-Type": "application/json" };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { RenderDeployState } from "../providers/renderClient";
+import type { RenderDeployState } from "../providers/render/client";
 import { deriveEventFeed, eventTimeOfDay, withLatestDeploys, type FeedInputs } from "./eventFeed";
 
 const empty: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };

@@ -1,8 +1,8 @@
-import { startOfLocalDay } from "../core/localDay";
-import { JSON_CONTENT, answersOf, bearer, signalOf, tokenOf, type Access, fetchWithFallback, record, text, type JsonObject, type Wording } from "./clientSupport";
-import { LIST_CAP, collectPages, type Listing } from "./listing";
-import { RESEND_API } from "./origins";
-import { rateLimitedFetch } from "./rateLimitedFetch";
+import { startOfLocalDay } from "../../core/localDay";
+import { JSON_CONTENT, answersOf, bearer, signalOf, tokenOf, type Access, fetchWithFallback, record, text, type JsonObject, type Wording } from "../clientSupport";
+import { LIST_CAP, collectPages, type Listing } from "../listing";
+import { RESEND_API } from "../origins";
+import { rateLimitedFetch } from "../rateLimitedFetch";
 
 export interface ResendEmail {
   id: string;

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
-import { ResendClient } from "../resendClient";
-import { definition, useListItems, useTaggedToken, type TaggedToken } from "./shared";
+import { ResendClient } from "./client";
+import { definition, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 export const resendQueries = {
   emails: ({ token, tag }: TaggedToken, limit = 20) =>

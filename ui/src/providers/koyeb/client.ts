@@ -10,10 +10,10 @@ import {
   refusalText,
   text,
   type JsonObject,
-} from "./clientSupport";
-import { collectPages, type Listing } from "./listing";
-import { KOYEB_API } from "./origins";
-import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "./rateLimitedFetch";
+} from "../clientSupport";
+import { collectPages, type Listing } from "../listing";
+import { KOYEB_API } from "../origins";
+import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "../rateLimitedFetch";
 
 /**
  * The app's service and deployment states. The provider's own statuses stay in `status`; `state`

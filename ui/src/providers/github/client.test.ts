@@ -1,14 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { resetAppStore, useAppStore } from "../core/appStore";
-import { GithubClient as G, hasNextPage } from "./githubClient";
-import { recorder } from "./testing/recordingTransport";
-import branches from "./testing/samples/github/branches.json";
-import rateLimit from "./testing/samples/github/error-403-rate-limit.json";
-import publicUser from "./testing/samples/github/user-public.json";
+import { resetAppStore, useAppStore } from "../../core/appStore";
+import { GithubClient as G, hasNextPage } from "./client";
+import { recorder } from "../testing/recordingTransport";
+import branches from "../testing/samples/github/branches.json";
+import rateLimit from "../testing/samples/github/error-403-rate-limit.json";
+import publicUser from "../testing/samples/github/user-public.json";
 
-vi.mock("./rateLimitedFetch", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("./rateLimitedFetch")>()),
-  rateLimitedFetch: (await import("./testing/recordingTransport")).recorder.fetch,
+vi.mock("../rateLimitedFetch", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../rateLimitedFetch")>()),
+  rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch,
 }));
 
 const BASE = __TORVANE_ORIGINS__.github;

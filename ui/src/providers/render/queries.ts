@@ -1,6 +1,6 @@
 import { useQueries, useQuery, type UseQueryResult } from "@tanstack/react-query";
-import { RenderClient, type NewRenderService, type RenderDeploy } from "../renderClient";
-import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "./shared";
+import { RenderClient, type NewRenderService, type RenderDeploy } from "./client";
+import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 export const renderQueries = {
   services: ({ token, tag }: TaggedToken) =>
