@@ -29,6 +29,17 @@ if (existsSync(vitestFile)) {
   failed += (report.numFailedTests ?? 0) + (report.numRuntimeErrorTestSuites ?? 0);
 }
 
+// The room rules count as one check that passes, or as one failure per import that breaks them;
+// a run that printed neither verdict (the tool itself failed) is one failure.
+const roomsFile = join(dir, "rooms.txt");
+if (existsSync(roomsFile)) {
+  const text = readFileSync(roomsFile, "utf8");
+  const violations = text.match(/^x (\d+) dependency violations?/m);
+  if (violations) failed += Number(violations[1]);
+  else if (/no dependency violations found/.test(text)) passed += 1;
+  else failed += 1;
+}
+
 // One TAP report per end-to-end suite (chromium, real window).
 for (const tapFile of readdirSync(dir).filter((name) => name.endsWith(".tap"))) {
   const tap = readFileSync(join(dir, tapFile), "utf8");

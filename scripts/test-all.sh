@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every suite headless: host tests (CTest), document unit tests
-# (Vitest) and end-to-end tests (node's test runner driving Debian's chromium, then the real
-# window of the test build through WebKitWebDriver). Every suite runs even when an earlier one
-# fails; the last line sums them up as "N passed, N failed".
+# Builds everything and runs every suite headless: host tests (CTest), the document's room rules
+# (dependency-cruiser), document unit tests (Vitest) and end-to-end tests (node's test runner
+# driving Debian's chromium, then the real window of the test build through WebKitWebDriver).
+# Every suite runs even when an earlier one fails; the last line sums them up as "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,6 +32,9 @@ fi
 
 echo "== document typecheck"
 (cd ui && npx tsc --noEmit) || status=1
+
+echo "== document room rules"
+(cd ui && npm run --silent lint:rooms) 2>&1 | tee "$out/rooms.txt" || status=1
 
 echo "== document unit tests (vitest)"
 (cd ui && npx vitest run --reporter=default --reporter=json --outputFile.json="$out/vitest.json") || status=1

@@ -7,7 +7,7 @@ import { createRoot } from "react-dom/client";
 import { startAlerting } from "./alerting/start";
 import { setNoticeDisplay } from "./core/notices";
 import { QueryProvider, createQueryClient, openSnapshotCache } from "./providers/queryClient";
-import { showToast } from "./shell/dialogs/toast";
+import { showToast } from "./dialogs/toast";
 import { RootGate } from "./shell/RootGate";
 import { beginGateStartup } from "./shell/rootGate";
 

@@ -1,6 +1,6 @@
 import { AnimatePresence, motion } from "motion/react";
 import { useAppStore } from "../core/appStore";
-import { useMotionTransition } from "./motion";
+import { useMotionTransition } from "../core/motion";
 import { PlaceholderView } from "./PlaceholderView";
 import { viewFor } from "./views";
 

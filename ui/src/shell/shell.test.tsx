@@ -11,7 +11,7 @@ import { ONBOARDING_FLAG_KEY } from "./onboardingFlag";
 import { beginGateStartup, runGateStartup, type GateStartup } from "./rootGate";
 
 const showToast = vi.hoisted(() => vi.fn());
-vi.mock("./dialogs/toast", () => ({ showToast }));
+vi.mock("../dialogs/toast", () => ({ showToast }));
 const providerFetch = vi.hoisted(() => vi.fn((_url: string) => new Promise(() => {})));
 vi.mock("../providers/rateLimitedFetch", () => ({ rateLimitedFetch: providerFetch }));
 

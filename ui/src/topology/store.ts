@@ -1,4 +1,4 @@
-import { showToast } from "../shell/dialogs/toast";
+import { showToast } from "../dialogs/toast";
 import { createWorkflowStore } from "./workflowStore";
 import type { UnreadableNotice } from "./workflowStorage";
 

@@ -8,7 +8,7 @@ import { IntegrationsSlide } from "./IntegrationsSlide";
 import { LocalModeSlide } from "./LocalModeSlide";
 import { StepsSlide } from "./StepsSlide";
 import { WelcomeSlide } from "./WelcomeSlide";
-import { useMotionTransition } from "../motion";
+import { useMotionTransition } from "../../core/motion";
 import { back, chromeOf, LAST_SLIDE, moveTo, next, SLIDE_COUNT, type SlidePosition } from "./slideNavigation";
 
 const SLIDE_SHIFT = 60;

@@ -6,7 +6,7 @@ import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { keepTabInside } from "../../core/focusTrap";
 import { useWorkflowStore } from "../../topology/store";
-import { useMotionTransition } from "../motion";
+import { useMotionTransition } from "../../core/motion";
 import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, movedHighlight, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
 import "./palette.css";

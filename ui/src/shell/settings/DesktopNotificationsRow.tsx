@@ -4,7 +4,7 @@ import { ALERTS_TARGET } from "../../alerting/desktopNotify";
 import { useDesktopSettings } from "../../alerting/desktopSettings";
 import { errorText } from "../../bridge/invoke";
 import { notify } from "../../bridge/notifications";
-import { showToast } from "../dialogs/toast";
+import { showToast } from "../../dialogs/toast";
 
 /** The opt-in to desktop notifications, with a button that sends one at once. */
 export function DesktopNotificationsRow() {

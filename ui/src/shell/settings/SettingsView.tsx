@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { isProviderId, type ProviderId } from "../../core/providers";
-import { useMotionTransition } from "../motion";
+import { useMotionTransition } from "../../core/motion";
 import { ProviderTile } from "./ProviderTile";
 import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
 import { DesktopNotificationsRow } from "./DesktopNotificationsRow";

@@ -11,7 +11,7 @@ import { resetTokenTests } from "./tokenTests";
 const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: unknown) => Promise<HttpResponse>>());
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
 const confirmDialog = vi.hoisted(() => vi.fn(async (_options: { title: string; confirmText?: string }) => ({ confirmed: true })));
-vi.mock("../dialogs/confirmDialog", () => ({ confirmDialog }));
+vi.mock("../../dialogs/confirmDialog", () => ({ confirmDialog }));
 
 const hostCalls: [string, Record<string, unknown>][] = [];
 /** A token command's rejection as the host writes it. */

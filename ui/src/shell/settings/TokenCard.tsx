@@ -17,7 +17,7 @@ import { useLayoutEffect, useState } from "react";
 import { useAppStore, type ServiceStatus } from "../../core/appStore";
 import type { ProviderId } from "../../core/providers";
 import { deleteToken, readVaultError, saveToken, useKeychainFault } from "../../core/tokens";
-import { confirmDestructive } from "../dialogs/confirmDestructive";
+import { confirmDestructive } from "../../dialogs/confirmDestructive";
 import { rateLimitedFetch } from "../../providers/rateLimitedFetch";
 import { ExternalLink } from "../../core/ExternalLink";
 import { ProviderLogo } from "../../core/ProviderLogo";

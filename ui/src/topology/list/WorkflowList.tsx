@@ -1,8 +1,8 @@
 import { Network, Plus, Upload } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { useCallback, useRef, useState, type ChangeEvent } from "react";
-import { showToast } from "../../shell/dialogs/toast";
-import { useMotionTransition } from "../../shell/motion";
+import { showToast } from "../../dialogs/toast";
+import { useMotionTransition } from "../../core/motion";
 import { parseWorkflowExport } from "../importFile";
 import type { Workflow } from "../model";
 import { useWorkflowStore } from "../store";

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import type { ResourceDescriptor } from "./descriptor";
 import { filterAndGroup } from "./paletteEntries";
-import { PaletteRow } from "./ResourcePalette";
+import { PaletteRow } from "./PaletteRow";
 
 interface RepoPickerProps {
   entries: readonly ResourceDescriptor[];

@@ -1,15 +1,14 @@
-import { ChevronDown, ChevronRight, GitBranch, Globe, Link, Mail, Plus, Search, Server, type LucideIcon } from "lucide-react";
-import { useMemo, useState, type DragEvent } from "react";
-import { RESOURCE_TYPES, shortId, workflowProviderColor, type WorkflowNode } from "../model";
+import { ChevronDown, ChevronRight, GitBranch, Globe, Link, Mail, Search, Server, type LucideIcon } from "lucide-react";
+import { useMemo, useState } from "react";
+import { shortId, type WorkflowNode } from "../model";
 import type { ResourceDescriptor } from "./descriptor";
 import { filterAndGroup, usedResourceIds } from "./paletteEntries";
+import { PaletteRow } from "./PaletteRow";
 import { RepoPicker } from "./RepoPicker";
 import { usePaletteEntries } from "./usePaletteEntries";
 import "./palette.css";
 
 const GROUP_ICONS: Record<string, LucideIcon> = { vercel: Globe, render: Server, koyeb: GitBranch, resend: Mail };
-
-const typeLabel = (type: string) => RESOURCE_TYPES.find((info) => info.type === type)?.label ?? type;
 
 export interface ResourcePaletteProps {
   nodes: readonly WorkflowNode[];
@@ -68,47 +67,6 @@ export function ResourcePalette({ nodes, onAdd }: ResourcePaletteProps) {
       </div>
       <ResourcePaletteFoot entries={entries} used={used} onAdd={onAdd} />
     </aside>
-  );
-}
-
-interface PaletteRowProps {
-  entry: ResourceDescriptor;
-  used: boolean;
-  onAdd(descriptor: ResourceDescriptor): void;
-}
-
-export function PaletteRow({ entry, used, onAdd }: PaletteRowProps) {
-  const onDragStart = (event: DragEvent) => {
-    event.dataTransfer.setData("text/plain", JSON.stringify(entry));
-    event.dataTransfer.effectAllowed = "copy";
-  };
-  return (
-    <div
-      className={`resource-palette__row${used ? " resource-palette__row--used" : ""}`}
-      draggable={!used}
-      onDragStart={used ? undefined : onDragStart}
-      onClick={used ? undefined : () => onAdd(entry)}
-      data-resource-id={entry.resourceId}
-    >
-      <span className="resource-palette__dot" style={{ background: workflowProviderColor(entry.provider) }} />
-      <span className="resource-palette__names">
-        <span className="resource-palette__name">{entry.resourceName}</span>
-        <span className="resource-palette__type">{typeLabel(entry.resourceType)}</span>
-      </span>
-      {!used && (
-        <button
-          type="button"
-          className="resource-palette__add"
-          aria-label={`Agregar ${entry.resourceName}`}
-          onClick={(event) => {
-            event.stopPropagation();
-            onAdd(entry);
-          }}
-        >
-          <Plus size={12} />
-        </button>
-      )}
-    </div>
   );
 }
 

@@ -8,7 +8,7 @@ import { findWorkflow } from "../workflowStore";
 import { EditorHeader } from "./EditorHeader";
 
 const confirmDialog = vi.hoisted(() => vi.fn());
-vi.mock("../../shell/dialogs/confirmDialog", () => ({ confirmDialog }));
+vi.mock("../../dialogs/confirmDialog", () => ({ confirmDialog }));
 
 let workflowId: string;
 const workflow = () => findWorkflow(useWorkflowStore.getState(), workflowId);

@@ -1,4 +1,4 @@
-import { confirmDestructive } from "../../shell/dialogs/confirmDestructive";
+import { confirmDestructive } from "../../dialogs/confirmDestructive";
 import { offerDownload, workflowExport } from "../exportFile";
 import type { Workflow } from "../model";
 

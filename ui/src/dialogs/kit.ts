@@ -1,5 +1,4 @@
 import Swal, { type SweetAlertIcon } from "sweetalert2";
-import type { ConfirmOptions } from "./confirmDialog";
 
 // The one module that holds the dialog kit; it is its own chunk, fetched when the first dialog
 // or toast is shown, so the first frame does not wait for it.
@@ -14,6 +13,15 @@ const SEVERITY_ICONS: Record<string, { icon: SweetAlertIcon; iconColor: string }
 /** Icon and colour of a record's severity; anything unknown reads as info. */
 export function severityIcon(severity: string): { icon: SweetAlertIcon; iconColor: string } {
   return Object.hasOwn(SEVERITY_ICONS, severity) ? SEVERITY_ICONS[severity] : SEVERITY_ICONS.info;
+}
+
+export interface ConfirmOptions {
+  title: string;
+  text?: string;
+  icon?: SweetAlertIcon;
+  confirmText?: string;
+  cancelText?: string;
+  confirmButtonColor?: string;
 }
 
 export const TOAST_DURATION_MS = 4000;

@@ -1,11 +1,11 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import Swal from "sweetalert2";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { resetAppStore, useAppStore } from "../../core/appStore";
-import { Toaster } from "../Toaster";
+import { resetAppStore, useAppStore } from "../core/appStore";
+import { Toaster } from "../shell/Toaster";
 import { confirmDialog } from "./confirmDialog";
-import { ExternalLink } from "../../core/ExternalLink";
-import { setNoticeDisplay } from "../../core/notices";
+import { ExternalLink } from "../core/ExternalLink";
+import { setNoticeDisplay } from "../core/notices";
 import { severityIcon } from "./kit";
 import { showToast } from "./toast";
 

@@ -1,15 +1,8 @@
-import type { SweetAlertIcon } from "sweetalert2";
+import type { ConfirmOptions } from "./kit";
 import { loadDialogKit } from "./loadKit";
 import { holdToastsDuring } from "./toast";
 
-export interface ConfirmOptions {
-  title: string;
-  text?: string;
-  icon?: SweetAlertIcon;
-  confirmText?: string;
-  cancelText?: string;
-  confirmButtonColor?: string;
-}
+export type { ConfirmOptions } from "./kit";
 
 /** Without the dialog kit (its chunk could not be loaded) the question goes to the browser's own dialog. */
 function plainConfirm({ title, text }: ConfirmOptions): boolean {
