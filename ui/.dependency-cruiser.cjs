@@ -22,7 +22,6 @@ const BEING_MOVED = [
   ["src/alerting/trayState.test.ts", "src/topology/model.ts"], // being moved
   ["src/providers/httpAnswer.ts", "src/providers/rateLimitedFetch.ts"], // being moved
   ["src/providers/rateLimitedFetch.ts", "src/providers/httpAnswer.ts"], // being moved
-  ["src/alerting/NodeHistory.tsx", "src/topology/exportFile.ts"], // being moved
   ["src/alerting/desktopNotifier.ts", "src/shell/toaster.ts"], // being moved
   ["src/dialogs/dialogs.test.tsx", "src/shell/Toaster.tsx"], // being moved
 ];

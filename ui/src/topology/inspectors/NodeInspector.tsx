@@ -1,6 +1,6 @@
 import { Trash2, X } from "lucide-react";
 import { useState } from "react";
-import { NodeHistory } from "../../alerting/NodeHistory";
+import { NodeHistory } from "../history/NodeHistory";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { typeCaption } from "../canvas/nodeLooks";
 import { DEFAULT_STATUS_RANGE, type StatusRange, type WorkflowNode } from "../model";

@@ -1,5 +1,5 @@
 import { Download } from "lucide-react";
-import { offerDownload } from "../topology/exportFile";
+import { offerDownload } from "../exportFile";
 import { historyCsv, historyStats } from "./history";
 import { useNodeHistory } from "./historyStore";
 import "./nodeHistory.css";
