@@ -3,7 +3,7 @@ import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
 import { sessionAlerts } from "../alerting/alertBook";
 import { useConnectivity } from "../alerting/connectivity";
-import { useNodeHistory } from "../alerting/historyStore";
+import { useNodeHistory } from "./history/historyStore";
 import { useAppStore } from "../core/appStore";
 import { runCheckPass, type PassDeps, type ProbeSend } from "./healthChecker";
 import { sendProbe } from "./probeTransport";
