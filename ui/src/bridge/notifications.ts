@@ -14,7 +14,8 @@ export function notify(notification: DesktopNotification): Promise<void> {
   return invoke<null>("notification.notify", { ...notification }).then(() => undefined);
 }
 
-function openChannel(onMessage: (message: unknown) => void) {
+/** A channel the host sends a watch's messages to, in order. */
+export function openChannel(onMessage: (message: unknown) => void) {
   const Channel = window.__TORVANE__?.Channel;
   if (!Channel) throw "Torvane host bridge is not available";
   return new Channel(onMessage);

@@ -28,6 +28,10 @@ export interface PassDeps {
   send: ProbeSend;
   notify(fields: NotificationFields): void;
   isDragging(): boolean;
+  /** True when the results no longer tell of the endpoints (the machine slept under the pass): they are dropped. */
+  discard?: () => boolean;
+  /** How one endpoint is measured; the background monitor shares one probe among the passes that ask at once. */
+  probe?: (url: string, headers: Record<string, string>) => Promise<ProbeResult>;
   /** Decides which of the pass's downtime records interrupt the user. */
   alerts: AlertBook;
   /** While true, an endpoint that could not be reached is "unknown": the machine, not the endpoint, is cut off. */
@@ -87,7 +91,12 @@ export interface ProbeResult {
   status: number | null;
 }
 
-async function probeOnce(url: string, headers: Record<string, string>, send: ProbeSend, clock: () => number): Promise<ProbeResult> {
+export async function probeOnce(
+  url: string,
+  headers: Record<string, string>,
+  send: ProbeSend,
+  clock: () => number = () => performance.now(),
+): Promise<ProbeResult> {
   const started = clock();
   try {
     const answer = await withTimeLimit((signal) => send(url, { headers, signal }), PROBE_TIMEOUT_MS);
@@ -126,14 +135,15 @@ export async function runCheckPass(workflowId: string | null, deps: PassDeps): P
   const snapshot = findWorkflow(deps.workflows.getState(), workflowId);
   if (!snapshot) return;
   const tokens = deps.tokens();
+  const probe = deps.probe ?? ((url, headers) => probeOnce(url, headers, deps.send, deps.clock));
   const results: NodeProbe[] = await Promise.all(
     snapshot.nodes.filter(isProbed).map(async (node) => ({
       nodeId: node.id,
-      ...(await probeOnce(node.healthEndpoint, probeHeaders(node, tokens), deps.send, deps.clock ?? (() => performance.now()))),
+      ...(await probe(node.healthEndpoint, probeHeaders(node, tokens))),
     })),
   );
   // A store update in the middle of a drag would make the dragged node jump.
-  if (deps.isDragging()) return;
+  if (deps.isDragging() || deps.discard?.()) return;
   if (!findWorkflow(deps.workflows.getState(), snapshot.id)) return;
   const notices = new Map([...applyNodeResults(snapshot, results, deps), ...checkProviderNodes(snapshot, deps)]);
   applyEdgeStatuses(snapshot, notices, deps);

@@ -10,6 +10,7 @@ import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
 import { DesktopNotificationsRow } from "./DesktopNotificationsRow";
 import { KeychainNotice } from "./KeychainNotice";
 import { SettingsFooter } from "./SettingsFooter";
+import { StartAtLoginRow } from "./StartAtLoginRow";
 import { TokenCard } from "./TokenCard";
 import { TopBar } from "./TopBar";
 import "./settings.css";
@@ -67,6 +68,7 @@ export function SettingsView() {
           </div>
         </div>
         <DesktopNotificationsRow />
+        <StartAtLoginRow />
         <SettingsFooter />
       </div>
     </div>

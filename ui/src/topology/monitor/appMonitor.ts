@@ -1,0 +1,37 @@
+import { sessionAlerts } from "../../alerting/alertBook";
+import { useConnectivity } from "../../alerting/connectivity";
+import { useNodeHistory } from "../history/historyStore";
+import { useAppStore } from "../../core/appStore";
+import { probeOnce, runCheckPass } from "../healthChecker";
+import { sendProbe } from "../probeTransport";
+import { useWorkflowStore } from "../store";
+import { createMonitor, type RunPass } from "./scheduler";
+import { shareProbes } from "./sharedProbes";
+
+/** Drag checks of the canvases open now: results that come in mid-drag are dropped. */
+const dragChecks = new Set<() => boolean>();
+
+/** Holds a canvas's drag check until the returned function is called. */
+export function dropResultsWhileDragging(isDragging: () => boolean): () => void {
+  dragChecks.add(isDragging);
+  return () => void dragChecks.delete(isDragging);
+}
+
+const probe = shareProbes((url, headers) => probeOnce(url, headers, sendProbe));
+
+const runPass: RunPass = (workflowId, stale) =>
+  runCheckPass(workflowId, {
+    workflows: useWorkflowStore,
+    tokens: () => useAppStore.getState().tokens,
+    send: sendProbe,
+    probe,
+    notify: (fields) => useAppStore.getState().addNotification(fields),
+    isDragging: () => [...dragChecks].some((dragging) => dragging()),
+    discard: stale,
+    alerts: sessionAlerts,
+    offline: () => useConnectivity.getState().offline,
+    history: useNodeHistory.getState(),
+  });
+
+/** The document's one monitor: it checks the stored workflows from the start to the end of the document. */
+export const appMonitor = createMonitor(useWorkflowStore, runPass);
