@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { RenderDeployState } from "../providers/render/client";
-import { deriveEventFeed, eventTimeOfDay, withLatestDeploys, type FeedInputs } from "./eventFeed";
+import { withLatestDeploys } from "../providers/render/events";
+import { deriveEventFeed, eventTimeOfDay, type FeedInputs } from "./eventFeed";
 
 const empty: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };
 const T0 = Date.parse("2024-05-01T12:00:00.000Z");

@@ -18,6 +18,12 @@ export const signalOf = (access: Access): AbortSignal | undefined => (typeof acc
 
 export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
 
+/** A request as a client sends it; the Settings test sends a client's own with the token typed. */
+export interface ClientRequest {
+  url: string;
+  options: RequestOptions & { method: string; headers: Record<string, string> };
+}
+
 export const JSON_CONTENT = { "Content-Type": "application/json" } as const;
 
 /** A POST with its JSON body; one without a body is sent with the token alone, no content type. */

@@ -2,18 +2,10 @@
 // notice, and the dashboard's cards and feed, which say the same reason in less room.
 import { PROVIDER_BY_ID, type ProviderId } from "../core/providers";
 import { failureOf, type Failure } from "./failure";
+import { descriptorOf } from "./table";
 
 /** Every provider's views show the error panel. */
 export type PanelProvider = ProviderId;
-
-/** Where each provider keeps the token the panel asks the user to check. */
-const HINTS: Record<PanelProvider, string> = {
-  vercel: "Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.",
-  render: "Verifica el API key en Account Settings → API Keys.",
-  resend: "Verifica el API key en el dashboard → API Keys.",
-  koyeb: "Verifica el API token en Settings → API.",
-  github: "Verifica el token en Settings → Developer settings → Personal access tokens.",
-};
 
 export const RATE_LIMIT_TEXT = "Rate limit alcanzado. Espera unos minutos.";
 export const NETWORK_ERROR_TEXT = "Error de red.";
@@ -29,7 +21,7 @@ export function failureReason(provider: PanelProvider, failure: Failure, now = D
   const label = PROVIDER_BY_ID[provider].label;
   switch (failure.kind) {
     case "refused":
-      return HINTS[provider];
+      return descriptorOf(provider).tokenHint;
     case "rate-limited":
       return failure.retryAt !== null && failure.retryAt > now
         ? `Rate limit alcanzado. Se reintentará a las ${clock(failure.retryAt)}.`

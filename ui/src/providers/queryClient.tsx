@@ -75,15 +75,12 @@ export function createQueryClient(): QueryClient {
   });
 }
 
-/** Entries whose data holds environment-variable values stay in memory only. */
-export function holdsSecrets(queryKey: readonly unknown[]): boolean {
-  const [provider, kind] = queryKey;
-  return (provider === "vercel" && kind === "project-env") || (provider === "render" && kind === "envvars");
-}
+/** Entries whose definition says their data holds secrets stay in memory only. */
+export const holdsSecrets = (query: { meta?: Record<string, unknown> }): boolean => query.meta?.holdsSecrets === true;
 
 /** Every entry that holds data is written, a failed one with the data it still shows. */
-const shouldPersist = (query: { state: { data: unknown }; queryKey: readonly unknown[] }) =>
-  query.state.data !== undefined && !holdsSecrets(query.queryKey);
+const shouldPersist = (query: { state: { data: unknown }; meta?: Record<string, unknown> }) =>
+  query.state.data !== undefined && !holdsSecrets(query);
 
 type SnapshotEntry = DehydratedState["queries"][number];
 

@@ -106,7 +106,7 @@ describe("snapshot entries read back", () => {
 
     const restored = readSnapshot(JSON.stringify({ buster: "", timestamp: Date.now(), clientState: dehydrate(client) }));
     const keptKeys = restored!.clientState.queries.map((entry) => entry.queryKey);
-    const expected = entries.map((entry) => entry.queryKey).filter((key) => !holdsSecrets(key));
+    const expected = entries.filter((entry) => !holdsSecrets(entry)).map((entry) => entry.queryKey);
     expect(keptKeys).toEqual(expected);
     expect(expected.length).toBe(entries.length - 2);
   });

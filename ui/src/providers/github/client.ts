@@ -1,5 +1,5 @@
 import { useAppStore } from "../../core/appStore";
-import { answersOf, bearer, optionalNumber, optionalText, record, text, type Wording } from "../clientSupport";
+import { answersOf, bearer, type ClientRequest, optionalNumber, optionalText, record, text, type Wording } from "../clientSupport";
 import { isRateLimited } from "../httpAnswer";
 import type { Listing } from "../listing";
 import { GITHUB_API } from "../origins";
@@ -65,18 +65,16 @@ const wording: Wording = (response) =>
     ? "GitHub API error: 429 (rate limit reached, answered as 403)"
     : `GitHub API error: ${response.status}`;
 
+/** A read of `path` with the token and the headers the provider asks every request to carry. */
+function requestOf(token: string, path: string): ClientRequest {
+  const headers = { ...bearer(token), Accept: "application/vnd.github+json", "X-GitHub-Api-Version": "2022-11-28", "User-Agent": "Torvane/1.0" };
+  return { url: GITHUB_API + path, options: { method: "GET", headers } };
+}
+
 /** Reads the token at sending time, so a changed token applies even to entries made under the old one. */
 async function githubRequest(path: string, signal?: AbortSignal) {
-  const token = useAppStore.getState().tokens.github;
-  const sent = rateLimitedFetch(GITHUB_API + path, {
-    headers: {
-      ...bearer(token),
-      Accept: "application/vnd.github+json",
-      "X-GitHub-Api-Version": "2022-11-28",
-      "User-Agent": "Torvane/1.0",
-    },
-    signal,
-  });
+  const { url, options } = requestOf(useAppStore.getState().tokens.github, path);
+  const sent = rateLimitedFetch(url, { ...options, signal });
   const response = await answers.ok(await sent, wording);
   return { doc: await answers.document(response), more: hasNextPage(response.headers.get("link")) };
 }
@@ -88,6 +86,8 @@ async function firstPage<T>(path: string, decode: (raw: unknown) => T, signal?: 
 }
 
 export const GithubClient = {
+  /** The read that tells whether a token works: the token's own user. */
+  testRequest: (token: string): ClientRequest => requestOf(token, "/user"),
   getUser: async (signal?: AbortSignal) => toUser(answers.identified((await githubRequest("/user", signal)).doc, "login")),
   listRepos: (signal?: AbortSignal) => firstPage("/user/repos?per_page=100&sort=pushed&type=owner", toRepo, signal),
   listBranches: (repoFullName: string, signal?: AbortSignal) => firstPage(`/repos/${repoFullName}/branches?per_page=100`, toBranch, signal),

@@ -1,7 +1,7 @@
 import {
   JSON_CONTENT,
   answersOf,
-  bearer, signalOf, tokenOf, type Access,
+  bearer, signalOf, tokenOf, type Access, type ClientRequest,
   isObject,
   list,
   optionalNumber,
@@ -281,6 +281,9 @@ async function created(response: HttpResponse, member: string): Promise<JsonObje
 }
 
 export const KoyebClient = {
+  /** The read that tells whether a token works: the apps it sees. */
+  testRequest: (token: string): ClientRequest => ({ url: KOYEB_API + "/apps", options: { method: "GET", headers: authorized(token) } }),
+
   listApps: (access: Access) => readAll(access, "/apps", "apps", "Koyeb apps error", toApp),
 
   listServices: (access: Access) => readAll(access, "/services", "services", "Koyeb services error", toService),

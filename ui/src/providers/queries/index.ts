@@ -4,4 +4,4 @@ export * from "../render/queries";
 export * from "../resend/queries";
 export * from "../koyeb/queries";
 export * from "../github/queries";
-export { forgetProviderBackoff, retryQuery, taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";
+export { RECENT_COUNT, forgetProviderBackoff, retryQuery, taggedTokenOf, useInvalidate, useListItems, useListMore } from "./shared";

@@ -9,11 +9,22 @@ import { PROVIDER_APIS } from "../origins";
 import { pollAfterLimit } from "../queryClient";
 import { tokenTag } from "../tokenTag";
 
-/** Stale and poll times of one definition, in seconds; absent ones keep the cache defaults. */
+/**
+ * Stale and poll times of one definition, in seconds; absent ones keep the cache defaults.
+ * `secret`: its data holds values the user keeps secret (environment variables), which never
+ * leave memory for the persisted snapshot.
+ */
 export interface Timing {
   stale?: number;
   poll?: number;
+  secret?: boolean;
 }
+
+/**
+ * How many of the newest deployments and e-mails the dashboard, its feed and the palette read.
+ * The limit is part of the key: every one of them asking for this many shares one entry.
+ */
+export const RECENT_COUNT = 20;
 
 /** An argument a definition needs before it may fetch. */
 export const present = (value: unknown): boolean => value !== undefined && value !== null && value !== "";
@@ -27,7 +38,7 @@ export function definition<T>(
   queryKey: QueryKey,
   fetch: (context: { signal: AbortSignal }) => Promise<T>,
   enabled: boolean,
-  { stale, poll }: Timing = {},
+  { stale, poll, secret = false }: Timing = {},
 ) {
   return queryOptions<T, Error, T, QueryKey>({
     queryKey,
@@ -35,6 +46,7 @@ export function definition<T>(
     enabled,
     ...(stale === undefined ? {} : { staleTime: stale * 1000 }),
     ...(poll === undefined ? {} : { refetchInterval: pollAfterLimit(poll * 1000) }),
+    ...(secret ? { meta: { holdsSecrets: true } } : {}),
   });
 }
 

@@ -1,7 +1,7 @@
 import {
   JSON_CONTENT,
   answersOf,
-  bearer, signalOf, tokenOf, type Access,
+  bearer, signalOf, tokenOf, type Access, type ClientRequest,
   isObject,
   optionalNumber,
   optionalText,
@@ -189,8 +189,10 @@ export function serviceCreateBody(service: NewRenderService): JsonObject {
   return { type, name, ownerId, repo, branch, serviceDetails };
 }
 
+const authorized = (token: string) => ({ ...bearer(token), ...JSON_CONTENT });
+
 async function request(access: Access, path: string, options: RequestOptions = {}) {
-  return rateLimitedFetch(RENDER_API + path, { headers: { ...bearer(tokenOf(access)), ...JSON_CONTENT }, signal: signalOf(access), ...options });
+  return rateLimitedFetch(RENDER_API + path, { headers: authorized(tokenOf(access)), signal: signalOf(access), ...options });
 }
 
 const answers = answersOf("render");
@@ -229,6 +231,9 @@ async function write(access: Access, path: string, errorPrefix: string, body?: u
 }
 
 export const RenderClient = {
+  /** The read that tells whether a key works: one service, the smallest list the key may read. */
+  testRequest: (token: string): ClientRequest => ({ url: RENDER_API + "/services?limit=1", options: { method: "GET", headers: authorized(token) } }),
+
   async listServices(access: Access): Promise<Listing<RenderService>> {
     return readAll(access, "/services", "Render API error", wrappers, (wrapper) => toService(answers.member(wrapper, "service")));
   },

@@ -21,6 +21,7 @@ export const renderQueries = {
   envVars: ({ token, tag }: TaggedToken, id?: string) =>
     definition(["render", "envvars", id, tag], ({ signal }) => RenderClient.listEnvVars({ token, signal }, id!), token !== "" && present(id), {
       stale: 60,
+      secret: true,
     }),
   customDomains: ({ token, tag }: TaggedToken, id?: string) =>
     definition(

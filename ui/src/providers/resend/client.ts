@@ -1,5 +1,5 @@
 import { startOfLocalDay } from "../../core/localDay";
-import { JSON_CONTENT, answersOf, bearer, signalOf, tokenOf, type Access, fetchWithFallback, record, text, type JsonObject, type Wording } from "../clientSupport";
+import { JSON_CONTENT, answersOf, bearer, signalOf, tokenOf, type Access, type ClientRequest, fetchWithFallback, record, text, type JsonObject, type Wording } from "../clientSupport";
 import { LIST_CAP, collectPages, type Listing } from "../listing";
 import { RESEND_API } from "../origins";
 import { rateLimitedFetch } from "../rateLimitedFetch";
@@ -64,8 +64,9 @@ const wordingOf =
       ? `${errorPrefix}: 401 (this API key may only send e-mails; reading the account needs a key with full access)`
       : `${errorPrefix}: ${response.status}`;
 
-const get = (access: Access, path: string) =>
-  rateLimitedFetch(RESEND_API + path, { headers: { ...bearer(tokenOf(access)), ...JSON_CONTENT }, signal: signalOf(access) });
+const authorized = (token: string) => ({ ...bearer(token), ...JSON_CONTENT });
+
+const get = (access: Access, path: string) => rateLimitedFetch(RESEND_API + path, { headers: authorized(tokenOf(access)), signal: signalOf(access) });
 
 /** Every read answers an object; its lists are `data`, documented on every one of them. */
 async function readDoc(access: Access, path: string, errorPrefix: string, send = get): Promise<JsonObject> {
@@ -84,6 +85,9 @@ async function list<T>(access: Access, path: string, errorPrefix: string, decode
 export const RESEND_NOT_DELIVERED: readonly string[] = ["bounced", "failed", "suppressed"];
 
 export const ResendClient = {
+  /** The read that tells whether a key works: its domains, which a sending-only key may not read. */
+  testRequest: (token: string): ClientRequest => ({ url: RESEND_API + "/domains", options: { method: "GET", headers: authorized(token) } }),
+
   /**
    * The newest `limit` e-mails and, while the provider has more and the last one read is still of
    * today, the following pages too, so that figures of today count every e-mail of today.

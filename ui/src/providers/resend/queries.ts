@@ -1,9 +1,9 @@
 import { useQuery } from "@tanstack/react-query";
 import { ResendClient } from "./client";
-import { definition, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { definition, RECENT_COUNT, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 export const resendQueries = {
-  emails: ({ token, tag }: TaggedToken, limit = 20) =>
+  emails: ({ token, tag }: TaggedToken, limit = RECENT_COUNT) =>
     definition(["resend", "emails", limit, tag], ({ signal }) => ResendClient.listEmails({ token, signal }, limit), token !== "", { poll: 60 }),
   domains: ({ token, tag }: TaggedToken) =>
     definition(["resend", "domains", tag], ({ signal }) => ResendClient.listDomains({ token, signal }), token !== "", { poll: 300 }),
@@ -13,7 +13,7 @@ export const resendQueries = {
     definition(["resend", "audiences", tag], ({ signal }) => ResendClient.listAudiences({ token, signal }), token !== "", { stale: 120 }),
 };
 
-export const useResendEmails = (limit = 20) => useListItems(resendQueries.emails(useTaggedToken("resend"), limit));
+export const useResendEmails = (limit = RECENT_COUNT) => useListItems(resendQueries.emails(useTaggedToken("resend"), limit));
 export const useResendDomains = () => useQuery(resendQueries.domains(useTaggedToken("resend")));
 export const useResendApiKeys = () => useQuery(resendQueries.apiKeys(useTaggedToken("resend")));
 export const useResendAudiences = () => useListItems(resendQueries.audiences(useTaggedToken("resend")));

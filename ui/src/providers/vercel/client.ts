@@ -10,6 +10,7 @@ import {
   optionalText,
   record,
   text,
+  type ClientRequest,
   type JsonObject,
   type Wording,
 } from "../clientSupport";
@@ -426,6 +427,9 @@ async function projectIdOf(access: VercelAccess, deploymentId: string): Promise<
 }
 
 export const VercelClient = {
+  /** The read that tells whether a token works: its user, which takes no team. */
+  testRequest: (token: string): ClientRequest => ({ url: VERCEL_API + "/v2/user", options: { method: "GET", headers: bearer(token) } }),
+
   async listDeployments(access: VercelAccess, limit = 20): Promise<VercelDeployment[]> {
     const doc = await getEither(access, `/v7/deployments?limit=${limit}`, `/v6/deployments?limit=${limit}`);
     return answers.listOrBare(doc, "deployments").map(toDeployment);

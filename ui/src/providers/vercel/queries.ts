@@ -8,7 +8,7 @@ import {
   type VercelDeploymentPage,
   type VercelRedeploySource,
 } from "./client";
-import { definition, present, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { definition, present, RECENT_COUNT, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 const PAGE_SIZE = 20;
 
@@ -26,7 +26,7 @@ export function nextPageUntil(page: VercelDeploymentPage): number | undefined {
 const currentAccess = (token: string): VercelAccess => ({ token, teamId: useAppStore.getState().vercelTeamId });
 
 export const vercelQueries = {
-  deployments: (t: TaggedToken, limit = 20) =>
+  deployments: (t: TaggedToken, limit = RECENT_COUNT) =>
     definition(["vercel", "deployments", t.tag, limit], ({ signal }) => VercelClient.listDeployments({ ...t, signal }, limit), t.token !== "", {
       stale: 30,
       poll: 60,
@@ -80,6 +80,7 @@ export const vercelQueries = {
   projectEnv: (t: TaggedToken, id?: string) =>
     definition(["vercel", "project-env", t.tag, id], ({ signal }) => VercelClient.listProjectEnv({ ...t, signal }, id!), t.token !== "" && present(id), {
       stale: 120,
+      secret: true,
     }),
   projectWebhooks: (t: TaggedToken, id?: string) =>
     definition(
@@ -109,7 +110,7 @@ export const vercelQueries = {
     ),
 };
 
-export const useVercelDeployments = (limit = 20) => useQuery(vercelQueries.deployments(useTaggedToken("vercel"), limit));
+export const useVercelDeployments = (limit = RECENT_COUNT) => useQuery(vercelQueries.deployments(useTaggedToken("vercel"), limit));
 export const useVercelDeployment = (id?: string) => useQuery(vercelQueries.deployment(useTaggedToken("vercel"), id));
 export const useVercelDeploymentEvents = (id?: string) => useQuery(vercelQueries.deploymentEvents(useTaggedToken("vercel"), id));
 export const useVercelDeploymentAliases = (id?: string) => useQuery(vercelQueries.deploymentAliases(useTaggedToken("vercel"), id));

@@ -16,7 +16,6 @@ import {
   useVercelDeployments,
 } from "../../providers/queries";
 import { failedServiceIds } from "../../providers/render/serviceState";
-import { RECENT_COUNT } from "./dashboardQueries";
 import {
   attended,
   barPercents,
@@ -138,7 +137,7 @@ const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTim
  * state, so a poll that brings the same data draws these and not the whole view.
  */
 function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
-  const { dataUpdatedAt, isFetching } = useVercelDeployments(RECENT_COUNT);
+  const { dataUpdatedAt, isFetching } = useVercelDeployments();
   const turning = useHeldFor(isFetching, SPINNER_DELAY_MS);
   return (
     <div className="dashboard__header-end">
@@ -157,11 +156,11 @@ export function DashboardView() {
   const attention = useTokenAttention((state) => state.attention);
   const setActiveView = useAppStore((state) => state.setActiveView);
   const invalidate = useInvalidate();
-  const deployments = useVercelDeployments(RECENT_COUNT);
+  const deployments = useVercelDeployments();
   const renderServices = useRenderServices();
   const renderServiceList = renderServices.data ?? NO_SERVICES;
   const renderDeploys = useRenderServicesDeploys(renderServiceList.map((service) => service.id));
-  const emails = useResendEmails(RECENT_COUNT);
+  const emails = useResendEmails();
   const koyebServices = useKoyebServices();
   const { events } = useProviderEventFeed();
 

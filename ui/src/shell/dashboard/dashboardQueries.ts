@@ -1,20 +1,13 @@
 import type { QueryClient } from "@tanstack/react-query";
 import type { AppState } from "../../core/appStore";
-import { koyebQueries, renderQueries, resendQueries, taggedTokenOf, vercelQueries } from "../../providers/queries";
-
-/** How many of the latest deployments and emails the dashboard reads. */
-export const RECENT_COUNT = 20;
+import { taggedTokenOf } from "../../providers/queries";
+import { PROVIDER_TABLE } from "../../providers/table";
 
 type TokenState = Pick<AppState, "tokens" | "vercelTeamId">;
 
 /** The listings the dashboard's cards read, built from the tokens in `state`. */
 export function dashboardQueries(state: TokenState) {
-  return [
-    vercelQueries.deployments(taggedTokenOf("vercel", state), RECENT_COUNT),
-    renderQueries.services(taggedTokenOf("render", state)),
-    resendQueries.emails(taggedTokenOf("resend", state), RECENT_COUNT),
-    koyebQueries.services(taggedTokenOf("koyeb", state)),
-  ];
+  return PROVIDER_TABLE.flatMap(({ id, dashboardListing }) => (dashboardListing ? [dashboardListing(taggedTokenOf(id, state))] : []));
 }
 
 /**

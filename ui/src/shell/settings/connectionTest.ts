@@ -71,10 +71,8 @@ export async function runConnectionTest(
 ): Promise<TestOutcome> {
   let response: HttpResponse;
   try {
-    response = await effects.fetch(row.testUrl, {
-      method: "GET",
-      headers: { Authorization: `Bearer ${input}`, ...row.extraTestHeaders },
-    });
+    const { url, options } = row.testRequest(input);
+    response = await effects.fetch(url, options);
   } catch {
     return offline(row, effects);
   }
@@ -128,8 +126,8 @@ export async function runGlobalHealthTest(
       continue;
     }
     try {
-      const options = { method: "GET", headers: { Authorization: `Bearer ${token}` } };
-      const response = await withTimeLimit((signal) => fetch(row.testUrl, { ...options, signal }), probeTimeoutMs);
+      const { url, options } = row.testRequest(token);
+      const response = await withTimeLimit((signal) => fetch(url, { ...options, signal }), probeTimeoutMs);
       results[row.key] = response.ok ? "ok" : "error";
     } catch {
       results[row.key] = "error";

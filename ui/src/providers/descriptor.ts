@@ -1,0 +1,39 @@
+import type { ProviderId } from "../core/providers";
+import type { ClientRequest } from "./clientSupport";
+import type { FeedRule } from "./events";
+import type { TaggedToken } from "./queries/shared";
+import type { HttpResponse } from "./rateLimitedFetch";
+
+/** What the Settings card of a provider shows and sends to test a token. */
+export interface TokenSettings {
+  fieldLabel: string;
+  placeholder: string;
+  docsUrl: string;
+  helpInstructions: string[];
+  hideWorkspaceId?: boolean;
+  /** The client's own read that tells whether a token works. */
+  testRequest(token: string): ClientRequest;
+  /** What a passing test tells beyond the token (GitHub: the login), read from its answer. */
+  onTestSuccess?: (response: HttpResponse, setGithubUser: (login: string | null) => void) => Promise<void>;
+}
+
+/** The query definition the dashboard prefetches for the provider before it is drawn. */
+export interface PrefetchedListing {
+  queryKey: readonly unknown[];
+  enabled?: unknown;
+}
+
+/**
+ * Everything the views outside a provider's console know of it, kept in the provider's folder
+ * and registered in the one table (`table.ts`) that the dashboard, the feed and Settings iterate.
+ */
+export interface ProviderDescriptor {
+  id: ProviderId;
+  /** Where the provider keeps the token the error panel asks the user to check. */
+  tokenHint: string;
+  settings: TokenSettings;
+  /** The rule turning the provider's dashboard listing into feed events; none: it is not in the feed. */
+  feed?: FeedRule<never>;
+  /** The listing the dashboard's card of the provider reads; none: it has no card. */
+  dashboardListing?: (tagged: TaggedToken) => PrefetchedListing;
+}

@@ -1,0 +1,29 @@
+import type { ProviderId } from "../core/providers";
+
+/**
+ * What the event feed is made of: each provider's rules turn the items of one of its listings
+ * into events. The feed keeps no history; an event lives as long as its condition holds in the
+ * fetched data.
+ */
+
+/** The providers whose listings the feed reads; GitHub has none. */
+export type EventSource = Exclude<ProviderId, "github">;
+export type EventSeverity = "info" | "warning" | "error";
+
+export interface ProviderEvent {
+  id: string;
+  timestamp: string;
+  source: EventSource;
+  severity: EventSeverity;
+  title: string;
+  description: string;
+}
+
+/**
+ * One provider's rule: the member of the feed's inputs it reads (a listing of that provider)
+ * and the event an item of it stands for, if any.
+ */
+export interface FeedRule<T> {
+  input: string;
+  eventOf(item: T): ProviderEvent | null;
+}

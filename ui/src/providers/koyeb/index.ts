@@ -1,0 +1,26 @@
+import type { ProviderDescriptor } from "../descriptor";
+import { KoyebClient } from "./client";
+import { koyebFeed } from "./events";
+import { koyebQueries } from "./queries";
+
+const PREFIX = "koyeb_";
+const API_PAGE = "https://app.koyeb.com/user/settings/api";
+
+export const koyeb: ProviderDescriptor = {
+  id: "koyeb",
+  tokenHint: "Verifica el API token en Settings → API.",
+  settings: {
+    fieldLabel: "API Key",
+    placeholder: `${PREFIX}...`,
+    docsUrl: API_PAGE,
+    helpInstructions: [
+      `Ve a ${API_PAGE}`,
+      'Haz clic en "Create API Key"',
+      "Asigna un nombre y selecciona los scopes necesarios",
+      `Copia la clave generada (comienza con ${PREFIX}) y pégala arriba`,
+    ],
+    testRequest: KoyebClient.testRequest,
+  },
+  feed: koyebFeed,
+  dashboardListing: (tagged) => koyebQueries.services(tagged),
+};

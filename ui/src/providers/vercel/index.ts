@@ -1,0 +1,27 @@
+import type { ProviderDescriptor } from "../descriptor";
+import { VercelClient } from "./client";
+import { vercelFeed } from "./events";
+import { vercelQueries } from "./queries";
+
+const PREFIX = "vcp_";
+const TOKENS_PAGE = "https://vercel.com/account/tokens";
+
+export const vercel: ProviderDescriptor = {
+  id: "vercel",
+  tokenHint: "Verifica el token en Account Settings → Tokens. Necesita permisos de lectura.",
+  settings: {
+    fieldLabel: "API Token",
+    placeholder: `${PREFIX}...`,
+    docsUrl: TOKENS_PAGE,
+    helpInstructions: [
+      `Ve a ${TOKENS_PAGE}`,
+      'Haz clic en "Create Token"',
+      'Asigna un nombre (ej: torvane) y selecciona scope "Full Account"',
+      `Copia el token generado (comienza con ${PREFIX}) y pégalo arriba`,
+      "Opcional: si usas un team, agrega el Team ID en el campo Workspace ID",
+    ],
+    testRequest: VercelClient.testRequest,
+  },
+  feed: vercelFeed,
+  dashboardListing: (tagged) => vercelQueries.deployments(tagged),
+};
