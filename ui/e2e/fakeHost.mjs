@@ -1,12 +1,15 @@
 // The host side of the fake bridge: keychain, HTTP proxy, probe and URL opener, held in node
 // so a test can look at (and change) what the document asked for.
 import { readFileSync } from "node:fs";
+import { contractFault, readContract } from "../scripts/bridgeContract.mjs";
 
 /** The provider origins the document is built with; the fake host forwards these to the mocks. */
 export const origins = JSON.parse(readFileSync(new URL("../../config/origins.json", import.meta.url), "utf8"));
 const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
 // The token commands reject with the host vault's JSON error object.
 const NO_ENTRY = JSON.stringify({ kind: "no_entry", message: "No matching entry found in secure storage" });
+/** The calls the real host takes; a call outside it is the document's fault, not the test's. */
+const contract = readContract();
 
 /** Where a provider URL goes in tests: the mock providers when running, else a fixture answer. */
 function providerOf(url) {
@@ -27,7 +30,6 @@ function headerPairs(headers) {
 
 function requestBody(args) {
   if (args.bodyBase64) return Buffer.from(args.bodyBase64, "base64");
-  if (args.bodyEncoding === "base64" && typeof args.body === "string") return Buffer.from(args.body, "base64");
   return args.body ?? undefined;
 }
 
@@ -51,18 +53,25 @@ function isLoopback(url) {
 }
 
 /**
- * @param {{ tokens?: Record<string,string>, mockOrigins?: Record<string,string> | null }} options
+ * @param {{ tokens?: Record<string,string>, mockOrigins?: Record<string,string> | null, mirrored?: Record<string,string> }} options
  */
-export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
+export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} } = {}) {
   const keychain = new Map(Object.entries(tokens).filter(([, token]) => token !== ""));
+  // The host's copy of the document's user data, as the mirror service keeps it.
+  const mirror = new Map(Object.entries(mirrored));
   const calls = [];
+  /** Calls the real host would refuse for their shape, each with the host's text. */
+  const contractFaults = [];
   const openedUrls = [];
   const inFlight = new Map();
   /** Desktop notifications the document sent. */
   const notifications = [];
-  /** Channels the document asked to be told on: click ids and network state. */
-  const watchers = { clicks: [], network: [] };
+  /** Channels the document asked to be told on: click ids, network state, tray menu and sleep. */
+  const watchers = { clicks: [], network: [], tray: [], power: [] };
   const network = { online: true };
+  /** Every tray state the document sent, oldest first. */
+  const trayStates = [];
+  const autostart = { enabled: false };
   let deliver = async () => {
     throw new Error("no page attached to the fake host");
   };
@@ -146,6 +155,37 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
       watchers.network.push(channelIdOf(channel));
       return { online: network.online };
     },
+    "mirror.write"({ key, value }) {
+      if (value === null) mirror.delete(key);
+      else mirror.set(key, value);
+      return null;
+    },
+    "mirror.read"() {
+      return { entries: Object.fromEntries(mirror) };
+    },
+    "tray.set_state"({ state, tooltip, alerts, muted }) {
+      if (!["ok", "degraded", "down", "attention", "offline"].includes(state)) throw "invalid args `state` for command `tray.set_state`";
+      if (typeof tooltip !== "string") throw "invalid args `tooltip` for command `tray.set_state`";
+      if (!Array.isArray(alerts) || alerts.length > 5) throw "invalid args `alerts` for command `tray.set_state`";
+      trayStates.push({ state, tooltip, alerts, muted: muted === true });
+      return null;
+    },
+    "tray.watch"({ channel }) {
+      watchers.tray.push(channelIdOf(channel));
+      return null;
+    },
+    "power.watch"({ channel }) {
+      watchers.power.push(channelIdOf(channel));
+      return null;
+    },
+    "autostart.get"() {
+      return { enabled: autostart.enabled };
+    },
+    "autostart.set"({ enabled }) {
+      if (typeof enabled !== "boolean") throw "invalid args `enabled` for command `autostart.set`: expected a boolean";
+      autostart.enabled = enabled;
+      return { enabled };
+    },
     "opener.open_url"({ url }) {
       if (!/^(https?:|mailto:|tel:)/.test(url)) throw `Not allowed to open url ${url}`;
       openedUrls.push(url);
@@ -155,6 +195,12 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
 
   async function handle(cmd, args) {
     calls.push({ cmd, args });
+    const fault = contractFault(contract, cmd, args ?? {});
+    if (fault) {
+      contractFaults.push({ cmd, args, fault });
+      console.error(`the document called the host outside the bridge contract: ${fault}`);
+      return { ok: false, error: fault };
+    }
     const command = Object.hasOwn(commands, cmd) ? commands[cmd] : null;
     if (!command) return { ok: false, error: `Command ${cmd} not found` };
     try {
@@ -175,15 +221,31 @@ export function createFakeHost({ tokens = {}, mockOrigins = null } = {}) {
     for (const id of watchers.network) await deliver(id, { online });
   }
 
+  /** As the user picking a tray menu item: "check-now", "mute", "unmute", or "open" with a view. */
+  async function pickTrayItem(action, view) {
+    for (const id of watchers.tray) await deliver(id, view === undefined ? { action } : { action, view });
+  }
+
+  /** As the session going to sleep (true) or waking (false). */
+  async function setSleeping(sleeping) {
+    for (const id of watchers.power) await deliver(id, { sleeping });
+  }
+
   return {
     handle,
     keychain,
+    mirror,
     calls,
+    contractFaults,
     openedUrls,
     commands,
     notifications,
     clickNotification,
     setOnline,
+    trayStates,
+    autostart,
+    pickTrayItem,
+    setSleeping,
     attach: (send) => void (deliver = send),
   };
 }

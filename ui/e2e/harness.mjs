@@ -201,6 +201,11 @@ export async function startApp({
       await context.close().catch(() => {});
       await Promise.all([server.close(), mocks?.close()]);
       rmSync(profileDir, { recursive: true, force: true });
+      // A call the real host would refuse fails the test that made it, whatever it asserted.
+      if (host.contractFaults.length > 0) {
+        const faults = host.contractFaults.map(({ fault }) => fault).join("\n");
+        throw new Error(`the document called the host outside config/bridge-contract.json:\n${faults}`);
+      }
     },
   };
 

@@ -1,6 +1,30 @@
 #include "bridge/command_registry.hpp"
 
+#include <algorithm>
+#include <optional>
+
+#include "bridge/bridge_contract.generated.hpp"
+
 namespace torvane::bridge {
+
+namespace {
+
+// The first argument the contract does not declare for `name`. The services' decoders read only
+// the keys they know; this keeps a call with any other out of them. A command the contract does
+// not list is left alone here: the contract test fails until it is declared.
+std::optional<std::string> undeclared_argument(std::string_view name, const Json& args) {
+  if (!args.is_object() ||
+      std::ranges::find(kDeclaredCommands, name) == std::end(kDeclaredCommands))
+    return std::nullopt;
+  for (const auto& item : args.items()) {
+    const std::pair<std::string_view, std::string_view> pair{name, item.key()};
+    if (std::ranges::find(kDeclaredArguments, pair) == std::end(kDeclaredArguments))
+      return item.key();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::shared_ptr<GBytes> adopt_bytes(GBytes* bytes) {
   return std::shared_ptr<GBytes>(bytes, g_bytes_unref);
@@ -37,6 +61,10 @@ void CommandRegistry::dispatch(const CapabilitySet& granted, std::string_view na
     respond(Outcome::failure("Command " + std::string(name) + " not allowed by ACL"));
     return;
   }
+  if (auto key = undeclared_argument(name, args)) {
+    respond(Outcome::failure(invalid_args(name, *key, kUndeclaredArgumentReason)));
+    return;
+  }
   it->second.handler(args, std::move(respond));
 }
 
@@ -46,6 +74,12 @@ void CommandRegistry::add_document_gone_hook(std::function<void()> hook) {
 
 void CommandRegistry::document_gone() const {
   for (const auto& hook : document_gone_hooks_) hook();
+}
+
+std::vector<std::string> CommandRegistry::commands() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : entries_) names.push_back(name);
+  return names;
 }
 
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason) {

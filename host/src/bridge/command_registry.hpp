@@ -67,7 +67,8 @@ class CommandRegistry {
   void add_service_operation(std::string_view service, std::string_view operation, Handler handler);
 
   // Runs the command or answers with "Command {name} not found" /
-  // "Command {name} not allowed by ACL".
+  // "Command {name} not allowed by ACL" / the "invalid args" text naming an argument the bridge
+  // contract does not declare for the command (config/bridge-contract.json).
   void dispatch(const CapabilitySet& granted, std::string_view name, const Json& args,
                 Respond respond) const;
 
@@ -75,6 +76,9 @@ class CommandRegistry {
   // view destroyed. What it started and what still runs answers no one, so a service stops it.
   void add_document_gone_hook(std::function<void()> hook);
   void document_gone() const;
+
+  // The names of every registered command, sorted.
+  std::vector<std::string> commands() const;
 
  private:
   struct Entry {

@@ -11,7 +11,7 @@ export interface DesktopNotification {
 }
 
 export function notify(notification: DesktopNotification): Promise<void> {
-  return invoke<null>("notification.notify", { ...notification }).then(() => undefined);
+  return invoke("notification.notify", { ...notification }).then(() => undefined);
 }
 
 /** A channel the host sends a watch's messages to, in order. */
@@ -27,7 +27,7 @@ export async function watchNotificationClicks(onClick: (target: string) => void)
     const target = (message as { target?: unknown } | null)?.target;
     if (typeof target === "string") onClick(target);
   });
-  await invoke<null>("notification.watch_clicks", { channel });
+  await invoke("notification.watch_clicks", { channel });
 }
 
 /** Calls `onChange` with the desktop's connectivity now and on each change. */

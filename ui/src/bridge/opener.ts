@@ -8,12 +8,11 @@ import { invoke } from "./invoke";
  * or with `openWith`, one of the browsers the host knows ("firefox", "chromium", …).
  * Resolves once the handler has been started. */
 export function openUrl(url: string, openWith?: string): Promise<void> {
-  const args: Record<string, unknown> = { url };
-  if (openWith !== undefined) args.with = openWith;
-  return invoke<null>("opener.open_url", args).then(() => undefined);
+  const args = openWith === undefined ? { url } : { url, with: openWith };
+  return invoke("opener.open_url", args).then(() => undefined);
 }
 
 /** Shows the folder holding the file at the absolute `path` in the desktop's file manager. */
 export function revealItemInDir(path: string): Promise<void> {
-  return invoke<null>("opener.reveal_item_in_dir", { path }).then(() => undefined);
+  return invoke("opener.reveal_item_in_dir", { path }).then(() => undefined);
 }

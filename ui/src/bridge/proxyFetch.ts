@@ -2,7 +2,7 @@
  * The document's fetch: every HTTP request leaves through the host's proxy (http.fetch), which
  * admits only the provider origins. Loaded lazily, on the first request.
  */
-import { invoke } from "./invoke";
+import { invoke, type CommandAnswer, type CommandArgs } from "./invoke";
 
 /**
  * Settings only the host reads; the dashboard itself never sets them. There is no proxy setting:
@@ -33,22 +33,11 @@ export interface ProbeInit {
   timeoutMs?: number;
 }
 
-export interface ProbeResult {
-  status: number;
-  ok: boolean;
-  latencyMs: number;
-}
+export type ProbeResult = CommandAnswer<"http.probe">;
 
 type HeaderPair = [string, string];
 
-interface HostAnswer {
-  status: number;
-  statusText: string;
-  url: string;
-  headers: HeaderPair[];
-  body: string;
-  bodyEncoding: "utf8" | "base64";
-}
+type HostAnswer = CommandAnswer<"http.fetch">;
 
 export const REQUEST_CANCELLED = "Request cancelled";
 
@@ -67,7 +56,7 @@ export async function proxyFetch(input: string | URL, init: ProxyFetchInit = {})
   if (signal?.aborted) throw REQUEST_CANCELLED;
 
   const id = ++lastId;
-  const answer = await callCancellable<HostAnswer>(
+  const answer = await callCancellable(
     "http.fetch",
     withoutUndefined({
       id,
@@ -92,7 +81,7 @@ export async function proxyFetch(input: string | URL, init: ProxyFetchInit = {})
 export async function probe(url: string, init: ProbeInit = {}): Promise<ProbeResult> {
   if (init.signal?.aborted) throw REQUEST_CANCELLED;
   const id = ++lastId;
-  return callCancellable<ProbeResult>(
+  return callCancellable(
     "http.probe",
     withoutUndefined({ id, url, headers: headerList(init.headers), timeoutMs: init.timeoutMs }),
     id,
@@ -195,19 +184,19 @@ class ReadonlyHeaders extends Headers {
 }
 
 /** Sends one host call that the signal can abort: the page fails at once, the host is told to stop. */
-function callCancellable<T>(
-  command: string,
-  args: Record<string, unknown>,
+function callCancellable<C extends "http.fetch" | "http.probe">(
+  command: C,
+  args: CommandArgs<C>,
   id: number,
   signal: AbortSignal | null | undefined,
-): Promise<T> {
-  return new Promise<T>((resolve, reject) => {
+): Promise<CommandAnswer<C>> {
+  return new Promise<CommandAnswer<C>>((resolve, reject) => {
     const onAbort = () => {
       invoke("http.cancel", { id }).catch(() => undefined);
       reject(REQUEST_CANCELLED);
     };
     signal?.addEventListener("abort", onAbort, { once: true });
-    invoke<T>(command, args)
+    invoke<"http.fetch" | "http.probe">(command, args)
       .then(resolve, reject)
       .finally(() => signal?.removeEventListener("abort", onAbort));
   });
@@ -251,6 +240,7 @@ function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {
   return bytes;
 }
 
-function withoutUndefined(args: Record<string, unknown>): Record<string, unknown> {
-  return Object.fromEntries(Object.entries(args).filter(([, value]) => value !== undefined));
+/** The same arguments with the absent ones left out, as the host reads them. */
+function withoutUndefined<T extends object>(args: T): T {
+  return Object.fromEntries(Object.entries(args).filter(([, value]) => value !== undefined)) as T;
 }

@@ -1,27 +1,17 @@
 /**
  * The host's update service and restart, as the update hook uses them.
  */
-import { invoke } from "./invoke";
+import { invoke, type CommandAnswer, type CommandEvent } from "./invoke";
 
 /** A newer release the host found; `rid` names it for the download. */
-export interface UpdateRecord {
-  rid: number;
-  currentVersion: string;
-  version: string;
-  date?: string;
-  body?: string;
-  rawJson: unknown;
-}
+export type UpdateRecord = NonNullable<CommandAnswer<"updater.check">>;
 
-export type DownloadEvent =
-  | { event: "Started"; data: { contentLength: number | null } }
-  | { event: "Progress"; data: { chunkLength: number } }
-  | { event: "Finished"; data?: null };
+export type DownloadEvent = CommandEvent<"updater.download_and_install">;
 
 /** The newer release, or null when there is none or the host's build has no update service. */
 export function checkForUpdate(): Promise<UpdateRecord | null> {
   if (window.__TORVANE_FEATURES__?.updater === false) return Promise.resolve(null);
-  return invoke<UpdateRecord | null>("updater.check");
+  return invoke("updater.check");
 }
 
 /** Downloads, verifies and installs the release `rid`; `onEvent` sees the download as it goes. */
@@ -29,10 +19,10 @@ export function downloadAndInstall(rid: number, onEvent: (event: DownloadEvent) 
   const Channel = window.__TORVANE__?.Channel;
   if (!Channel) return Promise.reject("Torvane host bridge is not available");
   const channel = new Channel((message) => onEvent(message as DownloadEvent));
-  return invoke<null>("updater.download_and_install", { rid, onEvent: channel }).then(() => undefined);
+  return invoke("updater.download_and_install", { rid, onEvent: channel }).then(() => undefined);
 }
 
 /** Starts the program afresh; the promise stays pending while the process is replaced. */
 export function restart(): Promise<void> {
-  return invoke<null>("process.restart").then(() => undefined);
+  return invoke("process.restart").then(() => undefined);
 }

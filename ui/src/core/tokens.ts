@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import { invoke } from "../bridge/invoke";
+import { invoke, type CommandAnswer, type CommandArgs } from "../bridge/invoke";
 import type { TokenMap } from "./appStore";
 import { PROVIDER_IDS, type ProviderId } from "./providers";
 
@@ -42,8 +42,10 @@ function asVaultError(value: unknown): VaultError | null {
   return { kind: kind as VaultErrorKind, message };
 }
 
-function vaultCall<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
-  return invoke<T>(cmd, args).catch((rejection: unknown) => Promise.reject(readVaultError(rejection)));
+type VaultCommand = "get_token" | "set_token" | "delete_token";
+
+function vaultCall<C extends VaultCommand>(cmd: C, args: CommandArgs<C>): Promise<CommandAnswer<C>> {
+  return invoke<VaultCommand>(cmd, args).catch((rejection: unknown) => Promise.reject(readVaultError(rejection)));
 }
 
 /**
@@ -68,7 +70,7 @@ function keychainFault(errors: readonly (VaultError | null)[]): KeychainFault {
 export async function loadTokens(): Promise<TokenMap> {
   const answers = await Promise.all(
     PROVIDER_IDS.map((service) =>
-      vaultCall<unknown>("get_token", { service }).then(
+      vaultCall("get_token", { service }).then(
         (token) => ({ token: typeof token === "string" ? token : "", error: null }),
         (error: VaultError) => ({ token: "", error }),
       ),

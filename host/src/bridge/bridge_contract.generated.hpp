@@ -1,0 +1,68 @@
+// Generated from config/bridge-contract.json by ui/scripts/generate-bridge-contract.mjs:
+// edit the contract and run the script, not this file.
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+namespace torvane::bridge {
+
+inline constexpr std::string_view kUndeclaredArgumentReason = "not an argument of this command";
+
+inline constexpr std::string_view kDeclaredCommands[] = {
+    "get_token",
+    "set_token",
+    "delete_token",
+    "http.fetch",
+    "http.probe",
+    "http.cancel",
+    "opener.open_url",
+    "opener.reveal_item_in_dir",
+    "mirror.write",
+    "mirror.read",
+    "network.watch",
+    "notification.notify",
+    "notification.watch_clicks",
+    "notification.request_permission",
+    "notification.is_permission_granted",
+    "updater.check",
+    "updater.download_and_install",
+    "process.restart",
+};
+
+// (command, argument name) for every argument a declared command takes.
+inline constexpr std::pair<std::string_view, std::string_view> kDeclaredArguments[] = {
+    {"get_token", "service"},
+    {"set_token", "service"},
+    {"set_token", "token"},
+    {"delete_token", "service"},
+    {"http.fetch", "id"},
+    {"http.fetch", "method"},
+    {"http.fetch", "url"},
+    {"http.fetch", "headers"},
+    {"http.fetch", "body"},
+    {"http.fetch", "bodyBase64"},
+    {"http.fetch", "maxRedirections"},
+    {"http.fetch", "connectTimeout"},
+    {"http.fetch", "proxy"},
+    {"http.fetch", "danger"},
+    {"http.probe", "id"},
+    {"http.probe", "url"},
+    {"http.probe", "headers"},
+    {"http.probe", "timeoutMs"},
+    {"http.cancel", "id"},
+    {"opener.open_url", "url"},
+    {"opener.open_url", "with"},
+    {"opener.reveal_item_in_dir", "path"},
+    {"mirror.write", "key"},
+    {"mirror.write", "value"},
+    {"network.watch", "channel"},
+    {"notification.notify", "title"},
+    {"notification.notify", "body"},
+    {"notification.notify", "target"},
+    {"notification.watch_clicks", "channel"},
+    {"updater.download_and_install", "rid"},
+    {"updater.download_and_install", "onEvent"},
+};
+
+}  // namespace torvane::bridge

@@ -1,0 +1,31 @@
+// Generated from config/bridge-contract.json by ui/scripts/generate-bridge-contract.mjs:
+// edit the contract and run the script, not this file.
+
+/** An event channel the page made (`window.__TORVANE__.Channel`); it travels as its id. */
+export type HostChannel = object;
+
+export interface BridgeCommands {
+  "get_token": { args: { service: string }; answer: string };
+  "set_token": { args: { service: string; token: string }; answer: null };
+  "delete_token": { args: { service: string }; answer: null };
+  "http.fetch": { args: { id: number | string; method: string; url: string; headers?: [string, string][]; body?: string | null; bodyBase64?: string; maxRedirections?: number; connectTimeout?: number; proxy?: never; danger?: { acceptInvalidCerts?: boolean; acceptInvalidHostnames?: boolean } }; answer: { status: number; statusText: string; url: string; headers: [string, string][]; body: string; bodyEncoding: "utf8" | "base64" } };
+  "http.probe": { args: { id?: number | string; url: string; headers?: [string, string][]; timeoutMs?: number }; answer: { status: number; ok: boolean; latencyMs: number } };
+  "http.cancel": { args: { id: number | string }; answer: null };
+  "opener.open_url": { args: { url: string; with?: string }; answer: null };
+  "opener.reveal_item_in_dir": { args: { path: string }; answer: null };
+  "mirror.write": { args: { key: "torvane-workflows" | "torvane-has-seen-onboarding" | "torvane-desktop-notifications" | "torvane-vercel-team-id"; value: string | null }; answer: null };
+  "mirror.read": { args: Record<string, never>; answer: { entries: unknown } };
+  "network.watch": { args: { channel: HostChannel }; answer: { online: boolean }; events: { online: boolean } };
+  "notification.notify": { args: { title: string; body?: string; target?: string }; answer: null };
+  "notification.watch_clicks": { args: { channel: HostChannel }; answer: null; events: { target: string } };
+  "notification.request_permission": { args: Record<string, never>; answer: "granted" | "denied" | "prompt" | "prompt-with-rationale" };
+  "notification.is_permission_granted": { args: Record<string, never>; answer: boolean | null };
+  "updater.check": { args: Record<string, never>; answer: { rid: number; currentVersion: string; version: string; date?: string; body?: string; rawJson: unknown } | null };
+  "updater.download_and_install": { args: { rid: number; onEvent: HostChannel }; answer: null; events: { event: "Started"; data: { contentLength: number | null } } | { event: "Progress"; data: { chunkLength: number } } | { event: "Finished"; data?: null } };
+  "process.restart": { args: Record<string, never>; answer: never };
+}
+
+export type CommandName = keyof BridgeCommands;
+export type CommandArgs<C extends CommandName> = BridgeCommands[C]["args"];
+export type CommandAnswer<C extends CommandName> = BridgeCommands[C]["answer"];
+export type CommandEvent<C extends CommandName> = BridgeCommands[C] extends { events: infer E } ? E : never;
