@@ -21,9 +21,8 @@ const BEING_MOVED = [
   ["src/alerting/trayState.ts", "src/topology/model.ts"], // being moved
   ["src/alerting/trayState.test.ts", "src/topology/model.ts"], // being moved
   ["src/providers/httpAnswer.ts", "src/providers/rateLimitedFetch.ts"], // being moved
+  ["src/core/mirrorStart.ts", "src/dialogs/toast.ts"], // being moved
   ["src/providers/rateLimitedFetch.ts", "src/providers/httpAnswer.ts"], // being moved
-  ["src/alerting/desktopNotifier.ts", "src/shell/toaster.ts"], // being moved
-  ["src/dialogs/dialogs.test.tsx", "src/shell/Toaster.tsx"], // being moved
 ];
 
 const exactly = (file) => `^${file.replace(/[.]/g, "\\.")}$`;

@@ -5,15 +5,12 @@ import "./styles/onboarding.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { startAlerting } from "./alerting/start";
-import { setNoticeDisplay } from "./core/notices";
 import { QueryProvider, createQueryClient, openSnapshotCache } from "./providers/queryClient";
-import { showToast } from "./dialogs/toast";
 import { RootGate } from "./shell/RootGate";
 import { beginGateStartup } from "./shell/rootGate";
 
 // Where a start goes inside the page: bench/start_timeline.mjs reads these marks.
 performance.mark("start:script");
-setNoticeDisplay(showToast);
 startAlerting();
 
 /** How long the first draw waits for the snapshot and the keychain: both are in well before. */

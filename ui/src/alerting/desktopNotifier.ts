@@ -1,7 +1,6 @@
 import { notify, watchNotificationClicks } from "../bridge/notifications";
 import type { AppState } from "../core/appStore";
 import { useConsoleFocus } from "../core/consoleFocus";
-import { watchNewNotifications } from "../shell/toaster";
 import { decideNotification, routeOf, type NotifyCandidate, type WindowFocus } from "./desktopNotify";
 import { useDesktopSettings } from "./desktopSettings";
 
@@ -30,11 +29,9 @@ export function openTarget(app: AppStoreLike, target: string): void {
   app.getState().setActiveView(route.view);
 }
 
-/** New records go to the desktop as the toasts do, and clicks come back as views, for the life of the document. */
-export function startDesktopNotifications(app: AppStoreLike): () => void {
-  const stop = watchNewNotifications(app, (record) => sendCandidate(app, record));
+/** Clicks on desktop notifications come back as views, for the life of the document. */
+export function followNotificationClicks(app: AppStoreLike): void {
   watchNotificationClicks((target) => openTarget(app, target)).catch((error) =>
     console.warn("Notification clicks are not watched", error),
   );
-  return stop;
 }

@@ -2,7 +2,7 @@ import { useAppStore } from "../core/appStore";
 import { rateLimitedFetch } from "../providers/rateLimitedFetch";
 import { sessionAlerts } from "./alertBook";
 import { useConnectivity, watchConnectivity } from "./connectivity";
-import { startDesktopNotifications } from "./desktopNotifier";
+import { followNotificationClicks } from "./desktopNotifier";
 import { providerAlertListeners } from "./providerAlerts";
 import { watchTokenAttention } from "./tokenAttention";
 
@@ -19,5 +19,5 @@ export function startAlerting(): void {
   });
   rateLimitedFetch.onAnswer(providers.answer);
   rateLimitedFetch.onTransportError(providers.failure);
-  startDesktopNotifications(useAppStore);
+  followNotificationClicks(useAppStore);
 }

@@ -1,6 +1,6 @@
 import type { AnchorHTMLAttributes, MouseEvent } from "react";
 import { errorText } from "../bridge/invoke";
-import { showNotice } from "./notices";
+import { notify } from "./notices";
 
 interface OpenerModule {
   openUrl?: (url: string) => Promise<unknown>;
@@ -39,7 +39,7 @@ export async function openExternal(url: string): Promise<void> {
     await openUrl(url);
   } catch (error) {
     // The host refused the address or its handler failed: say so, or the click seems dead.
-    showNotice("error", "No se pudo abrir el enlace", errorText(error));
+    notify({ service: "external", severity: "error", title: "No se pudo abrir el enlace", body: errorText(error), windowOnly: true });
   }
 }
 

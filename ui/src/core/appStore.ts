@@ -19,6 +19,9 @@ export interface NotificationFields {
   body: string;
   /** Kept in the history only: no toast, no desktop notification. */
   quiet?: boolean;
+  /** Tells of the window itself or answers what the user just did there (an import, a link): a
+   * toast at once, whatever came before it, and never a desktop notification. */
+  windowOnly?: boolean;
   /** What the record tells of, such as a provider's alert key: records of one cause interrupt the
    * user at most once in a while. Absent: its service and title. */
   cause?: string;

@@ -1,13 +1,10 @@
-/** How a notice is put before the user: severity ("success", "error", "warning", "info"), title, detail. */
-export type NoticeDisplay = (severity: string, title: string, text?: string) => void;
+import { useAppStore, type NotificationFields } from "./appStore";
 
-let display: NoticeDisplay = (severity, title, text) => console.error(`[${severity}] ${title}`, text ?? "");
-
-/** The shell hands its toast in at start; until then notices only reach the console. */
-export function setNoticeDisplay(next: NoticeDisplay): void {
-  display = next;
-}
-
-export function showNotice(severity: string, title: string, text?: string): void {
-  display(severity, title, text);
+/**
+ * The one way to tell the user something: a record in the alerts history, which the alerting
+ * turns into a toast, a desktop notification or nothing, by the record's fields and the user's
+ * settings. Any room may call it; none shows a toast of its own.
+ */
+export function notify(fields: NotificationFields): void {
+  useAppStore.getState().addNotification(fields);
 }

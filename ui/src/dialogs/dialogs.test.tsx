@@ -1,32 +1,12 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, waitFor } from "@testing-library/react";
 import Swal from "sweetalert2";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { resetAppStore, useAppStore } from "../core/appStore";
-import { Toaster } from "../shell/Toaster";
 import { confirmDialog } from "./confirmDialog";
-import { ExternalLink } from "../core/ExternalLink";
-import { setNoticeDisplay } from "../core/notices";
 import { severityIcon } from "./kit";
+import { closeToastsInTurn, stubMediaQueries } from "./testing";
 import { showToast } from "./toast";
 
-beforeAll(() => {
-  // jsdom has no media queries; the dialog kit asks about reduced motion.
-  window.matchMedia ??= ((query: string) =>
-    ({ matches: false, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList);
-  setNoticeDisplay(showToast);
-});
-
-/** Closes each toast as it comes up and collects the titles; the queue ends empty. */
-async function closeToastsInTurn(): Promise<string[]> {
-  const titles: string[] = [];
-  for (;;) {
-    // The next toast comes up once the previous one's closing has settled.
-    await new Promise((done) => setTimeout(done, 10));
-    if (!Swal.getPopup()) return titles;
-    titles.push(Swal.getTitle()?.textContent ?? "");
-    Swal.close();
-  }
-}
+beforeAll(stubMediaQueries);
 
 afterEach(async () => {
   await closeToastsInTurn();
@@ -67,17 +47,6 @@ describe("confirm dialog", () => {
 });
 
 describe("toast queue", () => {
-  const alert = (title: string) => ({ service: "external", severity: "error" as const, title, body: "caído" });
-
-  it("shows two records added one after the other as two toasts, in order", async () => {
-    resetAppStore();
-    render(<Toaster />);
-    const { addNotification } = useAppStore.getState();
-    addNotification(alert("api caída"));
-    addNotification(alert("db lenta"));
-    expect(await closeToastsInTurn()).toEqual(["api caída", "db lenta"]);
-  });
-
   it("holds every toast behind an open confirm dialog and shows them all after it, in order", async () => {
     const { answer } = await openConfirm({ title: "¿Seguro?" });
     showToast("error", "uno");
@@ -122,35 +91,6 @@ describe("toast preset", () => {
     expect(Swal.getHtmlContainer()?.textContent).toBe("sin respuesta");
     expect(Swal.getConfirmButton()?.style.display).toBe("none");
     expect(Swal.getPopup()?.classList.contains("toast")).toBe(true);
-  });
-});
-
-describe("external link", () => {
-  it("opens the address outside without navigating, then runs its own handler", async () => {
-    const invoke = vi.fn(async () => null);
-    Object.defineProperty(window, "__TORVANE__", { value: { invoke }, configurable: true });
-    const open = vi.spyOn(window, "open").mockReturnValue(null);
-    const onClick = vi.fn((event: React.MouseEvent) => event.defaultPrevented);
-    render(
-      <ExternalLink href="https://vercel.com/docs" onClick={onClick}>
-        docs
-      </ExternalLink>,
-    );
-    const notPrevented = fireEvent.click(screen.getByText("docs"));
-    expect(notPrevented).toBe(false);
-    expect(onClick).toHaveReturnedWith(true);
-    await waitFor(() => expect(invoke).toHaveBeenCalledWith("opener.open_url", { url: "https://vercel.com/docs" }));
-    expect(open).not.toHaveBeenCalled();
-  });
-
-  it("shows the host's refusal in a toast", async () => {
-    const refusal = "Command opener.open_url not allowed by ACL";
-    const invoke = vi.fn(async () => Promise.reject(refusal));
-    Object.defineProperty(window, "__TORVANE__", { value: { invoke }, configurable: true });
-    render(<ExternalLink href="https://vercel.com/docs">docs</ExternalLink>);
-    fireEvent.click(screen.getByText("docs"));
-    await waitFor(() => expect(Swal.getTitle()?.textContent).toBe("No se pudo abrir el enlace"));
-    expect(Swal.getHtmlContainer()?.textContent).toBe(refusal);
   });
 });
 

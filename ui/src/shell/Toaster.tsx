@@ -1,10 +1,9 @@
 import { useEffect } from "react";
+import { startNotices } from "../alerting/notifier";
 import { useAppStore } from "../core/appStore";
-import { showToast } from "../dialogs/toast";
-import { watchNewNotifications } from "./toaster";
 
-/** Turns new notification records into toasts, as far as their cause may interrupt; draws nothing itself. */
+/** Runs the notice pipeline while the shell is up, so records become toasts; draws nothing itself. */
 export function Toaster() {
-  useEffect(() => watchNewNotifications(useAppStore, (record) => showToast(record.severity, record.title, record.body)), []);
+  useEffect(() => startNotices(useAppStore), []);
   return null;
 }

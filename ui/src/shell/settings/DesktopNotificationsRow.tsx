@@ -3,8 +3,8 @@ import { useState } from "react";
 import { ALERTS_TARGET } from "../../alerting/desktopNotify";
 import { useDesktopSettings } from "../../alerting/desktopSettings";
 import { errorText } from "../../bridge/invoke";
-import { notify } from "../../bridge/notifications";
-import { showToast } from "../../dialogs/toast";
+import { notify as notifyDesktop } from "../../bridge/notifications";
+import { notify } from "../../core/notices";
 
 /** The opt-in to desktop notifications, with a button that sends one at once. */
 export function DesktopNotificationsRow() {
@@ -15,9 +15,9 @@ export function DesktopNotificationsRow() {
   const sendTest = async () => {
     setSending(true);
     try {
-      await notify({ title: "Torvane", body: "Las notificaciones del sistema funcionan.", target: ALERTS_TARGET });
+      await notifyDesktop({ title: "Torvane", body: "Las notificaciones del sistema funcionan.", target: ALERTS_TARGET });
     } catch (error) {
-      showToast("error", "No se pudo enviar la notificación", errorText(error));
+      notify({ service: "external", severity: "error", title: "No se pudo enviar la notificación", body: errorText(error), windowOnly: true });
     } finally {
       setSending(false);
     }

@@ -1,8 +1,8 @@
 import { Network, Plus, Upload } from "lucide-react";
 import { AnimatePresence, motion } from "motion/react";
 import { useCallback, useRef, useState, type ChangeEvent } from "react";
-import { showToast } from "../../dialogs/toast";
 import { useMotionTransition } from "../../core/motion";
+import { notify } from "../../core/notices";
 import { parseWorkflowExport } from "../importFile";
 import type { Workflow } from "../model";
 import { useWorkflowStore } from "../store";
@@ -20,11 +20,11 @@ async function importChosenFile(event: ChangeEvent<HTMLInputElement>) {
   if (!file) return;
   const result = parseWorkflowExport(await file.text());
   if (!result.ok) {
-    showToast("error", "No se pudo importar el workflow", result.error);
+    notify({ service: "external", severity: "error", title: "No se pudo importar el workflow", body: result.error, windowOnly: true });
     return;
   }
   useWorkflowStore.getState().importWorkflow(result.workflow);
-  showToast("success", "Workflow importado", result.workflow.name);
+  notify({ service: "external", severity: "success", title: "Workflow importado", body: result.workflow.name, windowOnly: true });
 }
 
 /** Every workflow as a card; a click opens it, the menu acts on it. */

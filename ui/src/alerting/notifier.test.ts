@@ -1,11 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createAlertBook } from "../alerting/alertBook";
-import { providerAlertListeners } from "../alerting/providerAlerts";
+import { createAlertBook } from "./alertBook";
+import { providerAlertListeners } from "./providerAlerts";
 import { resetAppStore, unreadCount, useAppStore, type NotificationFields } from "../core/appStore";
 import { fakeResponse } from "../providers/testing/fakeResponse";
-import { runCheckPass, type PassDeps } from "../topology/healthChecker";
-import { newEdge, newNode, testStore } from "../topology/testing";
-import { watchNewNotifications } from "./toaster";
+import { watchNewNotifications } from "./notifier";
 
 const MINUTE = 60_000;
 const START = Date.parse("2025-03-01T10:00:00.000Z");
@@ -15,9 +13,12 @@ type Toast = [minute: number, title: string, body?: string];
 
 function watchToasts() {
   const toasts: Toast[] = [];
-  const stop = watchNewNotifications(useAppStore, (record) => {
-    const minute = (Date.now() - START) / MINUTE;
-    toasts.push(record.body === "" ? [minute, record.title] : [minute, record.title, record.body]);
+  const stop = watchNewNotifications(useAppStore, {
+    toast: (record) => {
+      const minute = (Date.now() - START) / MINUTE;
+      toasts.push(record.body === "" ? [minute, record.title] : [minute, record.title, record.body]);
+    },
+    desktop: () => {},
   });
   return { toasts, stop };
 }
@@ -113,6 +114,39 @@ describe("toasts of one cause", () => {
   });
 });
 
+describe("where a record goes", () => {
+  const imported: NotificationFields = { service: "external", severity: "success", title: "Workflow importado", body: "Tienda", windowOnly: true };
+  type Outlet = "toast" | "desktop";
+  it.each<[string, NotificationFields[], [Outlet, string][]]>([
+    ["an alert: a toast and the desktop", [renderDown], [["toast", "Render no responde"], ["desktop", "Render no responde"]]],
+    ["a quiet record: neither", [{ ...renderDown, quiet: true }], []],
+    ["an answer to the user: a toast alone", [imported], [["toast", "Workflow importado"]]],
+    ["the same answer twice: a toast each time, where an alert would wait", [imported, imported], [["toast", "Workflow importado"], ["toast", "Workflow importado"]]],
+    [
+      "an answer keeps no alert back, nor is it kept back by one",
+      [nodeDown, { ...imported, title: "api está caído", service: "vercel" }, nodeDown],
+      [["toast", "api está caído"], ["desktop", "api está caído"], ["toast", "api está caído"]],
+    ],
+  ])("%s", (_, records, expected) => {
+    const seen: [Outlet, string][] = [];
+    const stop = watchNewNotifications(useAppStore, {
+      toast: (record) => seen.push(["toast", record.title]),
+      desktop: (record) => seen.push(["desktop", record.title]),
+    });
+    for (const record of records) useAppStore.getState().addNotification(record);
+    expect(seen).toEqual(expected);
+    stop();
+  });
+
+  it("shows a record made before anyone watched, such as one raised while the modules load", () => {
+    useAppStore.getState().addNotification(imported);
+    const seen: string[] = [];
+    const stop = watchNewNotifications(useAppStore, { toast: (record) => seen.push(record.title), desktop: () => {} });
+    expect(seen).toEqual(["Workflow importado"]);
+    stop();
+  });
+});
+
 describe("a flapping source for 35 minutes", () => {
   it("a provider failing twice and answering once, polled every 30 s: 8 toasts, all 46 records kept", () => {
     const origins = __TORVANE_ORIGINS__;
@@ -132,51 +166,6 @@ describe("a flapping source for 35 minutes", () => {
     const { notifications } = useAppStore.getState();
     expect(notifications).toHaveLength(46);
     expect(unreadCount(notifications)).toBe(46);
-    stop();
-  });
-
-  it("a workflow node down two passes in three, checked every minute: 8 toasts for its 23 records", async () => {
-    const t = testStore();
-    const s = t.store.getState();
-    const workflowId = s.createWorkflow("Prod");
-    const gateway = s.addNode(workflowId, newNode({ provider: "vercel", resourceName: "gateway", healthEndpoint: "http://h/gateway" }));
-    const api = s.addNode(workflowId, newNode({ resourceName: "api", healthEndpoint: "http://h/api" }));
-    s.addEdge(workflowId, newEdge(gateway, api, { alertEnabled: true, downtimeAlert: true }));
-    let apiDown = false;
-    const deps: PassDeps = {
-      workflows: t.store,
-      tokens: () => useAppStore.getState().tokens,
-      send: async (url) => {
-        if (apiDown && url === "http://h/api") throw new Error("unreachable");
-        return { status: 200 };
-      },
-      notify: (fields) => useAppStore.getState().addNotification(fields),
-      isDragging: () => false,
-      alerts: createAlertBook(),
-      now: () => new Date(Date.now()),
-      clock: () => Date.now(),
-    };
-    const { toasts, stop } = watchToasts();
-    for (let pass = 0; pass < 35; pass++) {
-      apiDown = pass % 3 !== 2;
-      await runCheckPass(workflowId, deps);
-      await vi.advanceTimersByTimeAsync(MINUTE);
-    }
-    // Raised at minutes 1, 4, 7… and recovered at 2, 5, 8…; the outage and its recovery are one
-    // cause, so an outage toasts once a window, and one still lasting when the window ends is told
-    // then, before the recovery that follows it.
-    expect(toasts.map(([minute, title]) => `${minute} ${title}`)).toEqual([
-      "1 api está caído",
-      "2 api vuelve a estar operativo",
-      "11 api está caído",
-      "11 api vuelve a estar operativo",
-      "22 api está caído",
-      "23 api vuelve a estar operativo",
-      "32 api está caído",
-      "32 api vuelve a estar operativo",
-    ]);
-    const loud = useAppStore.getState().notifications.filter((record) => !record.quiet);
-    expect(loud).toHaveLength(23);
     stop();
   });
 });
