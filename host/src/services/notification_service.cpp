@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bridge/page_scripts.hpp"
+#include "glib/callback.hpp"
 
 namespace torvane::services {
 
@@ -119,7 +120,7 @@ void on_notified(GObject* source, GAsyncResult* result, gpointer user_data);
 // The bus is fetched without blocking: the first call connects, and a slow or absent bus must
 // not freeze the window.
 void on_bus(GObject*, GAsyncResult* result, gpointer user_data) {
-  std::unique_ptr<PendingNotify> pending(static_cast<PendingNotify*>(user_data));
+  auto pending = glib::take_from_callback<PendingNotify>(user_data);
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, &error);
   if (!bus) {
@@ -138,11 +139,11 @@ void on_bus(GObject*, GAsyncResult* result, gpointer user_data) {
                     pending->body.c_str(), pending->target ? open_action : no_actions, &hints, -1);
   g_dbus_connection_call(bus, kBusName, kObjectPath, kBusName, "Notify", parameters,
                          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified,
-                         pending.release());
+                         glib::hand_to_callback(std::move(pending)));
 }
 
 void on_notified(GObject* source, GAsyncResult* result, gpointer user_data) {
-  std::unique_ptr<PendingNotify> pending(static_cast<PendingNotify*>(user_data));
+  auto pending = glib::take_from_callback<PendingNotify>(user_data);
   g_autoptr(GError) error = nullptr;
   g_autoptr(GVariant) reply =
       g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);

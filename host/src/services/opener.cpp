@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "bridge/page_scripts.hpp"
+#include "glib/callback.hpp"
 #include "services/opener_scope.hpp"
 
 namespace torvane::services {
@@ -31,7 +32,7 @@ struct LaunchRequest {
 };
 
 void on_default_launched(GObject*, GAsyncResult* result, gpointer user_data) {
-  std::unique_ptr<LaunchRequest> request(static_cast<LaunchRequest*>(user_data));
+  auto request = glib::take_from_callback<LaunchRequest>(user_data);
   g_autoptr(GError) error = nullptr;
   if (g_app_info_launch_default_for_uri_finish(result, &error)) {
     request->respond(Outcome::success());
@@ -65,7 +66,7 @@ Outcome launch_with(const std::string& program, const std::string& url) {
 void launch_default(const std::string& uri, Respond respond) {
   g_app_info_launch_default_for_uri_async(
       uri.c_str(), nullptr, nullptr, on_default_launched,
-      std::make_unique<LaunchRequest>(std::move(respond)).release());
+      glib::hand_to_callback(std::make_unique<LaunchRequest>(std::move(respond))));
 }
 
 bool may_launch(OpenerState& state) { return state.rate.admit(state.clock()); }

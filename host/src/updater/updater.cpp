@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "glib/callback.hpp"
 #include "updater/minisign.hpp"
 #include "updater/worker.hpp"
 
@@ -174,7 +175,7 @@ void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, In
   g_subprocess_communicate_utf8_async(
       process, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Waiting> waiting(static_cast<Waiting*>(data));
+        auto waiting = glib::take_from_callback<Waiting>(data);
         g_autoptr(GSubprocess) process = G_SUBPROCESS(source);  // the reference newv gave us
         g_autofree char* errors = nullptr;
         g_autoptr(GError) error = nullptr;
@@ -189,7 +190,7 @@ void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, In
         if (!failure) waiting->self->offers_.erase(waiting->rid);
         waiting->done(std::move(failure));
       },
-      waiting.release());
+      glib::hand_to_callback(std::move(waiting)));
 }
 
 }  // namespace torvane::updater

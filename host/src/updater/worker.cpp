@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "glib/callback.hpp"
+
 namespace torvane::updater {
 
 namespace {
@@ -19,7 +21,7 @@ void on_worker(GTask* task, gpointer, gpointer job, GCancellable*) {
 }
 
 void on_done(GObject*, GAsyncResult*, gpointer data) {
-  std::unique_ptr<Job> job(static_cast<Job*>(data));
+  auto job = glib::take_from_callback<Job>(data);
   job->then();
 }
 
@@ -27,7 +29,7 @@ void on_done(GObject*, GAsyncResult*, gpointer data) {
 
 void run_on_worker(std::function<void()> work, std::function<void()> then) {
   auto job = std::make_unique<Job>(Job{std::move(work), std::move(then)});
-  Job* raw = job.release();  // taken back in on_done
+  gpointer raw = glib::hand_to_callback(std::move(job));  // taken back in on_done
   GTask* task = g_task_new(nullptr, nullptr, on_done, raw);
   g_task_set_task_data(task, raw, nullptr);
   g_task_run_in_thread(task, on_worker);

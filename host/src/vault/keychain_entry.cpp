@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "glib/callback.hpp"
+
 namespace torvane::vault {
 namespace {
 
@@ -86,9 +88,6 @@ struct Job {
 
 using JobPtr = std::unique_ptr<Job>;
 
-gpointer hand_over(JobPtr job) { return job.release(); }
-JobPtr take_back(gpointer data) { return JobPtr(static_cast<Job*>(data)); }
-
 GHashTable* new_attributes(const std::string& user, bool with_application) {
   GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
   g_hash_table_insert(attributes, g_strdup("service"), g_strdup(kServiceName));
@@ -121,7 +120,7 @@ std::string several_matches(const GList* items) {
 }
 
 void on_written(GObject* source, GAsyncResult* result, gpointer data) {
-  JobPtr job = take_back(data);
+  JobPtr job = glib::take_from_callback<Job>(data);
   g_autoptr(GError) error = nullptr;
   gboolean ok = SECRET_IS_ITEM(source)
                     ? secret_item_set_secret_finish(SECRET_ITEM(source), result, &error)
@@ -134,7 +133,7 @@ void on_written(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void on_removed(GObject* source, GAsyncResult* result, gpointer data) {
-  JobPtr job = take_back(data);
+  JobPtr job = glib::take_from_callback<Job>(data);
   g_autoptr(GError) error = nullptr;
   if (secret_item_delete_finish(SECRET_ITEM(source), result, &error)) {
     job->finish(nullptr);
@@ -163,18 +162,19 @@ void write_secret(JobPtr job) {
   g_autoptr(SecretValue) value = new_secret_value(job->request.secret);
   if (job->items != nullptr) {
     SecretItem* item = job->only_item();
-    secret_item_set_secret(item, value, nullptr, on_written, hand_over(std::move(job)));
+    secret_item_set_secret(item, value, nullptr, on_written,
+                           glib::hand_to_callback(std::move(job)));
     return;
   }
   g_autoptr(GHashTable) attributes = new_attributes(job->request.user, true);
   std::string label = entry_label(job->request.user);
   SecretService* service = job->service;
   secret_service_store(service, nullptr, attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
-                       value, nullptr, on_written, hand_over(std::move(job)));
+                       value, nullptr, on_written, glib::hand_to_callback(std::move(job)));
 }
 
 void on_collection_unlocked(GObject*, GAsyncResult* result, gpointer data) {
-  JobPtr job = take_back(data);
+  JobPtr job = glib::take_from_callback<Job>(data);
   g_autoptr(GError) error = nullptr;
   GList* unlocked = nullptr;
   secret_service_unlock_finish(job->service, result, &unlocked, &error);
@@ -192,7 +192,7 @@ void on_collection_unlocked(GObject*, GAsyncResult* result, gpointer data) {
 // A new item goes into the default collection. Unlocked here rather than inside the store, so
 // that a caller who stopped waiting while the prompt was open gets nothing stored behind its back.
 void on_collection(GObject*, GAsyncResult* result, gpointer data) {
-  JobPtr job = take_back(data);
+  JobPtr job = glib::take_from_callback<Job>(data);
   g_autoptr(GError) error = nullptr;
   job->collection = secret_collection_for_alias_finish(result, &error);
   if (error != nullptr) {
@@ -206,18 +206,18 @@ void on_collection(GObject*, GAsyncResult* result, gpointer data) {
   GList* objects = g_list_append(nullptr, job->collection);
   SecretService* service = job->service;
   secret_service_unlock(service, objects, nullptr, on_collection_unlocked,
-                        hand_over(std::move(job)));
+                        glib::hand_to_callback(std::move(job)));
   g_list_free(objects);
 }
 
 void create_secret(JobPtr job) {
   SecretService* service = job->service;
   secret_collection_for_alias(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr,
-                              on_collection, hand_over(std::move(job)));
+                              on_collection, glib::hand_to_callback(std::move(job)));
 }
 
 void on_found(GObject*, GAsyncResult* result, gpointer data) {
-  JobPtr job = take_back(data);
+  JobPtr job = glib::take_from_callback<Job>(data);
   g_autoptr(GError) error = nullptr;
   job->items = secret_service_search_finish(job->service, result, &error);
   if (error != nullptr) {
@@ -246,12 +246,12 @@ void on_found(GObject*, GAsyncResult* result, gpointer data) {
     read_secret(std::move(job));
   } else {
     SecretItem* item = job->only_item();
-    secret_item_delete(item, nullptr, on_removed, hand_over(std::move(job)));
+    secret_item_delete(item, nullptr, on_removed, glib::hand_to_callback(std::move(job)));
   }
 }
 
 void on_service(GObject*, GAsyncResult* result, gpointer data) {
-  JobPtr job = take_back(data);
+  JobPtr job = glib::take_from_callback<Job>(data);
   g_autoptr(GError) error = nullptr;
   job->service = secret_service_get_finish(result, &error);
   if (job->service == nullptr) {
@@ -264,7 +264,7 @@ void on_service(GObject*, GAsyncResult* result, gpointer data) {
   g_autoptr(GHashTable) attributes = new_attributes(job->request.user, false);
   SecretService* service = job->service;
   secret_service_search(service, nullptr, attributes, flags, nullptr, on_found,
-                        hand_over(std::move(job)));
+                        glib::hand_to_callback(std::move(job)));
 }
 
 }  // namespace
@@ -280,7 +280,8 @@ void run_keychain_request(KeychainRequest request, KeychainRespond answer) {
   auto job = std::make_unique<Job>();
   job->request = std::move(request);
   job->answer = std::move(answer);
-  secret_service_get(SECRET_SERVICE_OPEN_SESSION, nullptr, on_service, hand_over(std::move(job)));
+  secret_service_get(SECRET_SERVICE_OPEN_SESSION, nullptr, on_service,
+                     glib::hand_to_callback(std::move(job)));
 }
 
 }  // namespace torvane::vault
