@@ -28,6 +28,11 @@ inline constexpr std::string_view kDeclaredCommands[] = {
     "updater.check",
     "updater.download_and_install",
     "process.restart",
+    "tray.set_state",
+    "tray.watch",
+    "power.watch",
+    "autostart.get",
+    "autostart.set",
 };
 
 // (command, argument name) for every argument a declared command takes.
@@ -63,6 +68,13 @@ inline constexpr std::pair<std::string_view, std::string_view> kDeclaredArgument
     {"notification.watch_clicks", "channel"},
     {"updater.download_and_install", "rid"},
     {"updater.download_and_install", "onEvent"},
+    {"tray.set_state", "state"},
+    {"tray.set_state", "tooltip"},
+    {"tray.set_state", "alerts"},
+    {"tray.set_state", "muted"},
+    {"tray.watch", "channel"},
+    {"power.watch", "channel"},
+    {"autostart.set", "enabled"},
 };
 
 }  // namespace torvane::bridge
