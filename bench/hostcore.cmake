@@ -8,4 +8,4 @@ add_executable(baseline_webview_bench bench/baseline_webview.cpp)
 target_link_libraries(baseline_webview_bench PRIVATE PkgConfig::DEPS)
 
 add_executable(bridge_roundtrip_bench bench/bridge_roundtrip.cpp)
-target_link_libraries(bridge_roundtrip_bench PRIVATE torvane_core)
+target_link_libraries(bridge_roundtrip_bench PRIVATE torvane_app)

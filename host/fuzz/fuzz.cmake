@@ -19,7 +19,11 @@ add_library(torvane_fuzz_core STATIC
   host/src/updater/minisign.cpp
   host/src/updater/release_manifest.cpp
   host/src/updater/semver.cpp)
-target_include_directories(torvane_fuzz_core PUBLIC host/src)
+# The rooms' own header folders (see the top CMakeLists.txt), so these sources see what they do in
+# their rooms' libraries.
+foreach(room glib bridge assets services updater)
+  target_include_directories(torvane_fuzz_core PUBLIC "${TORVANE_ROOMS_DIR}/${room}")
+endforeach()
 target_link_libraries(torvane_fuzz_core PUBLIC PkgConfig::DEPS nlohmann_json::nlohmann_json)
 target_compile_options(torvane_fuzz_core PUBLIC ${FUZZ_FLAGS})
 target_compile_definitions(torvane_fuzz_core PUBLIC TORVANE_VERSION="${PROJECT_VERSION}")

@@ -11,7 +11,7 @@ add_executable(http_tests
   host/tests/support/http_test_server.cpp
   host/tests/support/raw_http_server.cpp)
 target_include_directories(http_tests PRIVATE host/tests)
-target_link_libraries(http_tests PRIVATE torvane_core torvane_gtest_main)
+target_link_libraries(http_tests PRIVATE torvane_services torvane_gtest_main)
 gtest_discover_tests(http_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
 
 # The proxy's benchmark links the same code as its tests.

@@ -3,7 +3,7 @@
 include(GoogleTest)
 add_executable(network_tests host/tests/network_test.cpp)
 target_include_directories(network_tests PRIVATE host/tests)
-target_link_libraries(network_tests PRIVATE torvane_core torvane_gtest_main)
+target_link_libraries(network_tests PRIVATE torvane_services torvane_gtest_main)
 add_test(NAME network_tests
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" -- $<TARGET_FILE:network_tests>)
 set_tests_properties(network_tests PROPERTIES TIMEOUT 60)

@@ -2,7 +2,7 @@
 include(GoogleTest)
 add_executable(notification_tests host/tests/notification_test.cpp)
 target_include_directories(notification_tests PRIVATE host/tests)
-target_link_libraries(notification_tests PRIVATE torvane_core torvane_gtest_main)
+target_link_libraries(notification_tests PRIVATE torvane_services torvane_gtest_main)
 add_test(NAME notification_tests
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" -- $<TARGET_FILE:notification_tests>)
 set_tests_properties(notification_tests PROPERTIES TIMEOUT 60)
@@ -11,7 +11,7 @@ set_tests_properties(notification_tests PROPERTIES TIMEOUT 60)
 # outside WebKit (the Notification tests above) keeps a later web view from loading.
 add_executable(notification_click_tests host/tests/notification_click_test.cpp)
 target_include_directories(notification_click_tests PRIVATE host/tests)
-target_link_libraries(notification_click_tests PRIVATE torvane_core torvane_gtest_main)
+target_link_libraries(notification_click_tests PRIVATE torvane_services torvane_gtest_main)
 add_test(NAME notification_click_tests
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" -- $<TARGET_FILE:notification_click_tests>)
 set_tests_properties(notification_click_tests PROPERTIES TIMEOUT 60)

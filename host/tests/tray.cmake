@@ -6,7 +6,7 @@ add_test(NAME tray_desktop
 set_tests_properties(tray_desktop PROPERTIES TIMEOUT 180)
 
 add_executable(tray_item_test host/tests/tray_item_test.cpp)
-target_link_libraries(tray_item_test PRIVATE torvane_core torvane_gtest_main)
+target_link_libraries(tray_item_test PRIVATE torvane_tray torvane_gtest_main)
 add_test(NAME tray_item
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --
           $<TARGET_FILE:tray_item_test>)

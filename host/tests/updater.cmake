@@ -12,7 +12,7 @@ add_executable(updater_tests
   host/tests/support/http_test_ca.cpp
   host/tests/support/http_test_server.cpp)
 target_include_directories(updater_tests PRIVATE host/tests)
-target_link_libraries(updater_tests PRIVATE torvane_core torvane_gtest_main)
+target_link_libraries(updater_tests PRIVATE torvane_updater torvane_gtest_main)
 gtest_discover_tests(updater_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
 
 # The real host binary, with a document that drives check → download → install → restart.
@@ -26,7 +26,7 @@ add_custom_command(
   VERBATIM)
 add_executable(torvane_updater_e2e_host host/src/main.cpp
                "${CMAKE_BINARY_DIR}/generated/updater_e2e_asset_table_data.cpp")
-target_link_libraries(torvane_updater_e2e_host PRIVATE torvane_core)
+target_link_libraries(torvane_updater_e2e_host PRIVATE torvane_app)
 add_test(NAME updater_end_to_end
   COMMAND "${CMAKE_SOURCE_DIR}/host/tests/support/headless-session.sh" --wm --
           "${CMAKE_SOURCE_DIR}/host/tests/updater_e2e.sh" "$<TARGET_FILE:torvane_updater_e2e_host>"
