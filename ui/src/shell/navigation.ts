@@ -8,8 +8,6 @@ export interface NavItem {
   id: string;
   label: string;
   icon: LucideIcon | typeof GithubMark;
-  /** Carried with the item for whoever lists views; the sidebar row does not paint with it. */
-  color: string;
   section: NavSectionKey;
 }
 
@@ -20,20 +18,19 @@ export const NAV_SECTIONS: readonly { key: NavSectionKey; label: string }[] = [
 ];
 
 function providerItem(id: ProviderId, icon: NavItem["icon"]): NavItem {
-  const { label, navColor } = PROVIDER_BY_ID[id];
-  return { id, label, icon, color: navColor, section: "main" };
+  return { id, label: PROVIDER_BY_ID[id].label, icon, section: "main" };
 }
 
 export const NAV_ITEMS: readonly NavItem[] = [
-  { id: "dashboard", label: "Dashboard", icon: LayoutDashboard, color: "#818cf8", section: "main" },
+  { id: "dashboard", label: "Dashboard", icon: LayoutDashboard, section: "main" },
   providerItem("vercel", Triangle),
   providerItem("render", Layers),
   providerItem("resend", Send),
   providerItem("koyeb", Cloud),
   providerItem("github", GithubMark),
-  { id: "topology", label: "Topología", icon: Network, color: "#818cf8", section: "tools" },
-  { id: "notifications", label: "Alertas", icon: Bell, color: "#f59e0b", section: "tools" },
-  { id: "settings", label: "Configuración", icon: Settings, color: "#94a3b8", section: "system" },
+  { id: "topology", label: "Topología", icon: Network, section: "tools" },
+  { id: "notifications", label: "Alertas", icon: Bell, section: "tools" },
+  { id: "settings", label: "Configuración", icon: Settings, section: "system" },
 ];
 
 export function itemsOfSection(section: NavSectionKey): NavItem[] {

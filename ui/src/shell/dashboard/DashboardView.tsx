@@ -38,8 +38,8 @@ import {
   type CardProvider,
   type CardShown,
 } from "./cards";
-import { useKeepFirstPicture } from "./keepFirstPicture";
-import { FillBar, VercelBars } from "./pictures";
+import { useKeepShellSnapshot } from "./keepShellSnapshot";
+import { FillBar, VercelBars } from "./bars";
 import { StatusCard } from "./StatusCard";
 import {
   alertBanner,
@@ -212,7 +212,7 @@ export function DashboardView() {
   const missing = missingNote(unknown);
 
   const renderLoading = renderServices.isLoading || renderDeploys.isLoading;
-  useKeepFirstPicture(!deployments.isLoading && !renderLoading && !emails.isLoading && !koyebServices.isLoading);
+  useKeepShellSnapshot(!deployments.isLoading && !renderLoading && !emails.isLoading && !koyebServices.isLoading);
 
   const refreshAll = () => void invalidate();
   const openSettings = () => setActiveView("settings");

@@ -3,14 +3,14 @@ import { memo, useContext } from "react";
 import { createPortal } from "react-dom";
 import { connectionTypeInfo } from "../model";
 import { EdgeLabelLayer } from "./edgeLabelLayer";
-import { edgeLook, latencyTag } from "./edgeLooks";
+import { edgeStyle, latencyTag } from "./edgeStyles";
 import type { FlowEdgeType } from "./flowElements";
 
 function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
   const record = props.data!.record;
   const labelLayer = useContext(EdgeLabelLayer);
   const [path, labelX, labelY] = getBezierPath({ ...props, curvature: 0.25 });
-  const look = edgeLook(record, Boolean(props.selected));
+  const look = edgeStyle(record, Boolean(props.selected));
   const latencies = latencyTag(record.sourceLatencyMs, record.targetLatencyMs);
   // Keyed by status so the bounded pulse plays again whenever the status turns bad.
   const pulse = look.troubled ? ` flow-edge--pulse-${record.edgeStatus}` : "";

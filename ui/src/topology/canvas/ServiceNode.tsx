@@ -3,7 +3,7 @@ import { Activity, AlertTriangle, GitBranch, Globe, HardDrive, Mail, Server, typ
 import { memo } from "react";
 import { Sparkline } from "../panels/Sparkline";
 import type { ServiceNodeType } from "./flowElements";
-import { healthLook, latencyColor, typeCaption } from "./nodeLooks";
+import { healthStyle, latencyColor, typeCaption } from "./nodeStyles";
 
 const TYPE_ICONS: Record<string, LucideIcon> = {
   vercel_project: Globe,
@@ -17,7 +17,7 @@ const TYPE_ICONS: Record<string, LucideIcon> = {
 };
 
 function ServiceNodeCard({ data: { record }, selected }: NodeProps<ServiceNodeType>) {
-  const look = healthLook(record.health);
+  const look = healthStyle(record.health);
   const Icon = TYPE_ICONS[record.resourceType] ?? HardDrive;
   const alerting = record.health === "degraded" || record.health === "unhealthy";
   const style = {

@@ -18,7 +18,7 @@ import { parseDescriptor, nodeFromDescriptor } from "../palette/descriptor";
 import { useWorkflowStore } from "../store";
 import { findWorkflow } from "../workflowStore";
 import { layeredPositions } from "./autoLayout";
-import { canvasClassName, FAR_ZOOM } from "./canvasLooks";
+import { canvasClassName, FAR_ZOOM } from "./canvasStyles";
 import { CanvasToolbar } from "./CanvasToolbar";
 import { EDGE_LABEL_LAYER_SELECTOR, EdgeLabelLayer } from "./edgeLabelLayer";
 import { EXPORT_SETTLE_MS, exportCanvasPng } from "./exportPng";

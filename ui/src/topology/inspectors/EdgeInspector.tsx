@@ -4,7 +4,7 @@ import { Sparkline } from "../panels/Sparkline";
 import { MsField, Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
 import { ActiveAlert } from "./ActiveAlert";
-import { edgeAlertText, edgeStatusLook, edgeTitle, msText } from "./looks";
+import { edgeAlertText, edgeStatusStyle, edgeTitle, msText } from "./styles";
 
 export interface EdgeInspectorProps {
   edge: WorkflowEdge;
@@ -43,7 +43,7 @@ function EdgeAlerts({ edge }: { edge: WorkflowEdge }) {
 /** One edge as the store holds it now, with its type and alert choices. */
 export function EdgeInspector({ edge, onClose, onRemove, onChangeType }: EdgeInspectorProps) {
   const type = connectionTypeInfo(edge.connectionType);
-  const status = edgeStatusLook(edge.edgeStatus);
+  const status = edgeStatusStyle(edge.edgeStatus);
   const alert = edgeAlertText(edge.edgeStatus);
   const ends = `${edge.source} → ${edge.target}`;
   return (

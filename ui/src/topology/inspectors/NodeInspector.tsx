@@ -2,13 +2,13 @@ import { Trash2, X } from "lucide-react";
 import { useState } from "react";
 import { NodeHistory } from "../history/NodeHistory";
 import { relativeTimeEn } from "../../core/timeTexts";
-import { typeCaption } from "../canvas/nodeLooks";
+import { typeCaption } from "../canvas/nodeStyles";
 import { DEFAULT_STATUS_RANGE, type StatusRange, type WorkflowNode } from "../model";
 import { Sparkline } from "../panels/Sparkline";
 import { Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
 import { ActiveAlert } from "./ActiveAlert";
-import { msText, nodeAlertText, nodeHealthLook, parseStatusRange, unknownHealthText } from "./looks";
+import { msText, nodeAlertText, nodeHealthStyle, parseStatusRange, unknownHealthText } from "./styles";
 
 export interface NodeInspectorProps {
   node: WorkflowNode;
@@ -67,7 +67,7 @@ function StatusExpectation({ node }: { node: WorkflowNode }) {
 
 /** One node as the store holds it now: every check pass shows here at once. */
 export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
-  const look = nodeHealthLook(node.health);
+  const look = nodeHealthStyle(node.health);
   const alert = nodeAlertText(node.health);
   return (
     <aside className="side-panel inspector" aria-label="Inspector de nodo">

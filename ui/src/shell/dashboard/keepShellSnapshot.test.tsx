@@ -1,10 +1,10 @@
 import { renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
-import { FIRST_PICTURE_KEY } from "../firstPicture";
-import { useKeepFirstPicture } from "./keepFirstPicture";
+import { SHELL_SNAPSHOT_KEY } from "../shellSnapshot";
+import { useKeepShellSnapshot } from "./keepShellSnapshot";
 
-const stored = () => JSON.parse(localStorage.getItem(FIRST_PICTURE_KEY) ?? "null")?.markup ?? null;
+const stored = () => JSON.parse(localStorage.getItem(SHELL_SNAPSHOT_KEY) ?? "null")?.markup ?? null;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -19,9 +19,9 @@ afterEach(() => {
   document.head.innerHTML = "";
 });
 
-describe("keeping the first picture", () => {
+describe("keeping the first snapshot", () => {
   it("keeps the shell once the dashboard has drawn its cards and stayed so for a moment", () => {
-    const { rerender } = renderHook(({ drawn }) => useKeepFirstPicture(drawn), { initialProps: { drawn: false } });
+    const { rerender } = renderHook(({ drawn }) => useKeepShellSnapshot(drawn), { initialProps: { drawn: false } });
     vi.advanceTimersByTime(5000);
     expect(stored()).toBeNull(); // cards still loading
 
@@ -35,7 +35,7 @@ describe("keeping the first picture", () => {
   });
 
   it("keeps nothing when the view has left the dashboard by then", () => {
-    const { rerender } = renderHook(({ drawn }) => useKeepFirstPicture(drawn), { initialProps: { drawn: true } });
+    const { rerender } = renderHook(({ drawn }) => useKeepShellSnapshot(drawn), { initialProps: { drawn: true } });
     useAppStore.setState({ activeView: "settings" });
     rerender({ drawn: true });
     vi.advanceTimersByTime(5000);

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { FIRST_PICTURE_KEY, showStoredPicture, storePicture, takePicture } from "./firstPicture";
+import { SHELL_SNAPSHOT_KEY, showStoredSnapshot, storeSnapshot, takeSnapshot } from "./shellSnapshot";
 import { ONBOARDING_FLAG_KEY } from "./onboardingFlag";
 
 const SHEET = "/assets/index-A1b2.css";
@@ -20,58 +20,58 @@ beforeEach(() => {
   localStorage.setItem(ONBOARDING_FLAG_KEY, "true");
 });
 
-describe("first picture", () => {
+describe("first snapshot", () => {
   it("is taken from the drawn root and shown, inert, in the next start's empty root", () => {
-    storePicture(localStorage, takePicture(page(SHEET, SHELL))!);
+    storeSnapshot(localStorage, takeSnapshot(page(SHEET, SHELL))!);
     const next = page();
-    expect(showStoredPicture(next, localStorage)).toBe(true);
+    expect(showStoredSnapshot(next, localStorage)).toBe(true);
     const shell = rootOf(next).firstElementChild!;
     expect(rootOf(next).innerHTML).toBe(SHELL.replace('<div class="app-shell">', '<div class="app-shell" inert="" aria-hidden="true">'));
     expect(shell.querySelector(".main-panel")!.textContent).toBe("Vercel <b>");
   });
 
-  it("leaves out what animates in when first drawn, in the picture and not in the live root", () => {
+  it("leaves out what animates in when first drawn, in the snapshot and not in the live root", () => {
     const drawn = page(SHEET, '<div class="app-shell"><span class="nav-row__pill" data-enters=""></span><span class="ring" data-enters=""></span>Dashboard</div>');
-    expect(takePicture(drawn)!.markup).toBe('<div class="app-shell">Dashboard</div>');
+    expect(takeSnapshot(drawn)!.markup).toBe('<div class="app-shell">Dashboard</div>');
     expect(rootOf(drawn).querySelectorAll("[data-enters]").length).toBe(2);
   });
 
   it("is not taken without the built style sheet or with nothing drawn", () => {
-    expect(takePicture(page(null, SHELL))).toBeNull();
-    expect(takePicture(page(SHEET, ""))).toBeNull();
+    expect(takeSnapshot(page(null, SHELL))).toBeNull();
+    expect(takeSnapshot(page(SHEET, ""))).toBeNull();
   });
 
   it.each([
     ["a first start (no flag)", () => localStorage.removeItem(ONBOARDING_FLAG_KEY), page],
     ["a flag that is not exactly true", () => localStorage.setItem(ONBOARDING_FLAG_KEY, "True"), page],
     ["another build's style sheet", () => {}, () => page("/assets/index-C3d4.css")],
-    ["damaged text", () => localStorage.setItem(FIRST_PICTURE_KEY, '{"stylesheet":'), page],
-    ["markup that is not text", () => localStorage.setItem(FIRST_PICTURE_KEY, JSON.stringify({ stylesheet: SHEET, markup: 7 })), page],
-    ["no picture at all", () => localStorage.removeItem(FIRST_PICTURE_KEY), page],
+    ["damaged text", () => localStorage.setItem(SHELL_SNAPSHOT_KEY, '{"stylesheet":'), page],
+    ["markup that is not text", () => localStorage.setItem(SHELL_SNAPSHOT_KEY, JSON.stringify({ stylesheet: SHEET, markup: 7 })), page],
+    ["no snapshot at all", () => localStorage.removeItem(SHELL_SNAPSHOT_KEY), page],
     ["a root already drawn", () => {}, () => page(SHEET, "<p>live</p>")],
   ])("leaves the root as it is on %s", (_case, arrange, makePage) => {
-    storePicture(localStorage, { stylesheet: SHEET, markup: SHELL });
+    storeSnapshot(localStorage, { stylesheet: SHEET, markup: SHELL });
     arrange();
     const next = makePage();
     const before = rootOf(next).innerHTML;
-    expect(showStoredPicture(next, localStorage)).toBe(false);
+    expect(showStoredSnapshot(next, localStorage)).toBe(false);
     expect(rootOf(next).innerHTML).toBe(before);
   });
 
   it("draws nothing when storage cannot be read", () => {
     const broken = { getItem: () => { throw new Error("denied"); } } as unknown as Storage;
     const next = page();
-    expect(showStoredPicture(next, broken)).toBe(false);
+    expect(showStoredSnapshot(next, broken)).toBe(false);
     expect(rootOf(next).childNodes.length).toBe(0);
   });
 
-  it("drops the older picture when storage refuses the new one", () => {
-    storePicture(localStorage, { stylesheet: SHEET, markup: SHELL });
+  it("drops the older snapshot when storage refuses the new one", () => {
+    storeSnapshot(localStorage, { stylesheet: SHEET, markup: SHELL });
     const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
       throw new DOMException("full", "QuotaExceededError");
     });
-    storePicture(localStorage, { stylesheet: SHEET, markup: "<p>newer</p>" });
+    storeSnapshot(localStorage, { stylesheet: SHEET, markup: "<p>newer</p>" });
     setItem.mockRestore();
-    expect(localStorage.getItem(FIRST_PICTURE_KEY)).toBeNull();
+    expect(localStorage.getItem(SHELL_SNAPSHOT_KEY)).toBeNull();
   });
 });

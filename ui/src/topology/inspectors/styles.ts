@@ -4,7 +4,7 @@ import { takesProviderState } from "../providerHealth";
 
 /** Colours and texts of the inspectors, by health or status; any other value is drawn neutral. */
 
-export interface Look {
+export interface BadgeStyle {
   /** Dots. */
   mark: string;
   /** The pill's words. */
@@ -16,21 +16,21 @@ export interface Look {
 const IDLE_MARK = "#475569";
 const IDLE_TEXT = "#909097";
 
-const NODE_HEALTH: Record<string, Look> = {
+const NODE_HEALTH: Record<string, BadgeStyle> = {
   healthy: { mark: "#4ae176", color: "#4ae176", background: "rgba(74,225,118,0.1)" },
   degraded: { mark: "#f59e0b", color: "#f59e0b", background: "rgba(245,158,11,0.1)" },
   unhealthy: { mark: "#ffb4ab", color: "#ffb4ab", background: "rgba(255,180,171,0.1)" },
 };
-const NODE_UNKNOWN: Look = { mark: IDLE_MARK, color: IDLE_TEXT, background: "rgba(71,85,105,0.18)" };
+const NODE_UNKNOWN: BadgeStyle = { mark: IDLE_MARK, color: IDLE_TEXT, background: "rgba(71,85,105,0.18)" };
 
 /** Any health the inspector does not know is drawn as unknown. */
-export function nodeHealthLook(health: string): Look {
+export function nodeHealthStyle(health: string): BadgeStyle {
   return Object.hasOwn(NODE_HEALTH, health) ? NODE_HEALTH[health] : NODE_UNKNOWN;
 }
 
 const EDGE_STATUS: Record<string, string> = { healthy: "#4ae176", degraded: "#facc15", unhealthy: "#ffb4ab" };
 
-export function edgeStatusLook(status: string): Look {
+export function edgeStatusStyle(status: string): BadgeStyle {
   if (!Object.hasOwn(EDGE_STATUS, status)) return { mark: IDLE_MARK, color: IDLE_TEXT, background: `${IDLE_MARK}30` };
   const color = EDGE_STATUS[status];
   return { mark: color, color, background: `${color}15` };

@@ -2,7 +2,7 @@ import { connectionTypeInfo, type WorkflowEdge } from "../model";
 
 const STATUS_COLORS: Record<string, string> = { degraded: "#facc15", unhealthy: "#ffb4ab" };
 
-export interface EdgeLook {
+export interface EdgeStyle {
   stroke: string;
   width: number;
   opacity: number;
@@ -11,7 +11,7 @@ export interface EdgeLook {
   troubled: string | null;
 }
 
-export function edgeLook(edge: Pick<WorkflowEdge, "connectionType" | "edgeStatus">, selected: boolean): EdgeLook {
+export function edgeStyle(edge: Pick<WorkflowEdge, "connectionType" | "edgeStatus">, selected: boolean): EdgeStyle {
   const connection = connectionTypeInfo(edge.connectionType).color;
   const troubled = Object.hasOwn(STATUS_COLORS, edge.edgeStatus) ? STATUS_COLORS[edge.edgeStatus] : null;
   return {

@@ -1,5 +1,5 @@
 import { expect, it } from "vitest";
-import { canvasClassName, LARGE_CANVAS_NODES } from "./canvasLooks";
+import { canvasClassName, LARGE_CANVAS_NODES } from "./canvasStyles";
 
 it("adds the size class, the far-out class of a large canvas and one class per switched-off display setting", () => {
   const shown = { showLatencyLabels: true, showHealthBadges: true };

@@ -1,6 +1,6 @@
 import type { Health } from "../model";
 
-export interface HealthLook {
+export interface HealthStyle {
   pill: string;
   /** The health's mark: dot, handles, frame, sparkline. */
   color: string;
@@ -11,7 +11,7 @@ export interface HealthLook {
   glow: string;
 }
 
-const LOOKS: Record<Health, HealthLook> = {
+const LOOKS: Record<Health, HealthStyle> = {
   healthy: { pill: "HEALTHY", color: "#4ae176", text: "#4ae176", pillBackground: "rgba(74,225,118,0.1)", selectedBorder: "#4ae176", glow: "rgba(74,225,118,0.3)" },
   degraded: { pill: "DEGRADED", color: "#f59e0b", text: "#f59e0b", pillBackground: "rgba(245,158,11,0.1)", selectedBorder: "#f59e0b", glow: "rgba(245,158,11,0.25)" },
   unhealthy: { pill: "UNHEALTHY", color: "#ffb4ab", text: "#ffb4ab", pillBackground: "rgba(255,180,171,0.1)", selectedBorder: "#ffb4ab", glow: "rgba(255,180,171,0.3)" },
@@ -19,7 +19,7 @@ const LOOKS: Record<Health, HealthLook> = {
 };
 
 /** Any health the card does not know is drawn as "unknown". */
-export function healthLook(health: string): HealthLook {
+export function healthStyle(health: string): HealthStyle {
   return Object.hasOwn(LOOKS, health) ? LOOKS[health as Health] : LOOKS.unknown;
 }
 

@@ -1,7 +1,7 @@
 import { expect, it } from "vitest";
 import { fieldNumber } from "../panels/Switch";
 import type { WorkflowNode } from "../model";
-import { edgeStatusLook, edgeTitle, nodeHealthLook, parseStatusRange, unknownHealthText } from "./looks";
+import { edgeStatusStyle, edgeTitle, nodeHealthStyle, parseStatusRange, unknownHealthText } from "./styles";
 
 it.each<[string, string, { min: number; max: number } | null]>([
   ["200", "299", { min: 200, max: 299 }],
@@ -32,10 +32,10 @@ it("titles an edge by its label, or by its two node ids when the label is empty"
 });
 
 it("tints the status pill with the status colour at alpha 15, and marks unknown values in the idle colour", () => {
-  expect(edgeStatusLook("degraded")).toEqual({ mark: "#facc15", color: "#facc15", background: "#facc1515" });
+  expect(edgeStatusStyle("degraded")).toEqual({ mark: "#facc15", color: "#facc15", background: "#facc1515" });
   for (const status of ["unknown", "weird"]) {
-    expect(edgeStatusLook(status)).toEqual({ mark: "#475569", color: "#909097", background: "#47556930" });
-    expect(nodeHealthLook(status)).toMatchObject({ mark: "#475569", color: "#909097" });
+    expect(edgeStatusStyle(status)).toEqual({ mark: "#475569", color: "#909097", background: "#47556930" });
+    expect(nodeHealthStyle(status)).toMatchObject({ mark: "#475569", color: "#909097" });
   }
 });
 
