@@ -176,7 +176,7 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
     },
     "power.watch"({ channel }) {
       watchers.power.push(channelIdOf(channel));
-      return null;
+      return { available: true };
     },
     "autostart.get"() {
       return { enabled: autostart.enabled };

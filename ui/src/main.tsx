@@ -8,6 +8,7 @@ import { startAlerting } from "./alerting/start";
 import { QueryProvider, createQueryClient, openSnapshotCache } from "./providers/queryClient";
 import { RootGate } from "./shell/RootGate";
 import { beginGateStartup } from "./shell/rootGate";
+import { startBackgroundMonitor } from "./topology/monitor/start";
 
 // Where a start goes inside the page: bench/start_timeline.mjs reads these marks.
 performance.mark("start:script");
@@ -22,6 +23,7 @@ const FIRST_DRAW_WAIT_MS = 150;
 // unlocked) gets the spinner.
 const cache = openSnapshotCache(createQueryClient());
 const startup = beginGateStartup(cache);
+startBackgroundMonitor(cache.client, startup.done);
 const bothIn = Promise.all([startup.done, cache.restored]);
 await Promise.race([bothIn, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]);
 

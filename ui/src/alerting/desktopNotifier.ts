@@ -3,6 +3,7 @@ import type { AppState } from "../core/appStore";
 import { useConsoleFocus } from "../core/consoleFocus";
 import { decideNotification, routeOf, type NotifyCandidate, type WindowFocus } from "./desktopNotify";
 import { useDesktopSettings } from "./desktopSettings";
+import { alertsMuted } from "./mute";
 
 interface AppStoreLike {
   getState(): AppState;
@@ -17,7 +18,8 @@ function windowFocus(app: AppStoreLike): WindowFocus {
 /** Sends a candidate to the desktop when the user's settings and focus allow it. */
 export function sendCandidate(app: AppStoreLike, candidate: NotifyCandidate): void {
   const secrets = Object.values(app.getState().tokens);
-  const notification = decideNotification(candidate, useDesktopSettings.getState().enabled, windowFocus(app), secrets);
+  const enabled = useDesktopSettings.getState().enabled && !alertsMuted();
+  const notification = decideNotification(candidate, enabled, windowFocus(app), secrets);
   if (notification) notify(notification).catch((error) => console.warn("Desktop notification failed", error));
 }
 

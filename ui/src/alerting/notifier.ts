@@ -1,6 +1,7 @@
 import type { AppState, NotificationRecord } from "../core/appStore";
 import { showToast } from "../dialogs/toast";
 import { sendCandidate } from "./desktopNotifier";
+import { alertsMuted } from "./mute";
 import { offerRecord, releaseHeld, causeOf, type GateMemory, type GateStep } from "./toastGate";
 
 interface Subscribable {
@@ -33,8 +34,9 @@ export function watchNewNotifications(store: Subscribable, outlets: Outlets): ()
 
   const apply = (step: GateStep) => {
     memory = step.memory;
-    // A held record the user has read in the alerts view since, or that is gone, is no news.
-    if (step.show && isUnread(store.getState(), step.show)) {
+    // A held record the user has read in the alerts view since, or that is gone, is no news;
+    // while alerts are muted, records are only kept.
+    if (step.show && isUnread(store.getState(), step.show) && !alertsMuted()) {
       outlets.toast(step.show);
       outlets.desktop(step.show);
     }

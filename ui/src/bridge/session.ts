@@ -5,10 +5,6 @@
 import { invoke } from "./invoke";
 import { openChannel } from "./notifications";
 
-// These commands come with the host's tray, sleep and autostart services, whose declarations in
-// the bridge contract land with them; until then they are called by plain name.
-const call = invoke as unknown as (cmd: string, args: Record<string, unknown>) => Promise<unknown>;
-
 export interface TrayStateMessage {
   state: string;
   tooltip: string;
@@ -17,7 +13,7 @@ export interface TrayStateMessage {
 }
 
 export function setTrayState(state: TrayStateMessage): Promise<void> {
-  return call("tray.set_state", { ...state }).then(() => undefined);
+  return invoke("tray.set_state", { ...state, alerts: [...state.alerts] }).then(() => undefined);
 }
 
 export type TrayAction = { action: "check-now" } | { action: "mute" } | { action: "unmute" } | { action: "open"; view: string };
@@ -36,30 +32,27 @@ export async function watchTray(onAction: (action: TrayAction) => void): Promise
     const action = readTrayAction(message);
     if (action) onAction(action);
   });
-  await call("tray.watch", { channel });
+  await invoke("tray.watch", { channel });
 }
 
 /**
- * Calls `onChange(true)` as the machine goes to sleep and `onChange(false)` as it wakes.
- * Resolves false when the session has no such signal to follow.
+ * Calls `onChange(true)` as the machine goes to sleep and `onChange(false)` as it wakes. A session
+ * without such a signal answers `{available: false}` and never calls.
  */
-export async function watchPower(onChange: (sleeping: boolean) => void): Promise<boolean> {
+export async function watchPower(onChange: (sleeping: boolean) => void): Promise<void> {
   const channel = openChannel((message) => {
     const sleeping = (message as { sleeping?: unknown } | null)?.sleeping;
     if (typeof sleeping === "boolean") onChange(sleeping);
   });
-  const answer = (await call("power.watch", { channel })) as { available?: unknown } | null;
-  return answer?.available !== false;
+  await invoke("power.watch", { channel });
 }
-
-const readEnabled = (answer: unknown) => (answer as { enabled?: unknown } | null)?.enabled === true;
 
 /** Whether the program starts when the user's session opens. */
 export async function readAutostart(): Promise<boolean> {
-  return readEnabled(await call("autostart.get", {}));
+  return (await invoke("autostart.get")).enabled;
 }
 
 /** Answers the state the host left, which is the one to show. */
 export async function writeAutostart(enabled: boolean): Promise<boolean> {
-  return readEnabled(await call("autostart.set", { enabled }));
+  return (await invoke("autostart.set", { enabled })).enabled;
 }

@@ -1,69 +1,47 @@
-import { act, renderHook } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetAppStore, useAppStore } from "../core/appStore";
-import { newNode, testStore } from "./testing";
-import { useHealthChecker, type CheckerServices } from "./useHealthChecker";
+import { renderHook } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { useHealthChecker, type EditorChecks } from "./useHealthChecker";
 
-function setup(pollingIntervalMs: number) {
-  const t = testStore();
-  const id = t.store.getState().createWorkflow("W");
-  t.store.getState().addNode(id, newNode({ healthEndpoint: "http://h/up" }));
-  t.store.getState().updateWorkflowSettings(id, { pollingIntervalMs });
-  const send = vi.fn(() => Promise.resolve());
-  const services: CheckerServices = { workflows: t.store, app: useAppStore, send };
-  const view = renderHook(
-    ({ workflowId, refresh }) => useHealthChecker(workflowId, refresh, () => false, services),
-    { initialProps: { workflowId: id as string | null, refresh: 0 } },
-  );
-  const passes = () => send.mock.calls.length;
-  const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
-  return { ...t, id, view, passes, wait };
+function setup() {
+  const checkNow = vi.fn(async () => {});
+  const held = new Set<() => boolean>();
+  const checks: EditorChecks = {
+    checkNow,
+    dropResultsWhileDragging: (isDragging) => {
+      held.add(isDragging);
+      return () => void held.delete(isDragging);
+    },
+  };
+  const dragging = () => true;
+  const view = renderHook(({ workflowId, manual, refresh }) => useHealthChecker(workflowId, manual, refresh, dragging, checks), {
+    initialProps: { workflowId: "w-1" as string | null, manual: false, refresh: 0 },
+  });
+  return { checkNow, held, dragging, view };
 }
 
-describe("health checker schedule", () => {
-  beforeEach(() => {
-    vi.useFakeTimers();
-    resetAppStore();
-  });
-  afterEach(() => vi.useRealTimers());
-
-  it("runs at once, then every interval, and re-times when the interval changes", async () => {
-    const s = setup(60_000);
-    expect(s.passes()).toBe(1);
-    await s.wait(60_000);
-    expect(s.passes()).toBe(2);
-    await act(async () => s.store.getState().updateWorkflowSettings(s.id, { pollingIntervalMs: 30_000 }));
-    expect(s.passes()).toBe(3);
-    await s.wait(30_000);
-    expect(s.passes()).toBe(4);
+describe("the editor's part in the checks", () => {
+  it("leaves a scheduled workflow to the monitor on opening, and runs a pass on each new refresh count", () => {
+    const s = setup();
+    expect(s.checkNow).not.toHaveBeenCalled();
+    s.view.rerender({ workflowId: "w-1", manual: false, refresh: 1 });
+    s.view.rerender({ workflowId: "w-1", manual: false, refresh: 1 });
+    s.view.rerender({ workflowId: "w-2", manual: false, refresh: 2 });
+    expect(s.checkNow.mock.calls).toEqual([["w-1"], ["w-2"]]);
   });
 
-  it("with interval 0 runs only when opened and on each new refresh count", async () => {
-    const s = setup(0);
-    await s.wait(600_000);
-    expect(s.passes()).toBe(1);
-    s.view.rerender({ workflowId: s.id, refresh: 1 });
-    s.view.rerender({ workflowId: s.id, refresh: 1 });
-    expect(s.passes()).toBe(2);
+  it("checks a Manual workflow once as it opens or turns Manual, since nothing else does", () => {
+    const s = setup();
+    s.view.rerender({ workflowId: "w-1", manual: true, refresh: 0 });
+    s.view.rerender({ workflowId: "w-1", manual: true, refresh: 0 });
+    s.view.rerender({ workflowId: "w-2", manual: true, refresh: 0 });
+    s.view.rerender({ workflowId: null, manual: true, refresh: 0 });
+    expect(s.checkNow.mock.calls).toEqual([["w-1"], ["w-2"]]);
   });
 
-  it("runs at once when a token changes, not when the same tokens are loaded again", async () => {
-    const s = setup(60_000);
-    const tokens = useAppStore.getState().tokens;
-    await act(async () => useAppStore.getState().setTokens({ ...tokens }));
-    expect(s.passes()).toBe(1);
-    await act(async () => useAppStore.getState().setToken("render", "new"));
-    expect(s.passes()).toBe(2);
-  });
-
-  it("stops when the editor closes or no workflow is open", async () => {
-    const s = setup(1000);
-    s.view.rerender({ workflowId: null, refresh: 0 });
-    await s.wait(5000);
-    expect(s.passes()).toBe(1);
-    s.view.rerender({ workflowId: s.id, refresh: 0 });
+  it("holds the canvas's drag check while it shows", () => {
+    const s = setup();
+    expect([...s.held]).toEqual([s.dragging]);
     s.view.unmount();
-    await s.wait(5000);
-    expect(s.passes()).toBe(2);
+    expect(s.held.size).toBe(0);
   });
 });

@@ -1,74 +1,36 @@
 import { useEffect, useRef } from "react";
-import { useStore } from "zustand";
-import { useShallow } from "zustand/react/shallow";
-import { sessionAlerts } from "../alerting/alertBook";
-import { useConnectivity } from "../alerting/connectivity";
-import { useNodeHistory } from "./history/historyStore";
-import { useAppStore } from "../core/appStore";
-import { runCheckPass, type PassDeps, type ProbeSend } from "./healthChecker";
-import { sendProbe } from "./probeTransport";
-import { useWorkflowStore } from "./store";
-import { findWorkflow, type WorkflowStore } from "./workflowStore";
+import { appMonitor, dropResultsWhileDragging } from "./monitor/appMonitor";
 
-export const FALLBACK_INTERVAL_MS = 60_000;
-
-export interface CheckerServices {
-  workflows: WorkflowStore;
-  app: typeof useAppStore;
-  send: ProbeSend;
+export interface EditorChecks {
+  checkNow(workflowId: string): Promise<void>;
+  dropResultsWhileDragging(isDragging: () => boolean): () => void;
 }
 
-const APP_SERVICES: CheckerServices = { workflows: useWorkflowStore, app: useAppStore, send: sendProbe };
+const APP_CHECKS: EditorChecks = { checkNow: (id) => appMonitor.checkNow(id), dropResultsWhileDragging };
 
 /**
- * Checks the open workflow while the editor shows it: one pass at once and then every polling
- * interval, again at once whenever the workflow, its interval or a token changes, and on every
- * new refresh count. `isDragging` is read when a pass's probes are done.
+ * The open editor's part in the checks, which the background monitor runs on every workflow's
+ * period whether or not it shows: a pass at once on every new refresh count, one as a "Manual"
+ * workflow opens (nothing else checks it), and no results applied while `isDragging` (a store
+ * update mid-drag would make the dragged node jump).
  */
 export function useHealthChecker(
   workflowId: string | null,
+  manual: boolean,
   refreshCount: number,
   isDragging: () => boolean,
-  services: CheckerServices = APP_SERVICES,
+  checks: EditorChecks = APP_CHECKS,
 ): void {
-  const intervalMs = useStore(
-    services.workflows,
-    (state) => findWorkflow(state, workflowId)?.settings.pollingIntervalMs ?? FALLBACK_INTERVAL_MS,
-  );
-  // Compared by value: reloading the same tokens is no reason for a pass.
-  const tokens = useStore(services.app, useShallow((state) => state.tokens));
-  // Back online, the nodes marked unknown are checked again at once.
-  const offline = useConnectivity((state) => state.offline);
-
-  const latest = useRef({ workflowId, isDragging, services });
-  latest.current = { workflowId, isDragging, services };
-  const runPass = useRef(() => {
-    const { workflowId: id, isDragging: dragging, services: current } = latest.current;
-    const deps: PassDeps = {
-      workflows: current.workflows,
-      tokens: () => current.app.getState().tokens,
-      send: current.send,
-      notify: (fields) => current.app.getState().addNotification(fields),
-      isDragging: dragging,
-      alerts: sessionAlerts,
-      offline: () => useConnectivity.getState().offline,
-      history: useNodeHistory.getState(),
-    };
-    runCheckPass(id, deps).catch((error) => console.error("Health check pass failed", error));
-  }).current;
+  useEffect(() => checks.dropResultsWhileDragging(isDragging), [checks, isDragging]);
 
   useEffect(() => {
-    if (workflowId === null) return;
-    runPass();
-    if (intervalMs <= 0) return;
-    const timer = setInterval(runPass, intervalMs);
-    return () => clearInterval(timer);
-  }, [workflowId, intervalMs, tokens, offline, services, runPass]);
+    if (workflowId !== null && manual) void checks.checkNow(workflowId);
+  }, [workflowId, manual, checks]);
 
   const lastRefresh = useRef(refreshCount);
   useEffect(() => {
     if (refreshCount === lastRefresh.current) return;
     lastRefresh.current = refreshCount;
-    runPass();
-  }, [refreshCount, runPass]);
+    if (workflowId !== null) void checks.checkNow(workflowId);
+  }, [refreshCount, workflowId, checks]);
 }

@@ -51,8 +51,9 @@ function SidePanel({ workflow, selection, onClear }: { workflow: Workflow; selec
 }
 
 /**
- * The open workflow: header, palette, canvas, side panel and status bar; its nodes are checked
- * while it shows. Its view state (selection, menus, panels) starts afresh for every workflow.
+ * The open workflow: header, palette, canvas, side panel and status bar; it shows the results of
+ * the background checks, and its Refresh runs one at once. Its view state (selection, menus,
+ * panels) starts afresh for every workflow.
  */
 export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
   const dragging = useRef(false);
@@ -62,7 +63,7 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
   const [panelsHidden, setPanelsHidden] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [welcome, setWelcome] = useState(() => takeFirstWelcome(window.localStorage));
-  useHealthChecker(workflow.id, refreshCount, isDragging);
+  useHealthChecker(workflow.id, workflow.settings.pollingIntervalMs <= 0, refreshCount, isDragging);
   useProviderStates(workflow);
 
   const addResource = useCallback(
