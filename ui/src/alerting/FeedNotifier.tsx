@@ -6,7 +6,7 @@ import { useDesktopSettings } from "./desktopSettings";
 import { freshFeedNotices, newFeedMemory } from "./feedNotices";
 
 function WatchFeed() {
-  const deployments = useVercelDeployments(20).data;
+  const deployments = useVercelDeployments().data;
   const renderServices = useRenderServices().data;
   const koyebServices = useKoyebServices().data;
   const memory = useRef(newFeedMemory());

@@ -173,7 +173,7 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
  * panel stands in for all of them rather than a line of zeros.
  */
 export function OverviewTab({ now }: { now: number }) {
-  const emails = useResendEmails(20);
+  const emails = useResendEmails();
   const domains = useResendDomains();
   const keys = useResendApiKeys();
   const audiences = useResendAudiences();

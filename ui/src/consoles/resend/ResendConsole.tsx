@@ -26,7 +26,7 @@ function ConfiguredConsole() {
   // An e-mail picked in the command palette opens on the Emails tab with its details shown.
   const { tab, focusItem, openTab } = useConsoleTabs("resend", TABS, "overview");
   const invalidate = useInvalidate();
-  const emails = useResendEmails(20);
+  const emails = useResendEmails();
 
   return (
     <ConsoleFrame

@@ -15,9 +15,9 @@ export function usePaletteInputs(): PaletteInputs {
     for (let i = 0; i < idsAndNames.length; i += 2) list.push({ id: idsAndNames[i], name: idsAndNames[i + 1] });
     return list;
   }, [idsAndNames]);
-  const deployments = useVercelDeployments(20).data ?? NO_ITEMS;
+  const deployments = useVercelDeployments().data ?? NO_ITEMS;
   const renderServices = useRenderServices().data ?? NO_ITEMS;
-  const emails = useResendEmails(20).data ?? NO_ITEMS;
+  const emails = useResendEmails().data ?? NO_ITEMS;
   const koyebApps = useKoyebApps().data ?? NO_ITEMS;
   return useMemo(
     () => ({ workflows, deployments, renderServices, emails, koyebApps }),
