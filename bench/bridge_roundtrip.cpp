@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
 
   bridge::CommandRegistry registry;
   registry.add_command("bench.echo", [](const bridge::Json& args, bridge::Respond respond) {
-    respond(bridge::Outcome::success(args));
+    respond(bridge::success(args));
   });
   registry.add_command("bench.large", [](const bridge::Json&, bridge::Respond respond) {
-    respond(bridge::Outcome::success({{"payload", std::string(64 * 1024, 'x')}}));
+    respond(bridge::success({{"payload", std::string(64 * 1024, 'x')}}));
   });
   bridge::WebBridge web_bridge(registry, config.capabilities, config.document_origin,
                                std::make_shared<bridge::PageTarget>());

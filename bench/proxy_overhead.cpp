@@ -57,11 +57,11 @@ enum class Conversion {
   kJsonText,  // the answer written as JSON text and parsed again, for comparison
 };
 
-JSCValue* page_value(JSCContext* context, const torvane::bridge::Outcome& outcome,
+JSCValue* page_value(JSCContext* context, const torvane::bridge::Answer& answer,
                      Conversion conversion) {
   if (conversion == Conversion::kDirect)
-    return torvane::bridge::js_value_from_answer(context, outcome);
-  const std::string text = outcome.as_json().dump(-1, ' ', false, Json::error_handler_t::replace);
+    return torvane::bridge::js_value_from_answer(context, answer);
+  const std::string text = answer.as_json().dump(-1, ' ', false, Json::error_handler_t::replace);
   return jsc_value_new_from_json(context, text.c_str());
 }
 
@@ -76,9 +76,9 @@ double time_proxy(const torvane::bridge::CommandRegistry& registry, JSCContext* 
                {"url", url},
                {"headers", Json::array({Json::array({"Authorization", "Bearer token"})})},
                {"body", nullptr}};
-  registry.dispatch(granted, "http.fetch", args, [&](torvane::bridge::Outcome outcome) {
+  registry.dispatch(granted, "http.fetch", args, [&](torvane::bridge::Reply outcome) {
     if (!outcome.ok()) std::abort();
-    g_autoptr(JSCValue) value = page_value(context, outcome, conversion);
+    g_autoptr(JSCValue) value = page_value(context, outcome.value(), conversion);
     if (!jsc_value_is_object(value)) std::abort();
     loop.quit();
   });

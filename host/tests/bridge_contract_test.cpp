@@ -109,10 +109,10 @@ CapabilitySet every_operation(const CommandRegistry& registry) {
 }
 
 // The call's answer once the services have given it; none for a command that never answers.
-std::optional<Outcome> call(const Services& services, const CapabilitySet& granted,
-                            const std::string& name, const Json& args, bool answers = true) {
-  std::optional<Outcome> answer;
-  services.registry.dispatch(granted, name, args, [&](Outcome outcome) { answer = outcome; });
+std::optional<Reply> call(const Services& services, const CapabilitySet& granted,
+                          const std::string& name, const Json& args, bool answers = true) {
+  std::optional<Reply> answer;
+  services.registry.dispatch(granted, name, args, [&](Reply outcome) { answer = outcome; });
   while (answers && !answer) g_main_context_iteration(nullptr, TRUE);
   return answer;
 }
@@ -132,7 +132,7 @@ std::string invalid_args_text(const std::string& command, const std::string& arg
 }
 
 // The text a rejection carries: the vault's rejections hold it as their message.
-std::string rejection_text(const Json& command, const Outcome& outcome) {
+std::string rejection_text(const Json& command, const Reply& outcome) {
   if (command["rejectionForm"] != "vaultError") return outcome.error();
   const Json error = Json::parse(outcome.error(), nullptr, false);
   return error.is_object() ? error.value("message", outcome.error()) : outcome.error();
@@ -263,7 +263,7 @@ std::vector<Refusal> declared_refusals(const std::string& name, const Json& comm
   return refusals;
 }
 
-bool is_argument_refusal(const Json& command, const Outcome& outcome) {
+bool is_argument_refusal(const Json& command, const Reply& outcome) {
   return !outcome.ok() && rejection_text(command, outcome).starts_with("invalid args");
 }
 

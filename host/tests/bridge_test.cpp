@@ -93,7 +93,7 @@ TEST(CommandRegistry, AnswersUnknownAndUngrantedCommandsWithTheirTexts) {
   int ran = 0;
   auto handler = [&](const Json&, Respond respond) {
     ++ran;
-    respond(Outcome::success("ran"));
+    respond(bridge::success("ran"));
   };
   registry.add_command("get_token", handler);
   registry.add_service_operation("opener", "open_url", handler);
@@ -114,11 +114,11 @@ TEST(CommandRegistry, AnswersUnknownAndUngrantedCommandsWithTheirTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<Outcome> answer;
-    registry.dispatch(granted, c.name, Json::object(), [&](Outcome o) { answer = std::move(o); });
+    std::optional<Reply> answer;
+    registry.dispatch(granted, c.name, Json::object(), [&](Reply o) { answer = std::move(o); });
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->ok(), c.ok);
-    EXPECT_EQ(answer->error(), c.text);
+    EXPECT_EQ(answer->ok() ? "" : answer->error(), c.text);
   }
   EXPECT_EQ(ran, 2);
 }
@@ -267,17 +267,17 @@ TEST(JsValue, GivesThePageWhatTheJsonTextPathGave) {
 TEST(JsValue, AnswerCarriesItsByteTextsAsStrings) {
   Page page;
   const std::string body("{\"a\":\"\xC3\xA9\0\"}", 10);
-  auto answer = Outcome::success({{"status", 200}, {"body", "replaced"}},
-                                 {{"body", adopt_bytes(g_bytes_new(body.data(), body.size()))}});
+  const bridge::Answer answer{{{"status", 200}, {"body", "replaced"}},
+                              {{"body", adopt_bytes(g_bytes_new(body.data(), body.size()))}}};
   g_autoptr(JSCValue) value = js_value_from_answer(page.context(), answer);
   g_autofree char* json = jsc_value_to_json(value, 0);
   EXPECT_EQ(Json::parse(json), answer.as_json());
   EXPECT_EQ(answer.as_json()["body"], body);
   // A null value with texts is an object of those texts; bytes without any data are "".
   g_autoptr(JSCValue) only = js_value_from_answer(
-      page.context(),
-      Outcome::success(nullptr, {{"t", adopt_bytes(g_bytes_new("x", 1))},
-                                 {"e", adopt_bytes(g_bytes_new_take(nullptr, 0))}}));
+      page.context(), bridge::Answer{nullptr,
+                                     {{"t", adopt_bytes(g_bytes_new("x", 1))},
+                                      {"e", adopt_bytes(g_bytes_new_take(nullptr, 0))}}});
   g_autofree char* only_json = jsc_value_to_json(only, 0);
   EXPECT_STREQ(only_json, R"({"t":"x","e":""})");
 }

@@ -23,15 +23,15 @@ class BridgeInView : public ::testing::Test {
       GTEST_SKIP() << "needs the display of headless-session.sh";
     }
     registry_.add_command(
-        "echo", [](const Json& args, Respond respond) { respond(Outcome::success(args)); });
+        "echo", [](const Json& args, Respond respond) { respond(bridge::success(args)); });
     registry_.add_command("stream", [this](const Json& args, Respond respond) {
       std::string error;
       auto id = read_channel_arg(args, "stream", "onEvent", error);
-      if (!id) return respond(Outcome::failure(error));
+      if (!id) return respond(bridge::failure(error));
       EventChannel channel(page_, *id);
       for (int i = 0; i < 3; ++i) channel.send({{"event", "Progress"}, {"n", i}});
       channel.close();
-      respond(Outcome::success());
+      respond(bridge::success());
     });
     view_.emplace(registry_, CapabilitySet{}, page_);
   }

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using testing::RawHttpServer;
 using testing::RawScript;
 using testing::RawStep;
@@ -41,7 +41,7 @@ struct Peer {
     proxy.register_operations(registry);
   }
 
-  Outcome fetch(const std::string& path, Json extra = Json::object()) {
+  Reply fetch(const std::string& path, Json extra = Json::object()) {
     Json args = {{"id", ++last_id}, {"method", "GET"}, {"url", origin + path}};
     args.update(extra);
     return testing::call_proxy(registry, "http.fetch", args);
@@ -88,9 +88,9 @@ TEST(HttpTimeLimits, EachStageEndsWithTheTextOfItsLimit) {
     peer.server.script("/", limit.script);
     EXPECT_EQ(peer.fetch("/", limit.extra).error(), limit.text);
     EXPECT_TRUE(peer.all_connections_closed());
-    Outcome ordinary = peer.fetch("/ordinary");
+    Reply ordinary = peer.fetch("/ordinary");
     ASSERT_TRUE(ordinary.ok()) << ordinary.error();
-    EXPECT_EQ(ordinary.value()["body"], "ordinary");
+    EXPECT_EQ(ordinary.value().json["body"], "ordinary");
   }
 }
 
@@ -114,15 +114,15 @@ TEST(HttpTimeLimits, WaitingForAConnectionIsNoConnecting) {
                      {RawStep::pause(800ms), RawStep::send("HTTP/1.1 200 OK\r\n"
                                                            "Content-Length: 4\r\n\r\nslow")});
   // Outlives the test should it stop early: the answers may still come.
-  auto earlier = std::make_shared<std::vector<std::optional<Outcome>>>(2);
+  auto earlier = std::make_shared<std::vector<std::optional<Reply>>>(2);
   for (std::size_t i = 0; i < earlier->size(); ++i) {
     Json args = {{"id", ++peer.last_id}, {"method", "GET"}, {"url", peer.origin + "/slow"}};
     peer.registry.dispatch(testing::kProxyGranted, "http.fetch", args,
-                           [earlier, i](Outcome answer) { (*earlier)[i] = std::move(answer); });
+                           [earlier, i](Reply answer) { (*earlier)[i] = std::move(answer); });
   }
-  Outcome queued = peer.fetch("/slow");
+  Reply queued = peer.fetch("/slow");
   ASSERT_TRUE(queued.ok()) << queued.error();
-  EXPECT_EQ(queued.value()["body"], "slow");
+  EXPECT_EQ(queued.value().json["body"], "slow");
   ASSERT_TRUE(testing::run_until([&] { return (*earlier)[0] && (*earlier)[1]; }));
   for (const auto& outcome : *earlier) EXPECT_TRUE(outcome->ok()) << outcome->error();
 }
@@ -157,15 +157,15 @@ TEST(HttpBodyCap, ABodyPastTheCapIsRefusedAndItsConnectionDropped) {
     SCOPED_TRACE(c.name);
     Peer peer;
     peer.server.script("/", c.script);
-    Outcome outcome = peer.fetch("/");
+    Reply outcome = peer.fetch("/");
     if (c.body) {
       ASSERT_TRUE(outcome.ok()) << outcome.error();
-      EXPECT_EQ(outcome.value()["body"], *c.body);
+      EXPECT_EQ(outcome.value().json["body"], *c.body);
       continue;
     }
     EXPECT_EQ(outcome.error(), "response body larger than 64 KiB");
     EXPECT_TRUE(peer.all_connections_closed());
-    Outcome ordinary = peer.fetch("/ordinary");
+    Reply ordinary = peer.fetch("/ordinary");
     ASSERT_TRUE(ordinary.ok()) << ordinary.error();
   }
 }

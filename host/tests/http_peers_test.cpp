@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using testing::RawHttpServer;
 using testing::RawScript;
 using testing::RawStep;
@@ -272,15 +272,15 @@ class HttpPeersTest : public ::testing::Test {
     return args;
   }
 
-  Outcome call(std::string_view name, const Json& args) {
+  Reply call(std::string_view name, const Json& args) {
     return testing::call_proxy(registry_, name, args, kLimit);
   }
 
   // The same origin still answers, on a connection the earlier exchanges gave back or a new one.
   void expect_ordinary_answer() {
-    Outcome outcome = call("http.fetch", fetch_args("GET", "/ordinary"));
+    Reply outcome = call("http.fetch", fetch_args("GET", "/ordinary"));
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value()["body"], "ordinary");
+    EXPECT_EQ(outcome.value().json["body"], "ordinary");
   }
 
   std::set<int> connections_since(std::size_t first_request) const {
@@ -297,17 +297,17 @@ class HttpPeersTest : public ::testing::Test {
   int last_id_ = 0;
 };
 
-void expect_settled(const Outcome& outcome, const Settled& expected) {
+void expect_settled(const Reply& outcome, const Settled& expected) {
   if (expected.status == 0) {
-    ASSERT_FALSE(outcome.ok()) << outcome.value().dump().substr(0, 200);
+    ASSERT_FALSE(outcome.ok()) << outcome.value().json.dump().substr(0, 200);
     EXPECT_EQ(outcome.error(), expected.text);
     return;
   }
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(outcome.value()["status"], expected.status);
-  if (outcome.value().contains("body")) {
-    EXPECT_EQ(outcome.value()["body"], expected.text);
-    EXPECT_EQ(outcome.value()["bodyEncoding"], expected.encoding);
+  EXPECT_EQ(outcome.value().json["status"], expected.status);
+  if (outcome.value().json.contains("body")) {
+    EXPECT_EQ(outcome.value().json["body"], expected.text);
+    EXPECT_EQ(outcome.value().json["bodyEncoding"], expected.encoding);
   }
 }
 

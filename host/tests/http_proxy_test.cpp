@@ -18,7 +18,7 @@ namespace torvane::services {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using testing::TestServer;
 
 using testing::call_proxy;
@@ -47,9 +47,7 @@ class HttpProxyTest : public ::testing::Test {
     g_clear_object(&database_);
   }
 
-  Outcome call(std::string_view name, const Json& args) {
-    return call_proxy(registry_, name, args);
-  }
+  Reply call(std::string_view name, const Json& args) { return call_proxy(registry_, name, args); }
 
   Json fetch_args(std::string method, std::string path, Json body = nullptr) {
     return {{"id", ++last_id_},
@@ -80,11 +78,11 @@ TEST_F(HttpProxyTest, SendsTheRequestTheServerExpects) {
   };
   for (const auto& c : {Case{"GET", nullptr, nullptr}, Case{"POST", nullptr, "0"},
                         Case{"PUT", nullptr, "0"}, Case{"POST", "{\"name\":\"x\"}", "12"}}) {
-    Outcome outcome = call("http.fetch", fetch_args(c.method, "/echo", c.body));
+    Reply outcome = call("http.fetch", fetch_args(c.method, "/echo", c.body));
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value()["status"], 200);
-    EXPECT_EQ(outcome.value()["body"], "{\"ok\":true}");
-    EXPECT_EQ(outcome.value()["url"], server_->origin() + "/echo");
+    EXPECT_EQ(outcome.value().json["status"], 200);
+    EXPECT_EQ(outcome.value().json["body"], "{\"ok\":true}");
+    EXPECT_EQ(outcome.value().json["url"], server_->origin() + "/echo");
 
     const auto& seen = server_->requests().back();
     EXPECT_EQ(seen.method, c.method);
@@ -106,17 +104,17 @@ TEST_F(HttpProxyTest, AnswersStatusHeadersAndBodyAsTheServerSentThem) {
     TestServer::answer(m, 200, std::string_view("\x89PNG\x00\xff", 6), "image/png");
   });
 
-  Json empty = call("http.fetch", fetch_args("DELETE", "/empty")).value();
+  Json empty = call("http.fetch", fetch_args("DELETE", "/empty")).value().json;
   EXPECT_EQ(empty["status"], 204);
   EXPECT_EQ(empty["statusText"], "No Content");
   EXPECT_EQ(empty["body"], "");
 
-  Outcome missing = call("http.fetch", fetch_args("GET", "/missing"));
+  Reply missing = call("http.fetch", fetch_args("GET", "/missing"));
   ASSERT_TRUE(missing.ok()) << "a 404 is an answer, not a failure";
-  EXPECT_EQ(missing.value()["status"], 404);
-  EXPECT_EQ(missing.value()["body"], "nope");
+  EXPECT_EQ(missing.value().json["status"], 404);
+  EXPECT_EQ(missing.value().json["body"], "nope");
 
-  Json bytes = call("http.fetch", fetch_args("GET", "/bytes")).value();
+  Json bytes = call("http.fetch", fetch_args("GET", "/bytes")).value().json;
   EXPECT_EQ(bytes["bodyEncoding"], "base64");
   EXPECT_EQ(bytes["body"], "iVBORwD/");
   EXPECT_NE(std::find(bytes["headers"].begin(), bytes["headers"].end(),
@@ -132,7 +130,7 @@ TEST_F(HttpProxyTest, RefusesUrlsOffTheListWithoutSendingAnything) {
            "https://0x7f.1:" + port + "/x", "https://127.0.0.1.:" + port + "/x"}) {
     Json args = fetch_args("GET", "/x");
     args["url"] = url;
-    Outcome outcome = call("http.fetch", args);
+    Reply outcome = call("http.fetch", args);
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), "url not allowed on the configured scope: " + url);
   }
@@ -154,9 +152,9 @@ TEST_F(HttpProxyTest, StrayPercentSignsAreEncodedBeforeSending) {
       SCOPED_TRACE(command + " " + c.typed);
       Json args = fetch_args("GET", c.typed);
       if (command == "http.probe") args = {{"url", args["url"]}};
-      Outcome outcome = call(command, args);
+      Reply outcome = call(command, args);
       ASSERT_TRUE(outcome.ok()) << outcome.error();
-      EXPECT_EQ(outcome.value()["status"], 200);
+      EXPECT_EQ(outcome.value().json["status"], 200);
       EXPECT_EQ(server_->requests().back().query, c.sent_query);
     }
   }
@@ -186,7 +184,7 @@ TEST_F(HttpProxyTest, ForbiddenRequestHeadersNeverLeave) {
     Json args = fetch_args("GET", "/h");
     args["headers"] = headers;
     if (command == "http.probe") args = {{"url", args["url"]}, {"headers", headers}};
-    Outcome outcome = call(command, args);
+    Reply outcome = call(command, args);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     const auto& seen = server_->requests().back();
     ASSERT_NE(seen.header("Host"), nullptr);
@@ -229,11 +227,11 @@ TEST_F(HttpProxyTest, ResponseHeadersDescribeTheBodyReturned) {
                                 "gzip");
     TestServer::answer(m, 200, gzipped, "text/plain");
   });
-  Outcome outcome = call("http.fetch", fetch_args("GET", "/gz"));
+  Reply outcome = call("http.fetch", fetch_args("GET", "/gz"));
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   EXPECT_EQ(server_->requests().back().header("Accept-Encoding"), nullptr);
 
-  const Json& answer = outcome.value();
+  const Json& answer = outcome.value().json;
   std::map<std::string, std::string> headers;
   for (const auto& pair : answer["headers"]) headers[pair[0]] = pair[1];
   EXPECT_EQ(headers["Content-Encoding"], "gzip");
@@ -256,9 +254,9 @@ TEST_F(HttpProxyTest, FollowsRedirectsOnlyWithinTheList) {
     soup_server_message_set_redirect(m, 302, off_list.c_str());
   });
 
-  Outcome outcome = call("http.fetch", fetch_args("POST", "/inside", "{}"));
+  Reply outcome = call("http.fetch", fetch_args("POST", "/inside", "{}"));
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  Json followed = outcome.value();
+  Json followed = outcome.value().json;
   EXPECT_EQ(followed["status"], 200);
   EXPECT_EQ(followed["body"], "arrived");
   EXPECT_EQ(followed["url"], server_->origin() + "/final");
@@ -266,14 +264,14 @@ TEST_F(HttpProxyTest, FollowsRedirectsOnlyWithinTheList) {
   EXPECT_EQ(server_->requests()[1].method, "GET") << "303 continues as GET";
   EXPECT_EQ(server_->requests()[1].body, "");
 
-  Json kept = call("http.fetch", fetch_args("GET", "/outside")).value();
+  Json kept = call("http.fetch", fetch_args("GET", "/outside")).value().json;
   EXPECT_EQ(kept["status"], 302);
   EXPECT_EQ(kept["url"], server_->origin() + "/outside");
   EXPECT_EQ(server_->requests().size(), 3u) << "the off-list target was never asked";
 
   Json limited = fetch_args("GET", "/inside");
   limited["maxRedirections"] = 0;
-  EXPECT_EQ(call("http.fetch", limited).value()["status"], 303);
+  EXPECT_EQ(call("http.fetch", limited).value().json["status"], 303);
 }
 
 TEST_F(HttpProxyTest, RedirectsKeepCredentialsOnTheirOwnOrigin) {
@@ -294,9 +292,9 @@ TEST_F(HttpProxyTest, RedirectsKeepCredentialsOnTheirOwnOrigin) {
                                                  std::tuple{"/other", &other, "there", false}}) {
     Json args = fetch_args("GET", path);
     args["headers"] = Json::array({Json::array({"Authorization", "Bearer secret"})});
-    Outcome outcome = call_proxy(registry, "http.fetch", args);
+    Reply outcome = call_proxy(registry, "http.fetch", args);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(outcome.value()["body"], body);
+    EXPECT_EQ(outcome.value().json["body"], body);
     EXPECT_EQ(server->requests().back().header("Authorization") != nullptr, keeps_token) << path;
   }
 }
@@ -307,13 +305,13 @@ TEST_F(HttpProxyTest, CancelAbortsARequestInFlight) {
     soup_server_message_pause(m);
     // The request has reached the server: now the page gives up on it.
     registry_.dispatch(kProxyGranted, "http.cancel", {{"id", id}},
-                       [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
+                       [](Reply answer) { EXPECT_TRUE(answer.ok()); });
   });
   for (std::string command : {"http.fetch", "http.probe"}) {
     Json args = fetch_args("GET", "/hang");
     id = args["id"];
     if (command == "http.probe") args = {{"id", id}, {"url", args["url"]}};
-    Outcome outcome = call(command, args);
+    Reply outcome = call(command, args);
     EXPECT_EQ(outcome.error(), "Request canceled") << command;
     EXPECT_TRUE(call("http.cancel", {{"id", id}}).ok())
         << "cancelling a finished request is harmless";
@@ -344,13 +342,13 @@ TEST(HttpProxyDocument, ADocumentsRequestsEndWithIt) {
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
   // Outlives the test should it stop early: the answers may still come.
-  auto outcomes = std::make_shared<std::vector<std::optional<Outcome>>>(2);
+  auto outcomes = std::make_shared<std::vector<std::optional<Reply>>>(2);
   const std::pair<const char*, Json> calls[] = {
       {"http.fetch", {{"id", 1}, {"method", "GET"}, {"url", silent.origin() + "/fetch"}}},
       {"http.probe", {{"url", silent.origin() + "/probe"}}}};
   for (std::size_t i = 0; i < std::size(calls); ++i)
     registry.dispatch(kProxyGranted, calls[i].first, calls[i].second,
-                      [outcomes, i](Outcome answer) { (*outcomes)[i] = std::move(answer); });
+                      [outcomes, i](Reply answer) { (*outcomes)[i] = std::move(answer); });
   ASSERT_TRUE(testing::run_until([&] { return silent.requests().size() == 2; }));
   registry.document_gone();
   ASSERT_TRUE(testing::run_until([&] { return (*outcomes)[0] && (*outcomes)[1]; }));
@@ -371,12 +369,12 @@ TEST(HttpProxyBody, CancelStopsABodyHalfRead) {
       [](gpointer registry) {
         static_cast<bridge::CommandRegistry*>(registry)->dispatch(
             kProxyGranted, "http.cancel", {{"id", 7}},
-            [](Outcome answer) { EXPECT_TRUE(answer.ok()); });
+            [](Reply answer) { EXPECT_TRUE(answer.ok()); });
         return G_SOURCE_REMOVE;
       },
       &registry);
-  Outcome outcome = call_proxy(registry, "http.fetch",
-                               {{"id", 7}, {"method", "GET"}, {"url", server.origin() + "/"}});
+  Reply outcome = call_proxy(registry, "http.fetch",
+                             {{"id", 7}, {"method", "GET"}, {"url", server.origin() + "/"}});
   EXPECT_EQ(outcome.error(), "Request canceled");
   // An answer before the cancel would leave the timer pointing at this registry.
   if (GSource* pending = g_main_context_find_source_by_id(nullptr, cancel))
@@ -387,7 +385,7 @@ TEST_F(HttpProxyTest, TransportFailuresRejectWithTheTransportText) {
   HttpProxy untrusting({{server_->origin()}, "torvane://localhost", nullptr});
   bridge::CommandRegistry registry;
   untrusting.register_operations(registry);
-  Outcome outcome = call_proxy(registry, "http.fetch", fetch_args("GET", "/x"));
+  Reply outcome = call_proxy(registry, "http.fetch", fetch_args("GET", "/x"));
   ASSERT_FALSE(outcome.ok());
   EXPECT_FALSE(outcome.error().empty());
   EXPECT_NE(outcome.error(), "Request canceled");
@@ -410,15 +408,15 @@ TEST_F(HttpProxyTest, ConnectTimeoutLeavesASlowAnswerAlone) {
   });
   Json args = fetch_args("GET", "/slow");
   args["connectTimeout"] = 1500;
-  Outcome outcome = call("http.fetch", args);
+  Reply outcome = call("http.fetch", args);
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(outcome.value()["body"], "late");
+  EXPECT_EQ(outcome.value().json["body"], "late");
 }
 
 TEST_F(HttpProxyTest, RefusesToRelaxCertificateChecks) {
   Json args = fetch_args("GET", "/x");
   args["danger"] = {{"acceptInvalidCerts", true}, {"acceptInvalidHostnames", false}};
-  Outcome outcome = call("http.fetch", args);
+  Reply outcome = call("http.fetch", args);
   EXPECT_EQ(outcome.error(), "certificate and host name checks cannot be relaxed");
   EXPECT_TRUE(server_->requests().empty());
 }
@@ -431,17 +429,17 @@ TEST_F(HttpProxyTest, ProbeAnswersStatusAndLatencyWithoutBody) {
   std::string off_list = "https://localhost:" + std::to_string(server_->port()) + "/health";
   Json headers = Json::array({Json::array({"Authorization", "Bearer secret"})});
 
-  Outcome outcome = call("http.probe", {{"url", on_list}, {"headers", headers}});
+  Reply outcome = call("http.probe", {{"url", on_list}, {"headers", headers}});
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(outcome.value()["status"], 503);
-  EXPECT_EQ(outcome.value()["ok"], false);
-  EXPECT_GE(outcome.value()["latencyMs"].get<int>(), 0);
-  EXPECT_EQ(outcome.value().size(), 3u) << outcome.value().dump();
+  EXPECT_EQ(outcome.value().json["status"], 503);
+  EXPECT_EQ(outcome.value().json["ok"], false);
+  EXPECT_GE(outcome.value().json["latencyMs"].get<int>(), 0);
+  EXPECT_EQ(outcome.value().json.size(), 3u) << outcome.value().json.dump();
   EXPECT_EQ(*server_->requests().back().header("Authorization"), "Bearer secret");
 
   outcome = call("http.probe", {{"url", off_list}, {"headers", headers}});
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(outcome.value()["status"], 503);
+  EXPECT_EQ(outcome.value().json["status"], 503);
   EXPECT_EQ(server_->requests().back().header("Authorization"), nullptr)
       << "credentials stay with the providers";
 
@@ -466,7 +464,7 @@ TEST_F(HttpProxyTest, ProbesCarryOnlyTheHeadersTheyNeed) {
   for (auto [url, to_provider] : {std::pair{server_->origin() + "/health", true},
                                   {"https://localhost:" + port + "/health", false}}) {
     SCOPED_TRACE(url);
-    Outcome outcome = call("http.probe", {{"url", url}, {"headers", headers}});
+    Reply outcome = call("http.probe", {{"url", url}, {"headers", headers}});
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     const auto& seen = server_->requests().back();
     EXPECT_EQ(*seen.header("Accept"), "application/json");
@@ -480,7 +478,7 @@ TEST_F(HttpProxyTest, ProbesCarryOnlyTheHeadersTheyNeed) {
 
 TEST_F(HttpProxyTest, ProbeGivesUpAfterItsTimeLimit) {
   server_->route("/stuck", [](SoupServerMessage* m) { soup_server_message_pause(m); });
-  Outcome outcome = call("http.probe", {{"url", server_->origin() + "/stuck"}, {"timeoutMs", 200}});
+  Reply outcome = call("http.probe", {{"url", server_->origin() + "/stuck"}, {"timeoutMs", 200}});
   EXPECT_EQ(outcome.error(), "No answer within 200 ms");
 }
 
@@ -491,7 +489,7 @@ TEST(HttpProxyProbe, ItsTimeLimitIsAtMostTheTotal) {
   HttpProxy proxy({{}, "torvane://localhost", nullptr, HttpLimits{.total_ms = 300}});
   bridge::CommandRegistry registry;
   proxy.register_operations(registry);
-  Outcome outcome =
+  Reply outcome =
       call_proxy(registry, "http.probe", {{"url", silent.origin() + "/"}, {"timeoutMs", 600000}});
   EXPECT_EQ(outcome.error(), "No answer within 300 ms");
 }

@@ -117,13 +117,13 @@ TEST(EncodeFetchResponse, SendsTextAsTextAndBytesAsBase64) {
                      "https://api.vercel.com/v1",
                      {{"Content-Type", "application/json"}},
                      bytes_of("{\"a\":\"é\"}")};
-  EXPECT_EQ(encode_fetch_response(text).as_json(), Json::parse(R"({
+  EXPECT_EQ(encode_fetch_response(text).value().as_json(), Json::parse(R"({
       "status": 200, "statusText": "OK", "url": "https://api.vercel.com/v1",
       "headers": [["Content-Type", "application/json"]], "body": "{\"a\":\"é\"}",
       "bodyEncoding": "utf8"})"));
 
   FetchResponse bytes{299, "u", {{"X-Latin", "caf\xe9"}}, bytes_of({"\x89PNG\x00\xff", 6})};
-  Json answer = encode_fetch_response(bytes).as_json();
+  Json answer = encode_fetch_response(bytes).value().as_json();
   EXPECT_EQ(answer["statusText"], "");
   EXPECT_EQ(answer["bodyEncoding"], "base64");
   EXPECT_EQ(answer["body"], "iVBORwD/");
@@ -137,7 +137,7 @@ TEST(EncodeFetchResponse, SendsBodiesWithNulAsBase64) {
        {std::pair{plain + "\xC3\xA9", "utf8"}, std::pair{plain + std::string(1, '\0'), "base64"}}) {
     FetchResponse response{
         200, "u", {}, bridge::adopt_bytes(g_bytes_new(body.data(), body.size()))};
-    EXPECT_EQ(encode_fetch_response(response).as_json()["bodyEncoding"], encoding);
+    EXPECT_EQ(encode_fetch_response(response).value().as_json()["bodyEncoding"], encoding);
   }
 }
 

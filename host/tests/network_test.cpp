@@ -14,7 +14,7 @@ namespace torvane::services {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 
 TEST(OnlineState, OnlyChangesCount) {
   struct Case {
@@ -49,9 +49,9 @@ TEST(NetworkService, RefusesAnythingButAChannel) {
            {{{"channel", 3}}, prefix + "expected a channel"},
            {{{"channel", {{"__channel__", 1}, {"extra", 2}}}}, prefix + "expected a channel"},
        }) {
-    std::optional<Outcome> answer;
+    std::optional<Reply> answer;
     registry.dispatch({"network.watch"}, "network.watch", args,
-                      [&](Outcome outcome) { answer = std::move(outcome); });
+                      [&](Reply outcome) { answer = std::move(outcome); });
     ASSERT_TRUE(answer.has_value()) << "answered at once";
     EXPECT_FALSE(answer->ok());
     EXPECT_EQ(answer->error(), error) << args.dump();

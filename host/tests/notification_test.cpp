@@ -17,12 +17,12 @@ namespace torvane::services {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using testing::NotificationServer;
 
-Outcome call(const bridge::CommandRegistry& registry, std::string_view name, const Json& args) {
-  std::optional<Outcome> answer;
-  registry.dispatch({std::string(name)}, name, args, [&](Outcome o) { answer = std::move(o); });
+Reply call(const bridge::CommandRegistry& registry, std::string_view name, const Json& args) {
+  std::optional<Reply> answer;
+  registry.dispatch({std::string(name)}, name, args, [&](Reply o) { answer = std::move(o); });
   while (!answer) g_main_context_iteration(nullptr, TRUE);
   return *answer;
 }
@@ -36,14 +36,14 @@ TEST(NotificationService, ShowsThroughTheDesktopServiceAndReportsItsAbsence) {
   service.register_operations(registry);
 
   // Nobody serves notifications yet: the call fails with the bus's own text.
-  Outcome absent = call(registry, "notification.notify", {{"title", "t"}});
+  Reply absent = call(registry, "notification.notify", {{"title", "t"}});
   EXPECT_FALSE(absent.ok());
   EXPECT_NE(absent.error().find("org.freedesktop.Notifications"), std::string::npos)
       << absent.error();
 
   NotificationServer server;
-  Outcome shown = call(registry, "notification.notify",
-                       {{"title", "Deploy failed"}, {"body", "web · production"}});
+  Reply shown = call(registry, "notification.notify",
+                     {{"title", "Deploy failed"}, {"body", "web · production"}});
   ASSERT_TRUE(shown.ok()) << shown.error();
   ASSERT_TRUE(server.shown.has_value());
   EXPECT_EQ(server.shown->app_name, "Torvane");
@@ -58,8 +58,10 @@ TEST(NotificationService, ShowsThroughTheDesktopServiceAndReportsItsAbsence) {
   EXPECT_EQ(call(registry, "notification.notify", Json::object()).error(),
             "invalid args `title` for command `notification.notify`: command "
             "notification.notify missing required key title");
-  EXPECT_EQ(call(registry, "notification.request_permission", Json::object()).value(), "granted");
-  EXPECT_EQ(call(registry, "notification.is_permission_granted", Json::object()).value(), true);
+  EXPECT_EQ(call(registry, "notification.request_permission", Json::object()).value().json,
+            "granted");
+  EXPECT_EQ(call(registry, "notification.is_permission_granted", Json::object()).value().json,
+            true);
 }
 
 // The page's Notification over a fake bridge whose answers the test chooses.
@@ -159,7 +161,7 @@ TEST(NotificationService, RefusesBadTargetsAndChannels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.dump());
-    Outcome outcome = call(registry, c.command, c.args);
+    Reply outcome = call(registry, c.command, c.args);
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), c.error);
   }

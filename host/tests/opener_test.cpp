@@ -22,7 +22,7 @@ namespace torvane::services {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 
 TEST(OpenerScope, AdmitsWebMailAndPhoneAddressesOnly) {
   struct Case {
@@ -116,15 +116,15 @@ class OpenerWithRecorder : public ::testing::Test {
     opener_.register_operations(registry_);
   }
 
-  Outcome call(const char* command, const Json& args) {
-    std::optional<Outcome> answer;
+  Reply call(const char* command, const Json& args) {
+    std::optional<Reply> answer;
     registry_.dispatch({"opener.open_url", "opener.reveal_item_in_dir"}, command, args,
-                       [&](Outcome outcome) { answer = std::move(outcome); });
+                       [&](Reply outcome) { answer = std::move(outcome); });
     while (!answer) g_main_context_iteration(nullptr, TRUE);
     return *answer;
   }
-  Outcome open(const Json& args) { return call("opener.open_url", args); }
-  Outcome reveal(const std::string& path) {
+  Reply open(const Json& args) { return call("opener.open_url", args); }
+  Reply reveal(const std::string& path) {
     return call("opener.reveal_item_in_dir", {{"path", path}});
   }
 
@@ -149,18 +149,18 @@ class OpenerWithRecorder : public ::testing::Test {
 
 TEST_F(OpenerWithRecorder, HandsAdmittedAddressesToTheDefaultHandler) {
   // Refused addresses never reach the desktop.
-  Outcome refused = open({{"url", "file:///etc/passwd"}});
+  Reply refused = open({{"url", "file:///etc/passwd"}});
   EXPECT_EQ(refused.error(), "Not allowed to open url file:///etc/passwd");
-  Outcome missing = open(Json::object());
+  Reply missing = open(Json::object());
   EXPECT_EQ(missing.error(),
             "invalid args `url` for command `opener.open_url`: command opener.open_url missing "
             "required key url");
 
-  Outcome other_program = open({{"url", "https://vercel.com"}, {"with", "sh"}});
+  Reply other_program = open({{"url", "https://vercel.com"}, {"with", "sh"}});
   EXPECT_EQ(other_program.error(),
             "invalid args `with` for command `opener.open_url`: unknown program sh");
 
-  Outcome opened = open({{"url", "https://vercel.com/docs?a=1&b=$(id)"}});
+  Reply opened = open({{"url", "https://vercel.com/docs?a=1&b=$(id)"}});
   EXPECT_TRUE(opened.ok()) << opened.error();
   EXPECT_EQ(recorded(), std::vector<std::string>{"https://vercel.com/docs?a=1&b=$(id)"});
 }
@@ -170,7 +170,7 @@ TEST_F(OpenerWithRecorder, HandsAdmittedAddressesToTheDefaultHandler) {
 TEST_F(OpenerWithRecorder, OpensAtABoundedRate) {
   EXPECT_FALSE(open({{"url", "file:///etc/passwd"}}).ok());
   for (int i = 0; i < kLaunchBurst; ++i) {
-    Outcome opened = open({{"url", "https://vercel.com/" + std::to_string(i)}});
+    Reply opened = open({{"url", "https://vercel.com/" + std::to_string(i)}});
     EXPECT_TRUE(opened.ok()) << opened.error();
   }
   for (int i = 0; i < 20; ++i) {
@@ -212,7 +212,7 @@ TEST_F(OpenerWithRecorder, RevealsOnlyItemsOfTheDownloadFolder) {
     EXPECT_EQ(reveal(path).error(), not_allowed_to_reveal_text(path));
   }
 
-  Outcome revealed = reveal((downloads_ / "report.json").string());
+  Reply revealed = reveal((downloads_ / "report.json").string());
   ASSERT_TRUE(revealed.ok()) << revealed.error();
   // The file manager gets the folder (as a local path: the launcher is given %u).
   EXPECT_EQ(recorded(), std::vector<std::string>{fs::canonical(downloads_.path()).string()});

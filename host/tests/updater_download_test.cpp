@@ -326,10 +326,11 @@ TEST_F(UpdaterDownload, ServiceChecksItsArguments) {
   service.register_operations(registry);
   const bridge::CapabilitySet granted = {"updater.check", "updater.download_and_install"};
   auto call = [&](std::string_view name, const Json& args) {
-    std::optional<bridge::Outcome> outcome;
-    registry.dispatch(granted, name, args, [&](bridge::Outcome o) { outcome = std::move(o); });
+    std::optional<bridge::Reply> outcome;
+    registry.dispatch(granted, name, args, [&](bridge::Reply o) { outcome = std::move(o); });
     run_until(outcome);
-    return outcome ? outcome->error() : "no answer";
+    if (!outcome) return std::string("no answer");
+    return outcome->ok() ? std::string() : outcome->error();
   };
   EXPECT_EQ(call("updater.check", Json::object()), "the update service is not ready");
   service.start(settings("", ""), {});

@@ -16,7 +16,7 @@
 namespace torvane::vault::testing {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 
 struct Call {
   std::string command;
@@ -35,7 +35,7 @@ inline std::ostream& operator<<(std::ostream& out, const Rejection& rejection) {
 }
 
 // The rejection of a failed call; a success or a text that is no such object reads as "none".
-inline Rejection rejection(const Outcome& outcome) {
+inline Rejection rejection(const Reply& outcome) {
   if (outcome.ok()) return {"none", "the call succeeded"};
   const Json error = Json::parse(outcome.error(), nullptr, false);
   if (!error.is_object() || error.size() != 2 || !error.contains("kind") ||
@@ -54,12 +54,12 @@ class VaultDriver {
 
   // Sends all calls at once, like the document's start-up reads, and returns the answers in the
   // order they arrived.
-  std::vector<Outcome> call_all(const std::vector<Call>& calls) {
-    std::vector<Outcome> answers;
+  std::vector<Reply> call_all(const std::vector<Call>& calls) {
+    std::vector<Reply> answers;
     answers.reserve(calls.size());
     for (const Call& call : calls) {
       registry_.dispatch({}, call.command, call.args,
-                         [&answers](Outcome outcome) { answers.push_back(std::move(outcome)); });
+                         [&answers](Reply outcome) { answers.push_back(std::move(outcome)); });
     }
     GMainContext* context = g_main_context_default();
     while (answers.size() < calls.size()) g_main_context_iteration(context, TRUE);
@@ -68,7 +68,7 @@ class VaultDriver {
 
   void read_ahead(const std::vector<std::string>& services) { vault_.read_ahead(services); }
 
-  Outcome call(std::string command, Json args) {
+  Reply call(std::string command, Json args) {
     return std::move(call_all({{std::move(command), std::move(args)}}).front());
   }
 

@@ -76,8 +76,8 @@ class LockedKeychain : public ::testing::Test {
     unlock_login();
     std::vector<std::string> tokens;
     for (const std::string& user : users_) {
-      Outcome read = driver_.call("get_token", {{"service", user}});
-      tokens.push_back(read.ok() ? read.value().get<std::string>() : rejection(read).kind);
+      Reply read = driver_.call("get_token", {{"service", user}});
+      tokens.push_back(read.ok() ? read.value().json.get<std::string>() : rejection(read).kind);
     }
     return tokens;
   }
@@ -105,7 +105,7 @@ TEST_F(LockedKeychain, OneCancelledPromptAnswersEveryQueuedRequest) {
   std::vector<Call> reads;
   for (const std::string& user : users_) reads.push_back({"get_token", {{"service", user}}});
   reads.push_back({"set_token", {{"service", users_[0]}, {"token", "typed"}}});
-  for (const Outcome& answer : driver.call_all(reads)) EXPECT_EQ(rejection(answer), kLocked);
+  for (const Reply& answer : driver.call_all(reads)) EXPECT_EQ(rejection(answer), kLocked);
   EXPECT_EQ(prompter.prompts(), 1);
 
   EXPECT_EQ(rejection(driver.call("set_token", {{"service", users_[0]}, {"token", "typed"}})),
@@ -145,7 +145,7 @@ TEST_F(LockedKeychain, PromptLeftOpenAnswersLockedAfterTheWaitAndLeavesTheKeycha
   const Rejection unanswered{"locked",
                              "Platform secure storage failure: the keychain is locked and its "
                              "unlock prompt was not answered in time"};
-  for (const Outcome& answer :
+  for (const Reply& answer :
        driver.call_all({{"set_token", {{"service", users_[3]}, {"token", "typed"}}},
                         {"get_token", {{"service", users_[4]}}}})) {
     EXPECT_EQ(rejection(answer), unanswered);

@@ -87,22 +87,22 @@ class VaultTest : public ::testing::Test {
       std::string("test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   VaultDriver driver_;
 
-  Outcome get() { return driver_.call("get_token", {{"service", user_}}); }
-  Outcome set(const std::string& token) {
+  Reply get() { return driver_.call("get_token", {{"service", user_}}); }
+  Reply set(const std::string& token) {
     return driver_.call("set_token", {{"service", user_}, {"token", token}});
   }
-  Outcome remove() { return driver_.call("delete_token", {{"service", user_}}); }
+  Reply remove() { return driver_.call("delete_token", {{"service", user_}}); }
 };
 
 TEST_F(VaultTest, StoresReadsReplacesAndRemovesOneItemByteForByte) {
   const std::string padded = "  tok\ten with blanks \n";
   ASSERT_TRUE(set(padded).ok());
-  EXPECT_EQ(get().value(), padded);
+  EXPECT_EQ(get().value().json, padded);
 
-  Outcome replaced = set("second");
+  Reply replaced = set("second");
   ASSERT_TRUE(replaced.ok());
-  EXPECT_TRUE(replaced.value().is_null());
-  EXPECT_EQ(get().value(), "second");
+  EXPECT_TRUE(replaced.value().json.is_null());
+  EXPECT_EQ(get().value().json, "second");
 
   std::vector<std::string> lines = search_lines(user_);
   EXPECT_EQ(item_count(lines), 1);
@@ -114,9 +114,9 @@ TEST_F(VaultTest, StoresReadsReplacesAndRemovesOneItemByteForByte) {
       std::find(lines.begin(), lines.end(), std::string("attribute.application = ") + kApplication),
       lines.end());
 
-  Outcome removed = remove();
+  Reply removed = remove();
   ASSERT_TRUE(removed.ok()) << removed.error();
-  EXPECT_TRUE(removed.value().is_null());
+  EXPECT_TRUE(removed.value().json.is_null());
   EXPECT_EQ(item_count(search_lines(user_)), 0);
 }
 
@@ -129,7 +129,7 @@ TEST_F(VaultTest, MissingEntryIsReportedForReadAndRemove) {
 
 TEST_F(VaultTest, SharesEntriesWithOtherSecretServiceClients) {
   store_with_tool(user_, "from tool ");
-  EXPECT_EQ(get().value(), "from tool ");
+  EXPECT_EQ(get().value().json, "from tool ");
 
   ASSERT_TRUE(set("from vault").ok());
   ToolRun seen = lookup(user_);
@@ -198,11 +198,11 @@ TEST_F(VaultTest, BadArgumentsAreRefusedBeforeTheKeychainIsTouched) {
   for (const Case& c : cases) {
     EXPECT_EQ(rejection(driver_.call(c.call.command, c.call.args)), (Rejection{"other", c.error}));
   }
-  EXPECT_EQ(get().value(), "kept");
+  EXPECT_EQ(get().value().json, "kept");
 }
 
 TEST_F(VaultTest, AnswersInArrivalOrder) {
-  std::vector<Outcome> answers = driver_.call_all({
+  std::vector<Reply> answers = driver_.call_all({
       {"set_token", {{"service", user_}, {"token", "one"}}},
       {"get_token", {{"service", user_}}},
       {"set_token", {{"service", user_}}},
@@ -213,10 +213,10 @@ TEST_F(VaultTest, AnswersInArrivalOrder) {
   });
   ASSERT_EQ(answers.size(), 7u);
   EXPECT_TRUE(answers[0].ok());
-  EXPECT_EQ(answers[1].value(), "one");
+  EXPECT_EQ(answers[1].value().json, "one");
   EXPECT_TRUE(rejection(answers[2]).message.starts_with("invalid args `token`"));
   EXPECT_TRUE(answers[3].ok());
-  EXPECT_EQ(answers[4].value(), "two");
+  EXPECT_EQ(answers[4].value().json, "two");
   EXPECT_TRUE(answers[5].ok());
   EXPECT_EQ(rejection(answers[6]), kNoEntryRejection);
 }
@@ -244,15 +244,15 @@ TEST_F(VaultTest, ReadAheadAnswersTheNextReadUnlessAWriteOrRemovalCameFirst) {
     store_with_tool(user_, "changed by another client");
     std::vector<Call> calls = c.before_read;
     calls.push_back({"get_token", {{"service", user_}}});
-    const Outcome read = driver.call_all(calls).back();
+    const Reply read = driver.call_all(calls).back();
     if (*c.read) {
-      EXPECT_EQ(read.value(), c.read);
+      EXPECT_EQ(read.value().json, c.read);
     } else {
       EXPECT_EQ(rejection(read), kNoEntryRejection);
     }
     // The held read is used once: the next read asks the keychain.
     store_with_tool(user_, "asked again");
-    EXPECT_EQ(driver.call("get_token", {{"service", user_}}).value(), "asked again");
+    EXPECT_EQ(driver.call("get_token", {{"service", user_}}).value().json, "asked again");
   }
   driver_.call("delete_token", {{"service", user_}});
   driver_.call("delete_token", {{"service", other}});

@@ -30,9 +30,9 @@ std::shared_ptr<GBytes> adopt_bytes(GBytes* bytes) {
   return std::shared_ptr<GBytes>(bytes, g_bytes_unref);
 }
 
-Json Outcome::as_json() const {
-  Json whole = value_;
-  for (const auto& [key, bytes] : texts_) {
+Json Answer::as_json() const {
+  Json whole = json;
+  for (const auto& [key, bytes] : texts) {
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     whole[key] = std::string(data ? data : "", size);
@@ -54,15 +54,15 @@ void CommandRegistry::dispatch(const CapabilitySet& granted, std::string_view na
                                const Json& args, Respond respond) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) {
-    respond(Outcome::failure("Command " + std::string(name) + " not found"));
+    respond(bridge::failure("Command " + std::string(name) + " not found"));
     return;
   }
   if (it->second.needs_capability && !granted.contains(name)) {
-    respond(Outcome::failure("Command " + std::string(name) + " not allowed by ACL"));
+    respond(bridge::failure("Command " + std::string(name) + " not allowed by ACL"));
     return;
   }
   if (auto key = undeclared_argument(name, args)) {
-    respond(Outcome::failure(invalid_args(name, *key, kUndeclaredArgumentReason)));
+    respond(bridge::failure(invalid_args(name, *key, kUndeclaredArgumentReason)));
     return;
   }
   it->second.handler(args, std::move(respond));

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "glib/result.hpp"
+
 namespace torvane::bridge {
 
 using Json = nlohmann::json;
@@ -29,33 +31,25 @@ struct ByteText {
 // Shares `bytes` (takes the caller's reference).
 std::shared_ptr<GBytes> adopt_bytes(GBytes* bytes);
 
-// A command's answer: a value, or the one text the document's promise rejects with. A value
-// that is an object may carry byte texts beside its JSON fields.
-class Outcome {
- public:
-  static Outcome success(Json value = nullptr, std::vector<ByteText> texts = {}) {
-    return Outcome(true, std::move(value), {}, std::move(texts));
-  }
-  static Outcome failure(std::string text) { return Outcome(false, nullptr, std::move(text), {}); }
-
-  bool ok() const { return ok_; }
-  const Json& value() const { return value_; }
-  const std::vector<ByteText>& texts() const { return texts_; }
-  const std::string& error() const { return error_; }
+// What a command answers with: a JSON value. A value that is an object may carry byte texts
+// beside its JSON fields.
+struct Answer {
+  Json json = nullptr;
+  std::vector<ByteText> texts;
   // The value with its byte texts copied in: the answer as the page receives it.
   Json as_json() const;
-
- private:
-  Outcome(bool ok, Json value, std::string error, std::vector<ByteText> texts)
-      : ok_(ok), value_(std::move(value)), error_(std::move(error)), texts_(std::move(texts)) {}
-  bool ok_;
-  Json value_;
-  std::string error_;
-  std::vector<ByteText> texts_;
 };
 
+// A command's answer, or the one text the document's promise rejects with.
+using Reply = glib::Result<Answer>;
+
+inline Reply success(Json value = nullptr, std::vector<ByteText> texts = {}) {
+  return Answer{std::move(value), std::move(texts)};
+}
+inline Reply failure(std::string text) { return glib::Fail{std::move(text)}; }
+
 // Called exactly once per call, on the main thread, possibly after the handler returned.
-using Respond = std::function<void(Outcome)>;
+using Respond = std::function<void(Reply)>;
 using Handler = std::function<void(const Json& args, Respond respond)>;
 
 // Service operations a window may call, as "service.operation" names.

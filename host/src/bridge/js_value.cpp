@@ -75,13 +75,13 @@ JSCValue* js_value_from_json(JSCContext* context, const Json& json) {
   return js_value_marked(context, json, marked);
 }
 
-JSCValue* js_value_from_answer(JSCContext* context, const Outcome& answer) {
-  JSCValue* value = js_value_from_json(context, answer.value());
-  if (!answer.texts().empty() && !jsc_value_is_object(value)) {
+JSCValue* js_value_from_answer(JSCContext* context, const Answer& answer) {
+  JSCValue* value = js_value_from_json(context, answer.json);
+  if (!answer.texts.empty() && !jsc_value_is_object(value)) {
     g_object_unref(value);
     value = jsc_value_new_object(context, nullptr, nullptr);
   }
-  for (const auto& [key, bytes] : answer.texts()) {
+  for (const auto& [key, bytes] : answer.texts) {
     g_autoptr(JSCValue) text = jsc_value_new_string_from_bytes(context, bytes.get());
     jsc_value_object_set_property(value, key.c_str(), text);
   }

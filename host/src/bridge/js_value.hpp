@@ -14,6 +14,6 @@ namespace torvane::bridge {
 JSCValue* js_value_from_json(JSCContext* context, const Json& json);
 
 // The value of a successful answer, byte texts included.
-JSCValue* js_value_from_answer(JSCContext* context, const Outcome& answer);
+JSCValue* js_value_from_answer(JSCContext* context, const Answer& answer);
 
 }  // namespace torvane::bridge

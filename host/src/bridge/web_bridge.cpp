@@ -27,14 +27,14 @@ class PendingReply {
     g_object_unref(context_);
   }
 
-  void answer(const Outcome& outcome) {
+  void answer(const Reply& outcome) {
     if (answered_) return;
     answered_ = true;
     if (!outcome.ok()) {
       webkit_script_message_reply_return_error_message(reply_, outcome.error().c_str());
       return;
     }
-    g_autoptr(JSCValue) value = js_value_from_answer(context_, outcome);
+    g_autoptr(JSCValue) value = js_value_from_answer(context_, outcome.value());
     webkit_script_message_reply_return_value(reply_, value);
   }
 
@@ -184,25 +184,25 @@ void WebBridge::serve(JSCValue* value, WebKitScriptMessageReply* reply) const {
   // WebKit does not say which frame or origin posted; the view's address is what we can check.
   const char* uri = page_->view() ? webkit_web_view_get_uri(page_->view()) : nullptr;
   if (!uri || !is_on_origin(uri, document_origin_)) {
-    pending->answer(Outcome::failure("calls are accepted only from the document origin"));
+    pending->answer(bridge::failure("calls are accepted only from the document origin"));
     return;
   }
 
   auto decoded = decode_call_message(call_text(value));
   if (auto* refusal = std::get_if<std::string>(&decoded)) {
-    pending->answer(Outcome::failure(*refusal));
+    pending->answer(bridge::failure(*refusal));
     return;
   }
   auto& call = std::get<CallMessage>(decoded);
   call.args = scope_request_id(std::move(call.args), document_load_);
   try {
     registry_.dispatch(granted_, call.cmd, call.args,
-                       [pending](Outcome outcome) { pending->answer(outcome); });
+                       [pending](Reply outcome) { pending->answer(outcome); });
   } catch (const std::exception& error) {
     // A handler's fault must not unwind through WebKit's signal emission.
-    pending->answer(Outcome::failure(error.what()));
+    pending->answer(bridge::failure(error.what()));
   } catch (...) {
-    pending->answer(Outcome::failure("the command failed"));
+    pending->answer(bridge::failure("the command failed"));
   }
 }
 

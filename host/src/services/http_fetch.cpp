@@ -176,8 +176,7 @@ FetchResponse read_response(SoupMessage* message, GBytes* body) {
 }
 
 void fail(std::unique_ptr<Exchange> exchange, const GError* error) {
-  exchange->respond(
-      bridge::Outcome::failure(request_failure_text(error, expired_limit_text(*exchange))));
+  exchange->respond(bridge::failure(request_failure_text(error, expired_limit_text(*exchange))));
 }
 
 void on_abandoned_body_closed(GObject* stream, GAsyncResult* result, gpointer) {
@@ -189,8 +188,8 @@ void on_abandoned_body_closed(GObject* stream, GAsyncResult* result, gpointer) {
 void reject_oversized_body(std::unique_ptr<Exchange> exchange) {
   g_input_stream_close_async(exchange->body_stream.get(), G_PRIORITY_DEFAULT, nullptr,
                              on_abandoned_body_closed, nullptr);
-  exchange->respond(bridge::Outcome::failure("response body larger than " +
-                                             size_text(exchange->context->limits.max_body_bytes)));
+  exchange->respond(bridge::failure("response body larger than " +
+                                    size_text(exchange->context->limits.max_body_bytes)));
 }
 
 // The whole body is in: follow a redirect or answer.
@@ -296,7 +295,7 @@ void send_hop(std::unique_ptr<Exchange> exchange) {
   Exchange& hop = *exchange;
   hop.message = build_message(hop);
   if (!hop.message) {
-    hop.respond(bridge::Outcome::failure(unusable_url_text("http.fetch", hop.url.to_string())));
+    hop.respond(bridge::failure(unusable_url_text("http.fetch", hop.url.to_string())));
     return;
   }
   watch_hop_limits(hop);
@@ -311,17 +310,17 @@ void start_fetch(std::shared_ptr<HttpContext> context, FetchRequest request,
                  bridge::Respond respond) {
   auto url = check_url(request.url);
   if (!url || !context->allow_list.admits(*url)) {
-    respond(bridge::Outcome::failure(url_not_allowed_text(request.url)));
+    respond(bridge::failure(url_not_allowed_text(request.url)));
     return;
   }
   if (request.relax_certificate_checks) {
     // Tokens travel in these requests; a peer whose certificate is not checked could read them.
-    respond(bridge::Outcome::failure("certificate and host name checks cannot be relaxed"));
+    respond(bridge::failure("certificate and host name checks cannot be relaxed"));
     return;
   }
   auto cancellable = glib::adopt(g_cancellable_new());
   if (!context->in_flight.add(request.id, cancellable.get())) {
-    respond(bridge::Outcome::failure(
+    respond(bridge::failure(
         bridge::invalid_args("http.fetch", "id", "a request with this id is still running")));
     return;
   }

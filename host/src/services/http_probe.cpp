@@ -35,14 +35,14 @@ void on_head(GObject* source, GAsyncResult* result, gpointer user_data) {
     std::optional<std::string> timed_out;
     if (probe->deadline.fired())
       timed_out = "No answer within " + std::to_string(probe->time_limit_ms) + " ms";
-    probe->respond(bridge::Outcome::failure(request_failure_text(error, std::move(timed_out))));
+    probe->respond(bridge::failure(request_failure_text(error, std::move(timed_out))));
     return;
   }
   // Closed before its end, a body is not read on: libsoup ends the exchange at once and drops
   // the connection, so a slow or endless body costs a connection, never a wait.
   g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, on_body_closed, nullptr);
   unsigned status = soup_message_get_status(probe->message.get());
-  probe->respond(bridge::Outcome::success(encode_probe_result(status, (elapsed_us + 500) / 1000)));
+  probe->respond(bridge::success(encode_probe_result(status, (elapsed_us + 500) / 1000)));
 }
 
 // A 3xx is an answer too, so the probe never follows one: it could lead anywhere.
@@ -60,17 +60,17 @@ void start_probe(std::shared_ptr<HttpContext> context, ProbeRequest request,
                  bridge::Respond respond) {
   auto url = check_url(request.url);
   if (!url) {
-    respond(bridge::Outcome::failure(url_not_allowed_text(request.url)));
+    respond(bridge::failure(url_not_allowed_text(request.url)));
     return;
   }
   auto message = build_message(*context, *url, request.headers);
   if (!message) {
-    respond(bridge::Outcome::failure(unusable_url_text("http.probe", request.url)));
+    respond(bridge::failure(unusable_url_text("http.probe", request.url)));
     return;
   }
   auto cancellable = glib::adopt(g_cancellable_new());
   if (!context->in_flight.add(request.id, cancellable.get())) {
-    respond(bridge::Outcome::failure(
+    respond(bridge::failure(
         bridge::invalid_args("http.probe", "id", "a request with this id is still running")));
     return;
   }

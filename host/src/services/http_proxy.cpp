@@ -24,7 +24,7 @@ void HttpProxy::register_operations(bridge::CommandRegistry& registry) {
                                    if (auto request = decode_fetch_request(args, error))
                                      start_fetch(context, std::move(*request), std::move(respond));
                                    else
-                                     respond(bridge::Outcome::failure(error));
+                                     respond(bridge::failure(error));
                                  });
   registry.add_service_operation("http", "probe",
                                  [context = context_](const Json& args, bridge::Respond respond) {
@@ -32,18 +32,18 @@ void HttpProxy::register_operations(bridge::CommandRegistry& registry) {
                                    if (auto request = decode_probe_request(args, error))
                                      start_probe(context, std::move(*request), std::move(respond));
                                    else
-                                     respond(bridge::Outcome::failure(error));
+                                     respond(bridge::failure(error));
                                  });
   registry.add_service_operation("http", "cancel",
                                  [context = context_](const Json& args, bridge::Respond respond) {
                                    std::string error;
                                    auto id = decode_cancel_id(args, error);
                                    if (!id) {
-                                     respond(bridge::Outcome::failure(error));
+                                     respond(bridge::failure(error));
                                      return;
                                    }
                                    context->in_flight.cancel(*id);
-                                   respond(bridge::Outcome::success());
+                                   respond(bridge::success());
                                  });
   // Requests of a document that is gone would hold the providers' connections for an answer
   // no one reads.

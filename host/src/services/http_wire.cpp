@@ -169,7 +169,7 @@ std::optional<std::string> decode_cancel_id(const Json& args, std::string& error
   return id;
 }
 
-bridge::Outcome encode_fetch_response(FetchResponse response) {
+bridge::Reply encode_fetch_response(FetchResponse response) {
   Json headers = Json::array();
   for (const auto& [name, value] : response.headers)
     headers.push_back({valid_utf8(name), valid_utf8(value)});
@@ -181,12 +181,12 @@ bridge::Outcome encode_fetch_response(FetchResponse response) {
     char* encoded = g_base64_encode(data, size);
     body = bridge::adopt_bytes(g_bytes_new_take(encoded, std::char_traits<char>::length(encoded)));
   }
-  return bridge::Outcome::success({{"status", response.status},
-                                   {"statusText", status_text(response.status)},
-                                   {"url", std::move(response.url)},
-                                   {"headers", std::move(headers)},
-                                   {"bodyEncoding", utf8 ? "utf8" : "base64"}},
-                                  {{"body", std::move(body)}});
+  return bridge::success({{"status", response.status},
+                          {"statusText", status_text(response.status)},
+                          {"url", std::move(response.url)},
+                          {"headers", std::move(headers)},
+                          {"bodyEncoding", utf8 ? "utf8" : "base64"}},
+                         {{"body", std::move(body)}});
 }
 
 Json encode_probe_result(unsigned status, long latency_ms) {

@@ -49,7 +49,7 @@ std::optional<std::string> decode_cancel_id(const Json& args, std::string& error
 
 // The body travels as text when it is valid UTF-8, otherwise as base64; either way as a byte
 // text of the answer, not copied into its JSON value.
-bridge::Outcome encode_fetch_response(FetchResponse response);
+bridge::Reply encode_fetch_response(FetchResponse response);
 Json encode_probe_result(unsigned status, long latency_ms);
 
 }  // namespace torvane::services

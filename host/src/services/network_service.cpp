@@ -3,7 +3,7 @@
 namespace torvane::services {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using bridge::Respond;
 
 NetworkService::NetworkService(std::shared_ptr<const bridge::PageTarget> page)
@@ -17,7 +17,7 @@ void NetworkService::register_operations(bridge::CommandRegistry& registry) {
   registry.add_service_operation("network", "watch", [this](const Json& args, Respond respond) {
     std::string error;
     auto id = bridge::read_channel_arg(args, "network.watch", "channel", error);
-    if (!id) return respond(Outcome::failure(error));
+    if (!id) return respond(bridge::failure(error));
     if (!monitor_) {
       monitor_ = g_network_monitor_get_default();
       handler_ =
@@ -25,7 +25,7 @@ void NetworkService::register_operations(bridge::CommandRegistry& registry) {
     }
     state_.emplace(g_network_monitor_get_network_available(monitor_));
     channel_.emplace(page_, *id);
-    respond(Outcome::success({{"online", state_->online()}}));
+    respond(bridge::success({{"online", state_->online()}}));
   });
 }
 

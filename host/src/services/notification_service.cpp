@@ -14,7 +14,7 @@ namespace torvane::services {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using bridge::Respond;
 
 constexpr const char* kBusName = "org.freedesktop.Notifications";
@@ -124,7 +124,7 @@ void on_bus(GObject*, GAsyncResult* result, gpointer user_data) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, &error);
   if (!bus) {
-    pending->respond(Outcome::failure(error->message));
+    pending->respond(bridge::failure(error->message));
     return;
   }
   // Only a notification with a target can be clicked: the "default" action is the click on
@@ -149,7 +149,7 @@ void on_notified(GObject* source, GAsyncResult* result, gpointer user_data) {
       g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   if (!reply) {
     g_dbus_error_strip_remote_error(error);
-    pending->respond(Outcome::failure(error->message));
+    pending->respond(bridge::failure(error->message));
     return;
   }
   if (pending->target) {
@@ -157,7 +157,7 @@ void on_notified(GObject* source, GAsyncResult* result, gpointer user_data) {
     g_variant_get(reply, "(u)", &id);
     pending->clicks->targets.remember(id, std::move(*pending->target));
   }
-  pending->respond(Outcome::success());
+  pending->respond(bridge::success());
 }
 
 // Reads an optional text argument; absent or null leaves `out` empty.
@@ -185,9 +185,9 @@ void NotificationService::register_operations(bridge::CommandRegistry& registry)
         if (!bridge::read_string_arg(args, kNotifyCommand, "title", title, error) ||
             !read_optional_string_arg(args, "body", body, error) ||
             !read_optional_string_arg(args, "target", target, error))
-          return respond(Outcome::failure(error));
+          return respond(bridge::failure(error));
         if (target && target->size() > kMaxNotificationTarget)
-          return respond(Outcome::failure(bridge::invalid_args(
+          return respond(bridge::failure(bridge::invalid_args(
               kNotifyCommand, "target",
               "longer than " + std::to_string(kMaxNotificationTarget) + " bytes")));
         g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus,
@@ -198,16 +198,16 @@ void NotificationService::register_operations(bridge::CommandRegistry& registry)
       "notification", "watch_clicks", [this](const Json& args, Respond respond) {
         std::string error;
         auto id = bridge::read_channel_arg(args, kWatchCommand, "channel", error);
-        if (!id) return respond(Outcome::failure(error));
+        if (!id) return respond(bridge::failure(error));
         clicks_->channel.emplace(clicks_->page, *id);
-        respond(Outcome::success());
+        respond(bridge::success());
       });
   registry.add_service_operation(
       "notification", "request_permission",
-      [](const Json&, Respond respond) { respond(Outcome::success("granted")); });
+      [](const Json&, Respond respond) { respond(bridge::success("granted")); });
   registry.add_service_operation(
       "notification", "is_permission_granted",
-      [](const Json&, Respond respond) { respond(Outcome::success(true)); });
+      [](const Json&, Respond respond) { respond(bridge::success(true)); });
 }
 
 std::string_view NotificationService::page_script() const { return page::notification_script(); }

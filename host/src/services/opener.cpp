@@ -24,7 +24,7 @@ struct OpenerState {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using bridge::Respond;
 
 struct LaunchRequest {
@@ -35,9 +35,9 @@ void on_default_launched(GObject*, GAsyncResult* result, gpointer user_data) {
   auto request = glib::take_from_callback<LaunchRequest>(user_data);
   g_autoptr(GError) error = nullptr;
   if (g_app_info_launch_default_for_uri_finish(result, &error)) {
-    request->respond(Outcome::success());
+    request->respond(bridge::success());
   } else {
-    request->respond(Outcome::failure(error->message));
+    request->respond(bridge::failure(error->message));
   }
 }
 
@@ -47,20 +47,20 @@ constexpr std::array<std::string_view, 6> kBrowsers{"firefox",       "chromium",
                                                     "google-chrome", "epiphany", "xdg-open"};
 
 // The program is started directly with the address as its one argument: no shell sees either.
-Outcome launch_with(const std::string& program, const std::string& url) {
+Reply launch_with(const std::string& program, const std::string& url) {
   if (std::find(kBrowsers.begin(), kBrowsers.end(), program) == kBrowsers.end()) {
-    return Outcome::failure(
+    return bridge::failure(
         bridge::invalid_args("opener.open_url", "with", "unknown program " + program));
   }
   g_autofree char* path = g_find_program_in_path(program.c_str());
-  if (!path) return Outcome::failure("program not found: " + program);
+  if (!path) return bridge::failure("program not found: " + program);
   const char* argv[] = {path, url.c_str(), nullptr};
   g_autoptr(GError) error = nullptr;
   if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
                      nullptr, &error)) {
-    return Outcome::failure(error->message);
+    return bridge::failure(error->message);
   }
-  return Outcome::success();
+  return bridge::success();
 }
 
 void launch_default(const std::string& uri, Respond respond) {
@@ -75,21 +75,21 @@ void open_url(OpenerState& state, const Json& args, Respond respond) {
   static constexpr std::string_view kCommand = "opener.open_url";
   std::string url, error;
   if (!bridge::read_string_arg(args, kCommand, "url", url, error)) {
-    respond(Outcome::failure(error));
+    respond(bridge::failure(error));
     return;
   }
   if (!opener_may_open(url)) {
-    respond(Outcome::failure("Not allowed to open url " + url));
+    respond(bridge::failure("Not allowed to open url " + url));
     return;
   }
   std::string program;
   const bool with_program = args.contains("with") && !args["with"].is_null();
   if (with_program && !bridge::read_string_arg(args, kCommand, "with", program, error)) {
-    respond(Outcome::failure(error));
+    respond(bridge::failure(error));
     return;
   }
   if (!may_launch(state)) {
-    respond(Outcome::failure(std::string(kTooManyLaunches)));
+    respond(bridge::failure(std::string(kTooManyLaunches)));
     return;
   }
   if (with_program) {
@@ -115,16 +115,16 @@ void reveal_item_in_dir(OpenerState& state, const Json& args, Respond respond) {
   static constexpr std::string_view kCommand = "opener.reveal_item_in_dir";
   std::string path, error;
   if (!bridge::read_string_arg(args, kCommand, "path", path, error)) {
-    respond(Outcome::failure(error));
+    respond(bridge::failure(error));
     return;
   }
   const auto item = revealable(path, state.reveal_folder);
   if (!item) {
-    respond(Outcome::failure(not_allowed_to_reveal_text(path)));
+    respond(bridge::failure(not_allowed_to_reveal_text(path)));
     return;
   }
   if (!may_launch(state)) {
-    respond(Outcome::failure(std::string(kTooManyLaunches)));
+    respond(bridge::failure(std::string(kTooManyLaunches)));
     return;
   }
   // The folder opens in the desktop's file manager, the same way an address opens in a browser.

@@ -20,10 +20,9 @@ std::string this_arch() {
 #endif
 }
 
-bridge::Outcome answer(Outcome<bridge::Json> outcome) {
-  if (auto* failure = std::get_if<Failure>(&outcome))
-    return bridge::Outcome::failure(failure->text);
-  return bridge::Outcome::success(std::get<bridge::Json>(std::move(outcome)));
+bridge::Reply answer(Outcome<bridge::Json> outcome) {
+  if (auto* failure = std::get_if<Failure>(&outcome)) return bridge::failure(failure->text);
+  return bridge::success(std::get<bridge::Json>(std::move(outcome)));
 }
 
 }  // namespace
@@ -64,24 +63,24 @@ UpdaterEnvironment UpdateService::environment_of_this_process(const std::string&
 }
 
 void UpdateService::check(bridge::Respond respond) {
-  if (!updater_) return respond(bridge::Outcome::failure("the update service is not ready"));
+  if (!updater_) return respond(bridge::failure("the update service is not ready"));
   updater_->check([respond = std::move(respond)](Outcome<bridge::Json> outcome) {
     respond(answer(std::move(outcome)));
   });
 }
 
 void UpdateService::download_and_install(const bridge::Json& args, bridge::Respond respond) {
-  if (!updater_) return respond(bridge::Outcome::failure("the update service is not ready"));
+  if (!updater_) return respond(bridge::failure("the update service is not ready"));
   auto rid = args.is_object() ? args.find("rid") : args.end();
   if (rid == args.end() || rid->is_null())
-    return respond(bridge::Outcome::failure(bridge::missing_arg(kDownloadCommand, "rid")));
+    return respond(bridge::failure(bridge::missing_arg(kDownloadCommand, "rid")));
   // Resource ids are whole numbers from 1 up; JSON may carry them as signed or unsigned.
   if (!rid->is_number_integer() || rid->get<std::int64_t>() < 1)
-    return respond(bridge::Outcome::failure(
-        bridge::invalid_args(kDownloadCommand, "rid", "expected a resource id")));
+    return respond(
+        bridge::failure(bridge::invalid_args(kDownloadCommand, "rid", "expected a resource id")));
   std::string error;
   auto channel_id = bridge::read_channel_arg(args, kDownloadCommand, "onEvent", error);
-  if (!channel_id) return respond(bridge::Outcome::failure(error));
+  if (!channel_id) return respond(bridge::failure(error));
 
   bridge::EventChannel channel(page_, *channel_id);
   updater_->download_and_install(
@@ -89,7 +88,7 @@ void UpdateService::download_and_install(const bridge::Json& args, bridge::Respo
       [channel](const bridge::Json& event) mutable { channel.send(event); },
       [channel, respond = std::move(respond)](std::optional<Failure> failure) mutable {
         channel.close();
-        respond(failure ? bridge::Outcome::failure(failure->text) : bridge::Outcome::success());
+        respond(failure ? bridge::failure(failure->text) : bridge::success());
       });
 }
 

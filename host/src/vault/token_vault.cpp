@@ -10,7 +10,7 @@ namespace torvane::vault {
 namespace {
 
 using bridge::Json;
-using bridge::Outcome;
+using bridge::Reply;
 using bridge::Respond;
 
 struct CommandSpec {
@@ -56,11 +56,11 @@ ParsedCall parse_call(const CommandSpec& spec, const Json& args) {
   return call;
 }
 
-Outcome to_outcome(KeychainAnswer answer) {
+Reply to_outcome(KeychainAnswer answer) {
   if (auto* failure = std::get_if<KeychainFailure>(&answer)) {
-    return Outcome::failure(rejection_text(*failure));
+    return bridge::failure(rejection_text(*failure));
   }
-  return Outcome::success(std::move(std::get<Json>(answer)));
+  return bridge::success(std::move(std::get<Json>(answer)));
 }
 
 bool is_locked(const KeychainAnswer& answer) {
@@ -169,7 +169,7 @@ void TokenVault::register_commands(bridge::CommandRegistry& registry) {
         // Argument errors wait their turn too, so every answer leaves in arrival order.
         queue_.push([failure = KeychainFailure{KeychainFault::other, std::move(call.error)},
                      respond = std::move(respond)](SerialQueue::Done done) {
-          respond(Outcome::failure(rejection_text(failure)));
+          respond(bridge::failure(rejection_text(failure)));
           done();
         });
         return;

@@ -19,23 +19,23 @@ inline const bridge::CapabilitySet kProxyGranted = {"http.fetch", "http.cancel",
 
 // The answer as the page receives it; when none comes within `limit`, a failure that says so.
 // A call answered twice fails the test, even when the second answer comes after this returns.
-inline bridge::Outcome call_proxy(const bridge::CommandRegistry& registry, std::string_view name,
-                                  const bridge::Json& args,
-                                  std::chrono::seconds limit = std::chrono::seconds(20)) {
+inline bridge::Reply call_proxy(const bridge::CommandRegistry& registry, std::string_view name,
+                                const bridge::Json& args,
+                                std::chrono::seconds limit = std::chrono::seconds(20)) {
   struct Pending {
     std::string name;
-    std::optional<bridge::Outcome> outcome;
+    std::optional<bridge::Reply> outcome;
     GMainLoop* loop = nullptr;  // only while the call waits
   };
   auto pending = std::make_shared<Pending>();
   pending->name = name;
   g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
-  registry.dispatch(kProxyGranted, name, args, [pending](bridge::Outcome answer) {
+  registry.dispatch(kProxyGranted, name, args, [pending](bridge::Reply answer) {
     if (pending->outcome) {
       ADD_FAILURE() << pending->name << " was answered twice";
       return;
     }
-    pending->outcome = answer.ok() ? bridge::Outcome::success(answer.as_json()) : std::move(answer);
+    pending->outcome = answer.ok() ? bridge::success(answer.value().as_json()) : std::move(answer);
     if (pending->loop) g_main_loop_quit(pending->loop);
   });
   if (!pending->outcome) {
@@ -52,7 +52,7 @@ inline bridge::Outcome call_proxy(const bridge::CommandRegistry& registry, std::
     if (pending->outcome) g_source_remove(guard);
   }
   if (pending->outcome) return *pending->outcome;
-  return bridge::Outcome::failure("test: no answer within " + std::to_string(limit.count()) + " s");
+  return bridge::failure("test: no answer within " + std::to_string(limit.count()) + " s");
 }
 
 // Runs the main loop until `done` holds, or `limit` passes; true when it holds. For what the
