@@ -1,4 +1,5 @@
 import { create } from "zustand";
+import { mirrorSource } from "../core/mirrorStart";
 
 /** The user's opt-in to desktop notifications; off until switched on, kept across restarts. */
 export const DESKTOP_NOTIFICATIONS_KEY = "torvane-desktop-notifications";
@@ -28,3 +29,5 @@ export const useDesktopSettings = create<DesktopSettingsState>()((set) => ({
     set({ enabled });
   },
 }));
+
+mirrorSource(DESKTOP_NOTIFICATIONS_KEY, () => (useDesktopSettings.getState().enabled ? "true" : null), useDesktopSettings.subscribe);

@@ -1,4 +1,5 @@
 import { create } from "zustand";
+import { mirrorSource, restoredFromMirror } from "./mirrorStart";
 import { mapOfProviders, type ProviderId } from "./providers";
 
 export type { ProviderId } from "./providers";
@@ -141,6 +142,32 @@ export const useAppStore = create<AppState>()((set) => ({
     set({ vercelTeamId: trimmed });
   },
 }));
+
+// The settings kept in the host's mirror, beside the workflows (topology/store.ts).
+mirrorSource(VERCEL_TEAM_KEY, () => useAppStore.getState().vercelTeamId || null, useAppStore.subscribe);
+// The shell's onboarding flag (shell/onboardingFlag.ts), read here as the shell stores it.
+const ONBOARDING_FLAG = "torvane-has-seen-onboarding";
+const onboardingSeen = () => {
+  try {
+    return globalThis.localStorage.getItem(ONBOARDING_FLAG) === "true";
+  } catch {
+    return false;
+  }
+};
+mirrorSource(
+  ONBOARDING_FLAG,
+  () => (useAppStore.getState().hasSeenOnboarding || onboardingSeen() ? "true" : null),
+  useAppStore.subscribe,
+);
+if (restoredFromMirror) {
+  useAppStore.getState().addNotification({
+    service: "external",
+    severity: "info",
+    title: "Se restauraron tus flujos y ajustes desde la copia local",
+    body: "Los datos guardados en la ventana se habían perdido; se recuperaron de la copia que Torvane guarda aparte.",
+    windowOnly: true,
+  });
+}
 
 /** Puts the store back to its launch values; for tests that share one document. */
 export function resetAppStore(): void {

@@ -1,6 +1,8 @@
 import { notify } from "../core/notices";
+import { mirrorSource } from "../core/mirrorStart";
+import { storedText } from "./storedValue";
 import { createWorkflowStore } from "./workflowStore";
-import type { UnreadableNotice } from "./workflowStorage";
+import { WORKFLOWS_KEY, type UnreadableNotice } from "./workflowStorage";
 
 const tell = (title: string, body: string) => notify({ service: "external", severity: "warning", title, body, windowOnly: true });
 
@@ -20,3 +22,13 @@ function tellKeptAside({ backupKey }: UnreadableNotice): void {
 
 /** The document's one workflow store, read from local storage as the document loads. */
 export const useWorkflowStore = createWorkflowStore({ storage: window.localStorage, onUnreadable: tellKeptAside });
+
+// No workflow at all is nothing to restore: a first run's empty list is never mirrored.
+mirrorSource(
+  WORKFLOWS_KEY,
+  () => {
+    const { workflows, activeWorkflowId } = useWorkflowStore.getState();
+    return workflows.length === 0 ? null : storedText({ workflows, activeWorkflowId });
+  },
+  useWorkflowStore.subscribe,
+);
