@@ -11,6 +11,7 @@ import { PROVIDER_IDS, type ProviderId } from "../../core/providers";
 import type { Workflow } from "../model";
 import { useWorkflowStore } from "../store";
 import { appMonitor } from "./appMonitor";
+import type { Monitor } from "./scheduler";
 import { followSleep } from "./sleep";
 import { actOnTray, publishTrayState } from "./tray";
 
@@ -55,16 +56,25 @@ function subscribeTrayInputs(listener: () => void): () => void {
   return () => stops.forEach((stop) => stop());
 }
 
+interface RerunSources {
+  app: { subscribe(listener: (state: { tokens: TokenMap }, previous: { tokens: TokenMap }) => void): () => void };
+  connectivity: { subscribe(listener: (state: { offline: boolean }, previous: { offline: boolean }) => void): () => void };
+}
+
 /** Keeps the checks going the moment something they depend on comes back or changes. */
-function rerunOnChanges(): void {
+export function rerunOnChanges(monitor: Pick<Monitor, "checkScheduled">, sources: RerunSources): () => void {
   // A new token may open an endpoint that refused before.
-  useAppStore.subscribe((state, previous) => {
-    if (tokensDiffer(state.tokens, previous.tokens)) void appMonitor.checkScheduled();
+  const stopTokens = sources.app.subscribe((state, previous) => {
+    if (tokensDiffer(state.tokens, previous.tokens)) void monitor.checkScheduled();
   });
   // Back online, the nodes marked unknown are checked again at once.
-  useConnectivity.subscribe((state, previous) => {
-    if (previous.offline && !state.offline) void appMonitor.checkScheduled();
+  const stopOnline = sources.connectivity.subscribe((state, previous) => {
+    if (previous.offline && !state.offline) void monitor.checkScheduled();
   });
+  return () => {
+    stopTokens();
+    stopOnline();
+  };
 }
 
 function watchTheTray(client: QueryClient): void {
@@ -103,6 +113,6 @@ export function startBackgroundMonitor(client: QueryClient, ready: Promise<unkno
   watchTheSleep();
   void ready.then(() => {
     appMonitor.start();
-    rerunOnChanges();
+    rerunOnChanges(appMonitor, { app: useAppStore, connectivity: useConnectivity });
   });
 }
