@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace torvane;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto decoded = bridge::decode_call_message(text);
-  auto* call = std::get_if<bridge::CallMessage>(&decoded);
-  if (!call) return 0;
+  if (!decoded) return 0;
+  const auto* call = &decoded.value();
 
   const bridge::Json args = bridge::scope_request_id(call->args, 7);
   std::string error;
-  services::decode_fetch_request(args, error);
-  services::decode_probe_request(args, error);
-  services::decode_cancel_id(args, error);
+  (void)services::decode_fetch_request(args);
+  (void)services::decode_probe_request(args);
+  (void)services::decode_cancel_id(args);
   bridge::read_channel_arg(args, call->cmd, "onEvent", error);
   std::string out;
   bridge::read_string_arg(args, call->cmd, "url", out, error);

@@ -34,13 +34,12 @@ TEST(CallMessage, RefusesArgumentsNestedBeyondTheLimit) {
   for (int levels : {kMaxCallDepth + 1, 100000}) {
     for (const auto& [open, close] : {std::pair{"[", "]"}, std::pair{R"({"a":)", "}"}}) {
       auto decoded = decode_call_message(nested(levels, open, close));
-      ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << levels << open;
-      EXPECT_EQ(std::get<std::string>(decoded), refusal);
+      ASSERT_FALSE(decoded) << levels << open;
+      EXPECT_EQ(decoded.error(), refusal);
     }
   }
   // The message and its args take two levels.
-  EXPECT_TRUE(std::holds_alternative<CallMessage>(
-      decode_call_message(nested(kMaxCallDepth - 2, "[", "]"))));
+  EXPECT_TRUE(decode_call_message(nested(kMaxCallDepth - 2, "[", "]")));
 }
 
 TEST(CallMessage, DecodesOnlyTheExactShape) {
@@ -69,21 +68,21 @@ TEST(CallMessage, DecodesOnlyTheExactShape) {
   auto sized = [&](std::size_t total) {
     return R"({"cmd":"x","args":{"v":")" + std::string(total - frame.size(), 'x') + "\"}}";
   };
-  EXPECT_TRUE(std::holds_alternative<CallMessage>(decode_call_message(sized(kMaxCallBytes))));
+  EXPECT_TRUE((decode_call_message(sized(kMaxCallBytes))));
   auto oversized = decode_call_message(sized(kMaxCallBytes + 1));
-  ASSERT_TRUE(std::holds_alternative<std::string>(oversized));
-  EXPECT_EQ(std::get<std::string>(oversized), "invalid call message: larger than 8 MiB");
+  ASSERT_FALSE(oversized);
+  EXPECT_EQ(oversized.error(), "invalid call message: larger than 8 MiB");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     auto decoded = decode_call_message(c.json);
     if (c.error) {
-      ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-      EXPECT_EQ(std::get<std::string>(decoded), c.error);
+      ASSERT_FALSE(decoded);
+      EXPECT_EQ(decoded.error(), c.error);
     } else {
-      ASSERT_TRUE(std::holds_alternative<CallMessage>(decoded));
+      ASSERT_TRUE(decoded);
     }
   }
-  auto call = std::get<CallMessage>(decode_call_message(R"({"cmd":"a.b","args":{"k":[1]}})"));
+  auto call = decode_call_message(R"({"cmd":"a.b","args":{"k":[1]}})").value();
   EXPECT_EQ(call.cmd, "a.b");
   EXPECT_EQ(call.args, Json::parse(R"({"k":[1]})"));
 }

@@ -8,15 +8,13 @@ namespace torvane::services {
 namespace {
 
 TEST(DecodeFetchRequest, ReadsEveryField) {
-  std::string error;
   auto request = decode_fetch_request(
       Json::parse(R"({"id": 7, "method": "POST", "url": "https://api.vercel.com/v1",
                       "headers": [["Content-Type", "application/json"]],
                       "bodyBase64": "/wA=", "maxRedirections": 0, "connectTimeout": 1500,
                       "proxy": null,
-                      "danger": {"acceptInvalidCerts": false, "acceptInvalidHostnames": false}})"),
-      error);
-  ASSERT_TRUE(request) << error;
+                      "danger": {"acceptInvalidCerts": false, "acceptInvalidHostnames": false}})"));
+  ASSERT_TRUE(request) << request.error();
   EXPECT_EQ(request->id, "7");
   EXPECT_EQ(request->method, "POST");
   EXPECT_EQ(request->headers, (HeaderList{{"Content-Type", "application/json"}}));
@@ -26,13 +24,12 @@ TEST(DecodeFetchRequest, ReadsEveryField) {
   EXPECT_FALSE(request->relax_certificate_checks);
 
   auto minimal = decode_fetch_request(
-      Json::parse(R"({"id": "a", "method": "GET", "url": "x", "body": null})"), error);
-  ASSERT_TRUE(minimal) << error;
+      Json::parse(R"({"id": "a", "method": "GET", "url": "x", "body": null})"));
+  ASSERT_TRUE(minimal) << minimal.error();
   EXPECT_FALSE(minimal->body);
   EXPECT_EQ(minimal->max_redirections, kDefaultMaxRedirections);
   EXPECT_TRUE(decode_fetch_request(Json::parse(R"({"id": 1, "method": "GET", "url": "x",
-                                  "danger": {"acceptInvalidCerts": true}})"),
-                                   error)
+                                  "danger": {"acceptInvalidCerts": true}})"))
                   ->relax_certificate_checks);
 }
 
@@ -81,31 +78,29 @@ TEST(DecodeFetchRequest, RefusesMalformedArguments) {
                 "or false"},
            Case{R"([1, 2])", "invalid args `args` for command `http.fetch`: expected an object"},
        }) {
-    std::string error;
-    EXPECT_FALSE(decode_fetch_request(Json::parse(args), error)) << args;
-    EXPECT_EQ(error, expected) << args;
+    auto refused = decode_fetch_request(Json::parse(args));
+    ASSERT_FALSE(refused) << args;
+    EXPECT_EQ(refused.error(), expected) << args;
   }
 }
 
 TEST(DecodeProbeAndCancel, ReadTheirArguments) {
-  std::string error;
-  auto probe = decode_probe_request(Json::parse(R"({"url": "http://h/health"})"), error);
-  ASSERT_TRUE(probe) << error;
+  auto probe = decode_probe_request(Json::parse(R"({"url": "http://h/health"})"));
+  ASSERT_TRUE(probe) << probe.error();
   EXPECT_TRUE(probe->id.empty());
   EXPECT_EQ(probe->timeout_ms, kDefaultProbeTimeoutMs);
-  probe = decode_probe_request(
-      Json::parse(
-          R"({"id": 3, "url": "u", "headers": [["Authorization", "Bearer t"]], "timeoutMs": 250})"),
-      error);
-  ASSERT_TRUE(probe) << error;
+  probe = decode_probe_request(Json::parse(
+      R"({"id": 3, "url": "u", "headers": [["Authorization", "Bearer t"]], "timeoutMs": 250})"));
+  ASSERT_TRUE(probe) << probe.error();
   EXPECT_EQ(probe->id, "3");
   EXPECT_EQ(probe->timeout_ms, 250u);
-  EXPECT_FALSE(decode_probe_request(Json::parse(R"({"url": "u", "timeoutMs": "5"})"), error));
+  EXPECT_FALSE(decode_probe_request(Json::parse(R"({"url": "u", "timeoutMs": "5"})")));
 
-  EXPECT_EQ(decode_cancel_id(Json::parse(R"({"id": "r-1"})"), error), "\"r-1\"");
-  EXPECT_FALSE(decode_cancel_id(Json::parse(R"({})"), error));
+  EXPECT_EQ(decode_cancel_id(Json::parse(R"({"id": "r-1"})")).value(), "\"r-1\"");
+  auto unnamed = decode_cancel_id(Json::parse(R"({})"));
+  ASSERT_FALSE(unnamed);
   EXPECT_EQ(
-      error,
+      unnamed.error(),
       "invalid args `id` for command `http.cancel`: command http.cancel missing required key id");
 }
 

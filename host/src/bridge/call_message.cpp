@@ -6,13 +6,13 @@ namespace torvane::bridge {
 
 namespace {
 
-std::string refused(std::string_view reason) {
-  return "invalid call message: " + std::string(reason);
+glib::Fail<std::string> refused(std::string_view reason) {
+  return glib::Fail{"invalid call message: " + std::string(reason)};
 }
 
 }  // namespace
 
-std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text) {
+glib::Result<CallMessage> decode_call_message(std::string_view json_text) {
   if (json_text.size() > kMaxCallBytes)
     return refused("larger than " + std::to_string(kMaxCallBytes >> 20) + " MiB");
   // Real calls nest a few levels.

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "bridge/command_registry.hpp"
+#include "glib/result.hpp"
 
 namespace torvane::bridge {
 
@@ -23,6 +23,6 @@ struct CallMessage {
 };
 
 // The decoded call, or the text the caller's promise rejects with.
-std::variant<CallMessage, std::string> decode_call_message(std::string_view json_text);
+glib::Result<CallMessage> decode_call_message(std::string_view json_text);
 
 }  // namespace torvane::bridge

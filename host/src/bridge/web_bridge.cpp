@@ -189,11 +189,11 @@ void WebBridge::serve(JSCValue* value, WebKitScriptMessageReply* reply) const {
   }
 
   auto decoded = decode_call_message(call_text(value));
-  if (auto* refusal = std::get_if<std::string>(&decoded)) {
-    pending->answer(bridge::failure(*refusal));
+  if (!decoded) {
+    pending->answer(bridge::failure(decoded.error()));
     return;
   }
-  auto& call = std::get<CallMessage>(decoded);
+  auto& call = decoded.value();
   call.args = scope_request_id(std::move(call.args), document_load_);
   try {
     registry_.dispatch(granted_, call.cmd, call.args,

@@ -59,6 +59,11 @@ class [[nodiscard]] Result {
     return std::get<0>(std::move(state_));
   }
 
+  template <class U = Value>
+  requires(!std::is_void_v<T>) U* operator->() { return &std::get<0>(state_); }
+  template <class U = Value>
+  requires(!std::is_void_v<T>) const U* operator->() const { return &std::get<0>(state_); }
+
   // Only on failure.
   const E& error() const& { return std::get<1>(state_); }
   E&& error() && { return std::get<1>(std::move(state_)); }

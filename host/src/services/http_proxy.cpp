@@ -18,31 +18,23 @@ HttpProxy::HttpProxy(HttpProxyConfig config)
 HttpProxy::~HttpProxy() { context_->in_flight.cancel_all(); }
 
 void HttpProxy::register_operations(bridge::CommandRegistry& registry) {
-  registry.add_service_operation("http", "fetch",
-                                 [context = context_](const Json& args, bridge::Respond respond) {
-                                   std::string error;
-                                   if (auto request = decode_fetch_request(args, error))
-                                     start_fetch(context, std::move(*request), std::move(respond));
-                                   else
-                                     respond(bridge::failure(error));
-                                 });
-  registry.add_service_operation("http", "probe",
-                                 [context = context_](const Json& args, bridge::Respond respond) {
-                                   std::string error;
-                                   if (auto request = decode_probe_request(args, error))
-                                     start_probe(context, std::move(*request), std::move(respond));
-                                   else
-                                     respond(bridge::failure(error));
-                                 });
+  registry.add_service_operation(
+      "http", "fetch", [context = context_](const Json& args, bridge::Respond respond) {
+        auto request = decode_fetch_request(args);
+        if (!request) return respond(bridge::failure(request.error()));
+        start_fetch(context, std::move(request).value(), std::move(respond));
+      });
+  registry.add_service_operation(
+      "http", "probe", [context = context_](const Json& args, bridge::Respond respond) {
+        auto request = decode_probe_request(args);
+        if (!request) return respond(bridge::failure(request.error()));
+        start_probe(context, std::move(request).value(), std::move(respond));
+      });
   registry.add_service_operation("http", "cancel",
                                  [context = context_](const Json& args, bridge::Respond respond) {
-                                   std::string error;
-                                   auto id = decode_cancel_id(args, error);
-                                   if (!id) {
-                                     respond(bridge::failure(error));
-                                     return;
-                                   }
-                                   context->in_flight.cancel(*id);
+                                   auto id = decode_cancel_id(args);
+                                   if (!id) return respond(bridge::failure(id.error()));
+                                   context->in_flight.cancel(id.value());
                                    respond(bridge::success());
                                  });
   // Requests of a document that is gone would hold the providers' connections for an answer

@@ -122,12 +122,11 @@ std::string valid_utf8(const std::string& text) {
 
 }  // namespace
 
-std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& error) {
-  if (!args.is_object()) {
-    error = bridge::invalid_args(kFetch, "args", "expected an object");
-    return std::nullopt;
-  }
+glib::Result<FetchRequest> decode_fetch_request(const Json& args) {
+  if (!args.is_object())
+    return glib::Fail{bridge::invalid_args(kFetch, "args", "expected an object")};
   FetchRequest request;
+  std::string error;
   std::optional<unsigned> max_redirections;
   bool ok =
       read_id(args, kFetch, true, request.id, error) &&
@@ -138,34 +137,32 @@ std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& 
       read_count(args, kFetch, "maxRedirections", 0, max_redirections, error) &&
       read_count(args, kFetch, "connectTimeout", 1, request.connect_timeout_ms, error) &&
       refuse_proxy(args, error) && read_danger(args, request, error);
-  if (!ok) return std::nullopt;
+  if (!ok) return glib::Fail{std::move(error)};
   if (max_redirections) request.max_redirections = static_cast<int>(*max_redirections);
   return request;
 }
 
-std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& error) {
-  if (!args.is_object()) {
-    error = bridge::invalid_args(kProbe, "args", "expected an object");
-    return std::nullopt;
-  }
+glib::Result<ProbeRequest> decode_probe_request(const Json& args) {
+  if (!args.is_object())
+    return glib::Fail{bridge::invalid_args(kProbe, "args", "expected an object")};
   ProbeRequest request;
+  std::string error;
   std::optional<unsigned> timeout_ms;
   bool ok = read_id(args, kProbe, false, request.id, error) &&
             bridge::read_string_arg(args, kProbe, "url", request.url, error) &&
             read_headers(args, kProbe, request.headers, error) &&
             read_count(args, kProbe, "timeoutMs", 1, timeout_ms, error);
-  if (!ok) return std::nullopt;
+  if (!ok) return glib::Fail{std::move(error)};
   if (timeout_ms) request.timeout_ms = *timeout_ms;
   return request;
 }
 
-std::optional<std::string> decode_cancel_id(const Json& args, std::string& error) {
+glib::Result<std::string> decode_cancel_id(const Json& args) {
+  if (!args.is_object())
+    return glib::Fail{bridge::invalid_args(kCancel, "args", "expected an object")};
   std::string id;
-  if (!args.is_object()) {
-    error = bridge::invalid_args(kCancel, "args", "expected an object");
-    return std::nullopt;
-  }
-  if (!read_id(args, kCancel, true, id, error)) return std::nullopt;
+  std::string error;
+  if (!read_id(args, kCancel, true, id, error)) return glib::Fail{std::move(error)};
   return id;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bridge/command_registry.hpp"
+#include "glib/result.hpp"
 #include "services/http_headers.hpp"
 
 namespace torvane::services {
@@ -43,9 +44,9 @@ struct FetchResponse {
 };
 
 // On failure these return nothing and set `error` to the bridge's "invalid args" text.
-std::optional<FetchRequest> decode_fetch_request(const Json& args, std::string& error);
-std::optional<ProbeRequest> decode_probe_request(const Json& args, std::string& error);
-std::optional<std::string> decode_cancel_id(const Json& args, std::string& error);
+glib::Result<FetchRequest> decode_fetch_request(const Json& args);
+glib::Result<ProbeRequest> decode_probe_request(const Json& args);
+glib::Result<std::string> decode_cancel_id(const Json& args);
 
 // The body travels as text when it is valid UTF-8, otherwise as base64; either way as a byte
 // text of the answer, not copied into its JSON value.
