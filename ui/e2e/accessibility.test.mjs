@@ -160,7 +160,7 @@ const fieldsWithoutOwnName = (tree) =>
   tree.filter(({ role, name, placeholder }) => FIELD_ROLES.has(role) && (name === "" || name === placeholder)).map(({ role, name }) => `${role} "${name}"`);
 
 // The drawings of figures: each is an image whose name states them.
-const CHARTS = ".vercel-bars, .fill-bar, .traffic-bars, .today-bars, .resend-bars, svg.sparkline";
+const CHARTS = ".day-bars, .fill-bar, .traffic-bars, .today-bars, .resend-bars, svg.sparkline";
 // Where English sits in the Spanish document: tab names, column heads, empty texts.
 const ENGLISH = [
   ".console__tabs [role=tab]",
@@ -207,7 +207,7 @@ const click = (selector) => (app) => app.page.locator(selector).first().click();
 // The states a user reaches, each from the one before it: every view, every console tab, the
 // details that open inside them, and the workflow editor with its inspectors.
 const STATES = [
-  ["the dashboard", [view("dashboard"), (app) => app.page.locator(".vercel-bars").waitFor(TIMEOUT)]],
+  ["the dashboard", [view("dashboard"), (app) => app.page.locator(".day-bars").waitFor(TIMEOUT)]],
   ["Vercel's overview", [view("vercel"), (app) => app.page.locator(".today-bars").waitFor(TIMEOUT)]],
   ["Vercel's deployments and one's detail", [tab("vercel", "deployments"), click(".deployment-row__name"), (app) => app.page.locator(".log-line").first().waitFor(TIMEOUT)]],
   ["Vercel's projects and one's detail", [tab("vercel", "projects"), click(".project-card"), (app) => app.page.locator(".detail-box__row").first().waitFor(TIMEOUT)]],

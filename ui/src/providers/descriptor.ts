@@ -1,5 +1,6 @@
 import type { ProviderId } from "../core/providers";
 import type { ClientRequest } from "./clientSupport";
+import type { DashboardCard } from "./dashboard";
 import type { FeedRule } from "./events";
 import type { TaggedToken } from "./queries/shared";
 import type { HttpResponse } from "./rateLimitedFetch";
@@ -36,4 +37,6 @@ export interface ProviderDescriptor {
   feed?: FeedRule<never>;
   /** The listing the dashboard's card of the provider reads; none: it has no card. */
   dashboardListing?: (tagged: TaggedToken) => PrefetchedListing;
+  /** Its card on the dashboard, with what it adds to the banner, the traffic bars and the totals. */
+  dashboard?: DashboardCard;
 }

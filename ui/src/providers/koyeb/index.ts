@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { koyebDashboard } from "./card";
 import { KoyebClient } from "./client";
 import { koyebFeed } from "./events";
 import { koyebQueries } from "./queries";
@@ -23,4 +24,5 @@ export const koyeb: ProviderDescriptor = {
   },
   feed: koyebFeed,
   dashboardListing: (tagged) => koyebQueries.services(tagged),
+  dashboard: koyebDashboard,
 };

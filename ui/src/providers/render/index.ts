@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { renderDashboard } from "./card";
 import { RenderClient } from "./client";
 import { renderFeed } from "./events";
 import { renderQueries } from "./queries";
@@ -23,4 +24,5 @@ export const render: ProviderDescriptor = {
   },
   feed: renderFeed,
   dashboardListing: (tagged) => renderQueries.services(tagged),
+  dashboard: renderDashboard,
 };

@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { resendDashboard } from "./card";
 import { ResendClient } from "./client";
 import { resendFeed } from "./events";
 import { resendQueries } from "./queries";
@@ -23,4 +24,5 @@ export const resend: ProviderDescriptor = {
   },
   feed: resendFeed,
   dashboardListing: (tagged) => resendQueries.emails(tagged),
+  dashboard: resendDashboard,
 };

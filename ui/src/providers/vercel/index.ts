@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { vercelDashboard } from "./card";
 import { VercelClient } from "./client";
 import { vercelFeed } from "./events";
 import { vercelQueries } from "./queries";
@@ -24,4 +25,5 @@ export const vercel: ProviderDescriptor = {
   },
   feed: vercelFeed,
   dashboardListing: (tagged) => vercelQueries.deployments(tagged),
+  dashboard: vercelDashboard,
 };

@@ -11,15 +11,16 @@ import type { HttpResponse } from "../../providers/rateLimitedFetch";
 import { ProviderError } from "../../providers/failure";
 import { fakeResponse } from "../../providers/testing/fakeResponse";
 import { failed, listing, loaded, seededClient, seedQueries, stale, type Seed } from "../../providers/testing/queryStates";
-import { CARD_PROVIDERS, type CardProvider } from "./cards";
+import { CARDS } from "./cards";
 import { dashboardQueries, prefetchDashboard } from "./dashboardQueries";
 import { DashboardView } from "./DashboardView";
-import * as summaries from "./summaries";
+import * as renderSummary from "../../providers/render/summary";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string) => Promise<HttpResponse>>());
 vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
-vi.mock("./summaries", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("./summaries")>();
+// The Render card's summary is made once per draw of the view: its calls count the draws.
+vi.mock("../../providers/render/summary", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../../providers/render/summary")>();
   return { ...actual, summarizeRender: vi.fn(actual.summarizeRender) };
 });
 
@@ -90,12 +91,12 @@ it("reads its relative times again as the clock moves, without a new fetch, and 
     expect(commits).toBe(before);
 
     // The "hace …" texts move on their own; the rest of the view is not drawn again for them.
-    const viewDraws = vi.mocked(summaries.summarizeRender).mock.calls.length;
+    const viewDraws = vi.mocked(renderSummary.summarizeRender).mock.calls.length;
     act(() => vi.advanceTimersByTime(90_000));
     expect(updated()).toBe("Actualizado hace 2m");
     expect(vercelCard()).toContain("Último: web · hace 7m");
     expect(container.querySelector('[data-provider="vercel"] .status-card__corner')!.textContent).toBe("hace 7m");
-    expect(vi.mocked(summaries.summarizeRender).mock.calls.length).toBe(viewDraws);
+    expect(vi.mocked(renderSummary.summarizeRender).mock.calls.length).toBe(viewDraws);
   } finally {
     vi.useRealTimers();
   }
@@ -140,7 +141,7 @@ it("draws only its freshness line and button for a poll that brings the same dat
   const renderCard = () => container.querySelector('[data-provider="render"]')!.textContent;
   const spinning = () => container.querySelector(".dashboard__spinning") !== null;
   await waitFor(() => expect(renderCard()).toContain("1 / 1 activos"));
-  const drawsOfView = () => vi.mocked(summaries.summarizeRender).mock.calls.length;
+  const drawsOfView = () => vi.mocked(renderSummary.summarizeRender).mock.calls.length;
 
   const before = drawsOfView();
   const asked = fetchMock.mock.calls.length;
@@ -153,6 +154,16 @@ it("draws only its freshness line and button for a poll that brings the same dat
   await act(() => client.refetchQueries());
   await screen.findByText("1 servicio(s) suspendido(s) por cuota");
   expect(drawsOfView()).toBeGreaterThan(before);
+});
+
+/** The cards in their order on the dashboard. */
+const CARD_PROVIDERS = ["vercel", "render", "resend", "koyeb"] as const;
+type CardProvider = (typeof CARD_PROVIDERS)[number];
+
+it("draws one card per provider that has one, in the table's order", () => {
+  expect(CARDS.map(({ provider }) => provider)).toEqual(CARD_PROVIDERS);
+  const { container } = showDashboard();
+  expect([...container.querySelectorAll(".status-card")].map((card) => card.getAttribute("data-provider"))).toEqual(CARD_PROVIDERS);
 });
 
 describe("a provider that fails", () => {
@@ -219,7 +230,7 @@ describe("a provider that fails", () => {
     );
     expect(figures).toEqual({ "Deployments activos": "—", "Servicios totales": "—", "Emails hoy": "1" });
     expect(container.querySelector(".traffic-note")!.textContent).toBe("Sin datos de Vercel y Render.");
-    expect(container.querySelector('[data-provider="vercel"] .vercel-bars')).toBeNull();
+    expect(container.querySelector('[data-provider="vercel"] .day-bars')).toBeNull();
   });
 
   it("tells of a Render service whose newest deploy failed on its card, in the banner and in the feed", () => {

@@ -4,51 +4,29 @@ import { useEffect, useRef, useState } from "react";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../alerting/eventFeed";
-import { accentOf } from "../../core/providers";
+import type { ProviderId } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
-import {
-  useInvalidate,
-  useKoyebServices,
-  useRenderServices,
-  useRenderServicesDeploys,
-  useResendEmails,
-  useVercelDeployments,
-} from "../../providers/queries";
-import { failedServiceIds } from "../../providers/render/serviceState";
+import type { CardPicture, CardReading, CardSummary } from "../../providers/dashboard";
+import { useInvalidate } from "../../providers/queries";
 import {
   attended,
   barPercents,
-  CARD_PROVIDERS,
-  cardFailure,
+  CARDS,
   fetched,
   firstCardFailure,
   failureTitle,
-  koyebCard,
   missingNote,
-  renderBarPercent,
-  renderBarText,
-  renderCard,
-  resendCard,
   trafficBarColor,
   trafficBarsText,
-  vercelCard,
   withoutData,
   type CardFailure,
-  type CardProvider,
   type CardShown,
 } from "./cards";
 import { useKeepShellSnapshot } from "./keepShellSnapshot";
-import { FillBar, VercelBars } from "./bars";
+import { DayBars, FillBar } from "./bars";
 import { StatusCard } from "./StatusCard";
-import {
-  alertBanner,
-  summarizeKoyeb,
-  summarizeRender,
-  summarizeResend,
-  summarizeVercel,
-  trafficHistogram,
-} from "./summaries";
+import { alertBanner, totalOf, trafficHistogram, type SummaryOf } from "./summaries";
 import "./dashboard.css";
 
 type BadgeSeverity = EventSeverity | "success";
@@ -76,9 +54,8 @@ const RESTING_ROWS: EventRow[] = [
  * The feed's rows: providers that cannot be read first, then the newest events. The resting rows
  * ("Todos los servicios en monitoreo activo") only while nothing failed and nothing happened.
  */
-function recentRows(events: readonly ProviderEvent[], failures: Record<CardProvider, CardFailure | null>, now: number): EventRow[] {
-  const failing: EventRow[] = CARD_PROVIDERS.flatMap((provider) => {
-    const failed = failures[provider];
+function recentRows(events: readonly ProviderEvent[], cards: readonly DrawnCard[], now: number): EventRow[] {
+  const failing: EventRow[] = cards.flatMap(({ provider, failed }) => {
     if (failed === null) return [];
     const time = eventTimeOfDay(new Date(failed.failedAt).toISOString());
     return [{ key: `failure-${provider}`, time, severity: "error", title: failureTitle(provider, failed.failure, now) }];
@@ -128,16 +105,19 @@ function cardProps(shownAt: (now: number) => CardShown, now: number) {
   return { status, texts: { ...texts, line: <ClockText read={(at) => shownAt(at).texts.line} /> } };
 }
 
-const NO_SERVICES: never[] = [];
+/** The card's corner: how long ago its newest item came, a clock text. */
+function cornerOf({ corner }: CardSummary) {
+  return corner === undefined ? undefined : <ClockText read={(at) => relativeTimeEs(corner, at)} />;
+}
 
 const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTimeEs(updatedAt, now) : "—");
 
 /**
- * "Actualizado …" and the Refresh button: the only parts that follow the deployments' fetch
+ * "Actualizado …" and the Refresh button: the only parts that follow the first card's fetch
  * state, so a poll that brings the same data draws these and not the whole view.
  */
 function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
-  const { dataUpdatedAt, isFetching } = useVercelDeployments();
+  const { dataUpdatedAt, isFetching } = CARDS[0].card.useFetchState();
   const turning = useHeldFor(isFetching, SPINNER_DELAY_MS);
   return (
     <div className="dashboard__header-end">
@@ -151,68 +131,62 @@ function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
   );
 }
 
+/** A card as one draw of the view shows it: its queries' reading, figures and failure. */
+interface DrawnCard extends SummaryOf {
+  accent: string;
+  reading: CardReading;
+  failed: CardFailure | null;
+}
+
+/** Every card's queries, in table order; the table never changes, so neither does the order of the hooks. */
+function useCardReadings() {
+  return CARDS.map(({ provider, card }) => ({ provider, accent: card.accent, reading: card.useReading() }));
+}
+
+/** Everything but the clock texts: what makes the whole view draw again when the clock moves. */
+function figuresAt(cards: readonly { provider: ProviderId; reading: CardReading }[], at: number): string {
+  const summaries = cards.map(({ provider, reading }) => ({ provider, summary: reading.summary(at) }));
+  const figures = summaries.map(({ summary }) => {
+    const { line: _line, ...texts } = summary.texts(at);
+    return { ...summary, corner: undefined, texts };
+  });
+  return JSON.stringify([figures, trafficHistogram(summaries, at)]);
+}
+
+/** The card's chart, none while its figures would be made of nothing. */
+function CardChart({ picture, accent }: { picture: CardPicture; accent: string }) {
+  if (picture.kind === "days") return <DayBars perDay={picture.perDay} accent={accent} label={picture.label} />;
+  return <FillBar percent={picture.percent} color={picture.alarm ? "#ffb4ab" : accent} label={picture.label} />;
+}
+
 export function DashboardView() {
-  const tokens = useAppStore((state) => state.tokens);
   const attention = useTokenAttention((state) => state.attention);
   const setActiveView = useAppStore((state) => state.setActiveView);
   const invalidate = useInvalidate();
-  const deployments = useVercelDeployments();
-  const renderServices = useRenderServices();
-  const renderServiceList = renderServices.data ?? NO_SERVICES;
-  const renderDeploys = useRenderServicesDeploys(renderServiceList.map((service) => service.id));
-  const emails = useResendEmails();
-  const koyebServices = useKoyebServices();
+  const readings = useCardReadings();
   const { events } = useProviderEventFeed();
 
   const now = Date.now();
-  const configured = {
-    vercel: tokens.vercel !== "",
-    render: tokens.render !== "",
-    resend: tokens.resend !== "",
-    koyeb: tokens.koyeb !== "",
-  };
-  const deploymentList = deployments.data ?? [];
-  const emailList = emails.data ?? [];
-  const vercel = summarizeVercel(deploymentList, configured.vercel, now);
-  const render = summarizeRender(renderServiceList, failedServiceIds(renderDeploys.deploys), configured.render);
-  const resend = summarizeResend(emailList, configured.resend, now);
-  const koyeb = summarizeKoyeb(koyebServices.data ?? [], configured.koyeb);
-  const banner = alertBanner(render, vercel, resend);
-  const traffic = trafficHistogram(deploymentList, emailList, now);
-  const renderPercent = renderBarPercent(render);
+  const cards: DrawnCard[] = readings.map((card) => ({
+    ...card,
+    summary: card.reading.summary(now),
+    failed: firstCardFailure(card.reading.queries),
+  }));
+  const banner = alertBanner(cards);
+  const traffic = trafficHistogram(cards, now);
   // The counts by time (today's deployments and e-mails, the histograms); the "hace …" texts
   // are clock texts of their own.
-  useClockTick(CLOCK_TICK_MS, (at) =>
-    JSON.stringify([
-      summarizeVercel(deploymentList, configured.vercel, at),
-      summarizeResend(emailList, configured.resend, at),
-      trafficHistogram(deploymentList, emailList, at),
-    ]),
-  );
-  const failures: Record<CardProvider, CardFailure | null> = {
-    vercel: cardFailure(deployments),
-    // The card's figures need every service's deploys too: they tell which services failed.
-    render: cardFailure(renderServices) ?? firstCardFailure(renderDeploys.failures),
-    resend: cardFailure(emails),
-    koyeb: cardFailure(koyebServices),
-  };
+  useClockTick(CLOCK_TICK_MS, (at) => figuresAt(readings, at));
   // What a card says of its figures, then of its query's failure, then of a refused token.
-  const shownAt = (provider: CardProvider, figures: (at: number) => CardShown) => (at: number) =>
-    attended(fetched(provider, figures(at), failures[provider], at), attention[provider]);
-  const cards = {
-    vercel: shownAt("vercel", (at) => ({ status: vercel.status, texts: vercelCard(vercel, configured.vercel, at) })),
-    render: shownAt("render", () => ({ status: render.status, texts: renderCard(render, configured.render) })),
-    resend: shownAt("resend", () => ({ status: resend.status, texts: resendCard(resend, configured.resend) })),
-    koyeb: shownAt("koyeb", () => ({ status: koyeb.status, texts: koyebCard(koyeb, configured.koyeb) })),
-  };
-  const latest = configured.vercel ? vercel.latest : null;
+  const shownAt =
+    ({ provider, summary, failed }: DrawnCard) =>
+    (at: number): CardShown =>
+      attended(fetched(provider, { status: summary.status, texts: summary.texts(at) }, failed, at), attention[provider]);
   // A figure over a provider that never loaded would count it as zero.
-  const unknown = CARD_PROVIDERS.filter((provider) => withoutData(failures[provider]));
-  const figure = (value: number, needs: readonly CardProvider[]) => (needs.some((p) => unknown.includes(p)) ? "—" : value);
+  const unknown = cards.filter(({ failed }) => withoutData(failed)).map(({ provider }) => provider);
   const missing = missingNote(unknown);
 
-  const renderLoading = renderServices.isLoading || renderDeploys.isLoading;
-  useKeepShellSnapshot(!deployments.isLoading && !renderLoading && !emails.isLoading && !koyebServices.isLoading);
+  useKeepShellSnapshot(cards.every(({ reading }) => !reading.loading));
 
   const refreshAll = () => void invalidate();
   const openSettings = () => setActiveView("settings");
@@ -253,46 +227,18 @@ export function DashboardView() {
       </AnimatePresence>
 
       <div className="dashboard__cards">
-        <StatusCard
-          provider="vercel"
-          accent="#4ae176"
-          loading={deployments.isLoading}
-          {...cardProps(cards.vercel, now)}
-          corner={latest ? <ClockText read={(at) => relativeTimeEs(latest.createdAt, at)} /> : undefined}
-          picture={configured.vercel && !withoutData(failures.vercel) && <VercelBars perDay={vercel.perDay} accent="#4ae176" />}
-          onOpen={openSettings}
-        />
-        <StatusCard
-          provider="render"
-          accent={accentOf("render")}
-          loading={renderLoading}
-          {...cardProps(cards.render, now)}
-          picture={
-            configured.render &&
-            renderPercent !== null && (
-              <FillBar
-                percent={renderPercent}
-                color={render.status === "error" ? "#ffb4ab" : accentOf("render")}
-                label={renderBarText(render)}
-              />
-            )
-          }
-          onOpen={openSettings}
-        />
-        <StatusCard
-          provider="resend"
-          accent={accentOf("resend")}
-          loading={emails.isLoading}
-          {...cardProps(cards.resend, now)}
-          onOpen={openSettings}
-        />
-        <StatusCard
-          provider="koyeb"
-          accent={accentOf("koyeb")}
-          loading={koyebServices.isLoading}
-          {...cardProps(cards.koyeb, now)}
-          onOpen={openSettings}
-        />
+        {cards.map((card) => (
+          <StatusCard
+            key={card.provider}
+            provider={card.provider}
+            accent={card.accent}
+            loading={card.reading.loading}
+            {...cardProps(shownAt(card), now)}
+            corner={cornerOf(card.summary)}
+            picture={card.summary.picture && !withoutData(card.failed) && <CardChart picture={card.summary.picture} accent={card.accent} />}
+            onOpen={openSettings}
+          />
+        ))}
       </div>
 
       <div className="dashboard__bottom">
@@ -306,7 +252,7 @@ export function DashboardView() {
             </button>
           </header>
           <ul className="recent-events">
-            {recentRows(events, failures, now).map((row) => (
+            {recentRows(events, cards, now).map((row) => (
               <li key={row.key} className="recent-events__row">
                 <span className="recent-events__time mono">{row.time}</span>
                 <span
@@ -338,15 +284,15 @@ export function DashboardView() {
           <dl className="traffic-lines">
             <div>
               <dt>Deployments activos</dt>
-              <dd className="mono">{figure(vercel.count + render.active, ["vercel", "render"])}</dd>
+              <dd className="mono">{totalOf(cards, "activeDeployments", unknown)}</dd>
             </div>
             <div>
               <dt>Servicios totales</dt>
-              <dd className="mono">{figure(render.total + koyeb.total, ["render", "koyeb"])}</dd>
+              <dd className="mono">{totalOf(cards, "services", unknown)}</dd>
             </div>
             <div>
               <dt>Emails hoy</dt>
-              <dd className="mono">{figure(resend.sent, ["resend"])}</dd>
+              <dd className="mono">{totalOf(cards, "emailsToday", unknown)}</dd>
             </div>
           </dl>
           {missing && <p className="traffic-note">{missing}</p>}

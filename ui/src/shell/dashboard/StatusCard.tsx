@@ -2,8 +2,7 @@ import { motion } from "motion/react";
 import type { CSSProperties, ReactNode } from "react";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
 import { ProviderLogo } from "../../core/ProviderLogo";
-import type { CardTexts } from "./cards";
-import type { SummaryStatus } from "./summaries";
+import type { CardTexts, SummaryStatus } from "../../providers/dashboard";
 
 const STATUS_COLORS: Record<SummaryStatus, string> = {
   ok: "#4ae176",

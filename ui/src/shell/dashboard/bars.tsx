@@ -1,15 +1,15 @@
 import { motion } from "motion/react";
-import { barPercents, vercelBarColor, vercelBarsText } from "./cards";
+import { barPercents, dayBarColor } from "./cards";
 
-/** Deployments of each day, today last; read aloud as the figures themselves. */
-export function VercelBars({ perDay, accent }: { perDay: readonly number[]; accent: string }) {
+/** Counts of each day, today last; read aloud as the figures themselves (`label`). */
+export function DayBars({ perDay, accent, label }: { perDay: readonly number[]; accent: string; label: string }) {
   return (
-    <div className="vercel-bars" role="img" aria-label={vercelBarsText(perDay)}>
+    <div className="day-bars" role="img" aria-label={label}>
       {barPercents(perDay).map((height, i) => (
         <motion.span
           key={i}
-          className="vercel-bars__bar"
-          style={{ background: vercelBarColor(accent, i, perDay.length) }}
+          className="day-bars__bar"
+          style={{ background: dayBarColor(accent, i, perDay.length) }}
           initial={{ height: 0 }}
           animate={{ height: `${Math.max(6, height)}%` }}
           transition={{ duration: 0.5, delay: i * 0.04 }}

@@ -1,103 +1,19 @@
 import { barsText, dayMarks } from "../../core/chartText";
-import { PROVIDER_BY_ID } from "../../core/providers";
+import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { failureOf, type Failure } from "../../providers/failure";
 import { errorPanelTitle, failureReason } from "../../providers/failureText";
-import type { KoyebSummary, RenderSummary, ResendSummary, SummaryStatus, VercelSummary } from "./summaries";
+import type { CardQuery, CardTexts, DashboardCard, SummaryStatus } from "../../providers/dashboard";
+import { PROVIDER_TABLE } from "../../providers/table";
 
-export type CardProvider = "vercel" | "render" | "resend" | "koyeb";
-
-/** The cards, in their order on the dashboard. */
-export const CARD_PROVIDERS: readonly CardProvider[] = ["vercel", "render", "resend", "koyeb"];
-
-/** What one status card says; the picture is chosen by the component from the summary. */
-export interface CardTexts {
-  statusLabel: string;
-  headline: string;
-  line: string;
-  /** Red border and headline. */
-  inError: boolean;
+/** A provider that has a card, with its card's part of the descriptor. */
+export interface CardEntry {
+  provider: ProviderId;
+  card: DashboardCard;
 }
 
-const NOT_CONFIGURED_LINE: Record<CardProvider, string> = {
-  vercel: "Add your Vercel API token to get started.",
-  render: "Add your Render API key to get started.",
-  resend: "Add your Resend API key to get started.",
-  koyeb: "Add your Koyeb API token to get started.",
-};
-
-function notConfigured(provider: CardProvider): CardTexts {
-  return {
-    statusLabel: "Not configured",
-    headline: "Connect in Settings",
-    line: NOT_CONFIGURED_LINE[provider],
-    inError: true,
-  };
-}
-
-export function vercelCard(s: VercelSummary, configured: boolean, now: number): CardTexts {
-  if (!configured) return notConfigured("vercel");
-  const labels: Record<SummaryStatus, string> = { ok: "Healthy", error: "Error", warn: "Building", idle: "Healthy" };
-  return {
-    statusLabel: labels[s.status],
-    headline: `${s.count} deployments hoy`,
-    line: s.latest
-      ? `Último: ${s.latest.name} · ${relativeTimeEs(s.latest.createdAt, now)}`
-      : "Sin deployments recientes",
-    inError: false,
-  };
-}
-
-/** A failed deploy first, as the console's badge and rows put it; then suspensions. */
-export function renderCard(s: RenderSummary, configured: boolean): CardTexts {
-  if (!configured) return notConfigured("render");
-  const troubles = [
-    s.failed > 0 ? `${s.failed} servicio(s) con el último deploy fallido` : null,
-    s.suspended > 0 ? `${s.suspended} servicio(s) suspendido(s) por cuota` : null,
-  ].filter((line) => line !== null);
-  return {
-    statusLabel: s.failed > 0 ? "Failed" : s.suspended > 0 ? "Suspended" : "Live",
-    headline: `${s.active} / ${s.total} activos`,
-    line: troubles.length > 0 ? troubles.join(" · ") : "Todos los servicios operando correctamente",
-    inError: s.status === "error",
-  };
-}
-
-function resendLine(s: ResendSummary): string {
-  const bounces = s.bounceRate > 0 ? `Bounce rate: ${s.bounceRate.toFixed(1)}% · ${Math.max(0, 100 - s.sent)} créditos restantes` : "Sin rebotes detectados hoy";
-  return s.undelivered > 0 ? `${bounces} · ${s.undelivered} sin entregar` : bounces;
-}
-
-export function resendCard(s: ResendSummary, configured: boolean): CardTexts {
-  if (!configured) return notConfigured("resend");
-  return {
-    statusLabel: s.status === "warn" ? "Warning" : "Operational",
-    headline: `${s.sent} emails enviados`,
-    line: resendLine(s),
-    inError: false,
-  };
-}
-
-export function koyebCard(s: KoyebSummary, configured: boolean): CardTexts {
-  if (!configured) return notConfigured("koyeb");
-  return {
-    statusLabel: s.degraded > 0 ? "Warning" : s.healthy === 0 ? "Unknown" : "Healthy",
-    headline: `${s.healthy} servicios healthy`,
-    line:
-      s.degraded > 0
-        ? `${s.degraded} servicio(s) degradado(s) o unhealthy`
-        : "Todas las instancias operando con normalidad",
-    inError: false,
-  };
-}
-
-/** Fill percentage of the Render bar; null when there is nothing to draw. */
-export function renderBarPercent(s: RenderSummary): number | null {
-  return s.total > 0 ? Math.round((s.active * 100) / s.total) : null;
-}
-
-/** What the Render bar shows, in words. */
-export const renderBarText = (s: RenderSummary): string => `${s.active} de ${s.total} servicios activos`;
+/** The cards, in their order on the dashboard: the table's. */
+export const CARDS: readonly CardEntry[] = PROVIDER_TABLE.flatMap(({ id, dashboard }) => (dashboard ? [{ provider: id, card: dashboard }] : []));
 
 /** Bar heights in percent of the tallest bar; all 0 when every count is. */
 export function barPercents(counts: readonly number[]): number[] {
@@ -105,16 +21,12 @@ export function barPercents(counts: readonly number[]): number[] {
   return counts.map((count) => Math.round((count * 100) / largest));
 }
 
-/** The Vercel card's bars, in words: deployments on each day, today last. */
-export const vercelBarsText = (perDay: readonly number[]): string =>
-  barsText("Deployments por día", dayMarks(perDay.length), perDay);
-
 /** The traffic panel's bars, in words. */
 export const trafficBarsText = (perDay: readonly number[]): string =>
   barsText("Deployments y emails por día", dayMarks(perDay.length), perDay);
 
-/** Older bars fade; the newest is drawn in the full accent colour. */
-export function vercelBarColor(accent: string, index: number, count: number): string {
+/** Older bars of a card's days fade; the newest is drawn in the full accent colour. */
+export function dayBarColor(accent: string, index: number, count: number): string {
   if (index === count - 1) return accent;
   const alpha = Math.round(20 + (index / count) * 60);
   return accent + alpha.toString(16).padStart(2, "0");
@@ -138,14 +50,6 @@ export interface CardFailure {
   /** When the data on the card was fetched, and when the failure came, epoch ms. */
   dataAt: number;
   failedAt: number;
-}
-
-/** The part of a query's result a card reads to tell its failure. */
-export interface CardQuery {
-  error: unknown;
-  data: unknown;
-  dataUpdatedAt: number;
-  errorUpdatedAt: number;
 }
 
 /**
@@ -177,7 +81,7 @@ export const withoutData = (failed: CardFailure | null): boolean => failed !== n
  * place of figures that would read as an account without activity; over earlier data, the data
  * with since when it stands and why it was not renewed, instead of a line saying all is well.
  */
-export function fetched(provider: CardProvider, shown: CardShown, failed: CardFailure | null, now: number): CardShown {
+export function fetched(provider: ProviderId, shown: CardShown, failed: CardFailure | null, now: number): CardShown {
   if (failed === null) return shown;
   const reason = failureReason(provider, failed.failure, now);
   if (!failed.hasData) {
@@ -190,12 +94,12 @@ export function fetched(provider: CardProvider, shown: CardShown, failed: CardFa
 }
 
 /** The feed's line for a provider whose query is failing, as the consoles' notice words it. */
-export function failureTitle(provider: CardProvider, failure: Failure, now: number): string {
+export function failureTitle(provider: ProviderId, failure: Failure, now: number): string {
   return `${errorPanelTitle(provider)}. ${failureReason(provider, failure, now)}`;
 }
 
 /** "Sin datos de Vercel y Render.": the providers whose figures the traffic panel lacks. */
-export function missingNote(providers: readonly CardProvider[]): string | null {
+export function missingNote(providers: readonly ProviderId[]): string | null {
   if (providers.length === 0) return null;
   const labels = providers.map((provider) => PROVIDER_BY_ID[provider].label);
   const names = labels.length === 1 ? labels[0] : `${labels.slice(0, -1).join(", ")} y ${labels.at(-1)}`;
