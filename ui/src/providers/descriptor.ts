@@ -2,6 +2,7 @@ import type { ProviderId } from "../core/providers";
 import type { ClientRequest } from "./clientSupport";
 import type { DashboardCard } from "./dashboard";
 import type { FeedRule } from "./events";
+import type { CommandItem, PaletteResource } from "./palette";
 import type { TaggedToken } from "./queries/shared";
 import type { HttpResponse } from "./rateLimitedFetch";
 
@@ -39,4 +40,8 @@ export interface ProviderDescriptor {
   dashboardListing?: (tagged: TaggedToken) => PrefetchedListing;
   /** Its card on the dashboard, with what it adds to the banner, the traffic bars and the totals. */
   dashboard?: DashboardCard;
+  /** The objects the command palette finds, from the listings the consoles poll; none: no console view in it. */
+  useCommandItems?(): readonly CommandItem[];
+  /** The resources the topology palette offers as nodes, from the same listings. */
+  useResources?(): readonly PaletteResource[];
 }

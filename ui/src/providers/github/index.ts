@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { useGithubResources } from "./palette";
 import type { HttpResponse } from "../rateLimitedFetch";
 import { GithubClient } from "./client";
 
@@ -36,4 +37,5 @@ export const github: ProviderDescriptor = {
     testRequest: GithubClient.testRequest,
     onTestSuccess: rememberLogin,
   },
+  useResources: useGithubResources,
 };

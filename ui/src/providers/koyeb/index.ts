@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { useKoyebCommandItems, useKoyebResources } from "./palette";
 import { koyebDashboard } from "./card";
 import { KoyebClient } from "./client";
 import { koyebFeed } from "./events";
@@ -25,4 +26,6 @@ export const koyeb: ProviderDescriptor = {
   feed: koyebFeed,
   dashboardListing: (tagged) => koyebQueries.services(tagged),
   dashboard: koyebDashboard,
+  useCommandItems: useKoyebCommandItems,
+  useResources: useKoyebResources,
 };

@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { useRenderCommandItems, useRenderResources } from "./palette";
 import { renderDashboard } from "./card";
 import { RenderClient } from "./client";
 import { renderFeed } from "./events";
@@ -25,4 +26,6 @@ export const render: ProviderDescriptor = {
   feed: renderFeed,
   dashboardListing: (tagged) => renderQueries.services(tagged),
   dashboard: renderDashboard,
+  useCommandItems: useRenderCommandItems,
+  useResources: useRenderResources,
 };

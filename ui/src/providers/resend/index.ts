@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { useResendCommandItems, useResendResources } from "./palette";
 import { resendDashboard } from "./card";
 import { ResendClient } from "./client";
 import { resendFeed } from "./events";
@@ -25,4 +26,6 @@ export const resend: ProviderDescriptor = {
   feed: resendFeed,
   dashboardListing: (tagged) => resendQueries.emails(tagged),
   dashboard: resendDashboard,
+  useCommandItems: useResendCommandItems,
+  useResources: useResendResources,
 };

@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { useVercelCommandItems, useVercelResources } from "./palette";
 import { vercelDashboard } from "./card";
 import { VercelClient } from "./client";
 import { vercelFeed } from "./events";
@@ -26,4 +27,6 @@ export const vercel: ProviderDescriptor = {
   feed: vercelFeed,
   dashboardListing: (tagged) => vercelQueries.deployments(tagged),
   dashboard: vercelDashboard,
+  useCommandItems: useVercelCommandItems,
+  useResources: useVercelResources,
 };

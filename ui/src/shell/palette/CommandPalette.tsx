@@ -7,7 +7,7 @@ import { useConsoleFocus } from "../../core/consoleFocus";
 import { keepTabInside } from "../../core/focusTrap";
 import { useWorkflowStore } from "../../topology/store";
 import { useMotionTransition } from "../../core/motion";
-import { buildPaletteEntries, emptyResultText, ENTRY_COLORS, isPaletteToggle, movedHighlight, type PaletteEntry } from "./paletteEntries";
+import { buildPaletteEntries, emptyResultText, entryColor, isPaletteToggle, movedHighlight, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
 import "./palette.css";
 
@@ -31,7 +31,7 @@ function ResultRow({ entry, id, highlighted, onPick, onPoint }: ResultRowProps) 
       onClick={() => onPick(entry)}
       onMouseMove={onPoint}
     >
-      <span className="palette__dot" style={{ background: ENTRY_COLORS[entry.provider] }} />
+      <span className="palette__dot" style={{ background: entryColor(entry.provider) }} />
       <span className="palette__texts">
         <span className="palette__title">{entry.title}</span>
         <span className="palette__subtitle">{entry.subtitle}</span>

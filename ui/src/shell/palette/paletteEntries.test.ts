@@ -1,9 +1,32 @@
 import { describe, expect, it } from "vitest";
-import { buildPaletteEntries, emptyResultText, isPaletteToggle, movedHighlight, type PaletteInputs } from "./paletteEntries";
+import { koyebCommandItems, type PaletteKoyebApp } from "../../providers/koyeb/palette";
+import { renderCommandItems, type PaletteRenderService } from "../../providers/render/palette";
+import { resendCommandItems, type PaletteEmail } from "../../providers/resend/palette";
+import { vercelCommandItems, type PaletteDeployment } from "../../providers/vercel/palette";
+import { buildPaletteEntries, emptyResultText, isPaletteToggle, movedHighlight, PALETTE_VIEWS, type PaletteInputs, type PaletteWorkflow } from "./paletteEntries";
 
-const none: PaletteInputs = { workflows: [], deployments: [], renderServices: [], emails: [], koyebApps: [] };
+interface Lists {
+  workflows: readonly PaletteWorkflow[];
+  deployments: readonly PaletteDeployment[];
+  renderServices: readonly PaletteRenderService[];
+  emails: readonly PaletteEmail[];
+  koyebApps: readonly PaletteKoyebApp[];
+}
 
-const inputs: PaletteInputs = {
+/** The palette's inputs as the providers' descriptors make them of their listings. */
+const paletteInputs = (lists: Lists): PaletteInputs => ({
+  workflows: lists.workflows,
+  providers: [
+    { provider: "vercel", items: vercelCommandItems(lists.deployments) },
+    { provider: "render", items: renderCommandItems(lists.renderServices) },
+    { provider: "resend", items: resendCommandItems(lists.emails) },
+    { provider: "koyeb", items: koyebCommandItems(lists.koyebApps) },
+  ],
+});
+
+const none = paletteInputs({ workflows: [], deployments: [], renderServices: [], emails: [], koyebApps: [] });
+
+const inputs = paletteInputs({
   workflows: [{ id: "wf1", name: "Pagos en producción" }],
   deployments: [
     { uid: "d1", name: "server-api", url: "server-api.vercel.app", meta: { githubCommitMessage: "Fix login" } },
@@ -19,9 +42,13 @@ const inputs: PaletteInputs = {
     { id: "e2", to: "ops@x.io", subject: "Server down" },
   ],
   koyebApps: [{ id: "a1", name: "reverb" }],
-};
+});
 
 describe("buildPaletteEntries", () => {
+  it("offers the views of the providers it searches between the dashboard and the topology", () => {
+    expect(PALETTE_VIEWS).toEqual(["dashboard", "vercel", "render", "resend", "koyeb", "topology", "notifications", "settings"]);
+  });
+
   it("lists the matching view first, then objects in provider order", () => {
     expect(buildPaletteEntries("VER", inputs)).toEqual([
       { id: "nav-vercel", title: "Vercel", subtitle: "Vista", provider: "nav", view: "vercel" },
@@ -55,13 +82,13 @@ describe("buildPaletteEntries", () => {
 
   it("keeps five per provider and twelve in all", () => {
     const many = (prefix: string) => Array.from({ length: 6 }, (_, i) => `${prefix}${i}`);
-    const entries = buildPaletteEntries("zz", {
+    const entries = buildPaletteEntries("zz", paletteInputs({
       workflows: [],
       deployments: many("d").map((uid) => ({ uid, name: `zz-${uid}` })),
       renderServices: many("s").map((id) => ({ id, name: `zz-${id}` })),
       emails: many("e").map((id) => ({ id, to: [`zz-${id}@x.io`] })),
       koyebApps: many("a").map((id) => ({ id, name: `zz-${id}` })),
-    });
+    }));
     expect(entries.map((e) => e.id)).toEqual([
       ...["v-d0", "v-d1", "v-d2", "v-d3", "v-d4"],
       ...["r-s0", "r-s1", "r-s2", "r-s3", "r-s4"],

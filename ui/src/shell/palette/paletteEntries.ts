@@ -1,11 +1,13 @@
-import { accentOf } from "../../core/providers";
+import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
+import type { CommandItem } from "../../providers/palette";
+import { PROVIDER_TABLE } from "../../providers/table";
 
 /**
  * Entries of the command palette: views and provider objects whose names match the query.
  * Selecting an entry switches views; a provider entry also asks its console to show the object.
  */
 
-export type EntryProvider = "nav" | "vercel" | "render" | "resend" | "koyeb";
+export type EntryProvider = "nav" | ProviderId;
 
 export interface PaletteEntry {
   id: string;
@@ -20,68 +22,37 @@ export interface PaletteEntry {
   workflowId?: string;
 }
 
-export interface PaletteDeployment {
-  uid: string;
-  name: string;
-  url?: string | null;
-  meta?: { githubCommitMessage?: string } | null;
-}
-export interface PaletteRenderService {
-  id: string;
-  name: string;
-  type?: string;
-}
-export interface PaletteEmail {
-  id: string;
-  to?: string[] | string;
-  subject?: string;
-}
-export interface PaletteKoyebApp {
-  id: string;
-  name: string;
-}
-
 export interface PaletteWorkflow {
   id: string;
   name: string;
 }
 
-export interface PaletteInputs {
-  workflows: readonly PaletteWorkflow[];
-  deployments: readonly PaletteDeployment[];
-  renderServices: readonly PaletteRenderService[];
-  emails: readonly PaletteEmail[];
-  koyebApps: readonly PaletteKoyebApp[];
+/** One provider's objects, as its descriptor lists them. */
+export interface ProviderItems {
+  provider: ProviderId;
+  items: readonly CommandItem[];
 }
 
-export const PALETTE_VIEWS = [
-  "dashboard",
-  "vercel",
-  "render",
-  "resend",
-  "koyeb",
-  "topology",
-  "notifications",
-  "settings",
-] as const;
+export interface PaletteInputs {
+  workflows: readonly PaletteWorkflow[];
+  /** In the table's order, which the entries keep. */
+  providers: readonly ProviderItems[];
+}
+
+/** The providers whose objects the palette finds; each has a console view of its own. */
+const SEARCHED_PROVIDERS = PROVIDER_TABLE.filter((descriptor) => descriptor.useCommandItems !== undefined).map(({ id }) => id);
+
+export const PALETTE_VIEWS: readonly string[] = ["dashboard", ...SEARCHED_PROVIDERS, "topology", "notifications", "settings"];
 
 export const MAX_ENTRIES = 12;
 const PER_PROVIDER = 5;
 
-export const ENTRY_COLORS: Record<EntryProvider, string> = {
-  vercel: accentOf("vercel"),
-  render: accentOf("render"),
-  resend: accentOf("resend"),
-  koyeb: accentOf("koyeb"),
-  nav: "#818cf8",
-};
+const NAV_COLOR = "#818cf8";
+
+export const entryColor = (provider: EntryProvider): string => (provider === "nav" ? NAV_COLOR : (PROVIDER_BY_ID[provider].accentColor ?? NAV_COLOR));
 
 function contains(text: string | undefined | null, q: string): boolean {
   return (text ?? "").toLowerCase().includes(q);
-}
-
-function firstRecipient(to: PaletteEmail["to"]): string {
-  return (Array.isArray(to) ? to[0] : to) ?? "";
 }
 
 function matching<T>(items: readonly T[], matches: (item: T) => boolean, toEntry: (item: T) => PaletteEntry) {
@@ -107,55 +78,14 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
     (w) => contains(w.name, q),
     (w) => ({ id: `w-${w.id}`, title: w.name, subtitle: "Workflow", provider: "nav", view: "topology", workflowId: w.id }),
   );
-  const deployments = matching(
-    inputs.deployments,
-    (d) => contains(d.name, q) || contains(d.meta?.githubCommitMessage, q),
-    (d) => ({
-      id: `v-${d.uid}`,
-      title: d.name,
-      subtitle: d.meta?.githubCommitMessage || d.url || "",
-      provider: "vercel",
-      view: "vercel",
-      focus: { tab: "deployments", item: d.uid },
-    }),
+  const objects = inputs.providers.flatMap(({ provider, items }) =>
+    matching(
+      items,
+      (item) => item.searchable.some((text) => contains(text, q)),
+      (item): PaletteEntry => ({ id: item.id, title: item.title, subtitle: item.subtitle, provider, view: provider, focus: item.focus }),
+    ),
   );
-  const services = matching(
-    inputs.renderServices,
-    (s) => contains(s.name, q),
-    (s) => ({
-      id: `r-${s.id}`,
-      title: s.name,
-      subtitle: s.type || "service",
-      provider: "render",
-      view: "render",
-      focus: { tab: "services", item: s.id },
-    }),
-  );
-  const emails = matching(
-    inputs.emails,
-    (e) => contains(firstRecipient(e.to), q) || contains(e.subject, q),
-    (e) => ({
-      id: `m-${e.id}`,
-      title: firstRecipient(e.to),
-      subtitle: e.subject || "email",
-      provider: "resend",
-      view: "resend",
-      focus: { tab: "emails", item: e.id },
-    }),
-  );
-  const apps = matching(
-    inputs.koyebApps,
-    (a) => contains(a.name, q),
-    (a) => ({
-      id: `k-${a.id}`,
-      title: a.name,
-      subtitle: "Koyeb app",
-      provider: "koyeb",
-      view: "koyeb",
-      focus: { tab: "apps", item: a.id },
-    }),
-  );
-  return [...views, ...workflows, ...deployments, ...services, ...emails, ...apps].slice(0, MAX_ENTRIES);
+  return [...views, ...workflows, ...objects].slice(0, MAX_ENTRIES);
 }
 
 /** The text of the result area when there is no row to show. */

@@ -1,10 +1,10 @@
 import { useMemo } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { useKoyebApps, useRenderServices, useResendEmails, useVercelDeployments } from "../../providers/queries";
+import { PROVIDER_TABLE } from "../../providers/table";
 import { useWorkflowStore } from "../../topology/store";
-import type { PaletteInputs, PaletteWorkflow } from "./paletteEntries";
+import type { PaletteInputs, PaletteWorkflow, ProviderItems } from "./paletteEntries";
 
-const NO_ITEMS: never[] = [];
+const SEARCHED = PROVIDER_TABLE.flatMap(({ id, useCommandItems }) => (useCommandItems ? [{ provider: id, useCommandItems }] : []));
 
 /** The provider lists the palette searches; they stay subscribed while the palette exists. */
 export function usePaletteInputs(): PaletteInputs {
@@ -15,12 +15,12 @@ export function usePaletteInputs(): PaletteInputs {
     for (let i = 0; i < idsAndNames.length; i += 2) list.push({ id: idsAndNames[i], name: idsAndNames[i + 1] });
     return list;
   }, [idsAndNames]);
-  const deployments = useVercelDeployments().data ?? NO_ITEMS;
-  const renderServices = useRenderServices().data ?? NO_ITEMS;
-  const emails = useResendEmails().data ?? NO_ITEMS;
-  const koyebApps = useKoyebApps().data ?? NO_ITEMS;
-  return useMemo(
-    () => ({ workflows, deployments, renderServices, emails, koyebApps }),
-    [workflows, deployments, renderServices, emails, koyebApps],
+  // The table never changes, so neither does the order of these hooks.
+  const lists = SEARCHED.map(({ useCommandItems }) => useCommandItems());
+  const providers = useMemo(
+    (): ProviderItems[] => SEARCHED.map(({ provider }, i) => ({ provider, items: lists[i] })),
+    // One dependency per list, each compared by itself.
+    lists,
   );
+  return useMemo(() => ({ workflows, providers }), [workflows, providers]);
 }

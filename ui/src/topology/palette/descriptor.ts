@@ -14,6 +14,9 @@ export interface ResourceDescriptor {
 const PROVIDERS: readonly string[] = [...PROVIDER_IDS, "external"];
 const TYPES: readonly string[] = RESOURCE_TYPES.map((info) => info.type);
 
+/** A resource type a node can hold. */
+export const isResourceType = (value: string): value is ResourceType => TYPES.includes(value);
+
 const optionalText = (value: unknown): string | undefined => (typeof value === "string" ? value : undefined);
 
 /**
@@ -30,11 +33,11 @@ export function parseDescriptor(text: string): ResourceDescriptor | null {
   if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
   const { provider, resourceType, resourceId, resourceName, healthEndpoint, serviceUrl } = value as Record<string, unknown>;
   if (typeof provider !== "string" || !PROVIDERS.includes(provider)) return null;
-  if (typeof resourceType !== "string" || !TYPES.includes(resourceType)) return null;
+  if (typeof resourceType !== "string" || !isResourceType(resourceType)) return null;
   if (typeof resourceId !== "string" || typeof resourceName !== "string") return null;
   return {
     provider: provider as NodeProvider,
-    resourceType: resourceType as ResourceType,
+    resourceType,
     resourceId,
     resourceName,
     healthEndpoint: optionalText(healthEndpoint),

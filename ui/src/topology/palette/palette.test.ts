@@ -1,7 +1,11 @@
 import { describe, expect, it } from "vitest";
 import type { ProviderId } from "../../core/providers";
 import { nodeFromDescriptor, parseDescriptor } from "./descriptor";
-import { filterAndGroup, paletteEntries, type PaletteSources } from "./paletteEntries";
+import { githubResources } from "../../providers/github/palette";
+import { namedResources } from "../../providers/palette";
+import { renderResources } from "../../providers/render/palette";
+import { vercelResources } from "../../providers/vercel/palette";
+import { filterAndGroup, paletteEntries, type ProviderResources } from "./paletteEntries";
 
 describe("dropped text", () => {
   const valid = { provider: "vercel", resourceType: "vercel_project", resourceId: "prj_1", resourceName: "web" };
@@ -48,18 +52,24 @@ describe("dropped text", () => {
 });
 
 describe("palette entries", () => {
-  const sources: PaletteSources = {
-    vercelProjects: [{ id: "prj_1", name: "my-api" }, { id: "prj_2", name: "web" }],
-    renderServices: [
-      { id: "srv-1", name: "worker", serviceDetails: {} } as never,
-      { id: "srv-2", name: "Api-Gateway", serviceDetails: { url: "https://gw.onrender.com" } } as never,
-    ],
-    koyebApps: [{ id: "app1", name: "shop" } as never],
-    koyebServices: [{ id: "svc1", name: "shop-api" } as never],
-    resendAudiences: [{ id: "aud", name: "news" } as never],
-    githubRepos: [{ id: 42, full_name: "me/repo", html_url: "https://github.com/me/repo" } as never],
-  };
-  it("builds entries in provider order with their URLs, skipping providers without a token", () => {
+  // In the table's order, as the palette's hook hands them over.
+  const sources: ProviderResources[] = [
+    { provider: "vercel", resources: vercelResources([{ id: "prj_1", name: "my-api" }, { id: "prj_2", name: "web" }] as never) },
+    {
+      provider: "render",
+      resources: renderResources([
+        { id: "srv-1", name: "worker", serviceDetails: {} } as never,
+        { id: "srv-2", name: "Api-Gateway", serviceDetails: { url: "https://gw.onrender.com" } } as never,
+      ]),
+    },
+    { provider: "resend", resources: namedResources([{ id: "aud", name: "news" }], "resend_audience") },
+    {
+      provider: "koyeb",
+      resources: [...namedResources([{ id: "app1", name: "shop" }], "koyeb_app"), ...namedResources([{ id: "svc1", name: "shop-api" }], "koyeb_service")],
+    },
+    { provider: "github", resources: [...githubResources([{ id: 42, full_name: "me/repo", html_url: "https://github.com/me/repo" } as never]), { resourceType: "vm", resourceId: "x", resourceName: "x" }] },
+  ];
+  it("builds entries in the model's order of types with their URLs, skipping providers without a token and types it does not know", () => {
     const entries = paletteEntries(sources, (provider: ProviderId) => provider !== "koyeb");
     expect(entries.map((e) => [e.resourceType, e.resourceId, e.healthEndpoint ?? null, e.serviceUrl ?? null])).toEqual([
       ["vercel_project", "prj_1", "https://my-api.vercel.app", "https://my-api.vercel.app"],
@@ -68,6 +78,10 @@ describe("palette entries", () => {
       ["render_service", "srv-2", "https://gw.onrender.com", "https://gw.onrender.com"],
       ["resend_audience", "aud", null, null],
       ["github_repo", "42", null, "https://github.com/me/repo"],
+    ]);
+    expect(paletteEntries(sources, () => true).map((e) => e.resourceType)).toEqual([
+      ...["vercel_project", "vercel_project", "render_service", "render_service", "koyeb_app", "koyeb_service"],
+      ...["resend_audience", "github_repo"],
     ]);
   });
 

@@ -1,80 +1,28 @@
 import type { ProviderId } from "../../core/providers";
-import type { GithubRepo } from "../../providers/github/client";
-import type { KoyebApp, KoyebService } from "../../providers/koyeb/client";
-import type { RenderService } from "../../providers/render/client";
-import type { ResendAudience, ResendDomain } from "../../providers/resend/client";
-import type { VercelProjectSummary } from "../../providers/vercel/client";
-import type { WorkflowNode } from "../model";
-import type { ResourceDescriptor } from "./descriptor";
+import type { PaletteResource } from "../../providers/palette";
+import { RESOURCE_TYPES, type WorkflowNode } from "../model";
+import { isResourceType, type ResourceDescriptor } from "./descriptor";
 
-/** Projects are served under this domain unless they have one of their own. */
-export const VERCEL_DEPLOYMENT_DOMAIN = "vercel.app";
-
-/** What the seven resource queries have delivered so far; undefined while one has no data. */
-export interface PaletteSources {
-  vercelProjects?: readonly VercelProjectSummary[];
-  renderServices?: readonly RenderService[];
-  koyebApps?: readonly KoyebApp[];
-  koyebServices?: readonly KoyebService[];
-  resendDomains?: readonly ResendDomain[];
-  resendAudiences?: readonly ResendAudience[];
-  githubRepos?: readonly GithubRepo[];
+/** One provider's resources, as its descriptor lists them. */
+export interface ProviderResources {
+  provider: ProviderId;
+  resources: readonly PaletteResource[];
 }
 
-const simple = <T extends { id: string; name: string }>(
-  items: readonly T[] | undefined,
-  provider: ProviderId,
-  resourceType: ResourceDescriptor["resourceType"],
-): ResourceDescriptor[] =>
-  (items ?? []).map((item) => ({ provider, resourceType, resourceId: item.id, resourceName: item.name }));
+const TYPE_ORDER = new Map(RESOURCE_TYPES.map(({ type }, i) => [type as string, i]));
 
-function vercelEntries(projects: readonly VercelProjectSummary[] = []): ResourceDescriptor[] {
-  return projects.map((project) => {
-    const url = `https://${project.name}.${VERCEL_DEPLOYMENT_DOMAIN}`;
-    return {
-      provider: "vercel",
-      resourceType: "vercel_project",
-      resourceId: project.id,
-      resourceName: project.name,
-      healthEndpoint: url,
-      serviceUrl: url,
-    };
-  });
-}
-
-function renderEntries(services: readonly RenderService[] = []): ResourceDescriptor[] {
-  return services.map((service) => {
-    const url = service.serviceDetails?.url || undefined;
-    return {
-      provider: "render",
-      resourceType: "render_service",
-      resourceId: service.id,
-      resourceName: service.name,
-      ...(url ? { healthEndpoint: url, serviceUrl: url } : {}),
-    };
-  });
-}
-
-export function githubEntries(repos: readonly GithubRepo[] = []): ResourceDescriptor[] {
-  return repos.map((repo) => ({
-    provider: "github",
-    resourceType: "github_repo",
-    resourceId: String(repo.id),
-    resourceName: repo.full_name,
-    serviceUrl: repo.html_url,
-  }));
-}
-
-/** Every resource that can become a node, in palette order; providers without a token give none. */
-export function paletteEntries(sources: PaletteSources, hasToken: (provider: ProviderId) => boolean): ResourceDescriptor[] {
-  const groups: [ProviderId, () => ResourceDescriptor[]][] = [
-    ["vercel", () => vercelEntries(sources.vercelProjects)],
-    ["render", () => renderEntries(sources.renderServices)],
-    ["koyeb", () => [...simple(sources.koyebApps, "koyeb", "koyeb_app"), ...simple(sources.koyebServices, "koyeb", "koyeb_service")]],
-    ["resend", () => [...simple(sources.resendDomains, "resend", "resend_domain"), ...simple(sources.resendAudiences, "resend", "resend_audience")]],
-    ["github", () => githubEntries(sources.githubRepos)],
-  ];
-  return groups.flatMap(([provider, build]) => (hasToken(provider) ? build() : []));
+/**
+ * Every resource that can become a node, in the model's order of resource types; providers
+ * without a token give none, and a type the model does not know is left out.
+ */
+export function paletteEntries(groups: readonly ProviderResources[], hasToken: (provider: ProviderId) => boolean): ResourceDescriptor[] {
+  const entries = groups.flatMap(({ provider, resources }) =>
+    hasToken(provider)
+      ? resources.flatMap(({ resourceType, ...rest }) => (isResourceType(resourceType) ? [{ provider, resourceType, ...rest }] : []))
+      : [],
+  );
+  // Array.prototype.sort is stable: the resources of one type keep their provider's order.
+  return entries.sort((a, b) => TYPE_ORDER.get(a.resourceType)! - TYPE_ORDER.get(b.resourceType)!);
 }
 
 export interface PaletteGroup {
