@@ -17,13 +17,16 @@
 
 #include "bridge/command_registry.hpp"
 #include "bridge/web_bridge.hpp"
+#include "services/autostart_service.hpp"
 #include "services/http_proxy.hpp"
 #include "services/mirror_store.hpp"
 #include "services/network_service.hpp"
 #include "services/notification_service.hpp"
 #include "services/opener.hpp"
+#include "services/power_service.hpp"
 #include "services/process_restart.hpp"
 #include "support/scratch_dir.hpp"
+#include "tray/tray_service.hpp"
 #include "vault/token_vault.hpp"
 #ifdef TORVANE_UPDATER
 #include "updater/update_service.hpp"
@@ -84,6 +87,9 @@ struct Services {
     updater.start({}, {});
 #endif
     process.register_operations(registry);
+    tray.register_operations(registry);
+    power.register_operations(registry);
+    autostart.register_operations(registry);
     vault.register_commands(registry);
   }
 
@@ -100,6 +106,11 @@ struct Services {
   updater::UpdateService updater{page};
 #endif
   services::ProcessRestart process{[] {}};
+  tray::TrayService tray{page};
+  // No system bus: the watch answers at once that sleep is not reported.
+  services::PowerService power{page, ""};
+  torvane::testing::ScratchDir autostart_folder{"bridge-contract-autostart-XXXXXX"};
+  services::AutostartService autostart{"dev.torvane.Test", autostart_folder.path(), "/bin/true"};
   vault::TokenVault vault;
 };
 

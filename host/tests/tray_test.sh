@@ -40,6 +40,7 @@ menu_click() {  # menu_click LABEL
   gdbus call --session --dest "$item" --object-path /MenuBar \
     --method com.canonical.dbusmenu.Event -- "$id" clicked '<0>' 0 >/dev/null
 }
+property_has() { contains "$(item_property "$1")" "$2"; }
 map_state() { xwininfo -id "$window" | sed -n 's/.*Map State: //p'; }
 is_shown() { [ "$(map_state)" = IsViewable ]; }
 # A minimized window is unmapped too: WM_STATE tells the two apart (Iconic while minimized,
@@ -62,14 +63,16 @@ eventually [ -n "$(app_window)" ]
 window=$(app_window)
 check "window is shown at start" eventually is_shown
 
-check "tooltip" contains "$(item_property ToolTip)" "'Torvane — monitoring activo'"
+# The document tells the tray its state soon after it starts (a fresh profile: all well).
+check "the document's state reaches the icon" eventually property_has IconName "'torvane-ok'"
+check "and its tooltip" property_has ToolTip "'Todo en orden'"
 check "left click arrives as Activate" contains "$(item_property ItemIsMenu)" "<false>"
 check "menu path" contains "$(item_property Menu)" "objectpath '/MenuBar'"
 check "icon pixmaps" contains "$(item_property IconPixmap)" "(32, 32, "
 layout=$(gdbus call --session --dest "$item" --object-path /MenuBar \
   --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []')
-check "menu holds show then quit" [ "$(grep -oP "'label': <'\K[^']+" <<<"$layout" | paste -sd '|')" \
-  = "Abrir Torvane|Salir de Torvane" ]
+check "menu holds the checks, then show and quit" [ "$(grep -oP "'label': <'\K[^']+" <<<"$layout" | paste -sd '|')" \
+  = "Comprobar ahora|Silenciar alertas 1 h|Abrir Torvane|Salir de Torvane" ]
 
 item_call Activate 0 0
 check "left click hides the shown window" eventually is_hidden

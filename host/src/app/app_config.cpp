@@ -17,12 +17,19 @@ bridge::CapabilitySet main_window_capabilities() {
       "http.probe",
       "opener.open_url",
       "opener.reveal_item_in_dir",
+      "mirror.write",
+      "mirror.read",
       "notification.notify",
       "notification.watch_clicks",
       "notification.request_permission",
       "notification.is_permission_granted",
       "network.watch",
       "process.restart",
+      "tray.set_state",
+      "tray.watch",
+      "power.watch",
+      "autostart.get",
+      "autostart.set",
   };
   if (kUpdaterBuilt) capabilities.insert({"updater.check", "updater.download_and_install"});
   return capabilities;
@@ -38,7 +45,7 @@ ConfigResult build_config(const ConfigInputs& inputs) {
 
   AppConfig config;
   config.version = TORVANE_VERSION;
-  config.identifier = "dev.torvane.Torvane";
+  config.identifier = std::string(kAppIdentifier);
   config.document_origin = std::string(inputs.dev_server ? kDevServerOrigin : kAssetOrigin);
   config.start_url = config.document_origin + "/" + config.window.document;
 #ifdef TORVANE_UPDATER

@@ -52,6 +52,10 @@ struct AppConfig {
   std::filesystem::path config_dir;
 };
 
+// The application identifier: the desktop entry's name, the icon's, and the program's name on
+// the session bus.
+inline constexpr std::string_view kAppIdentifier = "dev.torvane.Torvane";
+
 // Scheme and host under which the asset table is served; the HTTP proxy sends this as Origin.
 inline constexpr std::string_view kAssetOrigin = "torvane://localhost";
 

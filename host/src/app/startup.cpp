@@ -10,21 +10,27 @@
 #include <vector>
 
 #include "app/app_config.hpp"
+#include "app/automation.hpp"
 #include "app/event_loop.hpp"
 #include "app/fatal.hpp"
 #include "app/main_window.hpp"
+#include "app/unique_instance.hpp"
 #include "app/web_sandbox.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/command_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge/web_bridge.hpp"
 #include "origins.hpp"
+#include "services/autostart_service.hpp"
 #include "services/http_proxy.hpp"
+#include "services/mirror_store.hpp"
 #include "services/network_service.hpp"
 #include "services/notification_service.hpp"
 #include "services/opener.hpp"
+#include "services/power_service.hpp"
 #include "services/process_restart.hpp"
 #include "tray/tray_item.hpp"
+#include "tray/tray_service.hpp"
 #ifdef TORVANE_UPDATER
 #include "updater/update_service.hpp"
 #endif
@@ -53,7 +59,10 @@ constexpr std::string_view kFeaturesScript =
 // What the application builder collects before the configuration exists: the command
 // registry, the page scripts in injection order, the services and the setup hook.
 struct Host {
-  explicit Host(const assets::AssetTable& assets) : assets(assets) {}
+  Host(const assets::AssetTable& assets, const std::string& program)
+      : assets(assets),
+        autostart(std::string(kAppIdentifier),
+                  std::filesystem::path(g_get_user_config_dir()) / "autostart", program) {}
 
   const assets::AssetTable& assets;
   bridge::CommandRegistry registry;
@@ -65,10 +74,14 @@ struct Host {
   services::NotificationService notification{"Torvane", page};
   services::NetworkService network{page};
   services::Opener opener;
+  services::MirrorStore mirror;
 #ifdef TORVANE_UPDATER
   updater::UpdateService updater{page};
 #endif
   services::ProcessRestart process{[this] { loop.request_restart(); }};
+  tray::TrayService tray_state{page};
+  services::PowerService power{page, services::PowerService::system_bus_address()};
+  services::AutostartService autostart;
   vault::TokenVault vault;
   SetupHook setup_hook;
   // Made by the setup hook; goes before the loop and the window it points at.
@@ -95,11 +108,15 @@ void register_services(Host& host) {
   host.page_scripts.push_back(host.notification.page_script());
   host.network.register_operations(host.registry);
   host.opener.register_operations(host.registry);
+  host.mirror.register_operations(host.registry);
   host.page_scripts.push_back(host.opener.page_script());
 #ifdef TORVANE_UPDATER
   host.updater.register_operations(host.registry);
 #endif
   host.process.register_operations(host.registry);
+  host.tray_state.register_operations(host.registry);
+  host.power.register_operations(host.registry);
+  host.autostart.register_operations(host.registry);
 }
 
 // The configuration is built on a thread of its own with a large stack; the caller waits.
@@ -138,7 +155,8 @@ void open_externally(const std::string& url) {
 
 // Replaces this process with a fresh start of the same program. A restart is asked for from the
 // window, so it comes back with the window shown: without --hidden, the one option a run takes.
-[[noreturn]] void restart(const std::string& program, char** argv) {
+[[noreturn]] void restart(const std::string& program, char** argv, UniqueInstance& instance) {
+  instance.release();
   char* args[] = {argv[0], nullptr};
   fatal("restart failed: " + services::exec_program(program, args));
 }
@@ -169,9 +187,24 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
   // Before anything could replace the file (an update installs the new version over it).
   const std::string program = services::resolve_program_path(argv[0]);
 
+  // Before anything else runs: a later start hands over to the program already running and
+  // ends, having read no token and opened no profile.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    fatal("error while running Torvane: cannot open the display");
+  }
+  UniqueInstance instance(std::string(kAppIdentifier), !kAutomationBuild);
+  if (instance.role() == UniqueInstance::Role::remote) {
+    if (!line.hidden) instance.ask_to_present();
+    return 0;
+  }
+  if (instance.role() == UniqueInstance::Role::alone)
+    std::fprintf(stderr,
+                 "torvane: without a session bus a second start opens a second window: %s\n",
+                 instance.alone_reason().c_str());
+
   // 1. The builder.
   const assets::AssetTable assets(document);
-  Host host(assets);
+  Host host(assets, program);
 
   // 2. Host services, in their fixed order.
   register_services(host);
@@ -179,9 +212,13 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
   // 3. Setup hook and token commands.
   host.setup_hook = [&host](GtkWindow* window,
                             std::function<void(int)> request_exit) -> std::optional<std::string> {
-    auto made = tray::make_session_tray(window, std::move(request_exit));
+    auto made = tray::make_session_tray(
+        window, std::move(request_exit),
+        [&host](const tray::TrayAction& action) { host.tray_state.tell(action); });
     if (auto* error = std::get_if<std::string>(&made)) return *error;
     host.tray = std::move(std::get<std::unique_ptr<tray::TrayItem>>(made));
+    host.tray_state.show_with(
+        [tray = host.tray.get()](const tray::TrayState& state) { tray->show(state); });
     return std::nullopt;
   };
   host.vault.register_commands(host.registry);
@@ -206,10 +243,8 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
                      updater::UpdateService::environment_of_this_process(config.version, program));
 #endif
 
-  // 5. The application: toolkit, bridge, then the window and the setup hook once the loop runs.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    fatal("error while running Torvane: cannot open the display");
-  }
+  // 5. The application: toolkit (up since the start), bridge, then the window and the setup hook
+  // once the loop runs.
   g_set_prgname(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
   // The document is dark: a light title bar above it would stand out.
@@ -218,9 +253,19 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
   bridge::WebBridge bridge(host.registry, config.capabilities, config.document_origin, host.page);
 
   std::unique_ptr<MainWindow> main_window;
+  // A later start asks for the window: shown, raised and focused, from the tray too; before the
+  // window exists, it is made shown.
+  bool hidden = line.hidden;
+  instance.on_present([&] {
+    if (main_window && main_window->window()) {
+      gtk_window_present(main_window->window());
+    } else {
+      hidden = false;
+    }
+  });
   const std::function<void()> when_ready = [&] {
     auto made = MainWindow::create(
-        {config, assets, host.page_scripts, bridge, open_externally, web_sandbox, line.hidden});
+        {config, assets, host.page_scripts, bridge, open_externally, web_sandbox, hidden});
     if (auto* error = std::get_if<std::string>(&made)) fatal("Failed to setup app: " + *error);
     main_window = std::move(std::get<std::unique_ptr<MainWindow>>(made));
     g_signal_connect_swapped(main_window->window(), "destroy",
@@ -240,15 +285,17 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
   // The first thing the loop does, before it dispatches any other event.
   g_idle_add_full(G_PRIORITY_HIGH, run_step, const_cast<std::function<void()>*>(&when_ready),
                   nullptr);
-  if (line.hidden)
+  if (hidden)
     g_timeout_add_seconds(kTrayGraceSeconds, run_step,
                           const_cast<std::function<void()>*>(&show_unless_in_tray));
 
   // 6. Events until an exit or restart is requested.
   const int status = host.loop.run();
+  instance.on_present(nullptr);
+  host.tray_state.show_with(nullptr);
   host.tray.reset();
   main_window.reset();
-  if (host.loop.restart_requested()) restart(program, argv);
+  if (host.loop.restart_requested()) restart(program, argv, instance);
   return status;
 }
 

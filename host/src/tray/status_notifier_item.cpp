@@ -149,18 +149,42 @@ GVariant* StatusNotifierItem::property(std::string_view name) const {
   if (name == "Category") return g_variant_new_string("ApplicationStatus");
   if (name == "Id") return g_variant_new_string(look_.id.c_str());
   if (name == "Title") return g_variant_new_string(look_.title.c_str());
-  if (name == "Status") return g_variant_new_string("Active");
+  if (name == "Status") return g_variant_new_string(look_.status.c_str());
   if (name == "WindowId") return g_variant_new_int32(0);
   if (name == "IconPixmap") return pixmaps_variant(look_.icon);
-  if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return pixmaps_variant({});
+  if (name == "AttentionIconPixmap") return pixmaps_variant(look_.icon);
+  if (name == "OverlayIconPixmap") return pixmaps_variant({});
+  // Hosts that swap in the attention icon while the status asks for attention show the same.
+  if (name == "IconName" || name == "AttentionIconName")
+    return g_variant_new_string(look_.icon_name.c_str());
   if (name == "ToolTip") {
     return g_variant_new("(s@a(iiay)ss)", "", pixmaps_variant({}), look_.tooltip.c_str(), "");
   }
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
   if (name == "Menu") return g_variant_new_object_path(look_.menu_path.c_str());
-  // IconThemePath, IconName, OverlayIconName, AttentionIconName, AttentionMovieName: the
-  // pixmap is the icon, so hosts must not look one up by name.
+  // IconThemePath, OverlayIconName, AttentionMovieName: the themed icons are in hicolor.
   return g_variant_new_string("");
+}
+
+void StatusNotifierItem::show(const TrayFace& face) {
+  if (face.icon_name != look_.icon_name) {
+    look_.icon_name = face.icon_name;
+    emit("NewIcon", nullptr);
+    emit("NewAttentionIcon", nullptr);
+  }
+  if (face.status != look_.status) {
+    look_.status = face.status;
+    emit("NewStatus", g_variant_new("(s)", look_.status.c_str()));
+  }
+  if (face.tooltip != look_.tooltip) {
+    look_.tooltip = face.tooltip;
+    emit("NewToolTip", nullptr);
+  }
+}
+
+void StatusNotifierItem::emit(const char* signal, GVariant* parameters) const {
+  g_dbus_connection_emit_signal(bus_, nullptr, kObjectPath, kInterface, signal, parameters,
+                                nullptr);
 }
 
 // Watching starts once the name is ours, so the watcher always finds the name it is given.

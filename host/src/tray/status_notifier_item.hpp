@@ -19,8 +19,17 @@ struct TrayLook {
   std::string id;
   std::string title;
   std::string tooltip;
-  std::vector<IconPixmap> icon;
+  std::vector<IconPixmap> icon;  // the built-in icon, for hosts that find no themed one
   std::string menu_path;
+  std::string icon_name;  // a themed icon; empty: the pixmaps alone
+  std::string status = "Active";
+};
+
+// What changes with the monitoring's state.
+struct TrayFace {
+  std::string icon_name;
+  std::string status;
+  std::string tooltip;
 };
 
 // What a tray host asks of the item: Activate is the primary (left) click, released.
@@ -42,6 +51,9 @@ class StatusNotifierItem {
 
   // The well-known name the item is registered under: org.kde.StatusNotifierItem-{pid}-{n}.
   const std::string& bus_name() const { return bus_name_; }
+
+  // Shows `face`, telling the host with NewIcon, NewStatus and NewToolTip of what changed only.
+  void show(const TrayFace& face);
 
   // True while a StatusNotifierWatcher on the bus has accepted this item and reports a tray
   // host registered with it: only then does anything show the icon.
@@ -76,6 +88,7 @@ class StatusNotifierItem {
   static void on_watcher_vanished(GDBusConnection*, const char* name, gpointer self);
   static void on_registered(GObject* bus, GAsyncResult* result, gpointer self);
   GVariant* property(std::string_view name) const;
+  void emit(const char* signal, GVariant* parameters) const;
 
   GDBusConnection* bus_;
   TrayLook look_;

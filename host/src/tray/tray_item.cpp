@@ -8,7 +8,6 @@
 namespace torvane::tray {
 namespace {
 
-constexpr const char* kTooltip = "Torvane — monitoring activo";
 constexpr int kIconSizes[] = {32, 128, 256};
 
 struct AppIconSet {
@@ -35,8 +34,8 @@ std::variant<std::unique_ptr<AppIconSet>, std::string> load_icon_set() {
 
 }  // namespace
 
-TrayItem::TrayItem(GtkWindow* window, RequestExit request_exit)
-    : window_(window), request_exit_(std::move(request_exit)) {
+TrayItem::TrayItem(GtkWindow* window, RequestExit request_exit, OnAction on_action)
+    : window_(window), request_exit_(std::move(request_exit)), on_action_(std::move(on_action)) {
   g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
 }
 
@@ -48,21 +47,25 @@ TrayItem::~TrayItem() {
 
 std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConnection* bus,
                                                                       GtkWindow* window,
-                                                                      RequestExit request_exit) {
+                                                                      RequestExit request_exit,
+                                                                      OnAction on_action) {
   auto icons = load_icon_set();
   if (auto* error = std::get_if<std::string>(&icons)) return *error;
   const AppIconSet& icon_set = *std::get<std::unique_ptr<AppIconSet>>(icons);
 
-  auto tray = std::make_unique<TrayItem>(window, std::move(request_exit));
+  auto tray = std::make_unique<TrayItem>(window, std::move(request_exit), std::move(on_action));
   TrayItem* self = tray.get();
-  tray->menu_ = std::make_unique<TrayMenu>([self](std::string_view id) { self->on_menu_item(id); });
+  tray->menu_ = std::make_unique<TrayMenu>(
+      menu_entries(tray->state_), [self](std::string_view key) { self->on_menu_item(key); });
   auto item =
       StatusNotifierItem::create(bus,
                                  {.id = "torvane",
                                   .title = "Torvane",
-                                  .tooltip = kTooltip,
+                                  .tooltip = tray->state_.tooltip,
                                   .icon = icon_set.pixmaps,
-                                  .menu_path = TrayMenu::kObjectPath},
+                                  .menu_path = TrayMenu::kObjectPath,
+                                  .icon_name = icon_name(tray->state_.health),
+                                  .status = std::string(item_status(tray->state_.health))},
                                  [self](TrayRequest request) { self->on_tray_request(request); });
   if (auto* error = std::get_if<std::string>(&item)) return *error;
   tray->item_ = std::move(std::get<std::unique_ptr<StatusNotifierItem>>(item));
@@ -84,12 +87,21 @@ gboolean TrayItem::on_delete_event(GtkWidget* window, GdkEvent*, gpointer self) 
   return TRUE;
 }
 
-void TrayItem::on_menu_item(std::string_view id) {
-  if (id == "quit") {
-    request_exit_(0);
-  } else if (id == "show") {
-    show_and_focus();
-  }
+void TrayItem::show(const TrayState& state) {
+  if (state == state_) return;
+  state_ = state;
+  item_->show({icon_name(state_.health), std::string(item_status(state_.health)), state_.tooltip});
+  menu_->set_entries(menu_entries(state_));
+}
+
+void TrayItem::on_menu_item(std::string_view key) {
+  if (key == "quit") return request_exit_(0);
+  if (key == "show") return present_window();
+  auto action = action_of(key, state_);
+  if (!action) return;
+  // The window comes first, so the view it opens is what the user sees arrive.
+  if (action->kind == TrayAction::Kind::open) present_window();
+  on_action_(*action);
 }
 
 void TrayItem::on_tray_request(TrayRequest request) {
@@ -97,22 +109,22 @@ void TrayItem::on_tray_request(TrayRequest request) {
   if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
     gtk_widget_hide(GTK_WIDGET(window_));
   } else {
-    show_and_focus();
+    present_window();
   }
 }
 
-void TrayItem::show_and_focus() {
+void TrayItem::present_window() {
   if (window_ == nullptr) return;
   // present() maps, deiconifies, raises and asks for the focus in one go.
   gtk_window_present(window_);
 }
 
 std::variant<std::unique_ptr<TrayItem>, std::string> make_session_tray(
-    GtkWindow* window, std::function<void(int status)> request_exit) {
+    GtkWindow* window, TrayItem::RequestExit request_exit, TrayItem::OnAction on_action) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus == nullptr) return std::string("no session bus for the tray icon: ") + error->message;
-  return TrayItem::create(bus, window, std::move(request_exit));
+  return TrayItem::create(bus, window, std::move(request_exit), std::move(on_action));
 }
 
 }  // namespace torvane::tray

@@ -23,7 +23,7 @@ export interface BridgeCommands {
   "updater.check": { args: Record<string, never>; answer: { rid: number; currentVersion: string; version: string; date?: string; body?: string; rawJson: unknown } | null };
   "updater.download_and_install": { args: { rid: number; onEvent: HostChannel }; answer: null; events: { event: "Started"; data: { contentLength: number | null } } | { event: "Progress"; data: { chunkLength: number } } | { event: "Finished"; data?: null } };
   "process.restart": { args: Record<string, never>; answer: never };
-  "tray.set_state": { args: { state: string; tooltip: string; alerts: { id: string; title: string; view: string }[]; muted: boolean }; answer: null };
+  "tray.set_state": { args: { state: "ok" | "degraded" | "down" | "attention" | "offline"; tooltip: string; alerts: { id: string; title: string; view: string }[]; muted: boolean }; answer: null };
   "tray.watch": { args: { channel: HostChannel }; answer: null; events: { action: "check-now" | "mute" | "unmute" | "open"; view?: string } };
   "power.watch": { args: { channel: HostChannel }; answer: { available: boolean }; events: { sleeping: boolean } };
   "autostart.get": { args: Record<string, never>; answer: { enabled: boolean } };

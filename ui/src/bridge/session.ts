@@ -6,7 +6,7 @@ import { invoke } from "./invoke";
 import { openChannel } from "./notifications";
 
 export interface TrayStateMessage {
-  state: string;
+  state: "ok" | "degraded" | "down" | "attention" | "offline";
   tooltip: string;
   alerts: readonly { id: string; title: string; view: string }[];
   muted: boolean;
