@@ -3,10 +3,12 @@
 #include <glib/gstdio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "bridge/view_policy.hpp"
 #include "services/opener_scope.hpp"
 
 namespace torvane::app {
@@ -76,7 +78,14 @@ gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpoint
   }
 }
 
+// Only a file the user asked for is saved: a page's script could otherwise fill the download
+// folder, or leave a file there for the user to open later, without a click of theirs.
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  if (!bridge::download_has_user_gesture(download)) {
+    std::fputs("torvane: a download no click started was refused\n", stderr);
+    webkit_download_cancel(download);
+    return;
+  }
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Files the document offers (workflow exports, reports, canvas pictures) are saved in the
-// user's download folder under the name the document gave, never over an existing file.
+// user's download folder under the name the document gave, never over an existing file, and
+// only when the user's gesture started them (bridge/view_policy.hpp): others are cancelled.
 #pragma once
 
 #include <webkit2/webkit2.h>
