@@ -112,6 +112,8 @@ export async function startSuite(name) {
 
   return {
     mocks,
+    /** The profile's XDG_DATA_HOME, where the program keeps its web data and its own files. */
+    dataDir: profile.env.XDG_DATA_HOME,
     /**
      * Switches a provider's answers, as the README's curl lines do; `options` are the scenario's
      * own (`retryAfter`, `times`, `delayMs`).
