@@ -15,35 +15,6 @@ const downwardOnly = (name, above) => ({
   to: { path: room(...above), pathNot: TEST_SUPPORT },
 });
 
-// Imports that break the rules today and are being moved by work in progress; each line goes
-// when its move lands. [importer, imported]
-const BEING_MOVED = [
-  ["src/alerting/trayState.ts", "src/topology/model.ts"], // being moved
-  ["src/alerting/trayState.test.ts", "src/topology/model.ts"], // being moved
-  ["src/providers/httpAnswer.ts", "src/providers/rateLimitedFetch.ts"], // being moved
-  ["src/core/mirrorStart.ts", "src/dialogs/toast.ts"], // being moved
-  ["src/providers/rateLimitedFetch.ts", "src/providers/httpAnswer.ts"], // being moved
-];
-
-const exactly = (file) => `^${file.replace(/[.]/g, "\\.")}$`;
-const matches = (pattern, file) => pattern === undefined || new RegExp(pattern).test(file);
-
-/** The rule, less the imports of BEING_MOVED it would report. */
-function exceptingBeingMoved(rule) {
-  const own = BEING_MOVED.filter(([from, to]) => matches(rule.from.path, from) && matches(rule.to.path, to));
-  const importers = [...new Set(own.map(([from]) => from))];
-  if (importers.length === 0) return [rule];
-  const pathNot = (more) => [rule.to.pathNot, ...more].filter(Boolean);
-  return [
-    { ...rule, from: { ...rule.from, pathNot: [rule.from.pathNot, ...importers.map(exactly)].flat().filter(Boolean) } },
-    ...importers.map((file) => ({
-      ...rule,
-      from: { path: exactly(file) },
-      to: { ...rule.to, pathNot: pathNot(own.filter(([from]) => from === file).map(([, to]) => exactly(to))) },
-    })),
-  ];
-}
-
 const rules = [
     {
       name: "no-cycles",
@@ -76,7 +47,7 @@ const rules = [
 ];
 
 module.exports = {
-  forbidden: rules.flatMap(exceptingBeingMoved),
+  forbidden: rules,
   options: {
     doNotFollow: { path: "node_modules" },
     exclude: { path: "node_modules" },

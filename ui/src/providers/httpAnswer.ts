@@ -1,10 +1,18 @@
-import type { HttpResponse } from "./rateLimitedFetch";
-
 /**
  * What the rate limiter and the provider clients both read of an answer beyond its status: its
  * limit signals, and its body more than once. Kept apart from the limiter so that code which
  * replaces the limiter (tests, the settings view's own fetch) still reads answers the same way.
  */
+
+/** The part of a fetch response that the provider clients rely on. */
+export interface HttpResponse {
+  readonly status: number;
+  readonly ok: boolean;
+  readonly statusText: string;
+  readonly headers: { get(name: string): string | null };
+  text(): Promise<string>;
+  json(): Promise<unknown>;
+}
 
 /** A body that cannot be read counts as empty: an error text must still be built from it. */
 export async function bodyText(response: HttpResponse): Promise<string> {

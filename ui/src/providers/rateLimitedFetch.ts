@@ -1,9 +1,9 @@
 import { documentBackoff, forgetBackoff, originKey, type BackoffTable } from "./backoff";
-import { bodyText, isRateLimited, signalledWaitMs, withBody } from "./httpAnswer";
+import { bodyText, isRateLimited, signalledWaitMs, withBody, type HttpResponse } from "./httpAnswer";
 import { RESEND_API } from "./origins";
 
 export { originKey } from "./backoff";
-export { isRateLimited, retryAfterMs, signalledWaitMs } from "./httpAnswer";
+export { isRateLimited, retryAfterMs, signalledWaitMs, type HttpResponse } from "./httpAnswer";
 
 /** What callers hand to the transport, untouched by the rate limiter. */
 export interface RequestOptions {
@@ -11,16 +11,6 @@ export interface RequestOptions {
   headers?: Record<string, string>;
   body?: string;
   signal?: AbortSignal;
-}
-
-/** The part of a fetch response that the provider clients rely on. */
-export interface HttpResponse {
-  readonly status: number;
-  readonly ok: boolean;
-  readonly statusText: string;
-  readonly headers: { get(name: string): string | null };
-  text(): Promise<string>;
-  json(): Promise<unknown>;
 }
 
 export type Transport = (url: string, options?: RequestOptions) => Promise<HttpResponse>;
