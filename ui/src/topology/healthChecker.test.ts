@@ -5,9 +5,12 @@ import { mapOfProviders } from "../core/providers";
 import { createRateLimitedFetch, type Transport } from "../providers/rateLimitedFetch";
 import { fakeResponse } from "../providers/testing/fakeResponse";
 import { measureLatency, probeHeaders, probeHealth, runCheckPass, type PassDeps, type ProbeInit } from "./healthChecker";
-import { classifyLatency, edgeStatusFor, type Health } from "./model";
+import { storedCertificateMemory } from "./checks/certificates";
+import type { CheckFacts } from "./checks/checkFacts";
+import type { CheckResult } from "./checks/verdict";
+import { classifyLatency, edgeStatusFor, type ContentAssertion, type Health } from "./model";
 import { nodeFromDescriptor } from "./palette/descriptor";
-import { newEdge, newNode, testStore } from "./testing";
+import { memoryStorage, newEdge, newNode, testStore } from "./testing";
 import { findWorkflow } from "./workflowStore";
 
 describe("health classification", () => {
@@ -256,7 +259,8 @@ describe("check pass", () => {
     expect(await loudAfter(true)).toEqual([]);
     expect(await loudAfter(false)).toEqual([]);
     expect(await loudAfter(false)).toEqual(["error: db está caído"]);
-    expect(c.notes).toHaveLength(2);
+    // One record per outage, however many edges watch the node.
+    expect(c.notes).toHaveLength(1);
     expect(await loudAfter(true)).toEqual(["success: db vuelve a estar operativo"]);
     expect(c.notes[0]).toMatchObject({ service: "koyeb", body: "Workflow: Prod" });
   });
@@ -354,5 +358,109 @@ describe("check pass", () => {
     await runCheckPass("nope", c.deps);
     await runCheckPass(null, c.deps);
     expect(c.probe.sent).toEqual([]);
+  });
+});
+
+/** A pass whose probe and net checks answer what the test sets, by URL or target. */
+function beyondLatency() {
+  const c = checker({});
+  const answers = new Map<string, CheckResult>();
+  const asked: { target: string; assert?: ContentAssertion }[] = [];
+  const facts = new Map<string, CheckFacts>();
+  c.deps.probe = async (url, _headers, assert) => {
+    asked.push({ target: url, assert });
+    return answers.get(url) ?? { latencyMs: -1, status: null };
+  };
+  c.deps.netCheck = async (check) => {
+    const target = check.kind === "tcp" ? `tcp:${check.host}:${check.port}` : `dns:${check.name}`;
+    asked.push({ target });
+    return answers.get(target) ?? { latencyMs: -1, status: null, netError: "timeout" };
+  };
+  c.deps.facts = { record: (key, found) => void facts.set(key.split(":")[1], found) };
+  c.deps.certificates = storedCertificateMemory(memoryStorage());
+  const loud = async () => {
+    c.notes.length = 0;
+    await runCheckPass(c.workflowId, c.deps);
+    return c.notes.filter((n) => !n.quiet).map((n) => `${n.severity}: ${n.title}${n.body.includes("·") ? ` (${n.body.split(" · ").slice(1).join(" · ")})` : ""}`);
+  };
+  return { ...c, answers, asked, facts, loud };
+}
+
+const ok: CheckResult = { latencyMs: 40, status: 200 };
+
+describe("checks beyond latency", () => {
+  it("tells one outage once, by its root and the nodes it takes down, and its end once", async () => {
+    const c = beyondLatency();
+    const [web, api, checkout, mail] = ["web", "api", "checkout", "mail"].map((name) => c.node(name, { healthEndpoint: `http://h/${name}` }));
+    c.edge(web, api, { alertEnabled: true });
+    c.edge(api, checkout, { alertEnabled: true });
+    c.edge(web, mail, { alertEnabled: true });
+    for (const name of ["web", "api", "checkout", "mail"]) c.answers.set(`http://h/${name}`, ok);
+    expect(await c.loud()).toEqual([]);
+    for (const name of ["web", "api", "checkout"]) c.answers.delete(`http://h/${name}`);
+    expect(await c.loud()).toEqual([]);
+    expect(c.notes.map((n) => [n.title, n.quiet])).toEqual([["checkout caído — afecta a web, api", true]]);
+    expect(await c.loud()).toEqual(["error: checkout caído — afecta a web, api"]);
+    // The nodes taken down come back with their root: its recovery tells the whole end.
+    for (const name of ["web", "api", "checkout"]) c.answers.set(`http://h/${name}`, ok);
+    expect(await c.loud()).toEqual(["success: checkout vuelve a estar operativo (fin del incidente, afectaba a web, api)"]);
+    expect(await c.loud()).toEqual([]);
+  });
+
+  it("judges certificates: facts kept, degraded within 14 days with one warning per threshold, expired or invalid down", async () => {
+    const c = beyondLatency();
+    const api = c.node("api", { healthEndpoint: "https://h/api" });
+    const tls = (daysLeft: number) => ({ notValidAfter: "2025-03-11T00:00:00Z", issuer: "CN=Test CA", daysLeft });
+    const steps: [CheckResult, string, string[]][] = [
+      [{ ...ok, tls: tls(40) }, "healthy", []],
+      [{ ...ok, tls: tls(10) }, "degraded", ["warning: El certificado de api caduca en 10 días (vence el 2025-03-11 · emisor CN=Test CA)"]],
+      [{ ...ok, tls: tls(9) }, "degraded", []],
+      [{ ...ok, tls: tls(2) }, "degraded", ["warning: El certificado de api caduca en 2 días (vence el 2025-03-11 · emisor CN=Test CA)"]],
+      [{ latencyMs: 20, status: 0, tlsError: "expired", tls: tls(-1) }, "unhealthy", []],
+      [{ latencyMs: 20, status: 0, tlsError: "unknown-issuer" }, "unhealthy", []],
+    ];
+    for (const [answer, health, loud] of steps) {
+      c.answers.set("https://h/api", answer);
+      expect(await c.loud()).toEqual(loud);
+      expect(c.nodeOf(api).health).toBe(health);
+    }
+    expect(c.facts.get(api)).toMatchObject({ result: { tlsError: "unknown-issuer" }, verdict: { reason: "Emisor desconocido" } });
+  });
+
+  it("asks the host for the node's content assertion and counts a verdict other than a match as down", async () => {
+    const c = beyondLatency();
+    const plain = c.node("plain", { healthEndpoint: "http://h/plain" });
+    const text = c.node("text", { healthEndpoint: "http://h/text", assertion: { kind: "contains", text: "ok" } });
+    const field = c.node("field", { healthEndpoint: "http://h/field", assertion: { kind: "json-field", path: "db.ok", equals: true } });
+    const broken = c.node("broken", { healthEndpoint: "http://h/broken", assertion: { kind: "json-field", path: "", equals: 1 } as never });
+    c.answers.set("http://h/plain", ok);
+    c.answers.set("http://h/text", { ...ok, assertion: "no-match" });
+    c.answers.set("http://h/field", { ...ok, assertion: "not-json" });
+    c.answers.set("http://h/broken", ok);
+    await c.loud();
+    expect(c.asked.map((a) => a.assert)).toEqual([undefined, { kind: "contains", text: "ok" }, { kind: "json-field", path: "db.ok", equals: true }, undefined]);
+    expect([plain, text, field, broken].map((id) => [c.nodeOf(id).health, c.facts.get(id)?.verdict.reason])).toEqual([
+      ["healthy", null],
+      ["unhealthy", "La respuesta no cumple la comprobación de contenido"],
+      ["unhealthy", "La respuesta no es JSON"],
+      ["healthy", null],
+    ]);
+  });
+
+  it("checks TCP and DNS nodes through the net checks, connect time as latency", async () => {
+    const c = beyondLatency();
+    const db = c.node("db", { resourceType: "tcp_check", check: { kind: "tcp", host: "127.0.0.1", port: 5432 } });
+    const name = c.node("name", { resourceType: "dns_check", check: { kind: "dns", name: "api.internal" } });
+    const bad = c.node("bad", { resourceType: "tcp_check", check: { kind: "tcp", host: "h", port: 70000 } });
+    c.answers.set("tcp:127.0.0.1:5432", { latencyMs: 3, status: null });
+    c.answers.set("dns:api.internal", { latencyMs: -1, status: null, netError: "not-found", addresses: [] });
+    await c.loud();
+    expect(c.asked.map((a) => a.target)).toEqual(["tcp:127.0.0.1:5432", "dns:api.internal"]);
+    expect([c.nodeOf(db), c.nodeOf(name), c.nodeOf(bad)].map((n) => [n.health, n.latencyMs])).toEqual([
+      ["healthy", 3],
+      ["unhealthy", null],
+      ["unknown", null],
+    ]);
+    expect(c.facts.get(name)?.verdict.reason).toBe("El nombre no existe");
   });
 });

@@ -3,7 +3,12 @@ import type { AlertNotice } from "../alerting/alertState";
 import type { NotificationFields, TokenMap } from "../core/appStore";
 import { withTimeLimit } from "../core/timeLimit";
 import { KOYEB_API, RENDER_API, RESEND_API, VERCEL_API } from "../providers/origins";
-import { classifyLatency, edgeStatusFor, type Health, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
+import { incidentsOf, type Incident } from "../alerting/incidents";
+import { takeWarning, expiryDate, type CertificateMemory } from "./checks/certificates";
+import { nodeKey, type CheckFacts } from "./checks/checkFacts";
+import { assertionOf, nodeCheckOf } from "./checks/nodeTargets";
+import { checkVerdict, daysText, type CheckResult } from "./checks/verdict";
+import { edgeStatusFor, type ContentAssertion, type Health, type NodeCheck, type Workflow, type WorkflowEdge, type WorkflowNode } from "./model";
 import { takesProviderState } from "./providerHealth";
 import { findWorkflow, type WorkflowState } from "./workflowStore";
 
@@ -17,6 +22,8 @@ export const PROBE_TIMEOUT_MS = 5000;
 export interface ProbeInit {
   headers: Record<string, string>;
   signal: AbortSignal;
+  /** What the body must hold; the host then answers the verdict, never the body. */
+  assert?: ContentAssertion;
 }
 
 /** Resolves when the endpoint answered (any status), rejects when it could not be reached. */
@@ -31,7 +38,13 @@ export interface PassDeps {
   /** True when the results no longer tell of the endpoints (the machine slept under the pass): they are dropped. */
   discard?: () => boolean;
   /** How one endpoint is measured; the background monitor shares one probe among the passes that ask at once. */
-  probe?: (url: string, headers: Record<string, string>) => Promise<ProbeResult>;
+  probe?: (url: string, headers: Record<string, string>, assert?: ContentAssertion) => Promise<ProbeResult>;
+  /** How a TCP or DNS node is checked. */
+  netCheck?: (check: NodeCheck) => Promise<CheckResult>;
+  /** Keeps what each check found beyond health and latency, for the inspector. */
+  facts?: { record(key: string, facts: CheckFacts): void };
+  /** Which certificate warnings were already given. */
+  certificates?: CertificateMemory;
   /** Decides which of the pass's downtime records interrupt the user. */
   alerts: AlertBook;
   /** While true, an endpoint that could not be reached is "unknown": the machine, not the endpoint, is cut off. */
@@ -84,43 +97,46 @@ export async function measureLatency(
   return (await probeOnce(url, headers, send, clock)).latencyMs;
 }
 
-export interface ProbeResult {
-  /** −1 when the endpoint did not answer within the limit. */
-  latencyMs: number;
-  /** The answer's status, when the transport tells it. */
-  status: number | null;
-}
+export type ProbeResult = CheckResult;
+
+/** The facts the transport found on the answer beside its status (see probeTransport). */
+const answerFacts = (answer: unknown): Omit<CheckResult, "latencyMs" | "status"> =>
+  ((answer as { facts?: Omit<CheckResult, "latencyMs" | "status"> } | null)?.facts ?? {});
 
 export async function probeOnce(
   url: string,
   headers: Record<string, string>,
   send: ProbeSend,
   clock: () => number = () => performance.now(),
+  assert?: ContentAssertion,
 ): Promise<ProbeResult> {
   const started = clock();
   try {
-    const answer = await withTimeLimit((signal) => send(url, { headers, signal }), PROBE_TIMEOUT_MS);
+    const answer = await withTimeLimit((signal) => send(url, { headers, signal, ...(assert ? { assert } : {}) }), PROBE_TIMEOUT_MS);
     const status = (answer as { status?: unknown } | null)?.status;
-    return { latencyMs: Math.round(clock() - started), status: typeof status === "number" ? status : null };
+    return { latencyMs: Math.round(clock() - started), status: typeof status === "number" ? status : null, ...answerFacts(answer) };
   } catch {
     return { latencyMs: -1, status: null };
   }
 }
 
-const isExpectation = (value: unknown): value is { min: number; max: number } => {
-  const { min, max } = (value ?? {}) as { min?: unknown; max?: unknown };
-  return typeof min === "number" && typeof max === "number" && Number.isFinite(min) && Number.isFinite(max) && min <= max;
-};
-
-/** A node's health from its probe: by latency, and "unhealthy" for a status its expectation rules out. */
+/** A node's health from its probe: by latency, status, content and certificate. */
 export function probeHealth(result: ProbeResult, expectation: WorkflowNode["statusExpectation"]): Health {
-  const { status } = result;
-  const outside = isExpectation(expectation) && status !== null && (status < expectation.min || status > expectation.max);
-  return outside ? "unhealthy" : classifyLatency(result.latencyMs);
+  return checkVerdict(result, expectation).health;
 }
 
 const isProbed = (node: WorkflowNode): node is WorkflowNode & { healthEndpoint: string } =>
   typeof node.healthEndpoint === "string" && node.healthEndpoint !== "";
+
+/** How the pass checks the node, or null for a node it does not check. */
+function checkOf(node: WorkflowNode, deps: PassDeps, tokens: TokenMap): (() => Promise<CheckResult>) | null {
+  const target = nodeCheckOf(node);
+  if (target) return deps.netCheck ? () => deps.netCheck!(target) : null;
+  if (!isProbed(node)) return null;
+  const assert = assertionOf(node) ?? undefined;
+  const probe = deps.probe ?? ((url, headers, assertion) => probeOnce(url, headers, deps.send, deps.clock, assertion));
+  return () => probe(node.healthEndpoint, probeHeaders(node, tokens), assert);
+}
 
 const nodeName = (node: WorkflowNode) => node.label || node.resourceName;
 const latencyText = (ms: number | null) => (ms === null ? "—" : `${ms} ms`);
@@ -135,13 +151,11 @@ export async function runCheckPass(workflowId: string | null, deps: PassDeps): P
   const snapshot = findWorkflow(deps.workflows.getState(), workflowId);
   if (!snapshot) return;
   const tokens = deps.tokens();
-  const probe = deps.probe ?? ((url, headers) => probeOnce(url, headers, deps.send, deps.clock));
-  const results: NodeProbe[] = await Promise.all(
-    snapshot.nodes.filter(isProbed).map(async (node) => ({
-      nodeId: node.id,
-      ...(await probe(node.healthEndpoint, probeHeaders(node, tokens))),
-    })),
-  );
+  const checks = snapshot.nodes.flatMap((node) => {
+    const check = checkOf(node, deps, tokens);
+    return check ? [{ nodeId: node.id, check }] : [];
+  });
+  const results: NodeProbe[] = await Promise.all(checks.map(async ({ nodeId, check }) => ({ nodeId, ...(await check()) })));
   // A store update in the middle of a drag would make the dragged node jump.
   if (deps.isDragging() || deps.discard?.()) return;
   if (!findWorkflow(deps.workflows.getState(), snapshot.id)) return;
@@ -181,12 +195,16 @@ function applyNodeResults(snapshot: Workflow, results: readonly NodeProbe[], dep
     if (!before) continue;
     const measured = latencyMs >= 0 ? latencyMs : null;
     const cutOff = latencyMs < 0 && (deps.offline?.() ?? false);
-    const health = cutOff ? "unknown" : probeHealth(result, before.statusExpectation);
+    const verdict = cutOff ? { health: "unknown" as const, reason: null } : checkVerdict(result, before.statusExpectation);
+    const { health } = verdict;
+    const key = nodeKey(snapshot.id, nodeId);
     if (!cutOff) {
-      const key = `${snapshot.id}:${nodeId}`;
       notices.set(nodeId, deps.alerts.check(key, health !== "unhealthy", checkedAt.getTime()));
       deps.history?.record(key, health !== "unhealthy", measured, checkedAt.getTime());
     }
+    const { nodeId: _id, ...found } = result;
+    deps.facts?.record(key, { result: found, verdict, checkedAt: lastChecked });
+    warnOfCertificate(snapshot, before, result, deps);
     store.updateNodeHealth(snapshot.id, nodeId, health, measured, lastChecked);
     if (measured !== null) store.updateNodeLatencyHistory(snapshot.id, nodeId, measured);
     if (alertsEnabled && crossedThreshold([before.latencyMs], [measured], globalLatencyThresholdMs)) {
@@ -201,9 +219,23 @@ function applyNodeResults(snapshot: Workflow, results: readonly NodeProbe[], dep
   return notices;
 }
 
+/** One warning as a certificate comes within 14, 3 and 1 days of its end. */
+function warnOfCertificate(snapshot: Workflow, node: WorkflowNode, result: CheckResult, deps: PassDeps) {
+  const { tls } = result;
+  if (!tls || result.tlsError || !deps.certificates) return;
+  const days = takeWarning(deps.certificates, nodeKey(snapshot.id, node.id), tls);
+  if (days === null) return;
+  deps.notify({
+    service: node.provider,
+    severity: "warning",
+    title: `El certificado de ${nodeName(node)} caduca en ${daysText(Math.max(tls.daysLeft, 0))}`,
+    body: `Workflow: ${snapshot.name} · vence el ${expiryDate(tls)} · emisor ${tls.issuer}`,
+    cause: `certificate:${nodeKey(snapshot.id, node.id)}`,
+  });
+}
+
 function applyEdgeStatuses(snapshot: Workflow, notices: PassNotices, deps: PassDeps) {
   const store = deps.workflows.getState();
-  const told = new Set<string>();
   for (const edge of snapshot.edges) {
     const source = currentNode(deps, snapshot.id, edge.source);
     const target = currentNode(deps, snapshot.id, edge.target);
@@ -216,44 +248,80 @@ function applyEdgeStatuses(snapshot: Workflow, notices: PassNotices, deps: PassD
       source.latencyMs,
       target.latencyMs,
     );
-    for (const alert of edgeAlerts(snapshot, edge, previous, source, target)) {
-      const downtime = alert.severity === "error";
-      deps.notify(downtime ? withAlertState(alert, target, notices, told) : alert);
-    }
+    for (const alert of edgeAlerts(snapshot, edge, previous, source, target)) deps.notify(alert);
   }
-  for (const node of recoveredWatchedNodes(snapshot, notices, deps)) {
+  const current = findWorkflow(store, snapshot.id);
+  if (!current) return;
+  announceIncidents(current, notices, deps);
+  announceRecoveries(snapshot, current, notices, deps);
+}
+
+/** The outages of a workflow as its nodes' health tells them now. */
+export function workflowIncidents(workflow: Pick<Workflow, "nodes" | "edges">): Incident[] {
+  return incidentsOf({ nodes: workflow.nodes.map((node) => ({ id: node.id, failing: node.health === "unhealthy" })), edges: workflow.edges });
+}
+
+const watches = (edge: WorkflowEdge) => edge.alertEnabled && edge.downtimeAlert;
+
+/** The edge whose alerts the incident goes out under: one watching its root, else one of the nodes it affects. */
+function watchingEdge(workflow: Workflow, incident: Incident): WorkflowEdge | undefined {
+  const watching = workflow.edges.filter(watches);
+  return watching.find((edge) => edge.target === incident.root) ?? watching.find((edge) => incident.affected.includes(edge.target));
+}
+
+const namesOf = (workflow: Workflow, ids: readonly string[]) =>
+  ids.map((id) => workflow.nodes.find((node) => node.id === id)).flatMap((node) => (node ? [nodeName(node)] : []));
+
+/**
+ * One downtime record per outage on every pass, named by its root and the nodes it takes down
+ * with it; only a raise or a reminder of the root's alert interrupts the user.
+ */
+function announceIncidents(workflow: Workflow, notices: PassNotices, deps: PassDeps) {
+  for (const incident of workflowIncidents(workflow)) {
+    const edge = watchingEdge(workflow, incident);
+    const root = workflow.nodes.find((node) => node.id === incident.root);
+    if (!edge || !root) continue;
+    const source = workflow.nodes.find((node) => node.id === edge.source);
+    const affected = namesOf(workflow, incident.affected);
+    const notice = notices.get(root.id);
     deps.notify({
-      service: node.provider,
-      severity: "success",
-      title: `${nodeName(node)} vuelve a estar operativo`,
-      body: `Workflow: ${snapshot.name}`,
-      cause: nodeCause(snapshot, node),
+      service: source?.provider ?? root.provider,
+      severity: "error",
+      title: affected.length ? `${nodeName(root)} caído — afecta a ${affected.join(", ")}` : `${nodeName(root)} está caído`,
+      body: `Workflow: ${workflow.name}`,
+      cause: nodeCause(workflow, root),
+      ...(notice === "raise" || notice === "remind" ? {} : { quiet: true }),
     });
   }
 }
 
 /**
- * Every pass keeps its downtime record; only a raise or a reminder of the target's alert, once
- * per target, interrupts the user.
+ * A root's recovery tells the end of its whole outage; the nodes it had taken down say nothing of
+ * their own. The outages are those of the pass's start, before its results.
  */
-function withAlertState(alert: NotificationFields, target: WorkflowNode, notices: PassNotices, told: Set<string>) {
-  const notice = notices.get(target.id);
-  const interrupts = (notice === "raise" || notice === "remind") && !told.has(target.id);
-  if (interrupts) told.add(target.id);
-  return interrupts ? alert : { ...alert, quiet: true };
-}
-
-function recoveredWatchedNodes(snapshot: Workflow, notices: PassNotices, deps: PassDeps): WorkflowNode[] {
-  const current = findWorkflow(deps.workflows.getState(), snapshot.id);
-  if (!current) return [];
-  const watched = new Set(current.edges.filter((edge) => edge.alertEnabled && edge.downtimeAlert).map((edge) => edge.target));
-  return current.nodes.filter((node) => watched.has(node.id) && notices.get(node.id) === "recover");
+function announceRecoveries(snapshot: Workflow, workflow: Workflow, notices: PassNotices, deps: PassDeps) {
+  const before = workflowIncidents(snapshot);
+  const folded = new Set(before.flatMap((incident) => incident.affected));
+  const watched = new Set(workflow.edges.filter(watches).map((edge) => edge.target));
+  for (const node of workflow.nodes) {
+    if (notices.get(node.id) !== "recover" || folded.has(node.id)) continue;
+    const incident = before.find((each) => each.root === node.id);
+    if (!(incident ? watchingEdge(workflow, incident) : watched.has(node.id))) continue;
+    const affected = incident ? namesOf(workflow, incident.affected) : [];
+    deps.notify({
+      service: node.provider,
+      severity: "success",
+      title: `${nodeName(node)} vuelve a estar operativo`,
+      body: affected.length ? `Workflow: ${workflow.name} · fin del incidente, afectaba a ${affected.join(", ")}` : `Workflow: ${workflow.name}`,
+      cause: nodeCause(workflow, node),
+    });
+  }
 }
 
 /** A node's outage and its recovery are one cause, whichever provider each record names. */
 const nodeCause = (workflow: Workflow, node: WorkflowNode) => `node:${workflow.id}:${node.id}`;
 
-/** The downtime record of every pass, and a latency record when the edge goes over its threshold. */
+/** A latency record when the edge goes over its threshold; downtime is told per outage. */
 export function edgeAlerts(
   snapshot: Workflow,
   edge: WorkflowEdge,
@@ -264,9 +332,6 @@ export function edgeAlerts(
   if (!edge.alertEnabled) return [];
   const alerts: NotificationFields[] = [];
   const body = `Workflow: ${snapshot.name}`;
-  if (edge.downtimeAlert && target.health === "unhealthy") {
-    alerts.push({ service: source.provider, severity: "error", title: `${nodeName(target)} está caído`, body, cause: nodeCause(snapshot, target) });
-  }
   const before = [previous.sourceLatencyMs, previous.targetLatencyMs];
   if (crossedThreshold(before, [source.latencyMs, target.latencyMs], edge.latencyThresholdMs)) {
     const name = edge.label || `${nodeName(source)} → ${nodeName(target)}`;

@@ -15,6 +15,8 @@ export type ResourceType =
   | "resend_audience"
   | "github_repo"
   | "external_api"
+  | "tcp_check"
+  | "dns_check"
   | "custom";
 
 export type ConnectionType =
@@ -74,7 +76,18 @@ export interface WorkflowNode {
    * Present: an answer outside [min, max] is "unhealthy".
    */
   statusExpectation?: StatusRange;
+  /** A TCP or DNS node's target; such a node has no health endpoint. */
+  check?: NodeCheck;
+  /** Opt-in: what the body of the endpoint's answer must hold. */
+  assertion?: ContentAssertion;
 }
+
+export type NodeCheck = { kind: "tcp"; host: string; port: number } | { kind: "dns"; name: string; expect?: string };
+
+/** Judged by the host on the first 64 KiB of the body, which never reaches the document. */
+export type ContentAssertion =
+  | { kind: "contains"; text: string }
+  | { kind: "json-field"; path: string; equals: string | number | boolean | null };
 
 export interface WorkflowEdge {
   source: string;
@@ -133,6 +146,8 @@ export const RESOURCE_TYPES: readonly { type: ResourceType; label: string }[] = 
   { type: "resend_audience", label: "Resend Audience" },
   { type: "github_repo", label: "GitHub Repo" },
   { type: "external_api", label: "External API" },
+  { type: "tcp_check", label: "TCP" },
+  { type: "dns_check", label: "DNS" },
   { type: "custom", label: "Custom" },
 ];
 

@@ -3,6 +3,7 @@ import {
   defaultSettings,
   edgeStatusFor,
   HISTORY_LIMIT,
+  type ContentAssertion,
   type EdgeAlertFields,
   type Health,
   type NewEdge,
@@ -238,6 +239,8 @@ function nodeRecord(node: NewNode, id: string, workflowId: string): WorkflowNode
     ...(node.statusExpectation
       ? { statusExpectation: { min: node.statusExpectation.min, max: node.statusExpectation.max } }
       : {}),
+    ...(node.check ? { check: { ...node.check } } : {}),
+    ...(node.assertion ? { assertion: { ...node.assertion } } : {}),
   };
 }
 
@@ -346,6 +349,14 @@ export function updateNodeStatusExpectation(
     if (!expectation && !node.statusExpectation) return node;
     const { statusExpectation: _dropped, ...rest } = node;
     return expectation ? { ...rest, statusExpectation: { min: expectation.min, max: expectation.max } } : rest;
+  });
+}
+
+/** Undefined switches the node's content assertion off. */
+export function updateNodeAssertion(data: WorkflowsData, workflowId: string, nodeId: string, assertion: ContentAssertion | undefined) {
+  return changeNode(data, workflowId, nodeId, (node) => {
+    const { assertion: _dropped, ...rest } = node;
+    return assertion ? { ...rest, assertion: { ...assertion } } : rest;
   });
 }
 

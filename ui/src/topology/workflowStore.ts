@@ -2,6 +2,7 @@ import { create } from "zustand";
 import { persist } from "zustand/middleware";
 import type {
   ConnectionType,
+  ContentAssertion,
   EdgeAlertFields,
   Health,
   NewEdge,
@@ -45,6 +46,7 @@ export interface WorkflowActions {
     nodeId: string,
     expectation: { min: number; max: number } | undefined,
   ): void;
+  updateNodeAssertion(workflowId: string, nodeId: string, assertion: ContentAssertion | undefined): void;
   removeNode(workflowId: string, nodeId: string): void;
   addEdge(workflowId: string, edge: NewEdge): string;
   updateEdgeStatus(
@@ -121,6 +123,8 @@ export function createWorkflowStore(options: WorkflowStoreOptions) {
             apply((data) => ops.updateNodeLabel(data, workflowId, nodeId, label)),
           updateNodeStatusExpectation: (workflowId, nodeId, expectation) =>
             apply((data) => ops.updateNodeStatusExpectation(data, workflowId, nodeId, expectation)),
+          updateNodeAssertion: (workflowId, nodeId, assertion) =>
+            apply((data) => ops.updateNodeAssertion(data, workflowId, nodeId, assertion)),
           removeNode: (workflowId, nodeId) => apply((data) => ops.removeNode(data, workflowId, nodeId)),
           addEdge: (workflowId, edge) => withNewId((data, id) => ops.addEdge(data, workflowId, edge, id)),
           updateEdgeStatus: (workflowId, edgeId, status, sourceLatencyMs, targetLatencyMs) =>
