@@ -6,7 +6,7 @@ const room = (...names) => `^src/(${names.join("|")})/`;
 const VIEWS = ["shell", "consoles", "topology"];
 const TEST_SUPPORT = "(^|/)testing(/|\\.tsx?$)";
 
-/** A room that may import only the rooms named in `below` (and itself). */
+/** A room that must not import the rooms named in `above`. */
 const downwardOnly = (name, above) => ({
   name: `${name}-imports-downward`,
   comment: `${name} imports only rooms below it`,
@@ -38,6 +38,13 @@ const rules = [
       to: { path: "^src/consoles/", pathNot: ["^src/consoles/(shared|$1)/", TEST_SUPPORT] },
     },
     {
+      name: "motion-through-core",
+      comment: "core/motion marks what animates in, which the shell's stored snapshot leaves out",
+      severity: "error",
+      from: { path: "^src/", pathNot: ["^src/core/motion\\.ts$", "\\.test\\.tsx?$", TEST_SUPPORT] },
+      to: { path: "^node_modules/(motion|framer-motion)/" },
+    },
+    {
       name: "test-support-only-in-tests",
       comment: "test support stays out of the product",
       severity: "error",
@@ -50,7 +57,6 @@ module.exports = {
   forbidden: rules,
   options: {
     doNotFollow: { path: "node_modules" },
-    exclude: { path: "node_modules" },
     tsPreCompilationDeps: true,
     tsConfig: { fileName: "tsconfig.json" },
     enhancedResolveOptions: { extensions: [".ts", ".tsx", ".js", ".mjs"] },

@@ -141,10 +141,41 @@ export function typescriptOf(contract) {
   ].join("\n");
 }
 
+// The macro a command's `build` names: a build without that part declares none of its entries,
+// so a package without the update service carries not even its command names.
+const BUILD_MACROS = { updater: "TORVANE_UPDATER" };
+
+function buildMacro(command) {
+  if (command.build === undefined) return null;
+  const macro = BUILD_MACROS[command.build];
+  if (!macro) throw new Error(`unknown build ${command.build} of ${command.name}`);
+  return macro;
+}
+
+// The lines of each command, those of a command of one build only inside that build's guard
+// (one guard around neighbours of the same build).
+function guardedLines(commands, linesOf) {
+  const out = [];
+  let open = null;
+  for (const command of commands) {
+    const lines = linesOf(command);
+    if (lines.length === 0) continue;
+    const macro = buildMacro(command);
+    if (macro !== open) {
+      if (open) out.push("#endif");
+      if (macro) out.push(`#ifdef ${macro}`);
+      open = macro;
+    }
+    out.push(...lines);
+  }
+  if (open) out.push("#endif");
+  return out;
+}
+
 /** The host's table of declared commands and argument names, for its check of undeclared ones. */
 export function cppOf(contract) {
-  const names = contract.commands.map((command) => `    ${JSON.stringify(command.name)},`);
-  const pairs = contract.commands.flatMap((command) =>
+  const names = guardedLines(contract.commands, (command) => [`    ${JSON.stringify(command.name)},`]);
+  const pairs = guardedLines(contract.commands, (command) =>
     Object.keys(command.arguments).map((key) => `    {${JSON.stringify(command.name)}, ${JSON.stringify(key)}},`),
   );
   return [

@@ -1,9 +1,10 @@
-import { MotionConfig } from "motion/react";
-import { useEffect, useState } from "react";
+import { MotionConfig } from "../core/motion";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { useAppStore } from "../core/appStore";
 import { AppShell } from "./AppShell";
 import { Onboarding } from "./onboarding/Onboarding";
 import type { GateStartup } from "./rootGate";
+import { markLive } from "./shellSnapshot";
 
 export function LoadingScreen() {
   return (
@@ -20,6 +21,8 @@ export function LoadingScreen() {
 export function RootGate({ startup }: { startup: GateStartup }) {
   const [loading, setLoading] = useState(() => !startup.ended());
   const user = useAppStore((state) => state.user);
+  // React's first commit has replaced the stored snapshot: the root is live from here on.
+  useLayoutEffect(() => markLive(document), []);
 
   useEffect(() => {
     let live = true;

@@ -1,5 +1,5 @@
 import { Bell, ShieldCheck } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../core/motion";
 import { useId } from "react";
 import { useTokenAttention } from "../alerting/tokenAttention";
 import { unreadCount, useAppStore } from "../core/appStore";
@@ -55,7 +55,6 @@ function NavRow({ item, active }: { item: NavItem; active: boolean }) {
           <motion.span
             layoutId="nav-row-pill"
             className="nav-row__pill"
-            data-enters
             initial={{ opacity: 0 }}
             animate={{ opacity: 1 }}
             transition={{ duration: 0.2 }}
@@ -84,7 +83,6 @@ function UnreadBadge() {
     <motion.button
       type="button"
       className="sidebar__unread"
-      data-enters
       title="Abrir Alertas"
       onClick={() => setActiveView(ALERTS_VIEW)}
       initial={{ opacity: 0, y: 4 }}

@@ -1,6 +1,5 @@
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion, useMotionTransition } from "../core/motion";
 import { useAppStore } from "../core/appStore";
-import { useMotionTransition } from "../core/motion";
 import { PlaceholderView } from "./PlaceholderView";
 import { viewFor } from "./views";
 

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { SHELL_SNAPSHOT_KEY, showStoredSnapshot, storeSnapshot, takeSnapshot } from "./shellSnapshot";
+import { LIVE_ATTRIBUTE, markLive, SHELL_SNAPSHOT_KEY, showStoredSnapshot, storeSnapshot, takeSnapshot } from "./shellSnapshot";
 import { ONBOARDING_FLAG_KEY } from "./onboardingFlag";
 
 const SHEET = "/assets/index-A1b2.css";
@@ -30,10 +30,26 @@ describe("first snapshot", () => {
     expect(shell.querySelector(".main-panel")!.textContent).toBe("Vercel <b>");
   });
 
-  it("leaves out what animates in when first drawn, in the snapshot and not in the live root", () => {
-    const drawn = page(SHEET, '<div class="app-shell"><span class="nav-row__pill" data-enters=""></span><span class="ring" data-enters=""></span>Dashboard</div>');
-    expect(takeSnapshot(drawn)!.markup).toBe('<div class="app-shell">Dashboard</div>');
-    expect(rootOf(drawn).querySelectorAll("[data-enters]").length).toBe(2);
+  it("leaves out what animates in when first drawn and what is still animating, in the snapshot only", () => {
+    const drawn = page(SHEET, '<div class="app-shell"><span class="nav-row__pill" data-enters=""></span><span class="ring"></span><b>Dashboard</b></div>');
+    const ring = rootOf(drawn).querySelector(".ring")!;
+    const heading = rootOf(drawn).querySelector("b")!;
+    // jsdom runs no animations: the engine's answer is given per element.
+    Object.assign(ring, { getAnimations: () => [{}] });
+    Object.assign(heading, { getAnimations: () => [] });
+    expect(takeSnapshot(drawn)!.markup).toBe('<div class="app-shell"><b>Dashboard</b></div>');
+    expect(rootOf(drawn).querySelectorAll(".nav-row__pill, .ring").length).toBe(2);
+  });
+
+  it("keeps the live mark off the snapshot: a stored snapshot is never taken for React's root", () => {
+    const drawn = page(SHEET, SHELL);
+    markLive(drawn);
+    expect(rootOf(drawn).hasAttribute(LIVE_ATTRIBUTE)).toBe(true);
+    storeSnapshot(localStorage, takeSnapshot(drawn)!);
+    const next = page();
+    showStoredSnapshot(next, localStorage);
+    expect(rootOf(next).hasAttribute(LIVE_ATTRIBUTE)).toBe(false);
+    expect(rootOf(next).querySelector(`[${LIVE_ATTRIBUTE}]`)).toBeNull();
   });
 
   it("is not taken without the built style sheet or with nothing drawn", () => {

@@ -6,6 +6,7 @@
 //
 // The markup is the engine's own serialisation of what React drew, read back by the same engine.
 // React sets no handler attributes, and the content policy runs no inline script in any case.
+import { ENTERS_ATTRIBUTE } from "../core/entersMark";
 import { readOnboardingFlag } from "./onboardingFlag";
 
 // The key keeps its first name: a renamed key would drop every returning user's snapshot once.
@@ -23,18 +24,39 @@ export function documentStylesheet(doc: Document): string {
 }
 
 /**
- * Marks an element that animates in when it is first drawn (a fade, a pulse). The snapshot leaves
- * it out: drawn in the snapshot, it would vanish at the live frame and enter again.
+ * What React's root carries once React has drawn in it: the stored snapshot (the same elements,
+ * inert) is gone by then, so a test that means the live page looks under it.
  */
-export const ENTERS_ATTRIBUTE = "data-enters";
+export const LIVE_ATTRIBUTE = "data-live";
 
-/** What the root shows now, or null when there is nothing to keep (or no built sheet to keep it with). */
+/** Marks the root as React's; called from React's first commit. */
+export function markLive(doc: Document): void {
+  doc.getElementById("root")?.setAttribute(LIVE_ATTRIBUTE, "");
+}
+
+/**
+ * Whether the engine still animates an element (a CSS pulse holding its last frame): drawn in the
+ * snapshot it would jump back to its start at the live frame. The motion library ends its own
+ * animations once they have run.
+ */
+function stillAnimating(element: Element): boolean {
+  return typeof element.getAnimations === "function" && element.getAnimations().length > 0;
+}
+
+/**
+ * What the root shows now, less what animates in (marked by core/motion) or is still animating,
+ * or null when there is nothing to keep (or no built sheet to keep it with).
+ */
 export function takeSnapshot(doc: Document): ShellSnapshot | null {
   const stylesheet = documentStylesheet(doc);
   const root = doc.getElementById("root");
   if (stylesheet === "" || root === null || root.childElementCount === 0) return null;
   const copy = root.cloneNode(true) as Element;
-  for (const entering of copy.querySelectorAll(`[${ENTERS_ATTRIBUTE}]`)) entering.remove();
+  // The copy is not drawn, so what animates is read on the root and found in the copy by place.
+  const drawn = [...root.querySelectorAll("*")];
+  const copied = [...copy.querySelectorAll("*")];
+  const leftOut = copied.filter((element, at) => element.hasAttribute(ENTERS_ATTRIBUTE) || stillAnimating(drawn[at]));
+  for (const element of leftOut) element.remove();
   return { stylesheet, markup: copy.innerHTML };
 }
 

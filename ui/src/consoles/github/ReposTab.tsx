@@ -1,5 +1,5 @@
 import { ExternalLink as LinkIcon, FolderGit2 } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { githubQueries, useGithubRepos, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import type { GithubRepo } from "../../providers/github/client";

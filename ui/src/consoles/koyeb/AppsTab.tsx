@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight, Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion } from "../../core/motion";
 import { useState } from "react";
 import { toggled } from "../../core/sets";
 import { relativeTimeEn } from "../../core/timeTexts";

@@ -1,5 +1,5 @@
 import { CircleCheck, CircleX, Clock, Filter, Globe, X } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { useMemo, useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
 import { canCancelKoyebDeployment, type KoyebDeployment } from "../../providers/koyeb/client";

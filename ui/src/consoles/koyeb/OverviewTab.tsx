@@ -1,5 +1,5 @@
 import { Activity, CircleCheck, CirclePause, Cpu, ExternalLink as LinkIcon, Layers, MapPin, TriangleAlert } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import type { ReactNode } from "react";
 import type { KoyebApp, KoyebService } from "../../providers/koyeb/client";
 import { useKoyebApps, useKoyebRegions, useKoyebServices } from "../../providers/queries";

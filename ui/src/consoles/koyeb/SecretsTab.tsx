@@ -1,5 +1,5 @@
 import { Check, Copy, Eye, EyeOff, KeyRound, Plus, Trash2, X } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion } from "../../core/motion";
 import { useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
 import type { KoyebSecret } from "../../providers/koyeb/client";

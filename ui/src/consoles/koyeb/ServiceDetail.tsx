@@ -1,5 +1,5 @@
 import { CircleCheck, CircleX, Cpu, MapPin, Server, X } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import type { ReactNode } from "react";
 import type { KoyebDeployment, KoyebDomain, KoyebInstance, KoyebService } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";

@@ -1,6 +1,6 @@
 import type { UseQueryResult } from "@tanstack/react-query";
 import { ChevronDown, Filter, Globe, X } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { useState } from "react";
 import { buildDuration, clip } from "../../core/timeTexts";
 import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";

@@ -1,6 +1,6 @@
 import type { UseQueryResult } from "@tanstack/react-query";
 import { Activity, CircleAlert, CirclePause, Cpu, ExternalLink as LinkIcon, Server, type LucideIcon } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { agoEn, failedWithoutData, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";
 import { clip } from "../../core/timeTexts";

@@ -1,6 +1,6 @@
 import type { UseQueryResult } from "@tanstack/react-query";
 import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { useState, type ReactNode } from "react";
 import { agoEn, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";

@@ -1,6 +1,6 @@
 import type { UseQueryResult } from "@tanstack/react-query";
 import { Cpu, Globe, Pause, Play, Plus, RefreshCw } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion } from "../../core/motion";
 import { Fragment, useState } from "react";
 import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, firstFailure, loadedEmpty, MoreExist, QueryFailure, withCount } from "../shared";
 import { renderQueries, useRenderDeploy, useRenderResume, useRenderSuspend, type RenderServicesDeploys } from "../../providers/queries";

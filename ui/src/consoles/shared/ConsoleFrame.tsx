@@ -1,5 +1,5 @@
 import { RefreshCw, Search, type LucideIcon } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion } from "../../core/motion";
 import type { ReactNode } from "react";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";

@@ -1,5 +1,5 @@
 import { CircleAlert, RefreshCw } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { errorPanelMessage, errorPanelTitle, type PanelProvider } from "../../providers/failureText";
 

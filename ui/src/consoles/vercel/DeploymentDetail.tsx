@@ -1,6 +1,6 @@
 import { useQuery, type UseQueryResult } from "@tanstack/react-query";
 import { ExternalLink as LinkIcon, GitBranch, GitCommitHorizontal, Search, X } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { useState, type ReactNode } from "react";
 import { buildDuration, compactAge, dateFormatter } from "../../core/timeTexts";
 import { useVercelDeployment, useVercelDeploymentAliases, useVercelDeploymentEvents, vercelQueries } from "../../providers/queries";

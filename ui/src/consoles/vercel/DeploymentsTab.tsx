@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronUp, Filter, GitBranch, RefreshCw, X } from "lucide-react";
-import { AnimatePresence } from "motion/react";
+import { AnimatePresence } from "../../core/motion";
 import { memo, useCallback, useMemo, useState, type CSSProperties } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";

@@ -1,6 +1,6 @@
 import type { UseQueryResult } from "@tanstack/react-query";
 import { ExternalLink as LinkIcon, Folder, X } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { useState, type ReactNode } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";

@@ -1,5 +1,5 @@
 import { ChevronRight, Folder, Plus } from "lucide-react";
-import { AnimatePresence } from "motion/react";
+import { AnimatePresence } from "../../core/motion";
 import { useState } from "react";
 import { useVercelProjects } from "../../providers/queries";
 import { loadedEmpty, PlaceholderRows, QueryFailure, withCount } from "../shared";

@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight, Cloud, Cpu, Mail, Search, SquareTerminal, Trash } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { useMemo, useState } from "react";
 import {
   eventTimeOfDay,

@@ -1,5 +1,5 @@
 import { ChartColumn, ChevronRight, Clock, List, RefreshCw, TriangleExclamationPoint } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion } from "../../core/motion";
 import { useEffect, useRef, useState } from "react";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { useAppStore } from "../../core/appStore";

@@ -1,4 +1,4 @@
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import type { CSSProperties, ReactNode } from "react";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
 import { ProviderLogo } from "../../core/ProviderLogo";
@@ -41,7 +41,7 @@ export function StatusCard({ provider, accent, status, loading, texts, corner, p
           <span className="status-card__name">{PROVIDER_BY_ID[provider].label}</span>
           <span className="status-card__status" style={{ color }}>
             <span className="status-card__dot" style={{ background: color, boxShadow: `0 0 8px ${color}` }}>
-              {ringing && <span key={status} className="status-card__ring" data-enters style={{ borderColor: color }} />}
+              {ringing && <span key={status} className="status-card__ring" style={{ borderColor: color }} />}
             </span>
             {loading ? "Cargando..." : texts.statusLabel}
           </span>

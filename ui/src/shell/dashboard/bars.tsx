@@ -1,4 +1,4 @@
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { barPercents, dayBarColor } from "./cards";
 
 /** Counts of each day, today last; read aloud as the figures themselves (`label`). */

@@ -1,5 +1,5 @@
 import { Activity, Bell, Shield, Zap } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { accentOf } from "../../core/providers";
 import { WINDOW_SHELL_FRAMEWORK } from "./frameworks";
 

@@ -1,4 +1,4 @@
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import type { CSSProperties } from "react";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import { accentOf, PROVIDER_BY_ID } from "../../core/providers";

@@ -1,4 +1,4 @@
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion, useMotionTransition } from "../../core/motion";
 import { useRef, useState, type ReactNode } from "react";
 import { useAppStore } from "../../core/appStore";
 import { storeOnboardingFlag } from "../onboardingFlag";
@@ -8,7 +8,6 @@ import { IntegrationsSlide } from "./IntegrationsSlide";
 import { LocalModeSlide } from "./LocalModeSlide";
 import { StepsSlide } from "./StepsSlide";
 import { WelcomeSlide } from "./WelcomeSlide";
-import { useMotionTransition } from "../../core/motion";
 import { back, chromeOf, LAST_SLIDE, moveTo, next, SLIDE_COUNT, type SlidePosition } from "./slideNavigation";
 
 const SLIDE_SHIFT = 60;

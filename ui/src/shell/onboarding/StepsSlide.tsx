@@ -1,5 +1,5 @@
 import { Bell, Key, ShieldCheck, Zap } from "lucide-react";
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { Fragment } from "react";
 
 const STEPS = [

@@ -1,4 +1,4 @@
-import { motion } from "motion/react";
+import { motion } from "../../core/motion";
 import { UI_FRAMEWORK, WINDOW_SHELL_FRAMEWORK } from "./frameworks";
 
 const RINGS = [200, 320, 440];

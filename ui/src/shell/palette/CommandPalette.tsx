@@ -1,12 +1,11 @@
 import { ArrowRight, Search, X } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion, useMotionTransition } from "../../core/motion";
 import { useCallback, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent as FieldKeyEvent } from "react";
 import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { keepTabInside } from "../../core/focusTrap";
 import { useWorkflowStore } from "../../topology/store";
-import { useMotionTransition } from "../../core/motion";
 import { buildPaletteEntries, emptyResultText, entryColor, isPaletteToggle, movedHighlight, type PaletteEntry } from "./paletteEntries";
 import { usePaletteInputs } from "./usePaletteInputs";
 import "./palette.css";

@@ -1,10 +1,9 @@
 import { ShieldCheck } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion, useMotionTransition } from "../../core/motion";
 import { useEffect, useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { isProviderId, type ProviderId } from "../../core/providers";
-import { useMotionTransition } from "../../core/motion";
 import { ProviderTile } from "./ProviderTile";
 import { PROVIDER_SETTINGS, providerSetting } from "./providerSettings";
 import { DesktopNotificationsRow } from "./DesktopNotificationsRow";

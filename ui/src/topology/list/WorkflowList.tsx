@@ -1,7 +1,6 @@
 import { Network, Plus, Upload } from "lucide-react";
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion, useMotionTransition } from "../../core/motion";
 import { useCallback, useRef, useState, type ChangeEvent } from "react";
-import { useMotionTransition } from "../../core/motion";
 import { notify } from "../../core/notices";
 import { parseWorkflowExport } from "../importFile";
 import type { Workflow } from "../model";
