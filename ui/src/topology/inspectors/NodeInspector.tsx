@@ -8,6 +8,7 @@ import { Sparkline } from "../panels/Sparkline";
 import { Switch } from "../panels/Switch";
 import { useWorkflowStore } from "../store";
 import { ActiveAlert } from "./ActiveAlert";
+import { CheckFindings, ContentAssertionEditor } from "./CheckDetails";
 import { msText, nodeAlertText, nodeHealthStyle, parseStatusRange, unknownHealthText } from "./styles";
 
 export interface NodeInspectorProps {
@@ -117,14 +118,16 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
           <Sparkline what="Historial de latencia" values={node.latencyHistory} width={200} height={40} color="#4ae176" lineWidth={1.5} />
         </section>
       )}
-      {node.healthEndpoint && <NodeHistory workflowId={node.workflowId} nodeId={node.id} name={node.label} />}
+      {(node.healthEndpoint || node.check) && <NodeHistory workflowId={node.workflowId} nodeId={node.id} name={node.label} />}
       {node.healthEndpoint && (
         <section className="inspector__section">
           <h3 className="side-panel__title">Health Endpoint</h3>
           <code className="inspector__endpoint">{node.healthEndpoint}</code>
         </section>
       )}
+      <CheckFindings node={node} />
       {node.healthEndpoint && <StatusExpectation key={node.id} node={node} />}
+      {node.healthEndpoint && <ContentAssertionEditor key={`assertion-${node.id}`} node={node} />}
       {node.tags.length > 0 && (
         <section className="inspector__section">
           <h3 className="side-panel__title">Tags</h3>

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, expect, it } from "vitest";
+import { nodeKey, useCheckFacts } from "../checks/checkFacts";
 import { useWorkflowStore } from "../store";
 import { newEdge, newNode } from "../testing";
 import { findWorkflow } from "../workflowStore";
@@ -113,4 +114,59 @@ it("says a node's health is unknown and why, and follows its ends on the edge on
   });
   expect(node.textContent).not.toMatch(/Sin comprobar/);
   expect(edge.textContent).toMatch(/EstadoUNHEALTHY/);
+});
+
+/** The inspector of the node's current record, drawn again after every store change. */
+function CurrentNode({ workflowId }: { workflowId: string }) {
+  const node = useWorkflowStore((state) => findWorkflow(state, workflowId)?.nodes[0]);
+  return node ? <NodeInspector node={node} onClose={() => {}} onRemove={() => {}} /> : null;
+}
+
+it("shows the certificate's facts, a TLS error by its kind and the content verdict of the last check", () => {
+  const w = workflowWithEdge();
+  const key = nodeKey(w.id, w.a);
+  const tls = { notValidAfter: "2025-03-08T12:00:00Z", issuer: "CN=Test CA", daysLeft: 6 };
+  act(() => {
+    useWorkflowStore.getState().updateNodeHealth(w.id, w.a, "degraded", 40, "2025-03-01T10:00:00.000Z");
+    useCheckFacts.getState().record(key, {
+      result: { latencyMs: 40, status: 200, tls, assertion: "match" },
+      verdict: { health: "degraded", reason: "El certificado caduca en 6 días" },
+      checkedAt: "2025-03-01T10:00:00.000Z",
+    });
+  });
+  render(<CurrentNode workflowId={w.id} />);
+  const findings = screen.getByRole("region", { name: "Comprobación" });
+  for (const text of ["El certificado caduca en 6 días", "2025-03-08", "6 días", "CN=Test CA", "Se cumple"]) {
+    expect(findings.textContent).toContain(text);
+  }
+  act(() => {
+    useWorkflowStore.getState().updateNodeHealth(w.id, w.a, "unhealthy", 20, "2025-03-01T10:01:00.000Z");
+    useCheckFacts.getState().record(key, {
+      result: { latencyMs: 20, status: 0, tlsError: "name-mismatch" },
+      verdict: { health: "unhealthy", reason: "El nombre no coincide" },
+      checkedAt: "2025-03-01T10:01:00.000Z",
+    });
+  });
+  expect(screen.getByRole("region", { name: "Comprobación" }).textContent).not.toContain("CN=Test CA");
+  expect(screen.getAllByText("El nombre no coincide")).toHaveLength(2);
+});
+
+it("keeps the content assertion off by default and stores only one the host would take", () => {
+  const w = workflowWithEdge();
+  render(<CurrentNode workflowId={w.id} />);
+  expect(w.node().assertion).toBeUndefined();
+  fireEvent.click(screen.getByRole("switch", { name: "Comprobar contenido" }));
+  expect(w.node().assertion).toBeUndefined();
+  fireEvent.change(screen.getByLabelText("Texto esperado"), { target: { value: "ok" } });
+  expect(w.node().assertion).toEqual({ kind: "contains", text: "ok" });
+  fireEvent.change(screen.getByLabelText("Tipo de comprobación"), { target: { value: "json-field" } });
+  expect(w.node().assertion).toBeUndefined();
+  const typed: [string, unknown][] = [["true", true], ["42", 42], ["null", null], ["up", "up"], ['"42"', "42"]];
+  fireEvent.change(screen.getByLabelText("Campo JSON"), { target: { value: " checks.db " } });
+  for (const [text, equals] of typed) {
+    fireEvent.change(screen.getByLabelText("Valor esperado"), { target: { value: text } });
+    expect(w.node().assertion).toEqual({ kind: "json-field", path: "checks.db", equals });
+  }
+  fireEvent.click(screen.getByRole("switch", { name: "Comprobar contenido" }));
+  expect(w.node().assertion).toBeUndefined();
 });
