@@ -1,5 +1,5 @@
 import { cleanup, render } from "@testing-library/react";
-import { MotionGlobalConfig } from "motion/react";
+import { MotionGlobalConfig, type TargetAndTransition } from "motion/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { ENTERS_ATTRIBUTE } from "./entersMark";
@@ -11,7 +11,7 @@ beforeAll(() => {
 afterEach(cleanup);
 
 const FADE = { opacity: 0 };
-const probe = (initial?: object | false) => <motion.span data-testid="probe" initial={initial} animate={{ opacity: 1 }} />;
+const probe = (initial?: TargetAndTransition | false) => <motion.span data-testid="probe" initial={initial} animate={{ opacity: 1 }} />;
 
 describe("the motion door", () => {
   it.each<[string, ReactNode, boolean]>([
