@@ -3,11 +3,11 @@ export const PROVIDER_IDS = ["vercel", "render", "resend", "koyeb", "github"] as
 
 export type ProviderId = (typeof PROVIDER_IDS)[number];
 
+// The providers' own brand colours, as data: each names one provider's mark, not a role of the
+// theme, so a theme variable for each would only rename it.
 export interface ProviderInfo {
   id: ProviderId;
   label: string;
-  /** Carried by the sidebar's nav items. */
-  navColor: string;
   /** Marks the provider in the command palette and the onboarding; GitHub has none. */
   accentColor: string | null;
   /** The tile behind the provider's mark in its logo. */
@@ -15,11 +15,11 @@ export interface ProviderInfo {
 }
 
 export const PROVIDERS: readonly ProviderInfo[] = [
-  { id: "vercel", label: "Vercel", navColor: "#e2e8f0", accentColor: "#e2e8f0", logoBackground: "#ffffff" },
-  { id: "render", label: "Render", navColor: "#22c55e", accentColor: "#46e3b7", logoBackground: "#000000" },
-  { id: "resend", label: "Resend", navColor: "#818cf8", accentColor: "#bdc2ff", logoBackground: "#1a2026" },
-  { id: "koyeb", label: "Koyeb", navColor: "#f97316", accentColor: "#13c683", logoBackground: "#1a2026" },
-  { id: "github", label: "GitHub", navColor: "#e2e8f0", accentColor: null, logoBackground: "#24292e" },
+  { id: "vercel", label: "Vercel", accentColor: "#e2e8f0", logoBackground: "#ffffff" },
+  { id: "render", label: "Render", accentColor: "#46e3b7", logoBackground: "#000000" },
+  { id: "resend", label: "Resend", accentColor: "#bdc2ff", logoBackground: "#1a2026" },
+  { id: "koyeb", label: "Koyeb", accentColor: "#13c683", logoBackground: "#1a2026" },
+  { id: "github", label: "GitHub", accentColor: null, logoBackground: "#24292e" },
 ];
 
 export const PROVIDER_BY_ID: Readonly<Record<ProviderId, ProviderInfo>> = Object.fromEntries(
