@@ -1,9 +1,13 @@
 import { Handle, Position, type NodeProps } from "@xyflow/react";
-import { Activity, AlertTriangle, GitBranch, Globe, HardDrive, Mail, Server, type LucideIcon } from "lucide-react";
+import { Activity, AlertTriangle, Cable, GitBranch, Globe, HardDrive, Mail, Search, Server, type LucideIcon } from "lucide-react";
 import { memo } from "react";
+import { workflowIncidents } from "../healthChecker";
 import { Sparkline } from "../panels/Sparkline";
+import { useWorkflowStore } from "../store";
+import { findWorkflow } from "../workflowStore";
 import type { ServiceNodeType } from "./flowElements";
 import { healthStyle, latencyColor, typeCaption } from "./nodeStyles";
+import "./incidentBadge.css";
 
 const TYPE_ICONS: Record<string, LucideIcon> = {
   vercel_project: Globe,
@@ -14,12 +18,24 @@ const TYPE_ICONS: Record<string, LucideIcon> = {
   resend_audience: Mail,
   koyeb_app: GitBranch,
   github_repo: GitBranch,
+  tcp_check: Cable,
+  dns_check: Search,
 };
+
+/** How many failing nodes this node's outage takes down with it; 0 when it is no incident's root. */
+function useFoldedUnder(workflowId: string, nodeId: string): number {
+  return useWorkflowStore((state) => {
+    const workflow = findWorkflow(state, workflowId);
+    const incident = workflow ? workflowIncidents(workflow).find((each) => each.root === nodeId) : undefined;
+    return incident?.affected.length ?? 0;
+  });
+}
 
 function ServiceNodeCard({ data: { record }, selected }: NodeProps<ServiceNodeType>) {
   const look = healthStyle(record.health);
   const Icon = TYPE_ICONS[record.resourceType] ?? HardDrive;
   const alerting = record.health === "degraded" || record.health === "unhealthy";
+  const folded = useFoldedUnder(record.workflowId, record.id);
   const style = {
     "--node-color": look.color,
     "--node-text": look.text,
@@ -31,6 +47,11 @@ function ServiceNodeCard({ data: { record }, selected }: NodeProps<ServiceNodeTy
       {alerting && (
         <span className="service-node__alert" aria-label="Alerta">
           <AlertTriangle size={8} strokeWidth={3} />
+        </span>
+      )}
+      {folded > 0 && (
+        <span className="service-node__incident" title={`Origen del incidente: afecta a ${folded} ${folded === 1 ? "nodo" : "nodos"}`}>
+          Origen · +{folded}
         </span>
       )}
       <Handle type="target" position={Position.Left} className="service-node__handle" />

@@ -1,7 +1,8 @@
 import { ChevronDown, ChevronRight, GitBranch, Globe, Link, Mail, Search, Server, type LucideIcon } from "lucide-react";
 import { useMemo, useState } from "react";
-import { shortId, type WorkflowNode } from "../model";
+import type { WorkflowNode } from "../model";
 import type { ResourceDescriptor } from "./descriptor";
+import { freeFormDescriptor, type FreeFormKind } from "./freeForm";
 import { filterAndGroup, usedResourceIds } from "./paletteEntries";
 import { PaletteRow } from "./PaletteRow";
 import { RepoPicker } from "./RepoPicker";
@@ -78,46 +79,20 @@ interface FootProps {
 
 function ResourcePaletteFoot({ entries, used, onAdd }: FootProps) {
   const [apiOpen, setApiOpen] = useState(false);
-  const [url, setUrl] = useState("");
   const [pickerOpen, setPickerOpen] = useState(false);
-
-  const addApi = () => {
-    const text = url.trim();
-    if (text === "") return;
-    onAdd({
-      provider: "external",
-      resourceType: "external_api",
-      resourceId: `ext-${shortId()}`,
-      resourceName: text,
-      serviceUrl: text,
-      healthEndpoint: text,
-    });
-    setUrl("");
-    setApiOpen(false);
-  };
 
   return (
     <div className="resource-palette__foot">
       {apiOpen ? (
-        <form
-          className="resource-palette__api"
-          onSubmit={(event) => {
-            event.preventDefault();
-            addApi();
+        <FreeFormAdd
+          onAdd={(descriptor) => {
+            onAdd(descriptor);
+            setApiOpen(false);
           }}
-        >
-          <input
-            autoFocus
-            value={url}
-            placeholder="https://api.example.com/health"
-            aria-label="URL de la API externa"
-            onChange={(event) => setUrl(event.target.value)}
-          />
-          <button type="submit">Add</button>
-        </form>
+        />
       ) : (
         <button type="button" className="resource-palette__dashed" onClick={() => setApiOpen(true)}>
-          <Link size={12} /> Externo — Agregar URL
+          <Link size={12} /> Externo — Agregar URL, TCP o DNS
         </button>
       )}
       <button type="button" className="resource-palette__dashed" aria-expanded={pickerOpen} onClick={() => setPickerOpen((open) => !open)}>
@@ -134,5 +109,44 @@ function ResourcePaletteFoot({ entries, used, onAdd }: FootProps) {
         />
       )}
     </div>
+  );
+}
+
+const FREE_FORM: Readonly<Record<FreeFormKind, { label: string; placeholder: string; field: string }>> = {
+  url: { label: "URL", placeholder: "https://api.example.com/health", field: "URL de la API externa" },
+  tcp: { label: "TCP", placeholder: "db.example.com:5432", field: "Host y puerto TCP" },
+  dns: { label: "DNS", placeholder: "api.example.com", field: "Nombre DNS" },
+};
+
+/** An outside target the user types: a URL to probe, a TCP port to connect to or a name to resolve. */
+function FreeFormAdd({ onAdd }: { onAdd(descriptor: ResourceDescriptor): void }) {
+  const [kind, setKind] = useState<FreeFormKind>("url");
+  const [text, setText] = useState("");
+  const [expected, setExpected] = useState("");
+  const descriptor = freeFormDescriptor(kind, text, expected);
+  const form = FREE_FORM[kind];
+  return (
+    <form
+      className="resource-palette__api"
+      onSubmit={(event) => {
+        event.preventDefault();
+        if (descriptor) onAdd(descriptor);
+      }}
+    >
+      <select aria-label="Tipo de nodo externo" value={kind} onChange={(event) => setKind(event.target.value as FreeFormKind)}>
+        {Object.entries(FREE_FORM).map(([value, { label }]) => (
+          <option key={value} value={value}>
+            {label}
+          </option>
+        ))}
+      </select>
+      <input autoFocus value={text} placeholder={form.placeholder} aria-label={form.field} onChange={(event) => setText(event.target.value)} />
+      {kind === "dns" && (
+        <input value={expected} placeholder="Dirección esperada (opcional)" aria-label="Dirección esperada" onChange={(event) => setExpected(event.target.value)} />
+      )}
+      <button type="submit" disabled={text.trim() !== "" && !descriptor}>
+        Add
+      </button>
+    </form>
   );
 }

@@ -1,5 +1,5 @@
 import { PROVIDER_IDS } from "../../core/providers";
-import { DEFAULT_STATUS_RANGE, RESOURCE_TYPES, type NewNode, type NodeProvider, type Position, type ResourceType } from "../model";
+import { DEFAULT_STATUS_RANGE, RESOURCE_TYPES, type NewNode, type NodeCheck, type NodeProvider, type Position, type ResourceType } from "../model";
 
 /** One palette entry, and the data a palette drag carries to the canvas as JSON text. */
 export interface ResourceDescriptor {
@@ -9,6 +9,8 @@ export interface ResourceDescriptor {
   resourceName: string;
   healthEndpoint?: string;
   serviceUrl?: string;
+  /** A TCP or DNS node's target (made by the free-form add, never taken from a drop). */
+  check?: NodeCheck;
 }
 
 const PROVIDERS: readonly string[] = [...PROVIDER_IDS, "external"];
@@ -67,6 +69,7 @@ export function nodeFromDescriptor(descriptor: ResourceDescriptor, position: Pos
     healthEndpoint,
     serviceUrl: descriptor.serviceUrl ?? null,
     ...(healthEndpoint ? { statusExpectation: { ...DEFAULT_STATUS_RANGE } } : {}),
+    ...(descriptor.check ? { check: { ...descriptor.check } } : {}),
   };
 }
 

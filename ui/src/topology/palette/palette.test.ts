@@ -5,6 +5,7 @@ import { githubResources } from "../../providers/github/palette";
 import { namedResources } from "../../providers/palette";
 import { renderResources } from "../../providers/render/palette";
 import { vercelResources } from "../../providers/vercel/palette";
+import { freeFormDescriptor, type FreeFormKind } from "./freeForm";
 import { filterAndGroup, paletteEntries, type ProviderResources } from "./paletteEntries";
 
 describe("dropped text", () => {
@@ -92,5 +93,31 @@ describe("palette entries", () => {
       ["render", ["Api-Gateway"]],
       ["koyeb", ["shop-api"]],
     ]);
+  });
+});
+
+describe("free-form add", () => {
+  it.each<[string, FreeFormKind, string, string, unknown]>([
+    ["a URL as typed", "url", " https://h/health ", "", { resourceType: "external_api", healthEndpoint: "https://h/health" }],
+    ["a host and port", "tcp", "db.internal:5432", "", { resourceType: "tcp_check", check: { kind: "tcp", host: "db.internal", port: 5432 } }],
+    ["an IPv6 host in brackets", "tcp", "[::1]:6379", "", { check: { kind: "tcp", host: "::1", port: 6379 } }],
+    ["a port out of range", "tcp", "db:70000", "", null],
+    ["no port", "tcp", "db.internal", "", null],
+    ["a URL typed as TCP", "tcp", "https://h:443/x", "", null],
+    ["a name", "dns", "api.example.test", "", { resourceType: "dns_check", check: { kind: "dns", name: "api.example.test" } }],
+    ["a name and its address", "dns", "api.example.test", " 10.0.0.7 ", { check: { kind: "dns", name: "api.example.test", expect: "10.0.0.7" } }],
+    ["an expected value that is no address", "dns", "api.example.test", "nope", null],
+    ["a URL typed as DNS", "dns", "https://api.example.test", "", null],
+    ["nothing typed", "url", "  ", "", null],
+  ])("%s", (_name, kind, text, expected, made) => {
+    const descriptor = freeFormDescriptor(kind, text, expected);
+    if (made === null) return expect(descriptor).toBeNull();
+    expect(descriptor).toMatchObject({ provider: "external", ...(made as object) });
+  });
+
+  it("makes a TCP node that is checked by its target, never probed over HTTP", () => {
+    const node = nodeFromDescriptor(freeFormDescriptor("tcp", "127.0.0.1:9")!, { x: 0, y: 0 });
+    expect(node).toMatchObject({ healthEndpoint: null, check: { kind: "tcp", host: "127.0.0.1", port: 9 }, label: "127.0.0.1:9" });
+    expect(node.statusExpectation).toBeUndefined();
   });
 });
