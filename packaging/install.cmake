@@ -22,6 +22,15 @@ foreach(size 32 128 256)
 endforeach()
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/torvane.svg"
         DESTINATION "${TORVANE_ICON_THEME}/scalable/apps" RENAME "${TORVANE_APP_ID}.svg")
+# The tray's icons, one for each state of the monitoring, looked up by name (torvane-<state>).
+foreach(state ok degraded down attention offline)
+  foreach(size 32 128 256)
+    install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/torvane-${state}-${size}.png"
+            DESTINATION "${TORVANE_ICON_THEME}/${size}x${size}/apps" RENAME "torvane-${state}.png")
+  endforeach()
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/icons/torvane-${state}.svg"
+          DESTINATION "${TORVANE_ICON_THEME}/scalable/apps")
+endforeach()
 
 # The manual page and the package's documents, compressed as Debian's policy has them (gzip -9n:
 # no name or time stamp inside, so the same sources give the same package).

@@ -38,6 +38,13 @@ for path in ./usr/bin/torvane ./usr/share/applications/dev.torvane.Torvane.deskt
   ./usr/share/doc/torvane/changelog.gz; do
   grep -qxF "$path" <<<"$contents" || fail "$path is not in the package: $contents"
 done
+# The tray's icons for each state of the monitoring, in every size the application icon has.
+for state in ok degraded down attention offline; do
+  for place in 32x32/apps/torvane-$state.png 128x128/apps/torvane-$state.png \
+    256x256/apps/torvane-$state.png scalable/apps/torvane-$state.svg; do
+    grep -qxF "./usr/share/icons/hicolor/$place" <<<"$contents" || fail "no tray icon $place"
+  done
+done
 # The kind of package is recorded for the update service alone, which this package lacks.
 grep -q 'lib/torvane' <<<"$contents" && fail "a package without updater records its kind"
 
