@@ -12,7 +12,7 @@ export async function confirmDestructive(title: string, confirmText: string): Pr
   if (asking) return false;
   asking = true;
   try {
-    const { confirmed } = await confirmDialog({ title, confirmText, icon: "warning", confirmButtonColor: "#ffb4ab" });
+    const { confirmed } = await confirmDialog({ title, confirmText, icon: "warning", confirmButtonColor: "var(--error)" });
     return confirmed;
   } finally {
     asking = false;

@@ -74,12 +74,12 @@ describe("toast queue", () => {
 
 describe("toast preset", () => {
   it.each([
-    ["success", "success", "#4ae176"],
-    ["error", "error", "#ffb4ab"],
-    ["warning", "warning", "#f59e0b"],
-    ["info", "info", "#818cf8"],
-    ["something else", "info", "#818cf8"],
-    ["constructor", "info", "#818cf8"],
+    ["success", "success", "var(--ok)"],
+    ["error", "error", "var(--error)"],
+    ["warning", "warning", "var(--warn)"],
+    ["info", "info", "var(--accent)"],
+    ["something else", "info", "var(--accent)"],
+    ["constructor", "info", "var(--accent)"],
   ])("severity %s shows the %s icon in %s", (severity, icon, iconColor) => {
     expect(severityIcon(severity)).toEqual({ icon, iconColor });
   });

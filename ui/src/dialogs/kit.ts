@@ -4,10 +4,10 @@ import Swal, { type SweetAlertIcon } from "sweetalert2";
 // or toast is shown, so the first frame does not wait for it.
 
 const SEVERITY_ICONS: Record<string, { icon: SweetAlertIcon; iconColor: string }> = {
-  success: { icon: "success", iconColor: "#4ae176" },
-  error: { icon: "error", iconColor: "#ffb4ab" },
-  warning: { icon: "warning", iconColor: "#f59e0b" },
-  info: { icon: "info", iconColor: "#818cf8" },
+  success: { icon: "success", iconColor: "var(--ok)" },
+  error: { icon: "error", iconColor: "var(--error)" },
+  warning: { icon: "warning", iconColor: "var(--warn)" },
+  info: { icon: "info", iconColor: "var(--accent)" },
 };
 
 /** Icon and colour of a record's severity; anything unknown reads as info. */
@@ -36,8 +36,8 @@ const toast = Swal.mixin({
   showConfirmButton: false,
   timer: TOAST_DURATION_MS,
   timerProgressBar: true,
-  background: "#1a2026",
-  color: "#dde3eb",
+  background: "var(--surface-2)",
+  color: "var(--text)",
   customClass: { container: "toast-layer", popup: "toast", timerProgressBar: "toast__timer" },
   didOpen: (popup) => {
     popup.addEventListener("mouseenter", () => Swal.stopTimer());
@@ -59,13 +59,13 @@ export function confirmDialogOptions(options: ConfirmOptions) {
     showCancelButton: true,
     confirmButtonText: options.confirmText ?? "Confirmar",
     cancelButtonText: options.cancelText ?? "Cancelar",
-    confirmButtonColor: options.confirmButtonColor ?? "#818cf8",
-    cancelButtonColor: "#2f353c",
+    confirmButtonColor: options.confirmButtonColor ?? "var(--accent)",
+    cancelButtonColor: "var(--surface-4)",
     // Cancel on the left, and no default focus on a possibly destructive button.
     reverseButtons: true,
     focusConfirm: false,
-    background: "#1a2026",
-    color: "#dde3eb",
+    background: "var(--surface-2)",
+    color: "var(--text)",
     customClass: { popup: "confirm-dialog" },
   } as const;
 }

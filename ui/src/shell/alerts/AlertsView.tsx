@@ -8,22 +8,23 @@ import {
   type EventSource,
   type ProviderEvent,
 } from "../../alerting/eventFeed";
+import { tint } from "../../core/tint";
 import { ActiveAlerts } from "./ActiveAlerts";
 import { AlertRecords } from "./AlertRecords";
 import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";
 import "./alerts.css";
 
 const SOURCE_ICONS: Record<EventSource, { Icon: typeof Cloud; color: string }> = {
-  vercel: { Icon: Cloud, color: "#bec6e0" },
-  render: { Icon: Cpu, color: "#f59e0b" },
-  resend: { Icon: Mail, color: "#bdc2ff" },
-  koyeb: { Icon: SquareTerminal, color: "#ffb4ab" },
+  vercel: { Icon: Cloud, color: "var(--neutral)" },
+  render: { Icon: Cpu, color: "var(--warn)" },
+  resend: { Icon: Mail, color: "var(--info)" },
+  koyeb: { Icon: SquareTerminal, color: "var(--error)" },
 };
 
 const SEVERITY_BADGES: Record<EventSeverity, { text: string; color: string }> = {
-  info: { text: "INFO", color: "#4ae176" },
-  warning: { text: "WARNING", color: "#f59e0b" },
-  error: { text: "ERROR", color: "#ffb4ab" },
+  info: { text: "INFO", color: "var(--ok)" },
+  warning: { text: "WARNING", color: "var(--warn)" },
+  error: { text: "ERROR", color: "var(--error)" },
 };
 
 const PROVIDER_OPTIONS: [string, string][] = [
@@ -60,15 +61,15 @@ function FilterSelect(props: {
 }
 
 const COUNT_PILLS: { severity: EventSeverity; word: string; color: string }[] = [
-  { severity: "info", word: "Info", color: "#4ae176" },
-  { severity: "warning", word: "Warning", color: "#f59e0b" },
-  { severity: "error", word: "Critical", color: "#ffb4ab" },
+  { severity: "info", word: "Info", color: "var(--ok)" },
+  { severity: "warning", word: "Warning", color: "var(--warn)" },
+  { severity: "error", word: "Critical", color: "var(--error)" },
 ];
 
 function SeverityBadge({ severity }: { severity: EventSeverity }) {
   const { text, color } = SEVERITY_BADGES[severity];
   return (
-    <span className="severity-badge" style={{ color, background: `${color}15`, borderColor: `${color}30` }}>
+    <span className="severity-badge" style={{ color, background: tint(color, 8), borderColor: tint(color, 19) }}>
       {text}
     </span>
   );
@@ -86,7 +87,7 @@ function EventRow({ event, index }: { event: ProviderEvent; index: number }) {
     >
       <span className="alert-row__time mono">{eventTimeOfDay(event.timestamp)}</span>
       <span className="alert-row__icon">
-        <Icon size={18} color={color} />
+        <Icon size={18} style={{ color }} />
       </span>
       <span className="alert-row__texts">
         <span className="alert-row__title">

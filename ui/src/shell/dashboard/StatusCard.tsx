@@ -5,10 +5,10 @@ import { ProviderLogo } from "../../core/ProviderLogo";
 import type { CardTexts, SummaryStatus } from "../../providers/dashboard";
 
 const STATUS_COLORS: Record<SummaryStatus, string> = {
-  ok: "#4ae176",
-  warn: "#fcd34d",
-  error: "#ffb4ab",
-  idle: "#bec6e0",
+  ok: "var(--ok)",
+  warn: "var(--warn-soft)",
+  error: "var(--error)",
+  idle: "var(--neutral)",
 };
 
 interface StatusCardProps {
@@ -24,7 +24,7 @@ interface StatusCardProps {
 }
 
 export function StatusCard({ provider, accent, status, loading, texts, corner, picture, onOpen }: StatusCardProps) {
-  const color = loading ? "#909097" : STATUS_COLORS[status];
+  const color = loading ? "var(--text-faint)" : STATUS_COLORS[status];
   const ringing = !loading && (status === "error" || status === "idle");
   return (
     <motion.button

@@ -21,7 +21,7 @@ function MiniatureWindow() {
       transition={{ duration: 0.4, delay: 0.2, ease: "easeOut" }}
     >
       <div className="miniature__titlebar">
-        {["#ff5f57", "#ffbd2e", "#28c840"].map((color) => (
+        {["var(--window-close)", "var(--window-minimise)", "var(--window-zoom)"].map((color) => (
           <span key={color} className="miniature__light" style={{ background: color }} />
         ))}
         <span className="miniature__title">Torvane</span>

@@ -18,7 +18,7 @@ function Emblem() {
         </div>
       ))}
       <div className="welcome__emblem-footer">
-        {["var(--ok)", "var(--warn)", "#ef4444"].map((color) => (
+        {["var(--ok)", "var(--warn)", "var(--signal-red)"].map((color) => (
           <span key={color} className="welcome__emblem-dot" style={{ background: color }} />
         ))}
       </div>

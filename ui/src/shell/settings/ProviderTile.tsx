@@ -12,9 +12,9 @@ interface StatusLook {
 
 /** How a provider tile reads its service status. */
 const TILE_LOOKS: Record<ServiceStatus, StatusLook> = {
-  ok: { dot: "#4ae176", line: "Connected", lineColor: "#94a3b8" },
-  error: { dot: "#ffb4ab", line: "Auth Failed", lineColor: "#ffb4ab" },
-  idle: { dot: "#45464d", line: "Not Configured", lineColor: "#cbd5e1" },
+  ok: { dot: "var(--ok)", line: "Connected", lineColor: "var(--text-soft)" },
+  error: { dot: "var(--error)", line: "Auth Failed", lineColor: "var(--error)" },
+  idle: { dot: "var(--text-dim)", line: "Not Configured", lineColor: "var(--nav-hover)" },
 };
 
 const LINE_ICONS = { ok: Link, error: CircleExclamationPoint, idle: Plus } as const;

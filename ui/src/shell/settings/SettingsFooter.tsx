@@ -27,7 +27,7 @@ export function SettingsFooter() {
       <span className="settings-footer__status">
         <span
           className={`settings-footer__dot${line.pulsing ? " settings-footer__dot--pulsing" : ""}`}
-          style={{ background: line.issues > 0 ? "#ffb4ab" : "#4ae176" }}
+          style={{ background: line.issues > 0 ? "var(--error)" : "var(--ok)" }}
         />
         <span className="settings-footer__line">{line.text}</span>
       </span>

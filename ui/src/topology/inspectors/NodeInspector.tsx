@@ -115,7 +115,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
       {node.latencyHistory.length >= 2 && (
         <section className="inspector__section">
           <h3 className="side-panel__title">Historial de latencia</h3>
-          <Sparkline what="Historial de latencia" values={node.latencyHistory} width={200} height={40} color="#4ae176" lineWidth={1.5} />
+          <Sparkline what="Historial de latencia" values={node.latencyHistory} width={200} height={40} color="var(--ok)" lineWidth={1.5} />
         </section>
       )}
       {(node.healthEndpoint || node.check) && <NodeHistory workflowId={node.workflowId} nodeId={node.id} name={node.label} />}

@@ -31,11 +31,11 @@ it("titles an edge by its label, or by its two node ids when the label is empty"
   expect(edgeTitle({ label: "", source: "a", target: "b" })).toBe("a → b");
 });
 
-it("tints the status pill with the status colour at alpha 15, and marks unknown values in the idle colour", () => {
-  expect(edgeStatusStyle("degraded")).toEqual({ mark: "#facc15", color: "#facc15", background: "#facc1515" });
+it("tints the status pill with the status colour at 8 %, and marks unknown values in the idle colour", () => {
+  expect(edgeStatusStyle("degraded")).toEqual({ mark: "var(--caution)", color: "var(--caution)", background: "color-mix(in srgb, var(--caution) 8%, transparent)" });
   for (const status of ["unknown", "weird"]) {
-    expect(edgeStatusStyle(status)).toEqual({ mark: "#475569", color: "#909097", background: "#47556930" });
-    expect(nodeHealthStyle(status)).toMatchObject({ mark: "#475569", color: "#909097" });
+    expect(edgeStatusStyle(status)).toEqual({ mark: "var(--idle)", color: "var(--text-faint)", background: "color-mix(in srgb, var(--idle) 19%, transparent)" });
+    expect(nodeHealthStyle(status)).toMatchObject({ mark: "var(--idle)", color: "var(--text-faint)" });
   }
 });
 

@@ -1,4 +1,5 @@
 import { isProviderId, PROVIDER_BY_ID } from "../../core/providers";
+import { tint } from "../../core/tint";
 import type { StatusRange, WorkflowNode } from "../model";
 import { takesProviderState } from "../providerHealth";
 
@@ -13,13 +14,13 @@ export interface BadgeStyle {
 }
 
 // Unknown is marked in the idle colour; its words stay light enough to be read.
-const IDLE_MARK = "#475569";
-const IDLE_TEXT = "#909097";
+const IDLE_MARK = "var(--idle)";
+const IDLE_TEXT = "var(--text-faint)";
 
 const NODE_HEALTH: Record<string, BadgeStyle> = {
-  healthy: { mark: "#4ae176", color: "#4ae176", background: "rgba(74,225,118,0.1)" },
-  degraded: { mark: "#f59e0b", color: "#f59e0b", background: "rgba(245,158,11,0.1)" },
-  unhealthy: { mark: "#ffb4ab", color: "#ffb4ab", background: "rgba(255,180,171,0.1)" },
+  healthy: { mark: "var(--ok)", color: "var(--ok)", background: "rgba(74,225,118,0.1)" },
+  degraded: { mark: "var(--warn)", color: "var(--warn)", background: "rgba(245,158,11,0.1)" },
+  unhealthy: { mark: "var(--error)", color: "var(--error)", background: "rgba(255,180,171,0.1)" },
 };
 const NODE_UNKNOWN: BadgeStyle = { mark: IDLE_MARK, color: IDLE_TEXT, background: "rgba(71,85,105,0.18)" };
 
@@ -28,12 +29,12 @@ export function nodeHealthStyle(health: string): BadgeStyle {
   return Object.hasOwn(NODE_HEALTH, health) ? NODE_HEALTH[health] : NODE_UNKNOWN;
 }
 
-const EDGE_STATUS: Record<string, string> = { healthy: "#4ae176", degraded: "#facc15", unhealthy: "#ffb4ab" };
+const EDGE_STATUS: Record<string, string> = { healthy: "var(--ok)", degraded: "var(--caution)", unhealthy: "var(--error)" };
 
 export function edgeStatusStyle(status: string): BadgeStyle {
-  if (!Object.hasOwn(EDGE_STATUS, status)) return { mark: IDLE_MARK, color: IDLE_TEXT, background: `${IDLE_MARK}30` };
+  if (!Object.hasOwn(EDGE_STATUS, status)) return { mark: IDLE_MARK, color: IDLE_TEXT, background: tint(IDLE_MARK, 19) };
   const color = EDGE_STATUS[status];
-  return { mark: color, color, background: `${color}15` };
+  return { mark: color, color, background: tint(color, 8) };
 }
 
 const NODE_ALERTS: Record<string, string> = {

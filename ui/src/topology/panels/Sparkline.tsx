@@ -11,12 +11,12 @@ interface SparklineProps {
   lineWidth?: number;
 }
 
-export function Sparkline({ what, values, width = 60, height = 20, color = "#4ae176", lineWidth = 1.5 }: SparklineProps) {
+export function Sparkline({ what, values, width = 60, height = 20, color = "var(--ok)", lineWidth = 1.5 }: SparklineProps) {
   const points = sparklinePoints(values, width, height);
   if (!points) return null;
   return (
     <svg className="sparkline" width={width} height={height} overflow="visible" role="img" aria-label={msSeriesText(what, values)}>
-      <polyline points={points} fill="none" stroke={color} strokeWidth={lineWidth} />
+      <polyline points={points} fill="none" style={{ stroke: color }} strokeWidth={lineWidth} />
     </svg>
   );
 }

@@ -81,7 +81,7 @@ describe.each(PATHS)("%s", (_name, open, title, confirmText, done) => {
     const answer = answerLater();
     fireEvent.click(open());
     await answer(false);
-    expect(confirmDialog.mock.calls).toEqual([[{ title, confirmText, icon: "warning", confirmButtonColor: "#ffb4ab" }]]);
+    expect(confirmDialog.mock.calls).toEqual([[{ title, confirmText, icon: "warning", confirmButtonColor: "var(--error)" }]]);
     expect(done()).toBe(false);
     expect(workflow()?.nodes).toHaveLength(1);
   });

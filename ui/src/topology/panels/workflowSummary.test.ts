@@ -52,8 +52,8 @@ describe("report", () => {
         2,
       ),
     );
-    expect(reportAverage(workflow.nodes)).toEqual({ text: "100 ms", color: "#4ae176" });
-    expect(reportSuccess(healthCounts(workflow.nodes))).toEqual({ text: "100.0%", color: "#4ae176" });
+    expect(reportAverage(workflow.nodes)).toEqual({ text: "100 ms", color: "var(--ok)" });
+    expect(reportSuccess(healthCounts(workflow.nodes))).toEqual({ text: "100.0%", color: "var(--ok)" });
   });
 
   it.each<[string, ReturnType<typeof node>[]]>([
@@ -62,25 +62,25 @@ describe("report", () => {
   ])("of %s: no average, no success rate, null in the file", (_name, nodes) => {
     const report = JSON.parse(reportFile({ ...workflow, nodes: nodes.map((n, i) => ({ ...workflow.nodes[0], ...n, id: `n${i}` })) }, new Date()).text);
     expect([report.avgLatencyMs, report.successRate]).toEqual([null, null]);
-    expect(reportAverage(nodes)).toEqual({ text: "—", color: "#909097" });
-    expect(reportSuccess(healthCounts(nodes))).toEqual({ text: "—", color: "#909097" });
+    expect(reportAverage(nodes)).toEqual({ text: "—", color: "var(--text-faint)" });
+    expect(reportSuccess(healthCounts(nodes))).toEqual({ text: "—", color: "var(--text-faint)" });
   });
 
   it.each<[string, ReturnType<typeof node>[], string, string]>([
-    ["above 500 is amber", [node("degraded", 501)], "501 ms", "#f59e0b"],
-    ["500 is muted", [node("degraded", 500)], "500 ms", "#c6c6cd"],
-    ["200 is green", [node("healthy", 200)], "200 ms", "#4ae176"],
-    ["fractions round to whole ms", [node("healthy", 201), node("healthy", 0)], "101 ms", "#4ae176"],
-    ["a node without a measure is left out, not counted as 0", [node("healthy", 600), node("unhealthy", null)], "600 ms", "#f59e0b"],
+    ["above 500 is amber", [node("degraded", 501)], "501 ms", "var(--warn)"],
+    ["500 is muted", [node("degraded", 500)], "500 ms", "var(--text-muted)"],
+    ["200 is green", [node("healthy", 200)], "200 ms", "var(--ok)"],
+    ["fractions round to whole ms", [node("healthy", 201), node("healthy", 0)], "101 ms", "var(--ok)"],
+    ["a node without a measure is left out, not counted as 0", [node("healthy", 600), node("unhealthy", null)], "600 ms", "var(--warn)"],
   ])("average latency: %s", (_name, nodes, text, color) => {
     expect(reportAverage(nodes)).toEqual({ text, color });
   });
 
   it.each<[number, number, number, string, string]>([
-    [100, 100, 0, "100.0%", "#4ae176"],
-    [95, 100, 0, "95.0%", "#f59e0b"],
-    [9, 10, 0, "90.0%", "#ffb4ab"],
-    [9, 10, 5, "90.0%", "#ffb4ab"],
+    [100, 100, 0, "100.0%", "var(--ok)"],
+    [95, 100, 0, "95.0%", "var(--warn)"],
+    [9, 10, 0, "90.0%", "var(--error)"],
+    [9, 10, 5, "90.0%", "var(--error)"],
   ])("success rate of %i healthy among %i checked, %i unknown besides", (healthy, checked, unknown, text, color) => {
     const nodes = [
       ...Array.from({ length: checked }, (_, i) => node(i < healthy ? "healthy" : "unhealthy", 10)),
@@ -135,30 +135,30 @@ describe("status bar", () => {
     [
       "one degraded and one unhealthy: each named as the items beside it count it",
       [node("degraded", 700), node("unhealthy", null)],
-      ["#ffb4ab", "1 unhealthy · 1 degraded #ffb4ab", "0/2 #4ae176", "1 #f59e0b", "1 #ffb4ab", "700ms #f59e0b"],
+      ["var(--error)", "1 unhealthy · 1 degraded var(--error)", "0/2 var(--ok)", "1 var(--warn)", "1 var(--error)", "700ms var(--warn)"],
     ],
     [
       "two unhealthy",
       [node("unhealthy", null), node("unhealthy", null)],
-      ["#ffb4ab", "2 unhealthy #ffb4ab", "0/2 #4ae176", "0 #f59e0b", "2 #ffb4ab", "— #c6c6cd"],
+      ["var(--error)", "2 unhealthy var(--error)", "0/2 var(--ok)", "0 var(--warn)", "2 var(--error)", "— var(--text-muted)"],
     ],
     [
       "one degraded",
       [node("degraded", 700), node("healthy", 100)],
-      ["#f59e0b", "1 degraded #f59e0b", "1/2 #4ae176", "1 #f59e0b", "0 #909097", "400ms #c6c6cd"],
+      ["var(--warn)", "1 degraded var(--warn)", "1/2 var(--ok)", "1 var(--warn)", "0 var(--text-faint)", "400ms var(--text-muted)"],
     ],
     [
       "all healthy",
       [node("healthy", 100), node("healthy", 1200)],
-      ["#4ae176", "Operational #4ae176", "2/2 #4ae176", "0 #f59e0b", "0 #909097", "650ms #f59e0b"],
+      ["var(--ok)", "Operational var(--ok)", "2/2 var(--ok)", "0 var(--warn)", "0 var(--text-faint)", "650ms var(--warn)"],
     ],
     [
       "healthy and not yet checked",
       [node("healthy", 100), node("unknown", null)],
-      ["#475569", "1 unknown #909097", "1/2 #4ae176", "0 #f59e0b", "0 #909097", "100ms #c6c6cd"],
+      ["var(--idle)", "1 unknown var(--text-faint)", "1/2 var(--ok)", "0 var(--warn)", "0 var(--text-faint)", "100ms var(--text-muted)"],
     ],
-    ["only unknown nodes", [node("unknown", null)], ["#475569", "1 unknown #909097", "0/1 #4ae176", "0 #f59e0b", "0 #909097", "— #c6c6cd"]],
-    ["no nodes", [], ["#475569", "— #909097", "0/0 #4ae176", "0 #f59e0b", "0 #909097", "— #c6c6cd"]],
+    ["only unknown nodes", [node("unknown", null)], ["var(--idle)", "1 unknown var(--text-faint)", "0/1 var(--ok)", "0 var(--warn)", "0 var(--text-faint)", "— var(--text-muted)"]],
+    ["no nodes", [], ["var(--idle)", "— var(--text-faint)", "0/0 var(--ok)", "0 var(--warn)", "0 var(--text-faint)", "— var(--text-muted)"]],
   ])("%s", (_name, nodes, expected) => {
     expect(values(nodes)).toEqual(expected);
   });

@@ -2,13 +2,13 @@ import { workflowProviderColor, type Workflow, type WorkflowNode } from "../mode
 
 /** Figures of a workflow's nodes shared by the cards, the report panel, its file and the status bar. */
 
-export const GREEN = "#4ae176";
-export const AMBER = "#f59e0b";
-export const RED = "#ffb4ab";
-export const MUTED = "#c6c6cd";
-export const GREY = "#909097";
+export const GREEN = "var(--ok)";
+export const AMBER = "var(--warn)";
+export const RED = "var(--error)";
+export const MUTED = "var(--text-muted)";
+export const GREY = "var(--text-faint)";
 /** The mark of what nothing is known of, as the sidebar's idle dots; texts stay in GREY to be read. */
-export const IDLE = "#475569";
+export const IDLE = "var(--idle)";
 
 export interface HealthCounts {
   healthy: number;
