@@ -1,7 +1,8 @@
 # Bridge: message decoding, command registry texts, navigation rules, the text the host writes
-# into the page, and the injected bridge script run in JavaScriptCore.
+# into the page, and the injected bridge script run in JavaScriptCore; with them the result type
+# of glib/ the bridge answers with.
 include(GoogleTest)
-add_executable(bridge_tests host/tests/bridge_test.cpp)
+add_executable(bridge_tests host/tests/bridge_test.cpp host/tests/glib_result_test.cpp)
 target_link_libraries(bridge_tests PRIVATE torvane_bridge torvane_gtest_main)
 gtest_discover_tests(bridge_tests DISCOVERY_TIMEOUT 30)
 
