@@ -7,6 +7,9 @@ add_executable(http_tests
   host/tests/http_proxy_test.cpp
   host/tests/http_peers_test.cpp
   host/tests/http_limits_test.cpp
+  host/tests/http_probe_checks_test.cpp
+  host/tests/net_checks_test.cpp
+  host/tests/support/dated_certificates.cpp
   host/tests/support/http_test_ca.cpp
   host/tests/support/http_test_server.cpp
   host/tests/support/raw_http_server.cpp)

@@ -434,7 +434,8 @@ TEST_F(HttpProxyTest, ProbeAnswersStatusAndLatencyWithoutBody) {
   EXPECT_EQ(outcome.value().json["status"], 503);
   EXPECT_EQ(outcome.value().json["ok"], false);
   EXPECT_GE(outcome.value().json["latencyMs"].get<int>(), 0);
-  EXPECT_EQ(outcome.value().json.size(), 3u) << outcome.value().json.dump();
+  EXPECT_TRUE(outcome.value().json.contains("tls")) << outcome.value().json.dump();
+  EXPECT_EQ(outcome.value().json.size(), 4u) << "no body: " << outcome.value().json.dump();
   EXPECT_EQ(*server_->requests().back().header("Authorization"), "Bearer secret");
 
   outcome = call("http.probe", {{"url", off_list}, {"headers", headers}});

@@ -15,6 +15,8 @@ bridge::CapabilitySet main_window_capabilities() {
       "http.fetch",
       "http.cancel",
       "http.probe",
+      "net.tcp_check",
+      "net.dns_check",
       "opener.open_url",
       "opener.reveal_item_in_dir",
       "mirror.write",

@@ -1,6 +1,7 @@
-// Health probes: how long an endpoint takes to answer a GET with its status line and headers.
-// Any http(s) endpoint may be probed (users watch their own services), so the body is never
-// read and credentials only go to the allowed origins.
+// Health probes: how long an endpoint takes to answer a GET with its status line and headers,
+// and for https what its certificate says. Any http(s) endpoint may be probed (users watch their
+// own services), so credentials only go to the allowed origins and the body is read only for an
+// assertion, at most its first 64 KiB, of which only the verdict is answered.
 #pragma once
 
 #include <memory>

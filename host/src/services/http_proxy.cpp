@@ -4,6 +4,7 @@
 #include "services/http_fetch.hpp"
 #include "services/http_probe.hpp"
 #include "services/http_wire.hpp"
+#include "services/net_checks.hpp"
 
 namespace torvane::services {
 
@@ -37,8 +38,9 @@ void HttpProxy::register_operations(bridge::CommandRegistry& registry) {
                                    context->in_flight.cancel(id.value());
                                    respond(bridge::success());
                                  });
-  // Requests of a document that is gone would hold the providers' connections for an answer
-  // no one reads.
+  register_net_checks(registry, context_);
+  // Requests (and checks) of a document that is gone would hold the providers' connections for
+  // an answer no one reads.
   registry.add_document_gone_hook([context = context_] { context->in_flight.cancel_all(); });
 }
 

@@ -24,11 +24,18 @@
 // http.cancel {id}
 //   Aborts the fetch or probe with that id if it is still running; answers null either way.
 //
-// http.probe {id?, url, headers?, timeoutMs?}
-//   GET of any http(s) URL for health checks; the body is never read. Of the page's headers only
-//   Accept, Cache-Control and User-Agent go, and Authorization to allowed origins; the rest are
-//   dropped. timeoutMs defaults to 5000 and is at most the total limit.
-//   → {status, ok, latencyMs}; rejections as for http.fetch, and "No answer within {ms} ms".
+// http.probe {id?, url, headers?, timeoutMs?, assert?}
+//   GET of any http(s) URL for health checks. Of the page's headers only Accept, Cache-Control
+//   and User-Agent go, and Authorization to allowed origins; the rest are dropped. timeoutMs
+//   defaults to 5000 and is at most the total limit. assert is {kind: "contains", text} or
+//   {kind: "json-field", path: "a.b", equals}; only with it is the body read, at most 64 KiB.
+//   → {status, ok, latencyMs, tls?: {notValidAfter, issuer, daysLeft},
+//      assertion?: "match" | "no-match" | "not-json" | "too-large"}; a certificate the handshake
+//   refused answers {status: 0, ok: false, latencyMs, tlsError: "expired" | "unknown-issuer" |
+//   "name-mismatch" | "invalid", tls?}. Rejections as for http.fetch, and
+//   "No answer within {ms} ms".
+//
+// net.tcp_check and net.dns_check: see net_checks.hpp.
 #pragma once
 
 #include <gio/gio.h>
@@ -58,7 +65,8 @@ class HttpProxy {
   HttpProxy(const HttpProxy&) = delete;
   HttpProxy& operator=(const HttpProxy&) = delete;
 
-  // http.fetch, http.cancel, http.probe, and the cancelling of a gone document's requests.
+  // http.fetch, http.cancel, http.probe, net.tcp_check, net.dns_check, and the cancelling of a
+  // gone document's requests.
   void register_operations(bridge::CommandRegistry& registry);
 
  private:

@@ -154,6 +154,9 @@ glib::Result<ProbeRequest> decode_probe_request(const Json& args) {
             read_count(args, kProbe, "timeoutMs", 1, timeout_ms, error);
   if (!ok) return glib::Fail{std::move(error)};
   if (timeout_ms) request.timeout_ms = *timeout_ms;
+  auto assertion = read_body_assertion(args, kProbe);
+  if (!assertion) return glib::Fail{std::move(assertion).error()};
+  request.assertion = std::move(assertion).value();
   return request;
 }
 

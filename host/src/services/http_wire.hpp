@@ -9,6 +9,7 @@
 
 #include "bridge/command_registry.hpp"
 #include "glib/result.hpp"
+#include "services/body_assertion.hpp"
 #include "services/http_headers.hpp"
 
 namespace torvane::services {
@@ -34,6 +35,7 @@ struct ProbeRequest {
   std::string url;
   HeaderList headers;
   unsigned timeout_ms = kDefaultProbeTimeoutMs;
+  std::optional<BodyAssertion> assertion;  // none: the body is not read
 };
 
 struct FetchResponse {

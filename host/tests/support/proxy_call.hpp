@@ -15,7 +15,8 @@
 
 namespace torvane::testing {
 
-inline const bridge::CapabilitySet kProxyGranted = {"http.fetch", "http.cancel", "http.probe"};
+inline const bridge::CapabilitySet kProxyGranted = {"http.fetch", "http.cancel", "http.probe",
+                                                    "net.tcp_check", "net.dns_check"};
 
 // The answer as the page receives it; when none comes within `limit`, a failure that says so.
 // A call answered twice fails the test, even when the second answer comes after this returns.

@@ -9,8 +9,10 @@ export interface BridgeCommands {
   "set_token": { args: { service: string; token: string }; answer: null };
   "delete_token": { args: { service: string }; answer: null };
   "http.fetch": { args: { id: number | string; method: string; url: string; headers?: [string, string][]; body?: string | null; bodyBase64?: string; maxRedirections?: number; connectTimeout?: number; proxy?: never; danger?: { acceptInvalidCerts?: boolean; acceptInvalidHostnames?: boolean } }; answer: { status: number; statusText: string; url: string; headers: [string, string][]; body: string; bodyEncoding: "utf8" | "base64" } };
-  "http.probe": { args: { id?: number | string; url: string; headers?: [string, string][]; timeoutMs?: number }; answer: { status: number; ok: boolean; latencyMs: number } };
+  "http.probe": { args: { id?: number | string; url: string; headers?: [string, string][]; timeoutMs?: number; assert?: { kind: "contains"; text: string } | { kind: "json-field"; path: string; equals: string | number | boolean | null } }; answer: { status: number; ok: boolean; latencyMs: number; tls?: { notValidAfter: string; issuer: string; daysLeft: number }; tlsError?: "expired" | "unknown-issuer" | "name-mismatch" | "invalid"; assertion?: "match" | "no-match" | "not-json" | "too-large" } };
   "http.cancel": { args: { id: number | string }; answer: null };
+  "net.tcp_check": { args: { host: string; port: number; timeoutMs?: number }; answer: { ok: boolean; latencyMs: number; error?: "refused" | "timeout" | "unreachable" | "not-found" } };
+  "net.dns_check": { args: { name: string; expect?: string; timeoutMs?: number }; answer: { ok: boolean; latencyMs: number; addresses: string[]; error?: "not-found" | "timeout" | "mismatch" } };
   "opener.open_url": { args: { url: string; with?: string }; answer: null };
   "opener.reveal_item_in_dir": { args: { path: string }; answer: null };
   "mirror.write": { args: { key: "torvane-workflows" | "torvane-has-seen-onboarding" | "torvane-desktop-notifications" | "torvane-vercel-team-id"; value: string | null }; answer: null };
