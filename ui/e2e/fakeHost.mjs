@@ -1,6 +1,8 @@
 // The host side of the fake bridge: keychain, HTTP proxy, probe and URL opener, held in node
 // so a test can look at (and change) what the document asked for.
+import { lookup } from "node:dns/promises";
 import { readFileSync } from "node:fs";
+import { connect } from "node:net";
 import { contractFault, readContract } from "../scripts/bridgeContract.mjs";
 
 /** The provider origins the document is built with; the fake host forwards these to the mocks. */
@@ -50,6 +52,64 @@ async function responseOf(response) {
 function isLoopback(url) {
   const host = new URL(url).hostname;
   return host === "127.0.0.1" || host === "localhost" || host === "[::1]";
+}
+
+const ASSERTION_LIMIT = 64 * 1024;
+
+/** The first 64 KiB of a body, and whether more followed; the rest is never read. */
+async function bodyHead(response) {
+  const reader = response.body?.getReader();
+  const chunks = [];
+  let size = 0;
+  while (reader && size <= ASSERTION_LIMIT) {
+    const { done, value } = await reader.read();
+    if (done) return { head: Buffer.concat(chunks).toString("utf8"), more: false };
+    chunks.push(value);
+    size += value.length;
+  }
+  await reader?.cancel();
+  return { head: Buffer.concat(chunks).subarray(0, ASSERTION_LIMIT).toString("utf8"), more: size > ASSERTION_LIMIT };
+}
+
+/** The host's verdict on a body: it answers only this, never the body. */
+function judge(assert, { head, more }) {
+  if (assert.kind === "contains") return head.includes(assert.text) ? "match" : more ? "too-large" : "no-match";
+  if (more) return "too-large";
+  let value;
+  try {
+    value = JSON.parse(head);
+  } catch {
+    return "not-json";
+  }
+  for (const step of assert.path.split(".")) value = value !== null && typeof value === "object" && Object.hasOwn(value, step) ? value[step] : undefined;
+  return value === assert.equals ? "match" : "no-match";
+}
+
+// Tests never leave this machine: only loopback names resolve, and only loopback ports connect.
+const LOOPBACK_NAMES = new Set(["localhost", "127.0.0.1", "::1"]);
+
+function tcpCheck({ host, port, timeoutMs = 10_000 }) {
+  if (!LOOPBACK_NAMES.has(host)) return Promise.resolve({ ok: false, latencyMs: 0, error: "unreachable" });
+  const started = performance.now();
+  return new Promise((resolve) => {
+    const socket = connect({ host, port, timeout: timeoutMs });
+    const end = (answer) => {
+      socket.destroy();
+      resolve({ latencyMs: Math.round(performance.now() - started), ...answer });
+    };
+    socket.once("connect", () => end({ ok: true }));
+    socket.once("timeout", () => end({ ok: false, error: "timeout" }));
+    socket.once("error", (error) => end({ ok: false, error: error.code === "ECONNREFUSED" ? "refused" : "unreachable" }));
+  });
+}
+
+async function dnsCheck({ name, expect }) {
+  const started = performance.now();
+  const latency = () => Math.round(performance.now() - started);
+  if (!LOOPBACK_NAMES.has(name)) return { ok: false, latencyMs: latency(), addresses: [], error: "not-found" };
+  const addresses = (await lookup(name, { all: true })).map((entry) => entry.address);
+  if (expect !== undefined && !addresses.includes(expect)) return { ok: false, latencyMs: latency(), addresses, error: "mismatch" };
+  return { ok: true, latencyMs: latency(), addresses };
 }
 
 /**
@@ -124,7 +184,7 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
       inFlight.get(id)?.abort();
       return null;
     },
-    async "http.probe"({ id, url, timeoutMs = 5000 }) {
+    async "http.probe"({ id, url, timeoutMs = 5000, assert }) {
       // Tests never leave this machine: provider URLs go to the mocks, others only to loopback.
       const target = providerOf(url) && mockOrigins ? toMock(url) : url;
       if (!isLoopback(target)) throw "error sending request: network unreachable";
@@ -133,14 +193,18 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
       const started = performance.now();
       try {
         const response = await fetch(target, { signal: AbortSignal.any([controller.signal, AbortSignal.timeout(timeoutMs)]) });
-        await response.body?.cancel();
-        return { status: response.status, ok: response.ok, latencyMs: Math.round(performance.now() - started) };
+        const latencyMs = Math.round(performance.now() - started);
+        if (!assert) await response.body?.cancel();
+        const verdict = assert ? { assertion: judge(assert, await bodyHead(response)) } : {};
+        return { status: response.status, ok: response.ok, latencyMs, ...verdict };
       } catch (error) {
         throw controller.signal.aborted ? "Request canceled" : String(error?.cause?.message ?? error?.message ?? error);
       } finally {
         inFlight.delete(id);
       }
     },
+    "net.tcp_check": tcpCheck,
+    "net.dns_check": dnsCheck,
     "notification.notify"({ title, body, target }) {
       if (typeof title !== "string" || title === "") throw "invalid args `title` for command `notification.notify`";
       if (target !== undefined && Buffer.byteLength(String(target)) > 512) throw "invalid args `target` for command `notification.notify`: longer than 512 bytes";

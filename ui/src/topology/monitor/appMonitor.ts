@@ -2,6 +2,9 @@ import { sessionAlerts } from "../../alerting/alertBook";
 import { useConnectivity } from "../../alerting/connectivity";
 import { useNodeHistory } from "../history/historyStore";
 import { useAppStore } from "../../core/appStore";
+import { storedCertificateMemory } from "../checks/certificates";
+import { useCheckFacts } from "../checks/checkFacts";
+import { runNetCheck } from "../checks/netChecks";
 import { probeOnce, runCheckPass } from "../healthChecker";
 import { sendProbe } from "../probeTransport";
 import { useWorkflowStore } from "../store";
@@ -17,7 +20,8 @@ export function dropResultsWhileDragging(isDragging: () => boolean): () => void 
   return () => void dragChecks.delete(isDragging);
 }
 
-const probe = shareProbes((url, headers) => probeOnce(url, headers, sendProbe));
+const probe = shareProbes((url, headers, assert) => probeOnce(url, headers, sendProbe, undefined, assert));
+const certificates = storedCertificateMemory(typeof localStorage === "undefined" ? null : localStorage);
 
 const runPass: RunPass = (workflowId, stale) =>
   runCheckPass(workflowId, {
@@ -25,6 +29,9 @@ const runPass: RunPass = (workflowId, stale) =>
     tokens: () => useAppStore.getState().tokens,
     send: sendProbe,
     probe,
+    netCheck: runNetCheck,
+    facts: useCheckFacts.getState(),
+    certificates,
     notify: (fields) => useAppStore.getState().addNotification(fields),
     isDragging: () => [...dragChecks].some((dragging) => dragging()),
     discard: stale,
