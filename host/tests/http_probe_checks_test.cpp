@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/http_proxy.hpp"
+#include "services/tls_facts.hpp"
 #include "support/dated_certificates.hpp"
 #include "support/proxy_call.hpp"
 #include "support/raw_http_server.hpp"
@@ -127,6 +128,21 @@ TEST(HttpProbeCertificate, TellsEachCertificatesFactsAndWhyOneWasRefused) {
       EXPECT_NEAR(days_from_now(ends), each.leaf.ends_in_days * 24, 1) << ends;
     }
   }
+}
+
+// Issuers' names as GnuTLS writes them: the CN wherever it stands, never one that is only text
+// inside another attribute's value.
+TEST(HttpProbeCertificate, NamesTheIssuerByItsCommonName) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"CN=R3,O=Let's Encrypt,C=US", "R3"},
+      {"C=US,O=Acme\\, Inc.,CN=Acme CA", "Acme CA"},
+      {"CN=Acme\\, Inc. CA,O=Acme", "Acme, Inc. CA"},
+      {"OU=CN=forged,CN=real", "real"},
+      {"O=Acme\\,CN=forged", "O=Acme\\,CN=forged"},
+      {"O=Acme,C=US", "O=Acme,C=US"},
+      {"", ""},
+  };
+  for (auto [name, expected] : cases) EXPECT_EQ(issuer_common_name(name), expected) << name;
 }
 
 std::string sized(std::string_view body) {
