@@ -1,4 +1,5 @@
 import type { ProviderId } from "../core/providers";
+import { LITERAL_COLORS } from "../styles/literalColors";
 
 /** Records of the workflow graphs and the fixed tables the topology views draw from. */
 
@@ -133,7 +134,7 @@ export function defaultSettings(): WorkflowSettings {
     alertsEnabled: false,
     globalLatencyThresholdMs: 2000,
     layoutAlgorithm: "manual",
-    color: "#818cf8",
+    color: LITERAL_COLORS.accent,
   };
 }
 
@@ -160,16 +161,16 @@ export interface ConnectionTypeInfo {
 
 /** In the order the edge inspector lists them. */
 export const CONNECTION_TYPES: readonly ConnectionTypeInfo[] = [
-  { type: "http_call", label: "HTTP / API call", description: "REST / GraphQL API call", color: "#818cf8" },
-  { type: "email_trigger", label: "Email (vía Resend)", description: "Email notification via Resend", color: "#bdc2ff" },
-  { type: "deploy_trigger", label: "Deploy trigger", description: "Trigger deployment on change", color: "#4ae176" },
-  { type: "data_flow", label: "Flujo de datos", description: "Continuous data stream", color: "#46e3b7" },
-  { type: "database", label: "Base de datos", description: "Database connection", color: "#f59e0b" },
-  { type: "auth", label: "Autenticación", description: "Authentication provider", color: "#facc15" },
-  { type: "custom", label: "Custom", description: "User-defined connection", color: "#909097" },
+  { type: "http_call", label: "HTTP / API call", description: "REST / GraphQL API call", color: LITERAL_COLORS.accent },
+  { type: "email_trigger", label: "Email (vía Resend)", description: "Email notification via Resend", color: LITERAL_COLORS.info },
+  { type: "deploy_trigger", label: "Deploy trigger", description: "Trigger deployment on change", color: LITERAL_COLORS.ok },
+  { type: "data_flow", label: "Flujo de datos", description: "Continuous data stream", color: LITERAL_COLORS.teal },
+  { type: "database", label: "Base de datos", description: "Database connection", color: LITERAL_COLORS.warn },
+  { type: "auth", label: "Autenticación", description: "Authentication provider", color: LITERAL_COLORS.caution },
+  { type: "custom", label: "Custom", description: "User-defined connection", color: LITERAL_COLORS["text-faint"] },
 ];
 
-const OTHER_COLOR = "#909097";
+const OTHER_COLOR = "var(--text-faint)";
 
 export function connectionTypeInfo(type: string): ConnectionTypeInfo {
   return CONNECTION_TYPES.find((info) => info.type === type) ?? CONNECTION_TYPES[CONNECTION_TYPES.length - 1];
@@ -177,11 +178,11 @@ export function connectionTypeInfo(type: string): ConnectionTypeInfo {
 
 // Workflow cards and the palette mark providers with these, not with the sidebar's colours.
 const WORKFLOW_PROVIDER_COLORS: Readonly<Record<NodeProvider, string>> = {
-  vercel: "#fff",
-  render: "#46e3b7",
-  resend: "#facc15",
-  koyeb: "#4ae176",
-  github: "#818cf8",
+  vercel: "var(--bright)",
+  render: "var(--teal)",
+  resend: "var(--caution)",
+  koyeb: "var(--ok)",
+  github: "var(--accent)",
   external: OTHER_COLOR,
 };
 

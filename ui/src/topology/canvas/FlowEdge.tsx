@@ -24,7 +24,7 @@ function FlowEdgeCurve(props: EdgeProps<FlowEdgeType>) {
         style={{ stroke: look.stroke, strokeWidth: look.width, opacity: look.opacity }}
       />
       {look.troubled && (
-        <path d={path} className={`flow-edge__halo${pulse}`} stroke={look.troubled} strokeWidth={6} fill="none" />
+        <path d={path} className={`flow-edge__halo${pulse}`} style={{ stroke: look.troubled }} strokeWidth={6} fill="none" />
       )}
       {labelLayer &&
         (record.label !== "" || latencies !== null) &&

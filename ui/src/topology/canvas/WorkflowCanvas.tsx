@@ -191,8 +191,8 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
           fitView
           proOptions={PRO}
         >
-          <Background variant={BackgroundVariant.Dots} bgColor="#0e141a" color="#1e293b" gap={24} size={1.5} />
-          {minimap && <MiniMap bgColor="#0e141a" nodeColor="#2f353c" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
+          <Background variant={BackgroundVariant.Dots} bgColor="var(--bg)" color="var(--grid-dot)" gap={24} size={1.5} />
+          {minimap && <MiniMap bgColor="var(--bg)" nodeColor="var(--surface-4)" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
         </ReactFlow>
       </EdgeLabelLayer.Provider>
       <CanvasToolbar

@@ -1,6 +1,6 @@
 import { connectionTypeInfo, type WorkflowEdge } from "../model";
 
-const STATUS_COLORS: Record<string, string> = { degraded: "#facc15", unhealthy: "#ffb4ab" };
+const STATUS_COLORS: Record<string, string> = { degraded: "var(--caution)", unhealthy: "var(--error)" };
 
 export interface EdgeStyle {
   stroke: string;

@@ -19,7 +19,8 @@ export async function exportCanvasPng(area: HTMLElement, workflowId: string): Pr
       pixelRatio: 2,
       width: area.clientWidth,
       height: area.clientHeight,
-      backgroundColor: "#0e141a",
+      // The picture is drawn apart from the page's style sheet, so the theme's value is read here.
+      backgroundColor: getComputedStyle(area).getPropertyValue("--bg").trim(),
       filter: keep,
     });
   } catch {

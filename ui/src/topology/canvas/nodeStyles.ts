@@ -12,10 +12,10 @@ export interface HealthStyle {
 }
 
 const LOOKS: Record<Health, HealthStyle> = {
-  healthy: { pill: "HEALTHY", color: "#4ae176", text: "#4ae176", pillBackground: "rgba(74,225,118,0.1)", selectedBorder: "#4ae176", glow: "rgba(74,225,118,0.3)" },
-  degraded: { pill: "DEGRADED", color: "#f59e0b", text: "#f59e0b", pillBackground: "rgba(245,158,11,0.1)", selectedBorder: "#f59e0b", glow: "rgba(245,158,11,0.25)" },
-  unhealthy: { pill: "UNHEALTHY", color: "#ffb4ab", text: "#ffb4ab", pillBackground: "rgba(255,180,171,0.1)", selectedBorder: "#ffb4ab", glow: "rgba(255,180,171,0.3)" },
-  unknown: { pill: "UNKNOWN", color: "#475569", text: "#909097", pillBackground: "rgba(71,85,105,0.18)", selectedBorder: "#475569", glow: "transparent" },
+  healthy: { pill: "HEALTHY", color: "var(--ok)", text: "var(--ok)", pillBackground: "rgba(74,225,118,0.1)", selectedBorder: "var(--ok)", glow: "rgba(74,225,118,0.3)" },
+  degraded: { pill: "DEGRADED", color: "var(--warn)", text: "var(--warn)", pillBackground: "rgba(245,158,11,0.1)", selectedBorder: "var(--warn)", glow: "rgba(245,158,11,0.25)" },
+  unhealthy: { pill: "UNHEALTHY", color: "var(--error)", text: "var(--error)", pillBackground: "rgba(255,180,171,0.1)", selectedBorder: "var(--error)", glow: "rgba(255,180,171,0.3)" },
+  unknown: { pill: "UNKNOWN", color: "var(--idle)", text: "var(--text-faint)", pillBackground: "rgba(71,85,105,0.18)", selectedBorder: "var(--idle)", glow: "transparent" },
 };
 
 /** Any health the card does not know is drawn as "unknown". */
@@ -25,9 +25,9 @@ export function healthStyle(health: string): HealthStyle {
 
 /** Latency colour of cards: slow in amber, middling muted, fast in green. */
 export function latencyColor(latencyMs: number): string {
-  if (latencyMs > 500) return "#f59e0b";
-  if (latencyMs > 200) return "#c6c6cd";
-  return "#4ae176";
+  if (latencyMs > 500) return "var(--warn)";
+  if (latencyMs > 200) return "var(--text-muted)";
+  return "var(--ok)";
 }
 
 /** The type as cards show it: capitals, its first underscore as a blank. */

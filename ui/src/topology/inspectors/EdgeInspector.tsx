@@ -104,7 +104,7 @@ export function EdgeInspector({ edge, onClose, onRemove, onChangeType }: EdgeIns
                 style={current ? { background: `${info.color}18`, color: info.color } : undefined}
                 onClick={() => onChangeType(info.type)}
               >
-                <span className="inspector__dot" style={{ background: current ? info.color : "#45464d" }} />
+                <span className="inspector__dot" style={{ background: current ? info.color : "var(--text-dim)" }} />
                 <span>
                   <span className="inspector__type-label">{info.label}</span>
                   <span className="inspector__type-description">{info.description}</span>

@@ -168,9 +168,9 @@ describe("workflow cards and renames", () => {
   it("shows one dot per provider in order of first appearance", () => {
     const dots = providerDots([{ provider: "vercel" }, { provider: "render" }, { provider: "vercel" }, { provider: "mystery" }]);
     expect(dots).toEqual([
-      { provider: "vercel", color: "#fff" },
-      { provider: "render", color: "#46e3b7" },
-      { provider: "mystery", color: "#909097" },
+      { provider: "vercel", color: "var(--bright)" },
+      { provider: "render", color: "var(--teal)" },
+      { provider: "mystery", color: "var(--text-faint)" },
     ]);
   });
 

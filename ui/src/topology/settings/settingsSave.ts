@@ -1,7 +1,8 @@
 import type { WorkflowState } from "../workflowStore";
 import { findWorkflow } from "../workflowStore";
+import { LITERAL_COLORS } from "../../styles/literalColors";
 
-export const SWATCHES = ["#818cf8", "#4ae176", "#f59e0b", "#46e3b7", "#facc15", "#ffb4ab"] as const;
+export const SWATCHES = [LITERAL_COLORS.accent, LITERAL_COLORS.ok, LITERAL_COLORS.warn, LITERAL_COLORS.teal, LITERAL_COLORS.caution, LITERAL_COLORS.error] as const;
 
 export const PERIODS: readonly { label: string; ms: number }[] = [
   { label: "30s", ms: 30_000 },
