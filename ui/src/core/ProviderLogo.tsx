@@ -3,27 +3,28 @@ import { PROVIDER_BY_ID, type ProviderId } from "./providers";
 
 function Mark({ provider, size }: { provider: ProviderId; size: number }) {
   const inner = Math.round(size * 0.5);
+  const color = PROVIDER_BY_ID[provider].markColor;
   switch (provider) {
     case "vercel":
       return (
         <svg width={inner} height={inner} viewBox="0 0 24 24" aria-hidden="true">
-          <path d="M12 2 23 21H1Z" fill="#000" />
+          <path d="M12 2 23 21H1Z" fill={color} />
         </svg>
       );
     case "render":
-      return <span style={{ width: inner * 0.8, height: inner * 0.8, background: "#46E3B7", borderRadius: 2 }} />;
+      return <span style={{ width: inner * 0.8, height: inner * 0.8, background: color, borderRadius: 2 }} />;
     case "resend":
       return (
-        <span style={{ fontFamily: "var(--font-display)", fontSize: inner, lineHeight: 1, color: "#fff" }}>R</span>
+        <span style={{ fontFamily: "var(--font-display)", fontSize: inner, lineHeight: 1, color }}>R</span>
       );
     case "koyeb":
       return (
-        <svg width={inner} height={inner} viewBox="0 0 24 24" fill="none" stroke="#13C683" strokeWidth="2.4" aria-hidden="true">
+        <svg width={inner} height={inner} viewBox="0 0 24 24" fill="none" stroke={color} strokeWidth="2.4" aria-hidden="true">
           <path d="m3 6 9 5 9-5M3 12l9 5 9-5M3 18l9 5 9-5" strokeLinejoin="round" strokeLinecap="round" />
         </svg>
       );
     case "github":
-      return <GithubMark size={inner} color="#ffffff" />;
+      return <GithubMark size={inner} color={color} />;
   }
 }
 
@@ -42,7 +43,7 @@ export function ProviderLogo({ provider, size }: { provider: ProviderId; size: n
         placeItems: "center",
         flexShrink: 0,
         overflow: "hidden",
-        border: "1px solid #334155",
+        border: "1px solid var(--line)",
         width: size,
         height: size,
         background: PROVIDER_BY_ID[provider].logoBackground,

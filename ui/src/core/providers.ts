@@ -12,14 +12,16 @@ export interface ProviderInfo {
   accentColor: string | null;
   /** The tile behind the provider's mark in its logo. */
   logoBackground: string;
+  /** The provider's mark on that tile. */
+  markColor: string;
 }
 
 export const PROVIDERS: readonly ProviderInfo[] = [
-  { id: "vercel", label: "Vercel", accentColor: "#e2e8f0", logoBackground: "#ffffff" },
-  { id: "render", label: "Render", accentColor: "#46e3b7", logoBackground: "#000000" },
-  { id: "resend", label: "Resend", accentColor: "#bdc2ff", logoBackground: "#1a2026" },
-  { id: "koyeb", label: "Koyeb", accentColor: "#13c683", logoBackground: "#1a2026" },
-  { id: "github", label: "GitHub", accentColor: null, logoBackground: "#24292e" },
+  { id: "vercel", label: "Vercel", accentColor: "#e2e8f0", logoBackground: "#ffffff", markColor: "#000000" },
+  { id: "render", label: "Render", accentColor: "#46e3b7", logoBackground: "#000000", markColor: "#46e3b7" },
+  { id: "resend", label: "Resend", accentColor: "#bdc2ff", logoBackground: "#1a2026", markColor: "#ffffff" },
+  { id: "koyeb", label: "Koyeb", accentColor: "#13c683", logoBackground: "#1a2026", markColor: "#13c683" },
+  { id: "github", label: "GitHub", accentColor: null, logoBackground: "#24292e", markColor: "#ffffff" },
 ];
 
 export const PROVIDER_BY_ID: Readonly<Record<ProviderId, ProviderInfo>> = Object.fromEntries(
