@@ -134,7 +134,7 @@ TEST(HttpProbeCertificate, TellsEachCertificatesFactsAndWhyOneWasRefused) {
 // inside another attribute's value.
 TEST(HttpProbeCertificate, NamesTheIssuerByItsCommonName) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"CN=R3,O=Let's Encrypt,C=US", "R3"},
+      {"CN=R3,O=Example Trust,C=US", "R3"},
       {"C=US,O=Acme\\, Inc.,CN=Acme CA", "Acme CA"},
       {"CN=Acme\\, Inc. CA,O=Acme", "Acme, Inc. CA"},
       {"OU=CN=forged,CN=real", "real"},

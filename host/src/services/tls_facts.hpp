@@ -33,7 +33,7 @@ TlsRefusal tls_refusal(GTlsCertificateFlags errors);
 // "expired", "unknown-issuer", "name-mismatch" or "invalid".
 std::string_view tls_refusal_text(TlsRefusal refusal);
 
-// The CN of a distinguished name as GnuTLS writes it ("CN=R3,O=Let's Encrypt,C=US"), its
+// The CN of a distinguished name as GnuTLS writes it ("CN=R3,O=Example Trust,C=US"), its
 // escapes undone; the whole name when it has no CN.
 std::string issuer_common_name(std::string_view distinguished_name);
 
