@@ -6,7 +6,7 @@ import { vercelCardSummary } from "./summary";
 const NO_DEPLOYMENTS: never[] = [];
 
 export const vercelDashboard: DashboardCard = {
-  accent: "#4ae176",
+  accent: "var(--ok)",
   useReading() {
     const configured = useProviderToken("vercel") !== "";
     const deployments = useVercelDeployments();

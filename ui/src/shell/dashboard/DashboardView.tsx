@@ -7,6 +7,7 @@ import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type Provider
 import type { ProviderId } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
+import { tint } from "../../core/tint";
 import type { CardPicture, CardReading, CardSummary } from "../../providers/dashboard";
 import { useInvalidate } from "../../providers/queries";
 import {
@@ -32,10 +33,10 @@ import "./dashboard.css";
 type BadgeSeverity = EventSeverity | "success";
 
 const BADGES: Record<BadgeSeverity, { text: string; color: string }> = {
-  success: { text: "Success", color: "#4ae176" },
-  error: { text: "Alert", color: "#ffb4ab" },
-  warning: { text: "Warning", color: "#fcd34d" },
-  info: { text: "Info", color: "#bdc2ff" },
+  success: { text: "Success", color: "var(--ok)" },
+  error: { text: "Alert", color: "var(--error)" },
+  warning: { text: "Warning", color: "var(--warn-soft)" },
+  info: { text: "Info", color: "var(--info)" },
 };
 
 interface EventRow {
@@ -156,7 +157,7 @@ function figuresAt(cards: readonly { provider: ProviderId; reading: CardReading 
 /** The card's chart, none while its figures would be made of nothing. */
 function CardChart({ picture, accent }: { picture: CardPicture; accent: string }) {
   if (picture.kind === "days") return <DayBars perDay={picture.perDay} accent={accent} label={picture.label} />;
-  return <FillBar percent={picture.percent} color={picture.alarm ? "#ffb4ab" : accent} label={picture.label} />;
+  return <FillBar percent={picture.percent} color={picture.alarm ? "var(--error)" : accent} label={picture.label} />;
 }
 
 export function DashboardView() {
@@ -257,7 +258,7 @@ export function DashboardView() {
                 <span className="recent-events__time mono">{row.time}</span>
                 <span
                   className="recent-events__badge"
-                  style={{ color: BADGES[row.severity].color, borderColor: `${BADGES[row.severity].color}55` }}
+                  style={{ color: BADGES[row.severity].color, borderColor: tint(BADGES[row.severity].color, 33) }}
                 >
                   {BADGES[row.severity].text}
                 </span>

@@ -1,5 +1,6 @@
 import { barsText, dayMarks } from "../../core/chartText";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
+import { tint } from "../../core/tint";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { failureOf, type Failure } from "../../providers/failure";
 import { errorPanelTitle, failureReason } from "../../providers/failureText";
@@ -28,13 +29,12 @@ export const trafficBarsText = (perDay: readonly number[]): string =>
 /** Older bars of a card's days fade; the newest is drawn in the full accent colour. */
 export function dayBarColor(accent: string, index: number, count: number): string {
   if (index === count - 1) return accent;
-  const alpha = Math.round(20 + (index / count) * 60);
-  return accent + alpha.toString(16).padStart(2, "0");
+  return tint(accent, Math.round(8 + (index / count) * 24));
 }
 
 export function trafficBarColor(index: number, count: number): string {
-  if (index === count - 1) return "#4ae176";
-  return `rgba(74,225,118, ${(0.1 + 0.1 * index).toFixed(1)})`;
+  if (index === count - 1) return "var(--ok)";
+  return tint("var(--ok)", 10 + 10 * index);
 }
 
 /** A card's status dot and texts. */

@@ -113,6 +113,7 @@ describe("the dashboard's charts", () => {
   });
 
   it("fades a card's older day bars and draws the newest in the accent", () => {
-    expect([0, 4, 7].map((i) => dayBarColor("#4ae176", i, 8))).toEqual(["#4ae17614", "#4ae17632", "#4ae176"]);
+    const faded = (percent: number) => `color-mix(in srgb, var(--ok) ${percent}%, transparent)`;
+    expect([0, 4, 7].map((i) => dayBarColor("var(--ok)", i, 8))).toEqual([faded(8), faded(20), "var(--ok)"]);
   });
 });

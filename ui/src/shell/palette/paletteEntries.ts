@@ -47,7 +47,7 @@ export const PALETTE_VIEWS: readonly string[] = ["dashboard", ...SEARCHED_PROVID
 export const MAX_ENTRIES = 12;
 const PER_PROVIDER = 5;
 
-const NAV_COLOR = "#818cf8";
+const NAV_COLOR = "var(--accent)";
 
 export const entryColor = (provider: EntryProvider): string => (provider === "nav" ? NAV_COLOR : (PROVIDER_BY_ID[provider].accentColor ?? NAV_COLOR));
 
