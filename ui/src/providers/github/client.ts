@@ -1,5 +1,5 @@
 import { useAppStore } from "../../core/appStore";
-import { answersOf, bearer, type ClientRequest, optionalNumber, optionalText, record, text, type Wording } from "../clientSupport";
+import { answersOf, bearer, type ClientRequest, optionalNumber, optionalText, record, refusalText, text, type Wording } from "../clientSupport";
 import { isRateLimited } from "../httpAnswer";
 import type { Listing } from "../listing";
 import { GITHUB_API } from "../origins";
@@ -65,17 +65,26 @@ const wording: Wording = (response) =>
     ? "GitHub API error: 429 (rate limit reached, answered as 403)"
     : `GitHub API error: ${response.status}`;
 
-/** A read of `path` with the token and the headers the provider asks every request to carry. */
-function requestOf(token: string, path: string): ClientRequest {
+/** A refused write tells what the provider said, such as why a run cannot be cancelled. */
+const writeWording: Wording = (response, body) => `${wording(response, body)}: ${refusalText(body)}`;
+
+/** A request to `path` with the token and the headers the provider asks every request to carry. */
+function requestOf(token: string, path: string, method = "GET"): ClientRequest {
   const headers = { ...bearer(token), Accept: "application/vnd.github+json", "X-GitHub-Api-Version": "2022-11-28", "User-Agent": "Torvane/1.0" };
-  return { url: GITHUB_API + path, options: { method: "GET", headers } };
+  return { url: GITHUB_API + path, options: { method, headers } };
 }
 
-/** Reads the token at sending time, so a changed token applies even to entries made under the old one. */
+/**
+ * Sends to `path` and hands back the successful answer; any other is raised as its typed error.
+ * Reads the token at sending time, so a changed token applies even to entries made under the old one.
+ */
+export async function githubAnswer(path: string, { method = "GET", signal }: { method?: string; signal?: AbortSignal } = {}) {
+  const { url, options } = requestOf(useAppStore.getState().tokens.github, path, method);
+  return answers.ok(await rateLimitedFetch(url, { ...options, signal }), method === "GET" ? wording : writeWording);
+}
+
 async function githubRequest(path: string, signal?: AbortSignal) {
-  const { url, options } = requestOf(useAppStore.getState().tokens.github, path);
-  const sent = rateLimitedFetch(url, { ...options, signal });
-  const response = await answers.ok(await sent, wording);
+  const response = await githubAnswer(path, { signal });
   return { doc: await answers.document(response), more: hasNextPage(response.headers.get("link")) };
 }
 
