@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   }
   auto built = app::build_config(
       {.user_data_dir = g_get_user_data_dir(), .user_cache_dir = g_get_user_cache_dir()});
-  const app::AppConfig& config = *built.config;
+  const app::AppConfig& config = built.value();
 
   const auto packed = testing_support::brotli_text(kDocument);
   const std::array<assets::EmbeddedAsset, 1> entries{{{"/index.html", packed, kDocument.size()}}};

@@ -117,27 +117,25 @@ const MinisignSignature& real_signature(bool prehashed) {
 
 void check_files(std::string_view base64_file) {
   auto signature = parse_signature(base64_file);
-  if (auto* parsed = std::get_if<MinisignSignature>(&signature)) {
-    auto again = parse_signature(base64(signature_file(*parsed, "\r\n")));
-    require(std::holds_alternative<MinisignSignature>(again) &&
-            std::get<MinisignSignature>(again) == *parsed);
-    if (!verify(kPackage, *parsed, signer().key))
-      require(*parsed == real_signature(parsed->prehashed));
+  if (signature) {
+    const MinisignSignature& parsed = signature.value();
+    auto again = parse_signature(base64(signature_file(parsed, "\r\n")));
+    require(again.ok() && again.value() == parsed);
+    if (verify(kPackage, parsed, signer().key)) require(parsed == real_signature(parsed.prehashed));
   }
   auto key = parse_public_key(base64_file);
-  if (auto* parsed = std::get_if<MinisignPublicKey>(&key)) {
-    auto again = parse_public_key(base64(key_file(*parsed)));
-    require(std::holds_alternative<MinisignPublicKey>(again) &&
-            std::get<MinisignPublicKey>(again) == *parsed);
+  if (key) {
+    const MinisignPublicKey& parsed = key.value();
+    auto again = parse_public_key(base64(key_file(parsed)));
+    require(again.ok() && again.value() == parsed);
     for (bool prehashed : {true, false})
-      if (!verify(kPackage, real_signature(prehashed), *parsed)) require(*parsed == signer().key);
+      if (verify(kPackage, real_signature(prehashed), parsed)) require(parsed == signer().key);
   }
 }
 
 void check_package(std::string_view package) {
   for (bool prehashed : {true, false})
-    require(verify(package, real_signature(prehashed), signer().key).has_value() !=
-            (package == kPackage));
+    require(verify(package, real_signature(prehashed), signer().key).ok() == (package == kPackage));
 }
 
 void write_seeds(const std::string& folder) {

@@ -67,16 +67,16 @@ bool same_offer(const ReleaseOffer& a, const ReleaseOffer& b) {
 
 void check_decision(std::string_view body, const RunningProgram& program) {
   const CheckDecision decision = decide(200, body, program);
-  if (auto* failure = std::get_if<Failure>(&decision)) return require(!failure->text.empty());
+  if (!decision) return require(!decision.error().text.empty());
 
   const Json manifest = Json::parse(body, nullptr, /*allow_exceptions=*/false);
   require(manifest.is_object() && manifest.contains("version"));
   const auto offered = parse_semver(manifest.at("version").get<std::string>());
   require(offered.has_value());
   const int order = compare_precedence(*offered, *parse_semver(program.version));
-  if (std::holds_alternative<NoUpdate>(decision)) return require(order <= 0);
+  if (!decision.value()) return require(order <= 0);
 
-  const auto& offer = std::get<ReleaseOffer>(decision);
+  const ReleaseOffer& offer = *decision.value();
   require(order > 0);
   require(offer.raw == manifest && offer.version == manifest.at("version"));
   require(offer.body == optional_text(manifest, "notes") &&
@@ -87,8 +87,7 @@ void check_decision(std::string_view body, const RunningProgram& program) {
   require(reads_in_full_as_https(offer.package.url));
 
   const auto again = decide(200, offer.raw.dump(), program);
-  require(std::holds_alternative<ReleaseOffer>(again) &&
-          same_offer(std::get<ReleaseOffer>(again), offer));
+  require(again.ok() && again.value() && same_offer(*again.value(), offer));
 }
 
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -123,8 +122,8 @@ void check_versions(std::string_view text) {
 
 void check_request_url(std::string_view configured) {
   auto url = manifest_request_url(configured, kPrograms[0]);
-  if (std::holds_alternative<Failure>(url)) return;
-  const auto& text = std::get<std::string>(url);
+  if (!url) return;
+  const std::string& text = url.value();
   require(reads_in_full_as_https(text));
   for (std::string_view placeholder :
        {"{{current_version}}", "{{target}}", "{{arch}}", "{{bundle_type}}"})

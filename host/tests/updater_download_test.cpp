@@ -103,21 +103,21 @@ class UpdaterDownload : public ::testing::Test {
                      std::move(environment));
   }
 
-  Outcome<Json> check() {
-    std::optional<Outcome<Json>> result;
-    updater_->check([&](Outcome<Json> outcome) { result = std::move(outcome); });
+  glib::Result<Json, Failure> check() {
+    std::optional<glib::Result<Json, Failure>> result;
+    updater_->check([&](glib::Result<Json, Failure> outcome) { result = std::move(outcome); });
     run_until(result);
-    return result ? *result : Outcome<Json>(Failure{"test: no answer"});
+    return result ? *result : fail("test: no answer");
   }
 
   // Installs the update of `record`; the download events land in `events`.
-  std::optional<Failure> install(const Json& record, std::vector<Json>& events) {
-    std::optional<std::optional<Failure>> result;
+  glib::Result<void, Failure> install(const Json& record, std::vector<Json>& events) {
+    std::optional<glib::Result<void, Failure>> result;
     updater_->download_and_install(
         record.at("rid").get<std::uint64_t>(), [&](const Json& event) { events.push_back(event); },
-        [&](std::optional<Failure> failure) { result = std::move(failure); });
+        [&](glib::Result<void, Failure> outcome) { result = std::move(outcome); });
     run_until(result);
-    return result ? *result : Failure{"test: no answer"};
+    return result ? *result : fail("test: no answer");
   }
 
   static std::unique_ptr<torvane::testing::TestCertificates> certificates_;
@@ -135,9 +135,12 @@ std::unique_ptr<torvane::testing::TestCertificates> UpdaterDownload::certificate
 std::unique_ptr<MinisignTool> UpdaterDownload::signer_;
 std::unique_ptr<MinisignTool> UpdaterDownload::stranger_;
 
-std::string text_of(const Outcome<Json>& outcome) {
-  if (auto* failure = std::get_if<Failure>(&outcome)) return failure->text;
-  return std::get<Json>(outcome).dump();
+std::string text_of(const glib::Result<Json, Failure>& outcome) {
+  return outcome ? outcome.value().dump() : outcome.error().text;
+}
+
+std::string text_of(const glib::Result<void, Failure>& outcome) {
+  return outcome ? "installed" : outcome.error().text;
 }
 
 TEST_F(UpdaterDownload, FindsDownloadsVerifiesAndInstallsASignedRelease) {
@@ -147,8 +150,8 @@ TEST_F(UpdaterDownload, FindsDownloadsVerifiesAndInstallsASignedRelease) {
     publish(release, *signer_, announce_length);
     make_updater();
     auto found = check();
-    ASSERT_TRUE(std::holds_alternative<Json>(found)) << text_of(found);
-    const Json record = std::get<Json>(found);
+    ASSERT_TRUE(found.ok()) << text_of(found);
+    const Json record = found.value();
     EXPECT_EQ(record.at("currentVersion"), "0.1.0");
     EXPECT_EQ(record.at("version"), "0.2.0");
     EXPECT_EQ(record.at("body"), "Faster");
@@ -156,8 +159,7 @@ TEST_F(UpdaterDownload, FindsDownloadsVerifiesAndInstallsASignedRelease) {
     EXPECT_EQ(record.at("rawJson").at("version"), "0.2.0");
 
     std::vector<Json> events;
-    auto failure = install(record, events);
-    ASSERT_FALSE(failure) << failure->text;
+    ASSERT_EQ(text_of(install(record, events)), "installed");
     EXPECT_EQ(read_all(image_), release);
     struct stat after {};
     ASSERT_EQ(::stat(image_.c_str(), &after), 0);
@@ -178,9 +180,8 @@ TEST_F(UpdaterDownload, FindsDownloadsVerifiesAndInstallsASignedRelease) {
 
     // Installed: the resource id is spent.
     events.clear();
-    auto again = install(record, events);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->text, "no update is waiting under resource id " + record.at("rid").dump());
+    EXPECT_EQ(text_of(install(record, events)),
+              "no update is waiting under resource id " + record.at("rid").dump());
     std::ofstream(image_) << "#!/bin/sh\necho 0.1.0\n";
   }
 }
@@ -207,11 +208,10 @@ TEST_F(UpdaterDownload, RefusesPackagesThatDoNotVerifyBeforeInstalling) {
       });
     make_updater();
     auto found = check();
-    ASSERT_TRUE(std::holds_alternative<Json>(found)) << c.name << ": " << text_of(found);
+    ASSERT_TRUE(found.ok()) << c.name << ": " << text_of(found);
     std::vector<Json> events;
-    auto failure = install(std::get<Json>(found), events);
-    ASSERT_TRUE(failure) << c.name;
-    EXPECT_EQ(failure->text.rfind(c.expected_start, 0), 0u) << c.name << ": " << failure->text;
+    const std::string failure = text_of(install(found.value(), events));
+    EXPECT_EQ(failure.rfind(c.expected_start, 0), 0u) << c.name << ": " << failure;
     EXPECT_EQ(events.back().at("event"), "Finished") << c.name << ": downloaded in full first";
     EXPECT_EQ(read_all(image_), original) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << c.name;
@@ -261,11 +261,10 @@ TEST_F(UpdaterDownload, CheckAndDownloadFailures) {
 
   make_updater("/missing-package");
   auto found = check();
-  ASSERT_TRUE(std::holds_alternative<Json>(found)) << text_of(found);
+  ASSERT_TRUE(found.ok()) << text_of(found);
   std::vector<Json> events;
-  auto failure = install(std::get<Json>(found), events);
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->text, "Download request failed with status: 404 Not Found");
+  EXPECT_EQ(text_of(install(found.value(), events)),
+            "Download request failed with status: 404 Not Found");
   EXPECT_TRUE(events.empty());
 }
 
@@ -277,7 +276,7 @@ TEST_F(UpdaterDownload, UntrustedServerAndMissingSettings) {
   updater_.emplace(settings(server_->origin() + "/latest.json", signer_->public_key_base64()),
                    environment);
   auto untrusted = check();
-  ASSERT_TRUE(std::holds_alternative<Failure>(untrusted));
+  ASSERT_FALSE(untrusted.ok());
   EXPECT_TRUE(server_->requests().empty()) << "nothing was sent over an unverified connection";
 
   updater_.emplace(settings("", signer_->public_key_base64()), environment);
@@ -299,7 +298,7 @@ TEST_F(UpdaterDownload, SystemPackageGoesThroughThePrivilegePrompt) {
   publish(release, *signer_);
 
   for (auto [status, expected] :
-       {std::pair{"126", "Authentication failed or was cancelled"}, std::pair{"0", ""}}) {
+       {std::pair{"126", "Authentication failed or was cancelled"}, std::pair{"0", "installed"}}) {
     g_setenv("FAKE_PKEXEC_STATUS", status, TRUE);
     UpdaterEnvironment environment;
     environment.program = {"0.1.0", "linux", "x86_64", "deb"};
@@ -309,10 +308,9 @@ TEST_F(UpdaterDownload, SystemPackageGoesThroughThePrivilegePrompt) {
     updater_.emplace(settings(server_->origin() + "/latest.json", signer_->public_key_base64()),
                      std::move(environment));
     auto found = check();
-    ASSERT_TRUE(std::holds_alternative<Json>(found)) << text_of(found);
+    ASSERT_TRUE(found.ok()) << text_of(found);
     std::vector<Json> events;
-    auto failure = install(std::get<Json>(found), events);
-    EXPECT_EQ(failure ? failure->text : "", expected) << status;
+    EXPECT_EQ(text_of(install(found.value(), events)), expected) << status;
     EXPECT_EQ(read_all(recorded).substr(0, 25), "/usr/bin/apt-get\ninstall\n");
     EXPECT_EQ(read_all(dir_ / "received"), release);
     EXPECT_EQ(read_all(image_), "#!/bin/sh\necho 0.1.0\n") << "the image is left alone";

@@ -50,8 +50,8 @@ const RunningProgram kUnpackaged{"0.1.0", "linux", "x86_64", ""};
 const Json kEntry = {{"url", "https://example.org/pkg"}, {"signature", "c2ln"}};
 
 std::string text_of(const CheckDecision& decision) {
-  if (auto* failure = std::get_if<Failure>(&decision)) return failure->text;
-  if (auto* offer = std::get_if<ReleaseOffer>(&decision)) return "offer " + offer->package.url;
+  if (!decision) return decision.error().text;
+  if (decision.value()) return "offer " + decision.value()->package.url;
   return "none";
 }
 
@@ -143,8 +143,8 @@ TEST(ReleaseManifest, OfferCarriesTheRecordFields) {
                          {"pub_date", "2025-12-01T10:00:00Z"},
                          {"platforms", {{"linux-x86_64", kEntry}}}};
   auto decision = decide(200, manifest.dump(), kDeb);
-  ASSERT_TRUE(std::holds_alternative<ReleaseOffer>(decision)) << text_of(decision);
-  const auto& offer = std::get<ReleaseOffer>(decision);
+  ASSERT_TRUE(decision.ok() && decision.value()) << text_of(decision);
+  const ReleaseOffer& offer = *decision.value();
   EXPECT_EQ(offer.version, "0.2.0");
   EXPECT_EQ(offer.body, "Fixes");
   EXPECT_EQ(offer.date, "2025-12-01T10:00:00Z");
@@ -157,14 +157,15 @@ TEST(ReleaseManifest, RequestUrlFillsPlaceholdersAndNeedsHttps) {
       "https://example.org/{{target}}/{{arch}}/{{bundle_type}}/"
       "{{current_version}}?v={{current_version}}",
       kDeb);
-  EXPECT_EQ(std::get<std::string>(url), "https://example.org/linux/x86_64/deb/0.1.0?v=0.1.0");
+  ASSERT_TRUE(url.ok()) << url.error().text;
+  EXPECT_EQ(url.value(), "https://example.org/linux/x86_64/deb/0.1.0?v=0.1.0");
   using namespace std::string_view_literals;
   for (std::string_view insecure : {"http://example.org/latest.json"sv, "ftp://example.org/x"sv,
                                     ""sv, "example.org/latest.json"sv, "https:///nohost"sv,
                                     "https://example.org/latest.json\0?channel=beta"sv}) {
     auto refused = manifest_request_url(insecure, kDeb);
-    ASSERT_TRUE(std::holds_alternative<Failure>(refused)) << insecure;
-    EXPECT_EQ(std::get<Failure>(refused).text,
+    ASSERT_FALSE(refused.ok()) << insecure;
+    EXPECT_EQ(refused.error().text,
               "The configured updater endpoint must use a secure protocol like `https`.");
   }
 }
@@ -187,12 +188,11 @@ class Minisign : public ::testing::Test {
   static std::string verify_text(std::string_view data, const std::string& signature_file,
                                  const std::string& key_base64) {
     auto signature = parse_signature(torvane::testing::base64(signature_file));
-    if (auto* failure = std::get_if<Failure>(&signature)) return failure->text;
+    if (!signature) return signature.error().text;
     auto key = parse_public_key(key_base64);
-    if (auto* failure = std::get_if<Failure>(&key)) return failure->text;
-    auto failure =
-        verify(data, std::get<MinisignSignature>(signature), std::get<MinisignPublicKey>(key));
-    return failure ? failure->text : "";
+    if (!key) return key.error().text;
+    auto verified = verify(data, signature.value(), key.value());
+    return verified ? "" : verified.error().text;
   }
 
   static std::unique_ptr<torvane::testing::MinisignTool> signer_;
@@ -263,22 +263,20 @@ TEST_F(Minisign, RefusesAnotherKeyAndBadEncodings) {
   const std::string by_other = other_->sign(package);
   auto other_key = parse_public_key(other_->public_key_base64());
   auto own_key = parse_public_key(signer_->public_key_base64());
-  ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(other_key));
-  ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(own_key));
+  ASSERT_TRUE(other_key.ok());
+  ASSERT_TRUE(own_key.ok());
   EXPECT_EQ(verify_text(package, by_other, signer_->public_key_base64()),
-            "the update was signed with key " +
-                key_id_text(std::get<MinisignPublicKey>(other_key).key_id) +
-                ", not with the update public key " +
-                key_id_text(std::get<MinisignPublicKey>(own_key).key_id));
+            "the update was signed with key " + key_id_text(other_key->key_id) +
+                ", not with the update public key " + key_id_text(own_key->key_id));
 
   auto undecodable = parse_signature("not base64 at all!");
-  ASSERT_TRUE(std::holds_alternative<Failure>(undecodable));
-  EXPECT_EQ(std::get<Failure>(undecodable).text.rfind("The signature not base64 at all! ", 0), 0u)
-      << std::get<Failure>(undecodable).text;
-  EXPECT_NE(std::get<Failure>(undecodable).text.find("base64"), std::string::npos);
+  ASSERT_FALSE(undecodable.ok());
+  EXPECT_EQ(undecodable.error().text.rfind("The signature not base64 at all! ", 0), 0u)
+      << undecodable.error().text;
+  EXPECT_NE(undecodable.error().text.find("base64"), std::string::npos);
 
   for (const char* key : {"", "%%%", "dW50cnVzdGVkIGNvbW1lbnQ6IHgKYWJj"})
-    EXPECT_TRUE(std::holds_alternative<Failure>(parse_public_key(key))) << key;
+    EXPECT_FALSE(parse_public_key(key).ok()) << key;
 }
 
 TEST(MinisignKeyId, PrintsWithoutLeadingZeros) {
@@ -300,9 +298,8 @@ TEST_F(Minisign, KeyIdReadsLikeMinisignPrintsIt) {
   std::string comment;
   std::getline(file, comment);
   auto key = parse_public_key(signer_->public_key_base64());
-  ASSERT_TRUE(std::holds_alternative<MinisignPublicKey>(key));
-  EXPECT_EQ(comment, "untrusted comment: minisign public key " +
-                         key_id_text(std::get<MinisignPublicKey>(key).key_id));
+  ASSERT_TRUE(key.ok()) << key.error().text;
+  EXPECT_EQ(comment, "untrusted comment: minisign public key " + key_id_text(key->key_id));
 }
 
 TEST(SystemInstall, ExitStatusTexts) {
@@ -325,11 +322,11 @@ TEST(SystemInstall, ExitStatusTexts) {
       {1, "", "the package manager could not install the update (exit status 1)"},
   };
   for (const auto& c : cases) {
-    auto failure = system_install_failure(c.status, c.errors);
+    auto outcome = system_install_outcome(c.status, c.errors);
     if (!c.expected)
-      EXPECT_FALSE(failure) << c.status;
+      EXPECT_TRUE(outcome) << c.status;
     else
-      EXPECT_EQ(failure ? failure->text : "", c.expected) << c.status;
+      EXPECT_EQ(outcome ? "" : outcome.error().text, c.expected) << c.status;
   }
   using Args = std::vector<std::string>;
   EXPECT_EQ(system_install_command("/usr/bin/pkexec", "deb", "/tmp/x/p.deb", false),
@@ -350,7 +347,7 @@ TEST(ImageInstall, ReplacesInPlaceKeepingTheMode) {
   const fs::path image = dir.path() / "torvane";
   std::ofstream(image) << "old program";
   fs::permissions(image, fs::perms(0751));
-  ASSERT_FALSE(replace_file_atomically(image, "new program"));
+  ASSERT_TRUE(replace_file_atomically(image, "new program"));
   EXPECT_EQ(read_all(image), "new program");
   struct stat after {};
   ASSERT_EQ(::stat(image.c_str(), &after), 0);
@@ -359,11 +356,11 @@ TEST(ImageInstall, ReplacesInPlaceKeepingTheMode) {
       << "nothing is left beside the image";
 
   auto missing = replace_file_atomically(dir.path() / "absent", "x");
-  ASSERT_TRUE(missing);
-  EXPECT_NE(missing->text.find("cannot read the installed program"), std::string::npos);
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().text.find("cannot read the installed program"), std::string::npos);
   auto folder = replace_file_atomically(dir.path(), "x");
-  ASSERT_TRUE(folder);
-  EXPECT_NE(folder->text.find("is not a regular file"), std::string::npos);
+  ASSERT_FALSE(folder);
+  EXPECT_NE(folder.error().text.find("is not a regular file"), std::string::npos);
 }
 
 TEST(ImageInstall, ReadsTheRecordedPackageKind) {
@@ -384,19 +381,30 @@ TEST(ImageInstall, ReadsTheRecordedPackageKind) {
 
 TEST(UpdaterSettings, BuiltInAndOverride) {
   auto built_in = load_updater_settings(nullptr);
-  ASSERT_TRUE(std::holds_alternative<UpdaterSettings>(built_in));
-  EXPECT_EQ(std::get<UpdaterSettings>(built_in).manifest_url.rfind("https://", 0), 0u);
+  ASSERT_TRUE(built_in.ok()) << built_in.error();
+  EXPECT_EQ(built_in->manifest_url.rfind("https://", 0), 0u);
 
   auto parsed =
       parse_updater_settings(R"({"manifestUrl":"https://x.test/m.json","publicKey":"k"})");
-  ASSERT_TRUE(std::holds_alternative<UpdaterSettings>(parsed));
-  EXPECT_EQ(std::get<UpdaterSettings>(parsed).manifest_url, "https://x.test/m.json");
-  EXPECT_EQ(std::get<UpdaterSettings>(parsed).public_key, "k");
-  for (const char* bad :
-       {"", "[]", R"({"manifestUrl":"x"})", R"({"manifestUrl":1,"publicKey":""})"})
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_updater_settings(bad))) << bad;
-  EXPECT_TRUE(
-      std::holds_alternative<std::string>(load_updater_settings("/nonexistent/updater.json")));
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  EXPECT_EQ(parsed->manifest_url, "https://x.test/m.json");
+  EXPECT_EQ(parsed->public_key, "k");
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "the updater settings are not a JSON object"},
+      {"[]", "the updater settings are not a JSON object"},
+      {R"({"manifestUrl":"x"})", "the updater settings have no text `publicKey`"},
+      {R"({"manifestUrl":1,"publicKey":""})", "the updater settings have no text `manifestUrl`"},
+      {R"({"manifestUrl":"x","publicKey":"k","caFile":3})",
+       "the updater settings' `caFile` is not a text"},
+  };
+  for (auto [bad, text] : refused) {
+    auto settings = parse_updater_settings(bad);
+    ASSERT_FALSE(settings.ok()) << bad;
+    EXPECT_EQ(settings.error(), text) << bad;
+  }
+  auto unreadable = load_updater_settings("/nonexistent/updater.json");
+  ASSERT_FALSE(unreadable.ok());
+  EXPECT_EQ(unreadable.error(), "cannot read the updater settings in /nonexistent/updater.json");
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ bridge::CapabilitySet main_window_capabilities() {
   return capabilities;
 }
 
-ConfigResult build_config(const ConfigInputs& inputs) {
+glib::Result<AppConfig> build_config(const ConfigInputs& inputs) {
   if (!inputs.dev_server && !inputs.asset_table_has_entry_document) {
-    return {std::nullopt, "the asset table holds no index.html"};
+    return glib::Fail{std::string("the asset table holds no index.html")};
   }
   if (inputs.user_data_dir.empty() || inputs.user_cache_dir.empty()) {
-    return {std::nullopt, "no user data or cache directory is known"};
+    return glib::Fail{std::string("no user data or cache directory is known")};
   }
 
   AppConfig config;
@@ -52,14 +52,14 @@ ConfigResult build_config(const ConfigInputs& inputs) {
   config.start_url = config.document_origin + "/" + config.window.document;
 #ifdef TORVANE_UPDATER
   auto updater = updater::load_updater_settings(std::getenv(updater::kSettingsOverrideVariable));
-  if (auto* error = std::get_if<std::string>(&updater)) return {std::nullopt, *error};
-  config.updater = std::get<updater::UpdaterSettings>(std::move(updater));
+  if (!updater) return glib::Fail{std::move(updater).error()};
+  config.updater = std::move(updater).value();
 #endif
   config.capabilities = main_window_capabilities();
   config.data_dir = inputs.user_data_dir / "torvane";
   config.cache_dir = inputs.user_cache_dir / "torvane";
   if (!inputs.user_config_dir.empty()) config.config_dir = inputs.user_config_dir / "torvane";
-  return {std::move(config), {}};
+  return config;
 }
 
 }  // namespace torvane::app

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "bridge/command_registry.hpp"
+#include "glib/result.hpp"
 #ifdef TORVANE_UPDATER
 #include "updater/updater_settings.hpp"
 #endif
@@ -72,11 +72,6 @@ struct ConfigInputs {
 };
 
 // The configuration, or the reason it cannot be built.
-struct ConfigResult {
-  std::optional<AppConfig> config;
-  std::string error;
-};
-
-ConfigResult build_config(const ConfigInputs& inputs);
+glib::Result<AppConfig> build_config(const ConfigInputs& inputs);
 
 }  // namespace torvane::app

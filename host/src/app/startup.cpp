@@ -120,11 +120,11 @@ void register_services(Host& host) {
 }
 
 // The configuration is built on a thread of its own with a large stack; the caller waits.
-ConfigResult build_config_on_large_stack(const ConfigInputs& inputs) {
+glib::Result<AppConfig> build_config_on_large_stack(const ConfigInputs& inputs) {
   struct Job {
     const ConfigInputs& inputs;
-    ConfigResult result;
-  } job{inputs, {}};
+    glib::Result<AppConfig> result = glib::Fail{std::string("the configuration was not built")};
+  } job{inputs};
 
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -137,7 +137,7 @@ ConfigResult build_config_on_large_stack(const ConfigInputs& inputs) {
         try {
           job.result = build_config(job.inputs);
         } catch (const std::exception& error) {
-          job.result = {std::nullopt, error.what()};
+          job.result = glib::Fail{std::string(error.what())};
         }
         return nullptr;
       },
@@ -229,15 +229,15 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
   host.vault.read_ahead(providers);
 
   // 4. The configuration.
-  ConfigResult built = build_config_on_large_stack({
+  glib::Result<AppConfig> built = build_config_on_large_stack({
       .asset_table_has_entry_document = assets.has_entry_document(),
       .dev_server = kDevServer,
       .user_data_dir = g_get_user_data_dir(),
       .user_cache_dir = g_get_user_cache_dir(),
       .user_config_dir = g_get_user_config_dir(),
   });
-  if (!built.config) fatal("failed to build the application configuration: " + built.error);
-  const AppConfig& config = *built.config;
+  if (!built) fatal("failed to build the application configuration: " + built.error());
+  const AppConfig& config = built.value();
 #ifdef TORVANE_UPDATER
   host.updater.start(config.updater,
                      updater::UpdateService::environment_of_this_process(config.version, program));

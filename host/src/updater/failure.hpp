@@ -1,8 +1,10 @@
-// The updater's steps answer with a value or the one text the document's promise rejects with.
+// The updater's steps answer with a glib::Result whose error is the one text the document's
+// promise rejects with.
 #pragma once
 
 #include <string>
-#include <variant>
+
+#include "glib/result.hpp"
 
 namespace torvane::updater {
 
@@ -10,7 +12,7 @@ struct Failure {
   std::string text;
 };
 
-template <class T>
-using Outcome = std::variant<T, Failure>;
+// The error side of an updater step: `return fail("…");`.
+inline glib::Fail<Failure> fail(std::string text) { return {Failure{std::move(text)}}; }
 
 }  // namespace torvane::updater

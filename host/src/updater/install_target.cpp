@@ -83,31 +83,31 @@ bool is_system_package(const InstallTarget& target) {
   return target.kind == "deb" || target.kind == "rpm";
 }
 
-std::optional<Failure> replace_file_atomically(const fs::path& target, std::string_view bytes) {
+glib::Result<void, Failure> replace_file_atomically(const fs::path& target,
+                                                    std::string_view bytes) {
   struct stat installed {};
   if (::stat(target.c_str(), &installed) != 0)
-    return Failure{system_error("cannot read the installed program", target)};
+    return fail(system_error("cannot read the installed program", target));
   if (!S_ISREG(installed.st_mode))
-    return Failure{"the installed program " + target.string() + " is not a regular file"};
+    return fail("the installed program " + target.string() + " is not a regular file");
 
   StagedFile staged(
       (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string());
   if (staged.fd() < 0)
-    return Failure{
-        system_error("cannot write beside the installed program in", target.parent_path())};
+    return fail(system_error("cannot write beside the installed program in", target.parent_path()));
   if (!write_all(staged.fd(), bytes))
-    return Failure{system_error("cannot write the update to", staged.path())};
+    return fail(system_error("cannot write the update to", staged.path()));
   // The new program keeps the old one's permissions (and owner, where we may set it).
   if (::fchmod(staged.fd(), installed.st_mode & 07777) != 0)
-    return Failure{system_error("cannot set the mode of", staged.path())};
+    return fail(system_error("cannot set the mode of", staged.path()));
   if (::geteuid() == 0) (void)::fchown(staged.fd(), installed.st_uid, installed.st_gid);
   if (::fsync(staged.fd()) != 0 || !staged.close())
-    return Failure{system_error("cannot flush the update to disk at", staged.path())};
+    return fail(system_error("cannot flush the update to disk at", staged.path()));
   if (::rename(staged.path().c_str(), target.c_str()) != 0)
-    return Failure{system_error("cannot put the update in place of", target)};
+    return fail(system_error("cannot put the update in place of", target));
   staged.committed();
   sync_folder(target.parent_path());
-  return std::nullopt;
+  return {};
 }
 
 std::vector<std::string> system_install_command(const std::string& pkexec, const std::string& kind,
@@ -117,17 +117,17 @@ std::vector<std::string> system_install_command(const std::string& pkexec, const
   return {pkexec, "/usr/bin/rpm", "-U", "--replacepkgs", package.string()};
 }
 
-std::optional<Failure> system_install_failure(int exit_status, std::string_view error_output) {
-  if (exit_status == 0) return std::nullopt;
+glib::Result<void, Failure> system_install_outcome(int exit_status, std::string_view error_output) {
+  if (exit_status == 0) return {};
   // pkexec: 126 when the prompt was dismissed, 127 when authorization failed or could not be
   // asked for at all. The latter case gets its own text: no prompt was ever shown.
   if (exit_status == 127 &&
       error_output.find("No authentication agent found") != std::string_view::npos)
-    return Failure{
+    return fail(
         "The update needs administrator rights, but no authentication agent is running to ask "
-        "for them. Start your desktop's polkit authentication agent and try again."};
+        "for them. Start your desktop's polkit authentication agent and try again.");
   if (exit_status == 126 || exit_status == 127)
-    return Failure{"Authentication failed or was cancelled"};
+    return fail("Authentication failed or was cancelled");
   std::string_view last_line = error_output;
   while (!last_line.empty() && (last_line.back() == '\n' || last_line.back() == '\r'))
     last_line.remove_suffix(1);
@@ -136,7 +136,7 @@ std::optional<Failure> system_install_failure(int exit_status, std::string_view 
   std::string text = "the package manager could not install the update (exit status " +
                      std::to_string(exit_status) + ")";
   if (!last_line.empty()) text += ": " + std::string(last_line);
-  return Failure{text};
+  return fail(std::move(text));
 }
 
 }  // namespace torvane::updater

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,14 +34,14 @@ bool is_system_package(const InstallTarget& target);
 
 // Writes `bytes` beside `target`, gives it the target's mode, flushes it to disk and renames it
 // over the target, so the file is at every moment either the old or the new program.
-std::optional<Failure> replace_file_atomically(const std::filesystem::path& target,
-                                               std::string_view bytes);
+glib::Result<void, Failure> replace_file_atomically(const std::filesystem::path& target,
+                                                    std::string_view bytes);
 
 // The command that installs a downloaded system package, run through `pkexec`.
 std::vector<std::string> system_install_command(const std::string& pkexec, const std::string& kind,
                                                 const std::filesystem::path& package, bool has_dnf);
 
-// What the privileged install's exit status means: nothing on success, else the failure text.
-std::optional<Failure> system_install_failure(int exit_status, std::string_view error_output);
+// What the privileged install's exit status means: success, or the failure text.
+glib::Result<void, Failure> system_install_outcome(int exit_status, std::string_view error_output);
 
 }  // namespace torvane::updater

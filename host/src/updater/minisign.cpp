@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace torvane::updater {
@@ -58,37 +59,37 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-std::variant<MinisignPublicKey, Failure> parse_public_key(std::string_view base64_file) {
+glib::Result<MinisignPublicKey, Failure> parse_public_key(std::string_view base64_file) {
   auto file = decode_file(base64_file);
-  if (!file) return Failure{"the update public key is not valid Base64"};
+  if (!file) return fail("the update public key is not valid Base64");
   auto lines = lines_of(*file);
   if (lines.size() < 2 || !starts_with(lines[0], kUntrustedPrefix))
-    return Failure{"the update public key is not a minisign public key file"};
+    return fail("the update public key is not a minisign public key file");
   auto key = decode_base64(lines[1], nullptr);
   if (!key || key->size() != 42 || (*key)[0] != 'E' || (*key)[1] != 'd')
-    return Failure{"the update public key is not an Ed25519 minisign key"};
+    return fail("the update public key is not an Ed25519 minisign key");
   MinisignPublicKey parsed;
   copy_into(parsed.key_id, key->data() + 2);
   copy_into(parsed.key, key->data() + 10);
   return parsed;
 }
 
-std::variant<MinisignSignature, Failure> parse_signature(std::string_view base64_file) {
+glib::Result<MinisignSignature, Failure> parse_signature(std::string_view base64_file) {
   auto file = decode_file(base64_file);
   if (!file)
-    return Failure{"The signature " + std::string(base64_file) +
-                   " could not be decoded, please check if it is a valid base64 string."};
+    return fail("The signature " + std::string(base64_file) +
+                " could not be decoded, please check if it is a valid base64 string.");
   auto lines = lines_of(*file);
   if (lines.size() < 4 || !starts_with(lines[0], kUntrustedPrefix) ||
       !starts_with(lines[2], kTrustedPrefix))
-    return Failure{"the update signature is not a minisign signature file"};
+    return fail("the update signature is not a minisign signature file");
   auto signature = decode_base64(lines[1], nullptr);
   auto global = decode_base64(lines[3], nullptr);
   if (!signature || signature->size() != 74 || !global || global->size() != 64)
-    return Failure{"the update signature is not a minisign signature file"};
+    return fail("the update signature is not a minisign signature file");
   const std::string_view algorithm(reinterpret_cast<const char*>(signature->data()), 2);
   if (algorithm != "ED" && algorithm != "Ed")
-    return Failure{"the update signature uses an unsupported algorithm"};
+    return fail("the update signature uses an unsupported algorithm");
   MinisignSignature parsed;
   parsed.prehashed = algorithm == "ED";
   copy_into(parsed.key_id, signature->data() + 2);
@@ -98,12 +99,12 @@ std::variant<MinisignSignature, Failure> parse_signature(std::string_view base64
   return parsed;
 }
 
-std::optional<Failure> verify(std::string_view data, const MinisignSignature& signature,
-                              const MinisignPublicKey& key) {
-  if (sodium_init() < 0) return Failure{"the signature library could not be initialised"};
+glib::Result<void, Failure> verify(std::string_view data, const MinisignSignature& signature,
+                                   const MinisignPublicKey& key) {
+  if (sodium_init() < 0) return fail("the signature library could not be initialised");
   if (signature.key_id != key.key_id)
-    return Failure{"the update was signed with key " + key_id_text(signature.key_id) +
-                   ", not with the update public key " + key_id_text(key.key_id)};
+    return fail("the update was signed with key " + key_id_text(signature.key_id) +
+                ", not with the update public key " + key_id_text(key.key_id));
 
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   std::array<unsigned char, crypto_generichash_BYTES_MAX> digest;
@@ -115,14 +116,14 @@ std::optional<Failure> verify(std::string_view data, const MinisignSignature& si
   }
   if (crypto_sign_verify_detached(signature.signature.data(), bytes, signed_length,
                                   key.key.data()) != 0)
-    return Failure{"the update package does not match its signature"};
+    return fail("the update package does not match its signature");
 
   std::vector<unsigned char> global(signature.signature.begin(), signature.signature.end());
   global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
   if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(),
                                   key.key.data()) != 0)
-    return Failure{"the trusted comment of the update signature does not match its signature"};
-  return std::nullopt;
+    return fail("the trusted comment of the update signature does not match its signature");
+  return {};
 }
 
 std::string key_id_text(const KeyId& id) {

@@ -6,10 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "updater/failure.hpp"
 
@@ -30,12 +28,12 @@ struct MinisignSignature {
   std::array<std::uint8_t, 64> global_signature;
 };
 
-std::variant<MinisignPublicKey, Failure> parse_public_key(std::string_view base64_file);
-std::variant<MinisignSignature, Failure> parse_signature(std::string_view base64_file);
+glib::Result<MinisignPublicKey, Failure> parse_public_key(std::string_view base64_file);
+glib::Result<MinisignSignature, Failure> parse_signature(std::string_view base64_file);
 
-// Nothing when `data` carries a valid signature by `key`, else why not.
-std::optional<Failure> verify(std::string_view data, const MinisignSignature& signature,
-                              const MinisignPublicKey& key);
+// Success when `data` carries a valid signature by `key`, else why not.
+glib::Result<void, Failure> verify(std::string_view data, const MinisignSignature& signature,
+                                   const MinisignPublicKey& key);
 
 // The key id as minisign prints it (upper-case hex, last byte first, no leading zeros).
 std::string key_id_text(const KeyId& id);

@@ -23,7 +23,7 @@ struct Transfer {
   std::size_t max_bytes = 0;
   bool is_download = false;
   DownloadEvents events;
-  std::function<void(Outcome<ReleaseResponse>)> done;
+  std::function<void(glib::Result<ReleaseResponse, Failure>)> done;
   glib::GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
   glib::GObjectPtr<SoupMessage> message;
   glib::GObjectPtr<GInputStream> stream;
@@ -31,12 +31,12 @@ struct Transfer {
   bool started = false;
   std::string body;
 
-  void finish(Outcome<ReleaseResponse> outcome) {
+  void finish(glib::Result<ReleaseResponse, Failure> outcome) {
     timer.stop();
     if (!client_alive.expired()) done(std::move(outcome));
   }
 
-  void fail(std::string text) { finish(Failure{std::move(text)}); }
+  void fail(std::string text) { finish(updater::fail(std::move(text))); }
 
   void fail(const GError* error) {
     if (timer.fired())
@@ -174,8 +174,8 @@ ReleaseClient::ReleaseClient(GTlsDatabase* tls_database, const std::string& user
   if (tls_database) soup_session_set_tls_database(session_.get(), tls_database);
 }
 
-void ReleaseClient::fetch_manifest(const std::string& url,
-                                   std::function<void(Outcome<ReleaseResponse>)> done) {
+void ReleaseClient::fetch_manifest(
+    const std::string& url, std::function<void(glib::Result<ReleaseResponse, Failure>)> done) {
   auto transfer = new_transfer(alive_, session_.get(), url);
   transfer->max_bytes = kManifestMaxBytes;
   transfer->done = std::move(done);
@@ -184,14 +184,14 @@ void ReleaseClient::fetch_manifest(const std::string& url,
 }
 
 void ReleaseClient::download(const std::string& url, DownloadEvents events,
-                             std::function<void(Outcome<std::string>)> done) {
+                             std::function<void(glib::Result<std::string, Failure>)> done) {
   auto transfer = new_transfer(alive_, session_.get(), url);
   transfer->max_bytes = kPackageMaxBytes;
   transfer->is_download = true;
   transfer->events = std::move(events);
-  transfer->done = [done = std::move(done)](Outcome<ReleaseResponse> outcome) {
-    if (auto* failure = std::get_if<Failure>(&outcome)) return done(std::move(*failure));
-    done(std::move(std::get<ReleaseResponse>(outcome).body));
+  transfer->done = [done = std::move(done)](glib::Result<ReleaseResponse, Failure> outcome) {
+    if (!outcome) return done(glib::Fail{std::move(outcome).error()});
+    done(std::move(outcome->body));
   };
   send(std::move(transfer));
 }

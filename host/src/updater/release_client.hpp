@@ -39,9 +39,10 @@ class ReleaseClient {
   ReleaseClient& operator=(const ReleaseClient&) = delete;
 
   // Answers on the main loop; never after this client is gone.
-  void fetch_manifest(const std::string& url, std::function<void(Outcome<ReleaseResponse>)> done);
+  void fetch_manifest(const std::string& url,
+                      std::function<void(glib::Result<ReleaseResponse, Failure>)> done);
   void download(const std::string& url, DownloadEvents events,
-                std::function<void(Outcome<std::string>)> done);
+                std::function<void(glib::Result<std::string, Failure>)> done);
 
  private:
   glib::GObjectPtr<SoupSession> session_;

@@ -49,34 +49,34 @@ bool read_optional_text(const Json& manifest, const char* key, std::optional<std
   return true;
 }
 
-std::variant<ReleasePackage, Failure> package_from(const Json& entry) {
-  if (!entry.is_object()) return Failure{"the platform entry of the release JSON is not an object"};
+glib::Result<ReleasePackage, Failure> package_from(const Json& entry) {
+  if (!entry.is_object()) return fail("the platform entry of the release JSON is not an object");
   auto url = entry.find("url");
   if (url == entry.end() || !url->is_string())
-    return Failure{"the `url` field was not set on the updater response"};
+    return fail("the `url` field was not set on the updater response");
   auto signature = entry.find("signature");
   if (signature == entry.end() || !signature->is_string())
-    return Failure{"the `signature` field was not set on the updater response"};
+    return fail("the `signature` field was not set on the updater response");
   // The signature protects the bytes, not the way to them; still, packages come over TLS only.
   if (!is_https(url->get<std::string>()))
-    return Failure{"The update package URL must use a secure protocol like `https`."};
+    return fail("The update package URL must use a secure protocol like `https`.");
   return ReleasePackage{url->get<std::string>(), signature->get<std::string>()};
 }
 
-std::variant<ReleasePackage, Failure> pick_package(const Json& manifest,
+glib::Result<ReleasePackage, Failure> pick_package(const Json& manifest,
                                                    const RunningProgram& program) {
   auto platforms = manifest.find("platforms");
   if (platforms == manifest.end() || platforms->is_null()) return package_from(manifest);
   if (!platforms->is_object())
-    return Failure{"the `platforms` field of the release JSON is not an object"};
+    return fail("the `platforms` field of the release JSON is not an object");
   const auto keys = platform_keys(program);
   for (const auto& key : keys)
     if (auto entry = platforms->find(key); entry != platforms->end()) return package_from(*entry);
   if (keys.size() == 1)
-    return Failure{"the platform `" + keys.front() +
-                   "` was not found in the response `platforms` object"};
-  return Failure{"None of the fallback platforms `" + quoted_list(keys) +
-                 "` were found in the response `platforms` object"};
+    return fail("the platform `" + keys.front() +
+                "` was not found in the response `platforms` object");
+  return fail("None of the fallback platforms `" + quoted_list(keys) +
+              "` were found in the response `platforms` object");
 }
 
 bool is_rfc3339(const std::string& text) {
@@ -86,7 +86,7 @@ bool is_rfc3339(const std::string& text) {
 
 }  // namespace
 
-std::variant<std::string, Failure> manifest_request_url(std::string_view configured,
+glib::Result<std::string, Failure> manifest_request_url(std::string_view configured,
                                                         const RunningProgram& program) {
   std::string url(configured);
   url = replace_all(std::move(url), "{{current_version}}", program.version);
@@ -94,7 +94,7 @@ std::variant<std::string, Failure> manifest_request_url(std::string_view configu
   url = replace_all(std::move(url), "{{arch}}", program.arch);
   url = replace_all(std::move(url), "{{bundle_type}}",
                     program.kind.empty() ? std::string_view("unknown") : program.kind);
-  if (!is_https(url)) return Failure{std::string(kInsecureEndpoint)};
+  if (!is_https(url)) return fail(std::string(kInsecureEndpoint));
   return url;
 }
 
@@ -105,40 +105,39 @@ std::vector<std::string> platform_keys(const RunningProgram& program) {
 }
 
 CheckDecision decide(unsigned status, std::string_view body, const RunningProgram& program) {
-  if (status == 204) return NoUpdate{};
+  if (status == 204) return std::nullopt;
   if (status < 200 || status > 299)
-    return Failure{"Could not fetch a valid release JSON from the remote"};
+    return fail("Could not fetch a valid release JSON from the remote");
 
   auto [manifest, too_deep] = bridge::parse_bounded_json(body, kMaxManifestDepth);
   if (too_deep)
-    return Failure{"the release JSON is nested deeper than " + std::to_string(kMaxManifestDepth) +
-                   " levels"};
-  if (manifest.is_discarded()) return Failure{"the release JSON is not valid JSON"};
-  if (!manifest.is_object()) return Failure{"the release JSON is not an object"};
+    return fail("the release JSON is nested deeper than " + std::to_string(kMaxManifestDepth) +
+                " levels");
+  if (manifest.is_discarded()) return fail("the release JSON is not valid JSON");
+  if (!manifest.is_object()) return fail("the release JSON is not an object");
   auto version = manifest.find("version");
   if (version == manifest.end() || !version->is_string())
-    return Failure{"the `version` field was not set on the updater response"};
+    return fail("the `version` field was not set on the updater response");
   const std::string version_text = version->get<std::string>();
   auto offered = parse_semver(version_text);
-  if (!offered)
-    return Failure{"the release version `" + version_text + "` is not a semantic version"};
+  if (!offered) return fail("the release version `" + version_text + "` is not a semantic version");
   auto running = parse_semver(program.version);
   if (!running)
-    return Failure{"the running version `" + program.version + "` is not a semantic version"};
+    return fail("the running version `" + program.version + "` is not a semantic version");
 
   ReleaseOffer offer{version_text, std::nullopt, std::nullopt, manifest, {}};
   std::string error;
   if (!read_optional_text(manifest, "notes", offer.body, error) ||
       !read_optional_text(manifest, "pub_date", offer.date, error))
-    return Failure{error};
+    return fail(error);
   if (offer.date && !is_rfc3339(*offer.date))
-    return Failure{"the `pub_date` field of the release JSON is not an RFC 3339 date-time"};
+    return fail("the `pub_date` field of the release JSON is not an RFC 3339 date-time");
 
-  if (compare_precedence(*offered, *running) <= 0) return NoUpdate{};
+  if (compare_precedence(*offered, *running) <= 0) return std::nullopt;
   auto package = pick_package(manifest, program);
-  if (auto* failed = std::get_if<Failure>(&package)) return *failed;
-  offer.package = std::get<ReleasePackage>(std::move(package));
-  return offer;
+  if (!package) return glib::Fail{std::move(package).error()};
+  offer.package = std::move(package).value();
+  return std::optional(std::move(offer));
 }
 
 }  // namespace torvane::updater

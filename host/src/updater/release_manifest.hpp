@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "updater/failure.hpp"
@@ -36,12 +35,12 @@ struct ReleaseOffer {
   ReleasePackage package;
 };
 
-struct NoUpdate {};
-using CheckDecision = std::variant<NoUpdate, ReleaseOffer, Failure>;
+// The release to offer, none when the running program is as new, or why the answer is unusable.
+using CheckDecision = glib::Result<std::optional<ReleaseOffer>, Failure>;
 
 // The manifest URL with "{{current_version}}", "{{target}}", "{{arch}}" and "{{bundle_type}}"
 // replaced, or the failure text when it is not an https URL.
-std::variant<std::string, Failure> manifest_request_url(std::string_view configured,
+glib::Result<std::string, Failure> manifest_request_url(std::string_view configured,
                                                         const RunningProgram& program);
 
 // The platform keys tried, in order: the one for this package kind, then the generic one.

@@ -20,9 +20,9 @@ std::string this_arch() {
 #endif
 }
 
-bridge::Reply answer(Outcome<bridge::Json> outcome) {
-  if (auto* failure = std::get_if<Failure>(&outcome)) return bridge::failure(failure->text);
-  return bridge::success(std::get<bridge::Json>(std::move(outcome)));
+bridge::Reply answer(glib::Result<bridge::Json, Failure> outcome) {
+  if (!outcome) return bridge::failure(std::move(outcome).error().text);
+  return bridge::success(std::move(outcome).value());
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ UpdaterEnvironment UpdateService::environment_of_this_process(const std::string&
 
 void UpdateService::check(bridge::Respond respond) {
   if (!updater_) return respond(bridge::failure("the update service is not ready"));
-  updater_->check([respond = std::move(respond)](Outcome<bridge::Json> outcome) {
+  updater_->check([respond = std::move(respond)](glib::Result<bridge::Json, Failure> outcome) {
     respond(answer(std::move(outcome)));
   });
 }
@@ -86,9 +86,9 @@ void UpdateService::download_and_install(const bridge::Json& args, bridge::Respo
   updater_->download_and_install(
       rid->get<std::uint64_t>(),
       [channel](const bridge::Json& event) mutable { channel.send(event); },
-      [channel, respond = std::move(respond)](std::optional<Failure> failure) mutable {
+      [channel, respond = std::move(respond)](glib::Result<void, Failure> outcome) mutable {
         channel.close();
-        respond(failure ? bridge::failure(failure->text) : bridge::success());
+        respond(outcome ? bridge::success() : bridge::failure(outcome.error().text));
       });
 }
 

@@ -15,31 +15,31 @@ namespace fs = std::filesystem;
 namespace {
 
 using Json = nlohmann::json;
-using InstallDone = std::function<void(std::optional<Failure>)>;
 
 // Nothing verified, nothing installed: the default answer of a job that did not finish.
-const Failure kNotInstalled{"the update could not be installed"};
+constexpr const char* kNotInstalled = "the update could not be installed";
 
-std::optional<Failure> verify_package(std::string_view package, const std::string& signature_text,
-                                      const std::string& public_key_text) {
+glib::Result<void, Failure> verify_package(std::string_view package,
+                                           const std::string& signature_text,
+                                           const std::string& public_key_text) {
   auto signature = parse_signature(signature_text);
-  if (auto* failure = std::get_if<Failure>(&signature)) return *failure;
+  if (!signature) return glib::Fail{std::move(signature).error()};
   auto key = parse_public_key(public_key_text);
-  if (auto* failure = std::get_if<Failure>(&key)) return *failure;
-  return verify(package, std::get<MinisignSignature>(signature), std::get<MinisignPublicKey>(key));
+  if (!key) return glib::Fail{std::move(key).error()};
+  return verify(package, signature.value(), key.value());
 }
 
 // A private folder (mode 0700) holding the package for the package manager.
-std::optional<Failure> stage_package(std::string_view package, const std::string& kind,
-                                     fs::path& folder) {
+glib::Result<void, Failure> stage_package(std::string_view package, const std::string& kind,
+                                          fs::path& folder) {
   g_autofree char* made = g_dir_make_tmp("torvane-update-XXXXXX", nullptr);
-  if (!made) return Failure{"cannot make a folder for the downloaded update"};
+  if (!made) return fail("cannot make a folder for the downloaded update");
   folder = made;
   std::ofstream file(folder / ("torvane-update." + kind), std::ios::binary);
   file.write(package.data(), static_cast<std::streamsize>(package.size()));
   file.close();
-  if (!file) return Failure{"cannot save the downloaded update in " + folder.string()};
-  return std::nullopt;
+  if (!file) return fail("cannot save the downloaded update in " + folder.string());
+  return {};
 }
 
 void remove_staged(const fs::path& folder) {
@@ -66,50 +66,49 @@ Json Updater::keep_offer(ReleaseOffer offer) {
   return record;
 }
 
-void Updater::check(std::function<void(Outcome<Json>)> done) {
+void Updater::check(Checked done) {
   // No release channel configured: nothing is ever offered.
   if (settings_.manifest_url.empty()) return done(Json(nullptr));
   auto url = manifest_request_url(settings_.manifest_url, environment_.program);
-  if (auto* failure = std::get_if<Failure>(&url)) return done(*failure);
-  if (!environment_.trust_error.empty()) return done(Failure{environment_.trust_error});
+  if (!url) return done(glib::Fail{std::move(url).error()});
+  if (!environment_.trust_error.empty()) return done(fail(environment_.trust_error));
   // Without a key nothing could be verified, so nothing may be offered for installation.
-  if (auto key = parse_public_key(settings_.public_key); std::holds_alternative<Failure>(key))
-    return done(Failure{settings_.public_key.empty() ? "no update public key is configured"
-                                                     : std::get<Failure>(key).text});
+  if (auto key = parse_public_key(settings_.public_key); !key)
+    return done(fail(settings_.public_key.empty() ? "no update public key is configured"
+                                                  : key.error().text));
 
   client_.fetch_manifest(
-      std::get<std::string>(url), [this, done = std::move(done)](Outcome<ReleaseResponse> answer) {
-        if (auto* failure = std::get_if<Failure>(&answer)) return done(*failure);
-        const auto& response = std::get<ReleaseResponse>(answer);
-        auto decision = decide(response.status, response.body, environment_.program);
-        if (auto* failure = std::get_if<Failure>(&decision)) return done(*failure);
-        if (std::holds_alternative<NoUpdate>(decision)) return done(Json(nullptr));
-        done(keep_offer(std::get<ReleaseOffer>(std::move(decision))));
+      url.value(), [this, done = std::move(done)](glib::Result<ReleaseResponse, Failure> answer) {
+        if (!answer) return done(glib::Fail{std::move(answer).error()});
+        auto decision = decide(answer->status, answer->body, environment_.program);
+        if (!decision) return done(glib::Fail{std::move(decision).error()});
+        if (!decision.value()) return done(Json(nullptr));
+        done(keep_offer(std::move(*decision.value())));
       });
 }
 
-void Updater::download_and_install(std::uint64_t rid, DownloadEvents events, InstallDone done) {
+void Updater::download_and_install(std::uint64_t rid, DownloadEvents events, Installed done) {
   auto offer = offers_.find(rid);
   if (offer == offers_.end())
-    return done(Failure{"no update is waiting under resource id " + std::to_string(rid)});
-  client_.download(offer->second.package.url, std::move(events),
-                   [this, rid, done = std::move(done)](Outcome<std::string> package) mutable {
-                     if (auto* failure = std::get_if<Failure>(&package)) return done(*failure);
-                     verify_and_install(rid, std::get<std::string>(std::move(package)),
-                                        std::move(done));
-                   });
+    return done(fail("no update is waiting under resource id " + std::to_string(rid)));
+  client_.download(
+      offer->second.package.url, std::move(events),
+      [this, rid, done = std::move(done)](glib::Result<std::string, Failure> package) mutable {
+        if (!package) return done(glib::Fail{std::move(package).error()});
+        verify_and_install(rid, std::move(package).value(), std::move(done));
+      });
 }
 
 // Hashing and writing run on the worker pool; the package manager is asked from the main loop.
-void Updater::verify_and_install(std::uint64_t rid, std::string package, InstallDone done) {
+void Updater::verify_and_install(std::uint64_t rid, std::string package, Installed done) {
   auto offer = offers_.find(rid);
-  if (offer == offers_.end()) return done(kNotInstalled);
+  if (offer == offers_.end()) return done(fail(kNotInstalled));
   struct Job {
     std::string package;
     std::string signature;
     std::string public_key;
     InstallTarget target;
-    std::optional<Failure> failure = kNotInstalled;
+    glib::Result<void, Failure> outcome = fail(kNotInstalled);
     fs::path staged;
   };
   auto job = std::make_shared<Job>();
@@ -120,30 +119,30 @@ void Updater::verify_and_install(std::uint64_t rid, std::string package, Install
   run_on_worker(
       [job] {
         try {
-          job->failure = verify_package(job->package, job->signature, job->public_key);
-          if (job->failure) return;
-          job->failure = is_system_package(job->target)
+          job->outcome = verify_package(job->package, job->signature, job->public_key);
+          if (!job->outcome) return;
+          job->outcome = is_system_package(job->target)
                              ? stage_package(job->package, job->target.kind, job->staged)
                              : replace_file_atomically(job->target.image, job->package);
         } catch (const std::exception& error) {
-          job->failure = Failure{error.what()};
+          job->outcome = fail(error.what());
         }
       },
       [this, alive = std::weak_ptr<int>(alive_), rid, job, done = std::move(done)]() mutable {
         if (alive.expired()) return remove_staged(job->staged);
-        if (job->failure) {
+        if (!job->outcome) {
           if (!job->staged.empty()) remove_staged(job->staged);
-          return done(job->failure);
+          return done(std::move(job->outcome));
         }
         if (!is_system_package(job->target)) {
           offers_.erase(rid);
-          return done(std::nullopt);
+          return done({});
         }
         install_system_package(rid, job->staged, std::move(done));
       });
 }
 
-void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, InstallDone done) {
+void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, Installed done) {
   const auto& kind = environment_.target.kind;
   g_autofree char* dnf = g_find_program_in_path("dnf");
   auto argv_texts = system_install_command(
@@ -160,15 +159,15 @@ void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, In
                         &error);
   if (!process) {
     remove_staged(package_dir);
-    return done(Failure{"Installing the update needs the desktop's privilege prompt (pkexec): " +
-                        std::string(error->message)});
+    return done(fail("Installing the update needs the desktop's privilege prompt (pkexec): " +
+                     std::string(error->message)));
   }
   struct Waiting {
     Updater* self;
     std::weak_ptr<int> alive;
     std::uint64_t rid;
     fs::path package_dir;
-    InstallDone done;
+    Installed done;
   };
   auto waiting = std::make_unique<Waiting>(
       Waiting{this, alive_, rid, std::move(package_dir), std::move(done)});
@@ -183,12 +182,12 @@ void Updater::install_system_package(std::uint64_t rid, fs::path package_dir, In
             g_subprocess_communicate_utf8_finish(process, result, nullptr, &errors, &error);
         remove_staged(waiting->package_dir);
         if (waiting->alive.expired()) return;
-        if (!finished) return waiting->done(Failure{error->message});
+        if (!finished) return waiting->done(fail(error->message));
         const int status =
             g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1;
-        auto failure = system_install_failure(status, errors ? errors : "");
-        if (!failure) waiting->self->offers_.erase(waiting->rid);
-        waiting->done(std::move(failure));
+        auto outcome = system_install_outcome(status, errors ? errors : "");
+        if (outcome) waiting->self->offers_.erase(waiting->rid);
+        waiting->done(std::move(outcome));
       },
       glib::hand_to_callback(std::move(waiting)));
 }

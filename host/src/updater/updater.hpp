@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "updater/install_target.hpp"
@@ -30,18 +29,18 @@ class Updater {
  public:
   Updater(UpdaterSettings settings, UpdaterEnvironment environment);
 
+  using Checked = std::function<void(glib::Result<nlohmann::json, Failure>)>;
+  using Installed = std::function<void(glib::Result<void, Failure>)>;
+
   // The update record ({rid, currentVersion, version, date?, body?, rawJson}) or null.
-  void check(std::function<void(Outcome<nlohmann::json>)> done);
+  void check(Checked done);
   // Resolves once the release under `rid` is verified and installed.
-  void download_and_install(std::uint64_t rid, DownloadEvents events,
-                            std::function<void(std::optional<Failure>)> done);
+  void download_and_install(std::uint64_t rid, DownloadEvents events, Installed done);
 
  private:
   nlohmann::json keep_offer(ReleaseOffer offer);
-  void verify_and_install(std::uint64_t rid, std::string package,
-                          std::function<void(std::optional<Failure>)> done);
-  void install_system_package(std::uint64_t rid, std::filesystem::path package_dir,
-                              std::function<void(std::optional<Failure>)> done);
+  void verify_and_install(std::uint64_t rid, std::string package, Installed done);
+  void install_system_package(std::uint64_t rid, std::filesystem::path package_dir, Installed done);
 
   UpdaterSettings settings_;
   UpdaterEnvironment environment_;

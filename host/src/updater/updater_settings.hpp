@@ -6,7 +6,8 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "glib/result.hpp"
 
 namespace torvane::updater {
 
@@ -20,9 +21,9 @@ struct UpdaterSettings {
 
 inline constexpr const char* kSettingsOverrideVariable = "TORVANE_UPDATER_CONFIG";
 
-std::variant<UpdaterSettings, std::string> parse_updater_settings(std::string_view json);
+glib::Result<UpdaterSettings> parse_updater_settings(std::string_view json);
 
 // `override_path` null or empty: the built-in settings.
-std::variant<UpdaterSettings, std::string> load_updater_settings(const char* override_path);
+glib::Result<UpdaterSettings> load_updater_settings(const char* override_path);
 
 }  // namespace torvane::updater
