@@ -1,5 +1,6 @@
 import { useEffect, useRef } from "react";
 import { useAppStore } from "../core/appStore";
+import { useWatchedRuns } from "../providers/github/runs";
 import { useKoyebServices, useRenderServices, useVercelDeployments } from "../providers/queries";
 import { sendCandidate } from "./desktopNotifier";
 import { useDesktopSettings } from "./desktopSettings";
@@ -9,12 +10,13 @@ function WatchFeed() {
   const deployments = useVercelDeployments().data;
   const renderServices = useRenderServices().data;
   const koyebServices = useKoyebServices().data;
+  const githubRuns = useWatchedRuns();
   const memory = useRef(newFeedMemory());
   useEffect(() => {
-    for (const notice of freshFeedNotices(memory.current, { deployments, renderServices, koyebServices })) {
+    for (const notice of freshFeedNotices(memory.current, { deployments, renderServices, koyebServices, githubRuns })) {
       sendCandidate(useAppStore, notice);
     }
-  }, [deployments, renderServices, koyebServices]);
+  }, [deployments, renderServices, koyebServices, githubRuns]);
   return null;
 }
 

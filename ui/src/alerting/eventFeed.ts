@@ -1,6 +1,8 @@
 import { useMemo } from "react";
 import { dateFormatter } from "../core/timeTexts";
 import type { ProviderEvent } from "../providers/events";
+import type { FeedGithubRun } from "../providers/github/events";
+import { useWatchedRuns } from "../providers/github/runs";
 import type { FeedKoyebService } from "../providers/koyeb/events";
 import { useKoyebServices, useRenderServices, useRenderServicesDeploys, useResendEmails, useVercelDeployments } from "../providers/queries";
 import { withLatestDeploys, type FeedRenderService } from "../providers/render/events";
@@ -34,6 +36,8 @@ export interface FeedInputs {
   renderServices: readonly FeedRenderService[];
   emails: readonly FeedEmail[];
   koyebServices: readonly FeedKoyebService[];
+  /** The newest runs of the watched repositories (see `useWatchedRuns`). */
+  githubRuns?: readonly FeedGithubRun[];
 }
 
 export const FEED_LIMIT = 50;
@@ -93,8 +97,9 @@ export function useProviderEventFeed(): EventFeed {
   const renderDeploys = useRenderServicesDeploys(services.map((service) => service.id)).deploys;
   const emails = useResendEmails().data ?? NO_ITEMS;
   const koyebServices = useKoyebServices().data ?? NO_ITEMS;
+  const githubRuns = useWatchedRuns() ?? NO_ITEMS;
   return useMemo(
-    () => deriveEventFeed({ deployments, renderServices: withLatestDeploys(services, renderDeploys), emails, koyebServices }),
-    [deployments, services, renderDeploys, emails, koyebServices],
+    () => deriveEventFeed({ deployments, renderServices: withLatestDeploys(services, renderDeploys), emails, koyebServices, githubRuns }),
+    [deployments, services, renderDeploys, emails, koyebServices, githubRuns],
   );
 }

@@ -7,12 +7,13 @@ import { consoleTarget, type NotifyCandidate } from "./desktopNotify";
  * first read: what was already there at start is old news and stays off the desktop.
  */
 
-type WatchedList = "deployments" | "renderServices" | "koyebServices";
+type WatchedList = "deployments" | "renderServices" | "koyebServices" | "githubRuns";
 
 const WATCHED: readonly { list: WatchedList; provider: ProviderId }[] = [
   { list: "deployments", provider: "vercel" },
   { list: "renderServices", provider: "render" },
   { list: "koyebServices", provider: "koyeb" },
+  { list: "githubRuns", provider: "github" },
 ];
 
 const NO_INPUTS: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };
@@ -31,9 +32,10 @@ function itemEvent(list: WatchedList, item: object): ProviderEvent | undefined {
   return deriveEventFeed({ ...NO_INPUTS, [list]: [item] }).events[0];
 }
 
-/** The item a console opens on: a deployment, a service, or a Koyeb service's app. */
-function itemIdOf(item: { uid: string } | { id: string; app_id?: string }): string {
+/** The item a console opens on: a deployment, a service, a Koyeb service's app, or a run's repository. */
+function itemIdOf(item: { uid: string } | { id: string; app_id?: string } | { repo: string }): string {
   if ("uid" in item) return item.uid;
+  if ("repo" in item) return item.repo;
   return "app_id" in item && item.app_id ? item.app_id : item.id;
 }
 

@@ -6,8 +6,8 @@ import type { ProviderId } from "../core/providers";
  * fetched data.
  */
 
-/** The providers whose listings the feed reads; GitHub has none. */
-export type EventSource = Exclude<ProviderId, "github">;
+/** The providers whose listings the feed reads. */
+export type EventSource = ProviderId;
 export type EventSeverity = "info" | "warning" | "error";
 
 export interface ProviderEvent {

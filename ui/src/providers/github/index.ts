@@ -2,6 +2,7 @@ import type { ProviderDescriptor } from "../descriptor";
 import { useGithubResources } from "./palette";
 import type { HttpResponse } from "../rateLimitedFetch";
 import { GithubClient } from "./client";
+import { githubFeed } from "./events";
 
 const CLASSIC_PREFIX = "ghp_";
 const FINE_GRAINED_PREFIX = "github_pat_";
@@ -37,5 +38,6 @@ export const github: ProviderDescriptor = {
     testRequest: GithubClient.testRequest,
     onTestSuccess: rememberLogin,
   },
+  feed: githubFeed,
   useResources: useGithubResources,
 };

@@ -1,4 +1,4 @@
-import { ChevronDown, ChevronRight, Cloud, Cpu, Mail, Search, SquareTerminal, Trash } from "lucide-react";
+import { ChevronDown, ChevronRight, Cloud, Cpu, GitBranch, Mail, Search, SquareTerminal, Trash } from "lucide-react";
 import { motion } from "../../core/motion";
 import { useMemo, useState } from "react";
 import {
@@ -19,6 +19,7 @@ const SOURCE_ICONS: Record<EventSource, { Icon: typeof Cloud; color: string }> =
   render: { Icon: Cpu, color: "var(--warn)" },
   resend: { Icon: Mail, color: "var(--info)" },
   koyeb: { Icon: SquareTerminal, color: "var(--error)" },
+  github: { Icon: GitBranch, color: "var(--text-muted)" },
 };
 
 const SEVERITY_BADGES: Record<EventSeverity, { text: string; color: string }> = {

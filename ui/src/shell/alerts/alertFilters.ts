@@ -6,6 +6,7 @@ export const SOURCE_LABELS: Record<EventSource, string> = {
   render: PROVIDER_BY_ID.render.label,
   resend: PROVIDER_BY_ID.resend.label,
   koyeb: PROVIDER_BY_ID.koyeb.label,
+  github: PROVIDER_BY_ID.github.label,
 };
 
 export interface AlertFilters {
