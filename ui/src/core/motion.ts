@@ -32,7 +32,7 @@ export function AnimatePresence(props: AnimatePresenceProps & { children?: React
 }
 
 /** Whether an element with these props animates in when it is first drawn at a start. */
-export function entersAtStart(initial: unknown, insideStillPresence: boolean): boolean {
+function entersAtStart(initial: unknown, insideStillPresence: boolean): boolean {
   return !insideStillPresence && initial !== undefined && initial !== false;
 }
 
@@ -53,6 +53,7 @@ const markedByTag = new Map<string, ComponentType<AnyProps>>();
 export const motion: typeof libraryMotion = new Proxy(libraryMotion, {
   get(target, key, receiver) {
     const value: unknown = Reflect.get(target, key, receiver);
+    // motion.create stays the library's: it makes components of components, which no view does.
     if (typeof key !== "string" || key === "create") return value;
     let marked = markedByTag.get(key);
     if (marked === undefined) {
