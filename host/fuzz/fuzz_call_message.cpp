@@ -19,13 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto* call = &decoded.value();
 
   const bridge::Json args = bridge::scope_request_id(call->args, 7);
-  std::string error;
   (void)services::decode_fetch_request(args);
   (void)services::decode_probe_request(args);
   (void)services::decode_cancel_id(args);
-  bridge::read_channel_arg(args, call->cmd, "onEvent", error);
-  std::string out;
-  bridge::read_string_arg(args, call->cmd, "url", out, error);
+  (void)bridge::read_channel_arg(args, call->cmd, "onEvent");
+  (void)bridge::read_string_arg(args, call->cmd, "url");
 
   // The way answers and channel messages reach the page as text.
   bridge::channel_delivery_script(1, 0, args, false);

@@ -162,15 +162,50 @@ TEST(NavigationRules, KeepsTheViewOnTheDocumentOrigin) {
 }
 
 TEST(ChannelArgument, ReadsOnlyTheChannelShape) {
-  std::string error;
-  EXPECT_EQ(
-      read_channel_arg(Json::parse(R"({"onEvent":{"__channel__":3}})"), "c", "onEvent", error), 3u);
-  for (const char* bad :
-       {R"({})", R"({"onEvent":3})", R"({"onEvent":{"__channel__":-1}})",
-        R"({"onEvent":{"__channel__":"3"}})", R"({"onEvent":{"__channel__":3,"x":1}})"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(read_channel_arg(Json::parse(bad), "c", "onEvent", error).has_value());
-    EXPECT_TRUE(error.starts_with("invalid args `onEvent` for command `c`: ")) << error;
+  const auto read =
+      read_channel_arg(Json::parse(R"({"onEvent":{"__channel__":3}})"), "c", "onEvent");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), 3u);
+  const std::string missing =
+      "invalid args `onEvent` for command `c`: command c missing required key onEvent";
+  const std::string not_a_channel = "invalid args `onEvent` for command `c`: expected a channel";
+  const std::pair<const char*, std::string> refused[] = {
+      {R"({})", missing},
+      {R"({"onEvent":null})", missing},
+      {R"([])", missing},
+      {R"({"onEvent":3})", not_a_channel},
+      {R"({"onEvent":{"__channel__":-1}})", not_a_channel},
+      {R"({"onEvent":{"__channel__":"3"}})", not_a_channel},
+      {R"({"onEvent":{"__channel__":3,"x":1}})", not_a_channel},
+  };
+  for (const auto& [args, text] : refused) {
+    SCOPED_TRACE(args);
+    const auto refusal = read_channel_arg(Json::parse(args), "c", "onEvent");
+    ASSERT_FALSE(refusal.ok());
+    EXPECT_EQ(refusal.error(), text);
+  }
+}
+
+TEST(StringArgument, ReadsATextOrSaysWhatCameInstead) {
+  const auto read = read_string_arg(Json::parse(R"({"url":""})"), "c", "url");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), "") << "an empty text is a text";
+  const std::string missing =
+      "invalid args `url` for command `c`: command c missing required key url";
+  const std::pair<const char*, std::string> refused[] = {
+      {R"({})", missing},
+      {R"({"url":null})", missing},
+      {R"("url")", missing},
+      {R"({"url":7})",
+       "invalid args `url` for command `c`: invalid type: number, expected a string"},
+      {R"({"url":["x"]})",
+       "invalid args `url` for command `c`: invalid type: array, expected a string"},
+  };
+  for (const auto& [args, text] : refused) {
+    SCOPED_TRACE(args);
+    const auto refusal = read_string_arg(Json::parse(args), "c", "url");
+    ASSERT_FALSE(refusal.ok());
+    EXPECT_EQ(refusal.error(), text);
   }
 }
 

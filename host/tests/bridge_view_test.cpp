@@ -25,10 +25,9 @@ class BridgeInView : public ::testing::Test {
     registry_.add_command(
         "echo", [](const Json& args, Respond respond) { respond(bridge::success(args)); });
     registry_.add_command("stream", [this](const Json& args, Respond respond) {
-      std::string error;
-      auto id = read_channel_arg(args, "stream", "onEvent", error);
-      if (!id) return respond(bridge::failure(error));
-      EventChannel channel(page_, *id);
+      auto id = read_channel_arg(args, "stream", "onEvent");
+      if (!id) return respond(bridge::failure(id.error()));
+      EventChannel channel(page_, id.value());
       for (int i = 0; i < 3; ++i) channel.send({{"event", "Progress"}, {"n", i}});
       channel.close();
       respond(bridge::success());

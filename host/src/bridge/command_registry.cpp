@@ -93,20 +93,15 @@ std::string missing_arg(std::string_view command, std::string_view key) {
       "command " + std::string(command) + " missing required key " + std::string(key));
 }
 
-bool read_string_arg(const Json& args, std::string_view command, std::string_view key,
-                     std::string& out, std::string& error) {
+glib::Result<std::string> read_string_arg(const Json& args, std::string_view command,
+                                          std::string_view key) {
   auto it = args.is_object() ? args.find(key) : args.end();
-  if (!args.is_object() || it == args.end() || it->is_null()) {
-    error = missing_arg(command, key);
-    return false;
-  }
-  if (!it->is_string()) {
-    error = invalid_args(command, key,
-                         "invalid type: " + std::string(it->type_name()) + ", expected a string");
-    return false;
-  }
-  out = it->get<std::string>();
-  return true;
+  if (!args.is_object() || it == args.end() || it->is_null())
+    return glib::Fail{missing_arg(command, key)};
+  if (!it->is_string())
+    return glib::Fail{invalid_args(
+        command, key, "invalid type: " + std::string(it->type_name()) + ", expected a string")};
+  return it->get<std::string>();
 }
 
 }  // namespace torvane::bridge

@@ -89,8 +89,8 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
 // The text for a required argument that is absent (or null).
 std::string missing_arg(std::string_view command, std::string_view key);
 
-// Reads a required text argument; on failure returns false and sets `error` to the exact text.
-bool read_string_arg(const Json& args, std::string_view command, std::string_view key,
-                     std::string& out, std::string& error);
+// A required text argument, or the exact text its refusal carries.
+glib::Result<std::string> read_string_arg(const Json& args, std::string_view command,
+                                          std::string_view key);
 
 }  // namespace torvane::bridge

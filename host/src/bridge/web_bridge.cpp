@@ -87,18 +87,13 @@ void EventChannel::close() {
       channel_delivery_script(state_->id, state_->next_index++, nullptr, /*end=*/true));
 }
 
-std::optional<std::uint64_t> read_channel_arg(const Json& args, std::string_view command,
-                                              std::string_view key, std::string& error) {
+glib::Result<std::uint64_t> read_channel_arg(const Json& args, std::string_view command,
+                                             std::string_view key) {
   auto it = args.is_object() ? args.find(key) : args.end();
-  if (it == args.end() || it->is_null()) {
-    error = missing_arg(command, key);
-    return std::nullopt;
-  }
+  if (it == args.end() || it->is_null()) return glib::Fail{missing_arg(command, key)};
   auto id = it->is_object() ? it->find("__channel__") : it->end();
-  if (!it->is_object() || it->size() != 1 || id == it->end() || !id->is_number_unsigned()) {
-    error = invalid_args(command, key, "expected a channel");
-    return std::nullopt;
-  }
+  if (!it->is_object() || it->size() != 1 || id == it->end() || !id->is_number_unsigned())
+    return glib::Fail{invalid_args(command, key, "expected a channel")};
   return id->get<std::uint64_t>();
 }
 

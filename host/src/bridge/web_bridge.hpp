@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "bridge/command_registry.hpp"
@@ -50,10 +49,10 @@ class EventChannel {
   std::shared_ptr<State> state_;
 };
 
-// Reads a channel argument (the page passes a channel as {"__channel__": id}).
-// On failure returns nothing and sets `error` to the channel's argument error text.
-std::optional<std::uint64_t> read_channel_arg(const Json& args, std::string_view command,
-                                              std::string_view key, std::string& error);
+// A channel argument's id (the page passes a channel as {"__channel__": id}), or the channel's
+// argument error text.
+glib::Result<std::uint64_t> read_channel_arg(const Json& args, std::string_view command,
+                                             std::string_view key);
 
 class WebBridge {
  public:

@@ -25,6 +25,17 @@ bool fail(std::string& error, std::string_view command, std::string_view key,
   return false;
 }
 
+bool read_text(const Json& args, std::string_view command, std::string_view key, std::string& out,
+               std::string& error) {
+  auto text = bridge::read_string_arg(args, command, key);
+  if (!text) {
+    error = std::move(text).error();
+    return false;
+  }
+  out = std::move(text).value();
+  return true;
+}
+
 bool read_id(const Json& args, std::string_view command, bool required, std::string& out,
              std::string& error) {
   const Json* id = find_arg(args, "id");
@@ -130,9 +141,9 @@ glib::Result<FetchRequest> decode_fetch_request(const Json& args) {
   std::optional<unsigned> max_redirections;
   bool ok =
       read_id(args, kFetch, true, request.id, error) &&
-      bridge::read_string_arg(args, kFetch, "method", request.method, error) &&
+      read_text(args, kFetch, "method", request.method, error) &&
       (is_method_token(request.method) || fail(error, kFetch, "method", "not an HTTP method")) &&
-      bridge::read_string_arg(args, kFetch, "url", request.url, error) &&
+      read_text(args, kFetch, "url", request.url, error) &&
       read_headers(args, kFetch, request.headers, error) && read_body(args, request, error) &&
       read_count(args, kFetch, "maxRedirections", 0, max_redirections, error) &&
       read_count(args, kFetch, "connectTimeout", 1, request.connect_timeout_ms, error) &&
@@ -149,7 +160,7 @@ glib::Result<ProbeRequest> decode_probe_request(const Json& args) {
   std::string error;
   std::optional<unsigned> timeout_ms;
   bool ok = read_id(args, kProbe, false, request.id, error) &&
-            bridge::read_string_arg(args, kProbe, "url", request.url, error) &&
+            read_text(args, kProbe, "url", request.url, error) &&
             read_headers(args, kProbe, request.headers, error) &&
             read_count(args, kProbe, "timeoutMs", 1, timeout_ms, error);
   if (!ok) return glib::Fail{std::move(error)};

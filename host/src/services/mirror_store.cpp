@@ -196,11 +196,12 @@ std::optional<std::string> value_problem(const Json& value) {
 }
 
 void write(const std::shared_ptr<MirrorState>& state, const Json& args, Respond respond) {
-  std::string key, error;
-  if (!bridge::read_string_arg(args, kWrite, "key", key, error)) {
-    respond(bridge::failure(error));
+  auto read_key = bridge::read_string_arg(args, kWrite, "key");
+  if (!read_key) {
+    respond(bridge::failure(read_key.error()));
     return;
   }
+  const std::string key = std::move(read_key).value();
   if (!is_mirror_key(key)) {
     respond(bridge::failure(bridge::invalid_args(kWrite, "key", "not a mirrored key")));
     return;

@@ -66,21 +66,13 @@ glib::Result<unsigned> read_timeout(const Json& args, std::string_view command) 
                       "expected a whole number of at least 1");
 }
 
-glib::Result<std::string> read_text(const Json& args, std::string_view command,
-                                    std::string_view key) {
-  std::string text;
-  std::string error;
-  if (!bridge::read_string_arg(args, command, key, text, error)) return glib::Fail{error};
-  return text;
-}
-
 std::string host_not_allowed_text(std::string_view host) {
   return "host not allowed on the configured scope: " + std::string(host);
 }
 
 glib::Result<TcpCheckRequest> decode_tcp_check(const Json& args) {
   if (!args.is_object()) return refuse(kTcp, "args", "expected an object");
-  auto host = read_text(args, kTcp, "host");
+  auto host = bridge::read_string_arg(args, kTcp, "host");
   if (!host) return glib::Fail{std::move(host).error()};
   auto port = read_bounded(args, kTcp, "port", 1, 65535, std::nullopt,
                            "expected a port number from 1 to 65535");
@@ -96,11 +88,11 @@ glib::Result<TcpCheckRequest> decode_tcp_check(const Json& args) {
 // whatever else came along.
 glib::Result<DnsCheckRequest> decode_dns_check(const Json& args) {
   if (!args.is_object()) return refuse(kDns, "args", "expected an object");
-  auto name = read_text(args, kDns, "name");
+  auto name = bridge::read_string_arg(args, kDns, "name");
   if (!name) return glib::Fail{std::move(name).error()};
   std::optional<std::string> expect;
   if (args.contains("expect") && !args["expect"].is_null()) {
-    auto text = read_text(args, kDns, "expect");
+    auto text = bridge::read_string_arg(args, kDns, "expect");
     if (!text) return glib::Fail{std::move(text).error()};
     expect = std::move(text).value();
   }

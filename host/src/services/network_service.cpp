@@ -15,16 +15,15 @@ NetworkService::~NetworkService() {
 
 void NetworkService::register_operations(bridge::CommandRegistry& registry) {
   registry.add_service_operation("network", "watch", [this](const Json& args, Respond respond) {
-    std::string error;
-    auto id = bridge::read_channel_arg(args, "network.watch", "channel", error);
-    if (!id) return respond(bridge::failure(error));
+    auto id = bridge::read_channel_arg(args, "network.watch", "channel");
+    if (!id) return respond(bridge::failure(id.error()));
     if (!monitor_) {
       monitor_ = g_network_monitor_get_default();
       handler_ =
           g_signal_connect(monitor_, "network-changed", G_CALLBACK(on_network_changed), this);
     }
     state_.emplace(g_network_monitor_get_network_available(monitor_));
-    channel_.emplace(page_, *id);
+    channel_.emplace(page_, id.value());
     respond(bridge::success({{"online", state_->online()}}));
   });
 }

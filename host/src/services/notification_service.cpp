@@ -160,15 +160,14 @@ void on_notified(GObject* source, GAsyncResult* result, gpointer user_data) {
   pending->respond(bridge::success());
 }
 
-// Reads an optional text argument; absent or null leaves `out` empty.
-bool read_optional_string_arg(const Json& args, std::string_view key,
-                              std::optional<std::string>& out, std::string& error) {
+// An optional text argument: none when absent or null.
+glib::Result<std::optional<std::string>> read_optional_string_arg(const Json& args,
+                                                                  std::string_view key) {
   auto it = args.is_object() ? args.find(key) : args.end();
-  if (it == args.end() || it->is_null()) return true;
-  std::string text;
-  if (!bridge::read_string_arg(args, kNotifyCommand, key, text, error)) return false;
-  out = std::move(text);
-  return true;
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  auto text = bridge::read_string_arg(args, kNotifyCommand, key);
+  if (!text) return glib::Fail{std::move(text).error()};
+  return std::optional(std::move(text).value());
 }
 
 }  // namespace
@@ -180,26 +179,27 @@ NotificationService::NotificationService(std::string app_name,
 void NotificationService::register_operations(bridge::CommandRegistry& registry) {
   registry.add_service_operation(
       "notification", "notify", [this](const Json& args, Respond respond) {
-        std::string title, error;
-        std::optional<std::string> body, target;
-        if (!bridge::read_string_arg(args, kNotifyCommand, "title", title, error) ||
-            !read_optional_string_arg(args, "body", body, error) ||
-            !read_optional_string_arg(args, "target", target, error))
-          return respond(bridge::failure(error));
+        auto title = bridge::read_string_arg(args, kNotifyCommand, "title");
+        if (!title) return respond(bridge::failure(title.error()));
+        auto body = read_optional_string_arg(args, "body");
+        if (!body) return respond(bridge::failure(body.error()));
+        auto link = read_optional_string_arg(args, "target");
+        if (!link) return respond(bridge::failure(link.error()));
+        std::optional<std::string> target = std::move(link).value();
         if (target && target->size() > kMaxNotificationTarget)
           return respond(bridge::failure(bridge::invalid_args(
               kNotifyCommand, "target",
               "longer than " + std::to_string(kMaxNotificationTarget) + " bytes")));
-        g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus,
-                  new PendingNotify{std::move(respond), clicks_, app_name_, std::move(title),
-                                    body.value_or(""), std::move(target)});
+        g_bus_get(
+            G_BUS_TYPE_SESSION, nullptr, on_bus,
+            new PendingNotify{std::move(respond), clicks_, app_name_, std::move(title).value(),
+                              body.value().value_or(""), std::move(target)});
       });
   registry.add_service_operation(
       "notification", "watch_clicks", [this](const Json& args, Respond respond) {
-        std::string error;
-        auto id = bridge::read_channel_arg(args, kWatchCommand, "channel", error);
-        if (!id) return respond(bridge::failure(error));
-        clicks_->channel.emplace(clicks_->page, *id);
+        auto id = bridge::read_channel_arg(args, kWatchCommand, "channel");
+        if (!id) return respond(bridge::failure(id.error()));
+        clicks_->channel.emplace(clicks_->page, id.value());
         respond(bridge::success());
       });
   registry.add_service_operation(

@@ -73,20 +73,25 @@ bool may_launch(OpenerState& state) { return state.rate.admit(state.clock()); }
 
 void open_url(OpenerState& state, const Json& args, Respond respond) {
   static constexpr std::string_view kCommand = "opener.open_url";
-  std::string url, error;
-  if (!bridge::read_string_arg(args, kCommand, "url", url, error)) {
-    respond(bridge::failure(error));
+  auto read_url = bridge::read_string_arg(args, kCommand, "url");
+  if (!read_url) {
+    respond(bridge::failure(read_url.error()));
     return;
   }
+  const std::string& url = read_url.value();
   if (!opener_may_open(url)) {
     respond(bridge::failure("Not allowed to open url " + url));
     return;
   }
   std::string program;
   const bool with_program = args.contains("with") && !args["with"].is_null();
-  if (with_program && !bridge::read_string_arg(args, kCommand, "with", program, error)) {
-    respond(bridge::failure(error));
-    return;
+  if (with_program) {
+    auto read_program = bridge::read_string_arg(args, kCommand, "with");
+    if (!read_program) {
+      respond(bridge::failure(read_program.error()));
+      return;
+    }
+    program = std::move(read_program).value();
   }
   if (!may_launch(state)) {
     respond(bridge::failure(std::string(kTooManyLaunches)));
@@ -113,11 +118,12 @@ std::optional<std::filesystem::path> revealable(const std::string& path,
 
 void reveal_item_in_dir(OpenerState& state, const Json& args, Respond respond) {
   static constexpr std::string_view kCommand = "opener.reveal_item_in_dir";
-  std::string path, error;
-  if (!bridge::read_string_arg(args, kCommand, "path", path, error)) {
-    respond(bridge::failure(error));
+  auto read_path = bridge::read_string_arg(args, kCommand, "path");
+  if (!read_path) {
+    respond(bridge::failure(read_path.error()));
     return;
   }
+  const std::string& path = read_path.value();
   const auto item = revealable(path, state.reveal_folder);
   if (!item) {
     respond(bridge::failure(not_allowed_to_reveal_text(path)));

@@ -45,10 +45,9 @@ std::string PowerService::system_bus_address() {
 
 void PowerService::register_operations(bridge::CommandRegistry& registry) {
   registry.add_service_operation("power", "watch", [this](const Json& args, Respond respond) {
-    std::string error;
-    auto id = bridge::read_channel_arg(args, "power.watch", "channel", error);
-    if (!id) return respond(bridge::failure(error));
-    auto watch = std::make_unique<Watch>(Watch{this, *id, std::move(respond)});
+    auto id = bridge::read_channel_arg(args, "power.watch", "channel");
+    if (!id) return respond(bridge::failure(id.error()));
+    auto watch = std::make_unique<Watch>(Watch{this, id.value(), std::move(respond)});
     if (bus_) return check_logind(std::move(watch));
     if (address_.empty()) return answer(std::move(watch), false);
     // A connection of our own: the shared system bus would end the whole program should the

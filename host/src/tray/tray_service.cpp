@@ -112,10 +112,9 @@ void TrayService::register_operations(bridge::CommandRegistry& registry) {
     respond(bridge::success());
   });
   registry.add_service_operation("tray", "watch", [this](const Json& args, Respond respond) {
-    std::string error;
-    auto id = bridge::read_channel_arg(args, "tray.watch", "channel", error);
-    if (!id) return respond(bridge::failure(error));
-    channel_.emplace(page_, *id);
+    auto id = bridge::read_channel_arg(args, "tray.watch", "channel");
+    if (!id) return respond(bridge::failure(id.error()));
+    channel_.emplace(page_, id.value());
     respond(bridge::success());
   });
   // A menu pick must not go to a channel of a document that is gone.

@@ -78,11 +78,10 @@ void UpdateService::download_and_install(const bridge::Json& args, bridge::Respo
   if (!rid->is_number_integer() || rid->get<std::int64_t>() < 1)
     return respond(
         bridge::failure(bridge::invalid_args(kDownloadCommand, "rid", "expected a resource id")));
-  std::string error;
-  auto channel_id = bridge::read_channel_arg(args, kDownloadCommand, "onEvent", error);
-  if (!channel_id) return respond(bridge::failure(error));
+  auto channel_id = bridge::read_channel_arg(args, kDownloadCommand, "onEvent");
+  if (!channel_id) return respond(bridge::failure(channel_id.error()));
 
-  bridge::EventChannel channel(page_, *channel_id);
+  bridge::EventChannel channel(page_, channel_id.value());
   updater_->download_and_install(
       rid->get<std::uint64_t>(),
       [channel](const bridge::Json& event) mutable { channel.send(event); },

@@ -3,6 +3,8 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "glib/callback.hpp"
@@ -71,7 +73,7 @@ struct Job {
   }
 
   void finish(KeychainAnswer outcome) { answer(std::move(outcome)); }
-  void fail(KeychainFailure failure) { answer(std::move(failure)); }
+  void fail(KeychainFailure failure) { answer(glib::Fail{std::move(failure)}); }
   void fail(const GError* error) {
     if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
       fail(failure(KeychainFault::locked, error->message));
@@ -88,21 +90,69 @@ struct Job {
 
 using JobPtr = std::unique_ptr<Job>;
 
-GHashTable* new_attributes(const std::string& user, bool with_application) {
+// A search matches every item holding these attributes, whatever else it holds: without an
+// account, it also finds the provider's other accounts, which `first_account_only` then drops.
+GHashTable* new_attributes(const KeychainRequest& request, bool with_application) {
   GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
   g_hash_table_insert(attributes, g_strdup("service"), g_strdup(kServiceName));
-  g_hash_table_insert(attributes, g_strdup("username"), g_strdup(user.c_str()));
+  g_hash_table_insert(attributes, g_strdup("username"), g_strdup(request.user.c_str()));
   g_hash_table_insert(attributes, g_strdup("target"), g_strdup(kTarget));
+  if (!request.account.empty()) {
+    g_hash_table_insert(attributes, g_strdup(kAccountAttribute), g_strdup(request.account.c_str()));
+  }
   if (with_application) {
     g_hash_table_insert(attributes, g_strdup("application"), g_strdup(kApplication));
   }
   return attributes;
 }
 
-// What a keychain manager lists: the client and its version, then target, service and user.
-std::string entry_label(const std::string& user) {
-  return std::string(kApplication) + " v" TORVANE_VERSION " for target '" + kTarget +
-         "', service '" + kServiceName + "', user '" + user + "'";
+// What a keychain manager lists: the client and its version, then target, service, user and
+// (past the first) account.
+std::string entry_label(const KeychainRequest& request) {
+  std::string label = std::string(kApplication) + " v" TORVANE_VERSION " for target '" + kTarget +
+                      "', service '" + kServiceName + "', user '" + request.user + "'";
+  if (!request.account.empty()) label += ", account '" + request.account + "'";
+  return label;
+}
+
+// The item's account attribute; none for a provider's first account.
+std::optional<std::string> account_of(SecretItem* item) {
+  g_autoptr(GHashTable) attributes = secret_item_get_attributes(item);
+  const auto* account =
+      static_cast<const char*>(g_hash_table_lookup(attributes, kAccountAttribute));
+  if (account == nullptr) return std::nullopt;
+  return std::string(account);
+}
+
+// The items of the first account: those that name no account.
+GList* first_account_only(GList* items) {
+  GList* kept = nullptr;
+  for (GList* it = items; it != nullptr; it = it->next) {
+    if (account_of(SECRET_ITEM(it->data))) {
+      g_object_unref(it->data);
+    } else {
+      kept = g_list_prepend(kept, it->data);
+    }
+  }
+  g_list_free(items);
+  return g_list_reverse(kept);
+}
+
+// [{"account": id}], the first account first, then the others by id, each once.
+bridge::Json account_list(const GList* items) {
+  bool has_first = false;
+  std::set<std::string> others;
+  for (const GList* it = items; it != nullptr; it = it->next) {
+    if (auto account = account_of(SECRET_ITEM(it->data))) {
+      others.insert(std::move(*account));
+    } else {
+      has_first = true;
+    }
+  }
+  bridge::Json list = bridge::Json::array();
+  if (has_first) list.push_back({{"account", kFirstAccount}});
+  for (const std::string& account : others) list.push_back({{"account", account}});
+  return list;
 }
 
 SecretValue* new_secret_value(const std::string& secret) {
@@ -166,8 +216,8 @@ void write_secret(JobPtr job) {
                            glib::hand_to_callback(std::move(job)));
     return;
   }
-  g_autoptr(GHashTable) attributes = new_attributes(job->request.user, true);
-  std::string label = entry_label(job->request.user);
+  g_autoptr(GHashTable) attributes = new_attributes(job->request, true);
+  std::string label = entry_label(job->request);
   SecretService* service = job->service;
   secret_service_store(service, nullptr, attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
                        value, nullptr, on_written, glib::hand_to_callback(std::move(job)));
@@ -224,6 +274,11 @@ void on_found(GObject*, GAsyncResult* result, gpointer data) {
     job->fail(error);
     return;
   }
+  if (job->request.operation == KeychainOperation::list) {
+    job->finish(account_list(job->items));
+    return;
+  }
+  if (job->request.account.empty()) job->items = first_account_only(job->items);
   guint count = g_list_length(job->items);
   if (count > 1) {
     job->fail({KeychainFault::other, several_matches(job->items)});
@@ -258,10 +313,12 @@ void on_service(GObject*, GAsyncResult* result, gpointer data) {
     job->fail(unreachable(error));
     return;
   }
+  // Attributes stay readable in a locked keychain: a listing asks for no unlock.
+  const KeychainOperation operation = job->request.operation;
   auto flags = static_cast<SecretSearchFlags>(
-      SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-      (job->request.operation == KeychainOperation::read ? SECRET_SEARCH_LOAD_SECRETS : 0));
-  g_autoptr(GHashTable) attributes = new_attributes(job->request.user, false);
+      SECRET_SEARCH_ALL | (operation == KeychainOperation::list ? 0 : SECRET_SEARCH_UNLOCK) |
+      (operation == KeychainOperation::read ? SECRET_SEARCH_LOAD_SECRETS : 0));
+  g_autoptr(GHashTable) attributes = new_attributes(job->request, false);
   SecretService* service = job->service;
   secret_service_search(service, nullptr, attributes, flags, nullptr, on_found,
                         glib::hand_to_callback(std::move(job)));
@@ -273,8 +330,8 @@ void run_keychain_request(KeychainRequest request, KeychainRespond answer) {
   // Attribute values travel as C strings: a NUL would silently cut the user name short and
   // address another provider's entry.
   if (request.user.find('\0') != std::string::npos) {
-    answer(KeychainFailure{KeychainFault::other,
-                           "Attribute username is invalid: it contains a NUL character"});
+    answer(glib::Fail{KeychainFailure{
+        KeychainFault::other, "Attribute username is invalid: it contains a NUL character"}});
     return;
   }
   auto job = std::make_unique<Job>();

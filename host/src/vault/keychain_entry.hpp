@@ -1,23 +1,26 @@
-// One provider's token in the Secret Service: an item with service "Torvane", the given user
-// name and target "default". Each request opens the service, finds the entry and performs a single
-// read, write or removal, answering with the secret, null or why the keychain refused. Never logs
-// or echoes a secret.
+// One account's token of a provider in the Secret Service: an item with service "Torvane", the
+// provider as user name and target "default". A provider's first account is the item without an
+// `account` attribute (the only one older versions wrote); every other account is an item that
+// adds `account=<id>`. Each request opens the service, finds the entry and performs a single read,
+// write or removal, answering with the secret, null or why the keychain refused; a listing answers
+// the provider's accounts. Never logs or echoes a secret.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <variant>
 
 #include "bridge/command_registry.hpp"
+#include "glib/result.hpp"
 
 namespace torvane::vault {
 
-enum class KeychainOperation { read, write, remove };
+enum class KeychainOperation { read, write, remove, list };
 
 struct KeychainRequest {
   KeychainOperation operation;
   std::string user;
-  std::string secret;  // only for write
+  std::string account;  // empty: the provider's first account
+  std::string secret;   // only for write
   // True once the caller has stopped waiting (it was told the keychain is locked while an
   // unlock prompt stayed open): when the prompt closes, nothing is read, written or removed.
   std::function<bool()> given_up = {};
@@ -36,8 +39,9 @@ struct KeychainFailure {
   std::string text;  // the keychain layer's description, as the token commands promise it
 };
 
-// The secret (for a read), null (for a write or removal), or the failure.
-using KeychainAnswer = std::variant<bridge::Json, KeychainFailure>;
+// The secret (for a read), null (for a write or removal), the accounts (for a listing:
+// [{"account": id}], the first account as kFirstAccount), or the failure.
+using KeychainAnswer = glib::Result<bridge::Json, KeychainFailure>;
 using KeychainRespond = std::function<void(KeychainAnswer)>;
 
 // Starts the request on the GLib main loop; `answer` is called exactly once, on the main thread.
@@ -50,5 +54,8 @@ void run_keychain_request(KeychainRequest request, KeychainRespond answer);
 inline constexpr const char* kServiceName = "Torvane";
 inline constexpr const char* kTarget = "default";
 inline constexpr const char* kApplication = "torvane-vault";
+// The attribute that names an account other than the first, and the id the first one is listed as.
+inline constexpr const char* kAccountAttribute = "account";
+inline constexpr const char* kFirstAccount = "default";
 
 }  // namespace torvane::vault

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,7 +23,33 @@ constexpr CommandSpec kCommands[] = {
     {"get_token", KeychainOperation::read},
     {"set_token", KeychainOperation::write},
     {"delete_token", KeychainOperation::remove},
+    {"list_accounts", KeychainOperation::list},
 };
+
+constexpr size_t kLongestAccount = 40;
+
+bool is_account_id(std::string_view id) {
+  if (id.empty() || id.size() > kLongestAccount) return false;
+  return std::ranges::all_of(
+      id, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
+// The optional account: absent, null or the first account's listed id address the first
+// account, the item older versions wrote.
+glib::Result<std::string> read_account_arg(const Json& args, std::string_view command) {
+  constexpr const char* key = "account";
+  auto it = args.is_object() ? args.find(key) : args.end();
+  if (it == args.end() || it->is_null()) return std::string();
+  if (!it->is_string()) {
+    return glib::Fail{bridge::invalid_args(
+        command, key, "invalid type: " + std::string(it->type_name()) + ", expected a string")};
+  }
+  std::string account = it->get<std::string>();
+  if (!is_account_id(account)) {
+    return glib::Fail{bridge::invalid_args(command, key, kAccountIdReason)};
+  }
+  return account == kFirstAccount ? std::string() : account;
+}
 
 const char* kind_name(KeychainFault fault) {
   switch (fault) {
@@ -38,34 +65,31 @@ const char* kind_name(KeychainFault fault) {
   return "other";
 }
 
-// Either the keychain request the arguments describe, or the bridge's argument error text.
-struct ParsedCall {
-  std::optional<KeychainRequest> request;
-  std::string error;
-};
-
-ParsedCall parse_call(const CommandSpec& spec, const Json& args) {
-  ParsedCall call;
-  KeychainRequest request{spec.operation, {}, {}};
-  if (!bridge::read_string_arg(args, spec.name, "service", request.user, call.error)) return call;
-  if (spec.operation == KeychainOperation::write &&
-      !bridge::read_string_arg(args, spec.name, "token", request.secret, call.error)) {
-    return call;
+// The keychain request the arguments describe, or the bridge's argument error text.
+glib::Result<KeychainRequest> parse_call(const CommandSpec& spec, const Json& args) {
+  auto user = bridge::read_string_arg(args, spec.name, "service");
+  if (!user) return glib::Fail{std::move(user).error()};
+  KeychainRequest request{spec.operation, std::move(user).value(), {}, {}};
+  if (spec.operation != KeychainOperation::list) {
+    auto account = read_account_arg(args, spec.name);
+    if (!account) return glib::Fail{std::move(account).error()};
+    request.account = std::move(account).value();
   }
-  call.request = std::move(request);
-  return call;
+  if (spec.operation == KeychainOperation::write) {
+    auto secret = bridge::read_string_arg(args, spec.name, "token");
+    if (!secret) return glib::Fail{std::move(secret).error()};
+    request.secret = std::move(secret).value();
+  }
+  return request;
 }
 
 Reply to_outcome(KeychainAnswer answer) {
-  if (auto* failure = std::get_if<KeychainFailure>(&answer)) {
-    return bridge::failure(rejection_text(*failure));
-  }
-  return bridge::success(std::move(std::get<Json>(answer)));
+  if (!answer) return bridge::failure(rejection_text(answer.error()));
+  return bridge::success(std::move(answer).value());
 }
 
 bool is_locked(const KeychainAnswer& answer) {
-  const auto* failure = std::get_if<KeychainFailure>(&answer);
-  return failure != nullptr && failure->fault == KeychainFault::locked;
+  return !answer && answer.error().fault == KeychainFault::locked;
 }
 
 }  // namespace
@@ -105,7 +129,7 @@ void TokenVault::answer_all_locked(State& state, const KeychainFailure& failure)
   std::vector<std::weak_ptr<Waiter>> waiting = std::move(state.waiting);
   state.waiting.clear();
   for (const auto& entry : waiting) {
-    if (auto waiter = entry.lock()) waiter->answer(failure);
+    if (auto waiter = entry.lock()) waiter->answer(glib::Fail{failure});
   }
 }
 
@@ -143,7 +167,7 @@ void TokenVault::push(KeychainRequest request, bool answers_from_held_read,
     }
     // A read held for this service answers a read; a write or removal makes it stale.
     if (answers_from_held_read) {
-      auto held = state->held_reads.extract(request.user);
+      auto held = state->held_reads.extract({request.user, request.account});
       if (!held.empty() && request.operation == KeychainOperation::read) {
         waiter->answer(std::move(held.mapped()));
         done();
@@ -153,7 +177,7 @@ void TokenVault::push(KeychainRequest request, bool answers_from_held_read,
     run_keychain_request(std::move(request), [waiter, state, done](KeychainAnswer answer) {
       // A request given up while its prompt was open says nothing about the keychain now.
       if (!waiter->answered && is_locked(answer)) {
-        answer_all_locked(*state, std::get<KeychainFailure>(answer));
+        answer_all_locked(*state, answer.error());
       }
       waiter->answer(std::move(answer));
       done();
@@ -164,17 +188,17 @@ void TokenVault::push(KeychainRequest request, bool answers_from_held_read,
 void TokenVault::register_commands(bridge::CommandRegistry& registry) {
   for (const CommandSpec& spec : kCommands) {
     registry.add_command(spec.name, [this, &spec](const Json& args, Respond respond) {
-      ParsedCall call = parse_call(spec, args);
-      if (!call.request) {
+      auto call = parse_call(spec, args);
+      if (!call) {
         // Argument errors wait their turn too, so every answer leaves in arrival order.
-        queue_.push([failure = KeychainFailure{KeychainFault::other, std::move(call.error)},
+        queue_.push([failure = KeychainFailure{KeychainFault::other, std::move(call).error()},
                      respond = std::move(respond)](SerialQueue::Done done) {
           respond(bridge::failure(rejection_text(failure)));
           done();
         });
         return;
       }
-      push(std::move(*call.request), true, [respond = std::move(respond)](KeychainAnswer answer) {
+      push(std::move(call).value(), true, [respond = std::move(respond)](KeychainAnswer answer) {
         respond(to_outcome(std::move(answer)));
       });
     });
@@ -183,9 +207,9 @@ void TokenVault::register_commands(bridge::CommandRegistry& registry) {
 
 void TokenVault::read_ahead(const std::vector<std::string>& services) {
   for (const std::string& service : services) {
-    push({KeychainOperation::read, service, {}}, false,
+    push({KeychainOperation::read, service, {}, {}}, false,
          [service, state = state_](KeychainAnswer answer) {
-           state->held_reads.insert_or_assign(service, std::move(answer));
+           state->held_reads.insert_or_assign({service, std::string()}, std::move(answer));
          });
   }
 }
