@@ -58,7 +58,7 @@ const SHAPES: Record<ProviderId, Record<string, Shape>> = {
     secrets: listing,
     regions: listing,
   },
-  github: { user: record, repos: listing, branches: listing },
+  github: { user: record, repos: listing, branches: listing, runs: listing, run: record, jobs: list },
 };
 
 function shapeOf([provider, kind, third]: QueryKey): Shape | undefined {

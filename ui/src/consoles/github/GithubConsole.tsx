@@ -1,18 +1,20 @@
-import { FolderGit2, GitBranch } from "lucide-react";
+import { FolderGit2, GitBranch, PlayCircle } from "lucide-react";
 import { useState } from "react";
 import { useAppStore } from "../../core/appStore";
 import { useGithubBranches, useGithubRepos, useInvalidate } from "../../providers/queries";
 import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
 import { BranchesTab } from "./BranchesTab";
 import { ReposTab } from "./ReposTab";
+import { RunsTab } from "./RunsTab";
 import { UserCard } from "./UserCard";
 import "./github.css";
 
-type TabKey = "repos" | "branches";
+type TabKey = "repos" | "branches" | "runs";
 
 const TABS: readonly ConsoleTab<TabKey>[] = [
   { key: "repos", label: "Repos", icon: FolderGit2 },
   { key: "branches", label: "Branches", icon: GitBranch },
+  { key: "runs", label: "Runs", icon: PlayCircle },
 ];
 
 function ConfiguredConsole() {
@@ -23,7 +25,7 @@ function ConfiguredConsole() {
   const repos = useGithubRepos();
   // The same entries the tabs read: whether the list on screen failed, to say a failure once.
   const branches = useGithubBranches(tab === "branches" ? selected : undefined);
-  const listFailed = (tab === "repos" ? repos : branches).isError;
+  const listFailed = (tab === "branches" ? branches : repos).isError;
 
   const pick = (fullName: string) => {
     setSelected((current) => (current === fullName ? undefined : fullName));
@@ -47,16 +49,14 @@ function ConfiguredConsole() {
       }
     >
       <UserCard quiet={listFailed} />
-      {tab === "repos" ? (
-        <ReposTab filter={filter} selected={selected} onPick={pick} />
-      ) : (
-        <BranchesTab repo={selected} onChangeRepo={() => setSelected(undefined)} onBrowse={() => setTab("repos")} />
-      )}
+      {tab === "repos" && <ReposTab filter={filter} selected={selected} onPick={pick} />}
+      {tab === "branches" && <BranchesTab repo={selected} onChangeRepo={() => setSelected(undefined)} onBrowse={() => setTab("repos")} />}
+      {tab === "runs" && <RunsTab repo={selected} onRepo={setSelected} />}
     </ConsoleFrame>
   );
 }
 
-/** The "github" view: the token's user, the repositories they own and one repository's branches. */
+/** The "github" view: the token's user, the repositories they own, one repository's branches and its Actions runs. */
 export default function GithubConsole() {
   const configured = useAppStore((state) => state.tokens.github !== "");
   return configured ? (

@@ -21,8 +21,10 @@ import {
   type ViewQuery,
   type ViewTexts,
 } from "../../providers/testing/queryStates";
+import { githubRunQueries } from "../../providers/github/runs";
 import { BranchesTab } from "./BranchesTab";
 import GithubConsole from "./GithubConsole";
+import { RunsTab } from "./RunsTab";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string) => Promise<HttpResponse>>());
 // Retry forgets the provider's back-off first; these answers have none.
@@ -42,12 +44,29 @@ afterEach(cleanup);
 const repo = { id: 1, name: "shop", full_name: "octo/shop", language: "TypeScript", private: false, default_branch: "main", html_url: "https://example.com/octo/shop" };
 const user = { login: "octo", name: "Octo Cat", avatar_url: "", public_repos: 12 };
 const branch = { name: "release", protected: true };
+const run = {
+  id: 7,
+  repo: "octo/shop",
+  workflow: "CI",
+  runNumber: 41,
+  attempt: 2,
+  branch: "fix/cart",
+  sha: "acb5820ced9479c074f688cc328bf03f341a511d",
+  commitLine: "Fix the cart",
+  actor: "monalisa",
+  status: "completed",
+  conclusion: "failure",
+  startedAt: "2024-05-01T12:00:00Z",
+  updatedAt: "2024-05-01T12:03:30Z",
+  htmlUrl: "https://example.com/run/7",
+};
 
 const token = () => taggedTokenOf("github", useAppStore.getState());
 const q = {
   user: (): ViewQuery => [githubQueries.user(token()).queryKey, user, user],
   repos: (): ViewQuery => [githubQueries.repos(token()).queryKey, listing([repo]), listing([])],
   branches: (): ViewQuery => [githubQueries.branches("octo/shop").queryKey, listing([branch]), listing([])],
+  runs: (): ViewQuery => [githubRunQueries.runs(token(), "octo/shop").queryKey, listing([run]), listing([])],
 };
 
 function show(seeds: [QueryKey, Seed][], view: ReactNode = <GithubConsole />) {
@@ -78,6 +97,14 @@ const TABS: Record<string, TabCase> = {
     view: () => <BranchesTab repo="octo/shop" onChangeRepo={() => {}} onBrowse={() => {}} />,
     loaded: ["release", "Protected"],
     empty: ["No branches found"],
+  },
+  runs: {
+    reads: () => [q.runs()],
+    beside: () => [q.repos(), q.branches()],
+    view: () => <RunsTab repo="octo/shop" onRepo={() => {}} />,
+    loaded: ["Runs (1)", "failure", "CI #41", "(attempt 2)", "fix/cart", "acb5820", "Fix the cart", "monalisa", "3m 30s", "Re-run"],
+    empty: ["Sin ejecuciones"],
+    figures: ["Runs ("],
   },
   "the user card": {
     reads: () => [q.user()],
@@ -121,5 +148,17 @@ describe("a rate limit", () => {
     fireEvent.click(screen.getByRole("button", { name: "Reintentar" }));
     await screen.findByText("octo/shop");
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+  });
+});
+
+describe("a run's actions", () => {
+  it("show the provider's refusal of a confirmed Cancel under the run", async () => {
+    const running = { ...run, status: "in_progress", conclusion: null };
+    show([[q.runs()[0], loaded(listing([running]))], [q.branches()[0], loaded(listing([]))], [q.repos()[0], loaded(listing([repo]))]], <RunsTab repo="octo/shop" onRepo={() => {}} />);
+    fetchMock.mockResolvedValue(fakeResponse(409, { message: "Cannot cancel a workflow run that is completed.", status: "409" }));
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    fireEvent.click(screen.getByRole("button", { name: "Confirm?" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("GitHub API error: 409: Cannot cancel a workflow run that is completed.");
+    expect(fetchMock).toHaveBeenCalledWith(expect.stringMatching(/\/repos\/octo\/shop\/actions\/runs\/7\/cancel$/), expect.objectContaining({ method: "POST" }));
   });
 });
