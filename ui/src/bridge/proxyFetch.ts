@@ -31,6 +31,8 @@ export interface ProbeInit {
   signal?: AbortSignal | null;
   /** The host gives up after this long (5000 ms when absent). */
   timeoutMs?: number;
+  /** What the body must hold: the host reads at most its first 64 KiB and answers only the verdict. */
+  assert?: CommandArgs<"http.probe">["assert"];
 }
 
 export type ProbeResult = CommandAnswer<"http.probe">;
@@ -83,7 +85,7 @@ export async function probe(url: string, init: ProbeInit = {}): Promise<ProbeRes
   const id = ++lastId;
   return callCancellable(
     "http.probe",
-    withoutUndefined({ id, url, headers: headerList(init.headers), timeoutMs: init.timeoutMs }),
+    withoutUndefined({ id, url, headers: headerList(init.headers), timeoutMs: init.timeoutMs, assert: init.assert }),
     id,
     init.signal,
   );
