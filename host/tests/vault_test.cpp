@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,7 +178,7 @@ TEST_F(VaultTest, BadArgumentsAreRefusedBeforeTheKeychainIsTouched) {
     Call call;
     std::string error;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {{"get_token", Json::object()},
        "invalid args `service` for command `get_token`: command get_token missing required key "
        "service"},
@@ -194,7 +195,18 @@ TEST_F(VaultTest, BadArgumentsAreRefusedBeforeTheKeychainIsTouched) {
        "Attribute username is invalid: it contains a NUL character"},
       {{"delete_token", {{"service", cut_short}}},
        "Attribute username is invalid: it contains a NUL character"},
+      {{"get_token", {{"service", user_}, {"account", 7}}},
+       "invalid args `account` for command `get_token`: invalid type: number, expected a string"},
+      {{"list_accounts", Json::object()},
+       "invalid args `service` for command `list_accounts`: command list_accounts missing "
+       "required key service"},
   };
+  for (const char* account :
+       {"", "Team", "team_a", "a/b", "a-very-long-account-id-that-runs-past-forty"}) {
+    cases.push_back(
+        {{"set_token", {{"service", user_}, {"account", account}, {"token", "x"}}},
+         std::string("invalid args `account` for command `set_token`: ") + kAccountIdReason});
+  }
   for (const Case& c : cases) {
     EXPECT_EQ(rejection(driver_.call(c.call.command, c.call.args)), (Rejection{"other", c.error}));
   }
@@ -240,7 +252,7 @@ TEST_F(VaultTest, ReadAheadAnswersTheNextReadUnlessAWriteOrRemovalCameFirst) {
     VaultDriver driver;
     driver.read_ahead({user_});
     // Answers leave in queue order: once this one is back, the read ahead has finished.
-    driver.call("get_token", {{"service", other}});
+    (void)driver.call("get_token", {{"service", other}});
     store_with_tool(user_, "changed by another client");
     std::vector<Call> calls = c.before_read;
     calls.push_back({"get_token", {{"service", user_}}});
@@ -254,8 +266,106 @@ TEST_F(VaultTest, ReadAheadAnswersTheNextReadUnlessAWriteOrRemovalCameFirst) {
     store_with_tool(user_, "asked again");
     EXPECT_EQ(driver.call("get_token", {{"service", user_}}).value().json, "asked again");
   }
-  driver_.call("delete_token", {{"service", user_}});
-  driver_.call("delete_token", {{"service", other}});
+  (void)driver_.call("delete_token", {{"service", user_}});
+  (void)driver_.call("delete_token", {{"service", other}});
+}
+
+class AccountsTest : public VaultTest {
+ protected:
+  Reply get(const std::string& account) {
+    return driver_.call("get_token", {{"service", user_}, {"account", account}});
+  }
+  Reply set(const std::string& account, const std::string& token) {
+    return driver_.call("set_token", {{"service", user_}, {"account", account}, {"token", token}});
+  }
+  Reply remove(const std::string& account) {
+    return driver_.call("delete_token", {{"service", user_}, {"account", account}});
+  }
+  std::vector<std::string> accounts() {
+    Reply listed = driver_.call("list_accounts", {{"service", user_}});
+    EXPECT_TRUE(listed.ok()) << listed.error();
+    std::vector<std::string> ids;
+    if (listed.ok()) {
+      for (const Json& entry : listed.value().json) ids.push_back(entry.at("account"));
+    }
+    return ids;
+  }
+  using VaultTest::get;
+  using VaultTest::remove;
+  using VaultTest::set;
+};
+
+TEST_F(AccountsTest, AnItemStoredWithoutAnAccountIsTheFirstAccount) {
+  // As versions before accounts stored it: the fixed attributes and nothing more.
+  store_with_tool(user_, "stored before accounts");
+  EXPECT_EQ(get().value().json, "stored before accounts");
+  EXPECT_EQ(get(kFirstAccount).value().json, "stored before accounts");
+  EXPECT_EQ(accounts(), std::vector<std::string>{kFirstAccount});
+
+  ASSERT_TRUE(set(kFirstAccount, "replaced").ok());
+  EXPECT_EQ(lookup(user_).out, "replaced");
+  EXPECT_EQ(item_count(search_lines(user_)), 1);
+  ASSERT_TRUE(remove().ok());
+}
+
+TEST_F(AccountsTest, ASecondAccountNeitherShadowsNorIsShadowedByTheFirst) {
+  store_with_tool(user_, "personal");
+  ASSERT_TRUE(set("team-a", "team token").ok());
+  ASSERT_TRUE(set("0-client", "client token").ok());
+
+  EXPECT_EQ(get().value().json, "personal");
+  EXPECT_EQ(get("team-a").value().json, "team token");
+  EXPECT_EQ(get("0-client").value().json, "client token");
+  EXPECT_EQ(rejection(get("team-b")), kNoEntryRejection);
+  EXPECT_EQ(accounts(), (std::vector<std::string>{kFirstAccount, "0-client", "team-a"}));
+
+  // Writing the first account replaces its own item, not one of the others.
+  ASSERT_TRUE(set("personal, again").ok());
+  EXPECT_EQ(get("team-a").value().json, "team token");
+  EXPECT_EQ(item_count(search_lines(user_)), 3);
+
+  std::vector<std::string> lines = search_lines(user_);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "attribute.account = team-a"), lines.end());
+  const std::string label = "label = torvane-vault v" TORVANE_VERSION
+                            " for target 'default', service 'Torvane', user '" +
+                            user_ + "', account 'team-a'";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), label), lines.end());
+
+  ASSERT_TRUE(remove().ok());
+  ASSERT_TRUE(remove("team-a").ok());
+  ASSERT_TRUE(remove("0-client").ok());
+}
+
+TEST_F(AccountsTest, RemovingAnAccountRemovesOnlyItsItem) {
+  ASSERT_TRUE(set("first").ok());
+  ASSERT_TRUE(set("team-a", "team").ok());
+
+  ASSERT_TRUE(remove("team-a").ok());
+  EXPECT_EQ(rejection(get("team-a")), kNoEntryRejection);
+  EXPECT_EQ(rejection(remove("team-a")), kNoEntryRejection);
+  EXPECT_EQ(get().value().json, "first");
+  EXPECT_EQ(accounts(), std::vector<std::string>{kFirstAccount});
+
+  // With the first account gone, the others are still listed and read.
+  ASSERT_TRUE(set("team-b", "other team").ok());
+  ASSERT_TRUE(remove().ok());
+  EXPECT_EQ(accounts(), std::vector<std::string>{"team-b"});
+  EXPECT_EQ(rejection(get()), kNoEntryRejection);
+  EXPECT_EQ(get("team-b").value().json, "other team");
+  ASSERT_TRUE(remove("team-b").ok());
+  EXPECT_EQ(accounts(), std::vector<std::string>{});
+}
+
+TEST_F(AccountsTest, AReadAheadIsTheFirstAccountsOnly) {
+  store_with_tool(user_, "first");
+  ASSERT_TRUE(set("team-a", "team").ok());
+  VaultDriver driver;
+  driver.read_ahead({user_});
+  EXPECT_EQ(driver.call("get_token", {{"service", user_}, {"account", "team-a"}}).value().json,
+            "team");
+  EXPECT_EQ(driver.call("get_token", {{"service", user_}}).value().json, "first");
+  ASSERT_TRUE(remove().ok());
+  ASSERT_TRUE(remove("team-a").ok());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ inline constexpr std::string_view kDeclaredCommands[] = {
     "get_token",
     "set_token",
     "delete_token",
+    "list_accounts",
     "http.fetch",
     "http.probe",
     "http.cancel",
@@ -42,9 +43,13 @@ inline constexpr std::string_view kDeclaredCommands[] = {
 // (command, argument name) for every argument a declared command takes.
 inline constexpr std::pair<std::string_view, std::string_view> kDeclaredArguments[] = {
     {"get_token", "service"},
+    {"get_token", "account"},
     {"set_token", "service"},
     {"set_token", "token"},
+    {"set_token", "account"},
     {"delete_token", "service"},
+    {"delete_token", "account"},
+    {"list_accounts", "service"},
     {"http.fetch", "id"},
     {"http.fetch", "method"},
     {"http.fetch", "url"},

@@ -1,7 +1,8 @@
 // The token commands of the bridge: get_token, set_token and delete_token read, store and remove
-// one provider token in the desktop keychain. Keychain round trips are asynchronous (an unlock
-// prompt must not freeze the window) yet answered strictly in arrival order, as the document
-// expects of its five start-up reads.
+// one account's token of a provider in the desktop keychain (an optional `account` id; without
+// it, the provider's first account), and list_accounts names the accounts a provider has there.
+// Keychain round trips are asynchronous (an unlock prompt must not freeze the window) yet answered
+// strictly in arrival order, as the document expects of its five start-up reads.
 //
 // A command that fails rejects with one JSON object, written as the channel's rejection text:
 //   {"kind": "no_entry" | "no_service" | "locked" | "other", "message": "<text>"}
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/command_registry.hpp"
@@ -28,6 +30,9 @@ namespace torvane::vault {
 // workspace does not hold the Settings card in "Guardando..." for good. The prompt itself stays
 // up for the user; what a request would have done once it closes is left undone.
 inline constexpr std::chrono::milliseconds kKeychainWait = std::chrono::seconds(30);
+
+// Why an `account` argument that is a text was refused.
+inline constexpr const char* kAccountIdReason = "expected an account id: 1 to 40 of a-z, 0-9 and -";
 
 // The rejection text of a failed command.
 std::string rejection_text(const KeychainFailure& failure);
@@ -47,7 +52,7 @@ class TokenVault {
   // dismissed, or open past the wait), every request still waiting is answered "locked" at once
   // and never reaches the keychain: one cancel, not five prompts. A request sent later asks again.
   struct State {
-    std::map<std::string, KeychainAnswer> held_reads;
+    std::map<std::pair<std::string, std::string>, KeychainAnswer> held_reads;  // by user, account
     std::vector<std::weak_ptr<Waiter>> waiting;  // queued, in order, until answered
   };
   static void answer_all_locked(State& state, const KeychainFailure& failure);

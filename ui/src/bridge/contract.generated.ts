@@ -5,9 +5,10 @@
 export type HostChannel = object;
 
 export interface BridgeCommands {
-  "get_token": { args: { service: string }; answer: string };
-  "set_token": { args: { service: string; token: string }; answer: null };
-  "delete_token": { args: { service: string }; answer: null };
+  "get_token": { args: { service: string; account?: string }; answer: string };
+  "set_token": { args: { service: string; token: string; account?: string }; answer: null };
+  "delete_token": { args: { service: string; account?: string }; answer: null };
+  "list_accounts": { args: { service: string }; answer: { account: string }[] };
   "http.fetch": { args: { id: number | string; method: string; url: string; headers?: [string, string][]; body?: string | null; bodyBase64?: string; maxRedirections?: number; connectTimeout?: number; proxy?: never; danger?: { acceptInvalidCerts?: boolean; acceptInvalidHostnames?: boolean } }; answer: { status: number; statusText: string; url: string; headers: [string, string][]; body: string; bodyEncoding: "utf8" | "base64" } };
   "http.probe": { args: { id?: number | string; url: string; headers?: [string, string][]; timeoutMs?: number; assert?: { kind: "contains"; text: string } | { kind: "json-field"; path: string; equals: string | number | boolean | null } }; answer: { status: number; ok: boolean; latencyMs: number; tls?: { notValidAfter: string; issuer: string; daysLeft: number }; tlsError?: "expired" | "unknown-issuer" | "name-mismatch" | "invalid"; assertion?: "match" | "no-match" | "not-json" | "too-large" } };
   "http.cancel": { args: { id: number | string }; answer: null };
