@@ -1,22 +1,21 @@
 import { useEffect, useRef } from "react";
 import { useAppStore } from "../core/appStore";
-import { useWatchedRuns } from "../providers/github/runs";
-import { useKoyebServices, useRenderServices, useVercelDeployments } from "../providers/queries";
 import { sendCandidate } from "./desktopNotifier";
 import { useDesktopSettings } from "./desktopSettings";
-import { freshFeedNotices, newFeedMemory } from "./feedNotices";
+import { WATCHED, freshFeedNotices, newFeedMemory } from "./feedNotices";
 
 function WatchFeed() {
-  const deployments = useVercelDeployments().data;
-  const renderServices = useRenderServices().data;
-  const koyebServices = useKoyebServices().data;
-  const githubRuns = useWatchedRuns();
+  // The table never changes, so neither does the order of these hooks.
+  const lists = WATCHED.map(({ notices }) => notices.useItems());
   const memory = useRef(newFeedMemory());
-  useEffect(() => {
-    for (const notice of freshFeedNotices(memory.current, { deployments, renderServices, koyebServices, githubRuns })) {
-      sendCandidate(useAppStore, notice);
-    }
-  }, [deployments, renderServices, koyebServices, githubRuns]);
+  useEffect(
+    () => {
+      const watched = Object.fromEntries(WATCHED.map(({ rule }, i) => [rule.input, lists[i]]));
+      for (const notice of freshFeedNotices(memory.current, watched)) sendCandidate(useAppStore, notice);
+    },
+    // One dependency per list, each compared by itself.
+    lists,
+  );
   return null;
 }
 

@@ -1,14 +1,7 @@
 import { useMemo } from "react";
 import { dateFormatter } from "../core/timeTexts";
 import type { ProviderEvent } from "../providers/events";
-import type { FeedGithubRun } from "../providers/github/events";
-import { useWatchedRuns } from "../providers/github/runs";
-import type { FeedKoyebService } from "../providers/koyeb/events";
-import { useKoyebServices, useRenderServices, useRenderServicesDeploys, useResendEmails, useVercelDeployments } from "../providers/queries";
-import { withLatestDeploys, type FeedRenderService } from "../providers/render/events";
-import type { FeedEmail } from "../providers/resend/events";
 import { PROVIDER_TABLE } from "../providers/table";
-import type { FeedDeployment } from "../providers/vercel/events";
 
 /**
  * The provider event feed: a short, uniform list of noteworthy events derived afresh from the
@@ -30,17 +23,13 @@ export interface EventFeed {
   stats: EventStats;
 }
 
-/** The listings the providers' rules read, each by the member its rule names. */
-export interface FeedInputs {
-  deployments: readonly FeedDeployment[];
-  renderServices: readonly FeedRenderService[];
-  emails: readonly FeedEmail[];
-  koyebServices: readonly FeedKoyebService[];
-  /** The newest runs of the watched repositories (see `useWatchedRuns`). */
-  githubRuns?: readonly FeedGithubRun[];
-}
+/** The listings the providers' rules read, each by the member its rule names (`FeedRule.input`). */
+export type FeedInputs = Readonly<Partial<Record<string, readonly object[]>>>;
 
 export const FEED_LIMIT = 50;
+
+/** The rules of the providers in the feed, in table order. */
+export const FEED_RULES = PROVIDER_TABLE.flatMap(({ feed }) => (feed === undefined ? [] : [feed]));
 
 function collect<T>(items: readonly T[], toEvent: (item: T) => ProviderEvent | null): ProviderEvent[] {
   const events: ProviderEvent[] = [];
@@ -65,8 +54,7 @@ export function countBySeverity(events: readonly ProviderEvent[]): EventStats {
 
 export function deriveEventFeed(inputs: FeedInputs): EventFeed {
   // A rule reads its own provider's listing: the member it names holds items of its type.
-  const lists = inputs as unknown as Record<string, readonly never[] | undefined>;
-  const derived = PROVIDER_TABLE.flatMap(({ feed }) => (feed === undefined ? [] : collect(lists[feed.input] ?? [], feed.eventOf)));
+  const derived = FEED_RULES.flatMap((rule) => collect(inputs[rule.input] ?? [], rule.eventOf));
   // Array.prototype.sort is stable, so equal times keep the derivation order.
   const times = new Map(derived.map((event) => [event, sortTime(event.timestamp)]));
   const events = derived
@@ -87,19 +75,13 @@ export function eventTimeOfDay(timestamp: string): string {
   return timeOfDay(new Date(timestamp));
 }
 
-/** An absent list (no token, still loading) reads as empty; one constant keeps the memo stable. */
-const NO_ITEMS: never[] = [];
-
 /** The feed of the current query data, derived again only when one of its lists changes. */
 export function useProviderEventFeed(): EventFeed {
-  const deployments = useVercelDeployments().data ?? NO_ITEMS;
-  const services = useRenderServices().data ?? NO_ITEMS;
-  const renderDeploys = useRenderServicesDeploys(services.map((service) => service.id)).deploys;
-  const emails = useResendEmails().data ?? NO_ITEMS;
-  const koyebServices = useKoyebServices().data ?? NO_ITEMS;
-  const githubRuns = useWatchedRuns() ?? NO_ITEMS;
+  // The table never changes, so every render calls the same hooks in the same order.
+  const lists = FEED_RULES.map((rule) => rule.useItems());
   return useMemo(
-    () => deriveEventFeed({ deployments, renderServices: withLatestDeploys(services, renderDeploys), emails, koyebServices, githubRuns }),
-    [deployments, services, renderDeploys, emails, koyebServices, githubRuns],
+    () => deriveEventFeed(Object.fromEntries(FEED_RULES.map((rule, i) => [rule.input, lists[i]]))),
+    // One dependency per list, each compared by itself.
+    lists,
   );
 }

@@ -1,5 +1,6 @@
-import { deriveEventFeed, type FeedInputs, type ProviderEvent } from "./eventFeed";
 import type { ProviderId } from "../core/providers";
+import type { FeedNotices, FeedSource } from "../providers/events";
+import { PROVIDER_TABLE } from "../providers/table";
 import { consoleTarget, type NotifyCandidate } from "./desktopNotify";
 
 /**
@@ -7,48 +8,37 @@ import { consoleTarget, type NotifyCandidate } from "./desktopNotify";
  * first read: what was already there at start is old news and stays off the desktop.
  */
 
-type WatchedList = "deployments" | "renderServices" | "koyebServices" | "githubRuns";
+interface Watched {
+  provider: ProviderId;
+  rule: FeedSource<object>;
+  notices: FeedNotices<object>;
+}
 
-const WATCHED: readonly { list: WatchedList; provider: ProviderId }[] = [
-  { list: "deployments", provider: "vercel" },
-  { list: "renderServices", provider: "render" },
-  { list: "koyebServices", provider: "koyeb" },
-  { list: "githubRuns", provider: "github" },
-];
+/** The listings the desktop watches: the feed rules that ask for notices, in table order. */
+export const WATCHED: readonly Watched[] = PROVIDER_TABLE.flatMap(({ id, feed }) =>
+  feed?.notices ? [{ provider: id, rule: feed, notices: feed.notices }] : [],
+);
 
-const NO_INPUTS: FeedInputs = { deployments: [], renderServices: [], emails: [], koyebServices: [] };
-
-/** The lists as read so far; undefined while a list has not loaded (or has no token). */
-export type WatchedLists = Partial<Pick<FeedInputs, WatchedList>>;
+/** The lists as read so far, by the member their rule names; undefined while a list has not loaded (or has no token). */
+export type WatchedLists = Readonly<Partial<Record<string, readonly object[]>>>;
 
 export interface FeedMemory {
   /** Ids of events already seen, by list. */
-  seen: Map<WatchedList, Set<string>>;
+  seen: Map<string, Set<string>>;
 }
 
 export const newFeedMemory = (): FeedMemory => ({ seen: new Map() });
 
-function itemEvent(list: WatchedList, item: object): ProviderEvent | undefined {
-  return deriveEventFeed({ ...NO_INPUTS, [list]: [item] }).events[0];
-}
-
-/** The item a console opens on: a deployment, a service, a Koyeb service's app, or a run's repository. */
-function itemIdOf(item: { uid: string } | { id: string; app_id?: string } | { repo: string }): string {
-  if ("uid" in item) return item.uid;
-  if ("repo" in item) return item.repo;
-  return "app_id" in item && item.app_id ? item.app_id : item.id;
-}
-
 /** The notices of events new since the last call; a list read for the first time only fills the memory. */
 export function freshFeedNotices(memory: FeedMemory, lists: WatchedLists): NotifyCandidate[] {
   const notices: NotifyCandidate[] = [];
-  for (const { list, provider } of WATCHED) {
-    const items = lists[list];
+  for (const { provider, rule, notices: watch } of WATCHED) {
+    const items = lists[rule.input];
     if (items === undefined) continue;
-    const known = memory.seen.get(list);
+    const known = memory.seen.get(rule.input);
     const seen = new Set<string>();
     for (const item of items) {
-      const event = itemEvent(list, item);
+      const event = rule.eventOf(item);
       if (!event) continue;
       seen.add(event.id);
       if (!known || known.has(event.id) || event.severity === "info") continue;
@@ -56,11 +46,11 @@ export function freshFeedNotices(memory: FeedMemory, lists: WatchedLists): Notif
         severity: event.severity,
         title: event.title,
         body: event.description,
-        target: consoleTarget(provider, itemIdOf(item)),
+        target: consoleTarget(provider, watch.itemId(item)),
       });
     }
     // Only what the list shows now: a service that recovers and fails again is news again.
-    memory.seen.set(list, seen);
+    memory.seen.set(rule.input, seen);
   }
   return notices;
 }

@@ -1,7 +1,7 @@
 import type { ProviderId } from "../core/providers";
 import type { ClientRequest } from "./clientSupport";
 import type { DashboardCard } from "./dashboard";
-import type { FeedRule } from "./events";
+import type { FeedSource } from "./events";
 import type { CommandItem, PaletteResource } from "./palette";
 import type { TaggedToken } from "./queries/shared";
 import type { HttpResponse } from "./rateLimitedFetch";
@@ -35,7 +35,7 @@ export interface ProviderDescriptor {
   tokenHint: string;
   settings: TokenSettings;
   /** The rule turning the provider's dashboard listing into feed events; none: it is not in the feed. */
-  feed?: FeedRule<never>;
+  feed?: FeedSource<object>;
   /** The listing the dashboard's card of the provider reads; none: it has no card. */
   dashboardListing?: (tagged: TaggedToken) => PrefetchedListing;
   /** Its card on the dashboard, with what it adds to the banner, the traffic bars and the totals. */

@@ -27,3 +27,19 @@ export interface FeedRule<T> {
   input: string;
   eventOf(item: T): ProviderEvent | null;
 }
+
+/** The desktop's watch on a listing: read with its own hook (no more requests than the news needs). */
+export interface FeedNotices<T> {
+  useItems(): readonly T[] | undefined;
+  /** The item the provider's console opens on for the item's news. */
+  itemId(item: T): string;
+}
+
+/** A rule with the hook reading its listing from the cache and, if it tells the desktop, its watch. */
+export interface FeedSource<T> extends FeedRule<T> {
+  /** The listing as read now; undefined while it has not loaded (or there is no token). */
+  useItems(): readonly T[] | undefined;
+  notices?: FeedNotices<T>;
+}
+
+export const feedSource = <T>(rule: FeedRule<T>, hooks: Pick<FeedSource<T>, "useItems" | "notices">): FeedSource<T> => ({ ...rule, ...hooks });

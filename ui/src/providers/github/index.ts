@@ -1,8 +1,10 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { feedSource } from "../events";
 import { useGithubResources } from "./palette";
 import type { HttpResponse } from "../rateLimitedFetch";
 import { GithubClient } from "./client";
 import { githubFeed } from "./events";
+import { useWatchedRuns } from "./runs";
 
 const CLASSIC_PREFIX = "ghp_";
 const FINE_GRAINED_PREFIX = "github_pat_";
@@ -38,6 +40,6 @@ export const github: ProviderDescriptor = {
     testRequest: GithubClient.testRequest,
     onTestSuccess: rememberLogin,
   },
-  feed: githubFeed,
+  feed: feedSource(githubFeed, { useItems: useWatchedRuns, notices: { useItems: useWatchedRuns, itemId: (run) => run.repo } }),
   useResources: useGithubResources,
 };

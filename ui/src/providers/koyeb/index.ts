@@ -1,12 +1,16 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { feedSource } from "../events";
 import { useKoyebCommandItems, useKoyebResources } from "./palette";
 import { koyebDashboard } from "./card";
 import { KoyebClient } from "./client";
 import { koyebFeed } from "./events";
+import { useKoyebServices } from "./queries";
 import { koyebQueries } from "./queries";
 
 const PREFIX = "koyeb_";
 const API_PAGE = "https://app.koyeb.com/user/settings/api";
+
+const useServices = () => useKoyebServices().data;
 
 export const koyeb: ProviderDescriptor = {
   id: "koyeb",
@@ -23,7 +27,7 @@ export const koyeb: ProviderDescriptor = {
     ],
     testRequest: KoyebClient.testRequest,
   },
-  feed: koyebFeed,
+  feed: feedSource(koyebFeed, { useItems: useServices, notices: { useItems: useServices, itemId: (service) => service.app_id || service.id } }),
   dashboardListing: (tagged) => koyebQueries.services(tagged),
   dashboard: koyebDashboard,
   useCommandItems: useKoyebCommandItems,

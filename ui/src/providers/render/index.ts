@@ -1,12 +1,21 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { feedSource } from "../events";
 import { useRenderCommandItems, useRenderResources } from "./palette";
 import { renderDashboard } from "./card";
 import { RenderClient } from "./client";
-import { renderFeed } from "./events";
-import { renderQueries } from "./queries";
+import { useMemo } from "react";
+import { renderFeed, withLatestDeploys } from "./events";
+import { renderQueries, useRenderServices, useRenderServicesDeploys } from "./queries";
 
 const PREFIX = "rnd_";
 const API_KEYS_PAGE = "https://dashboard.render.com/u/settings#api-keys";
+
+/** The services with their newest deploys, which the feed reads; undefined until the services load. */
+function useServicesWithDeploys() {
+  const services = useRenderServices().data;
+  const deploys = useRenderServicesDeploys((services ?? []).map((service) => service.id)).deploys;
+  return useMemo(() => services && withLatestDeploys(services, deploys), [services, deploys]);
+}
 
 export const render: ProviderDescriptor = {
   id: "render",
@@ -23,7 +32,7 @@ export const render: ProviderDescriptor = {
     ],
     testRequest: RenderClient.testRequest,
   },
-  feed: renderFeed,
+  feed: feedSource(renderFeed, { useItems: useServicesWithDeploys, notices: { useItems: () => useRenderServices().data, itemId: (service) => service.id } }),
   dashboardListing: (tagged) => renderQueries.services(tagged),
   dashboard: renderDashboard,
   useCommandItems: useRenderCommandItems,

@@ -1,8 +1,10 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { feedSource } from "../events";
 import { useResendCommandItems, useResendResources } from "./palette";
 import { resendDashboard } from "./card";
 import { ResendClient } from "./client";
 import { resendFeed } from "./events";
+import { useResendEmails } from "./queries";
 import { resendQueries } from "./queries";
 
 const PREFIX = "re_";
@@ -23,7 +25,7 @@ export const resend: ProviderDescriptor = {
     ],
     testRequest: ResendClient.testRequest,
   },
-  feed: resendFeed,
+  feed: feedSource(resendFeed, { useItems: () => useResendEmails().data }),
   dashboardListing: (tagged) => resendQueries.emails(tagged),
   dashboard: resendDashboard,
   useCommandItems: useResendCommandItems,

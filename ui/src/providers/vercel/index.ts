@@ -1,9 +1,12 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { feedSource } from "../events";
 import { useVercelCommandItems, useVercelResources } from "./palette";
 import { vercelDashboard } from "./card";
 import { VercelClient } from "./client";
 import { vercelFeed } from "./events";
-import { vercelQueries } from "./queries";
+import { useVercelDeployments, vercelQueries } from "./queries";
+
+const useDeployments = () => useVercelDeployments().data;
 
 const PREFIX = "vcp_";
 const TOKENS_PAGE = "https://vercel.com/account/tokens";
@@ -24,7 +27,7 @@ export const vercel: ProviderDescriptor = {
     ],
     testRequest: VercelClient.testRequest,
   },
-  feed: vercelFeed,
+  feed: feedSource(vercelFeed, { useItems: useDeployments, notices: { useItems: useDeployments, itemId: (deployment) => deployment.uid } }),
   dashboardListing: (tagged) => vercelQueries.deployments(tagged),
   dashboard: vercelDashboard,
   useCommandItems: useVercelCommandItems,
