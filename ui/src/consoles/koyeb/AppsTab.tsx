@@ -7,7 +7,7 @@ import { canPauseKoyebService, canResumeKoyebService, type KoyebApp, type KoyebS
 import { koyebQueries, useKoyebApps, useKoyebPause, useKoyebRedeploy, useKoyebResume, useKoyebService, useKoyebServices, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import { ActionButton, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, withCount } from "../shared";
-import { KOYEB_ORANGE, koyebFigures, plural, servicesOf, serviceTypeText, shownRegions } from "./koyeb";
+import { koyebFigures, plural, servicesOf, serviceTypeText, shownRegions } from "./koyeb";
 import { ServiceDetail } from "./ServiceDetail";
 import { StatusPill } from "./StatusPill";
 
@@ -109,7 +109,7 @@ interface AppCardProps {
 
 function AppCard({ app, services, index, expanded, onToggle, selected, onSelect }: AppCardProps) {
   const { healthy, degraded } = koyebFigures(services);
-  const edge = degraded > 0 ? KOYEB_ORANGE : "#4ae176";
+  const edge = degraded > 0 ? "var(--koyeb)" : "var(--ok)";
   return (
     <motion.section
       className="console-card koyeb-app"

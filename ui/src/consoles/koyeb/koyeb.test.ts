@@ -33,7 +33,7 @@ describe("status looks", () => {
   });
 
   it("keeps a deployment's own word when its state has no look", () => {
-    expect(deploymentTagLook({ state: "CANCELED", status: "CANCELING" })).toMatchObject({ label: "CANCELING", color: "#909097" });
+    expect(deploymentTagLook({ state: "CANCELED", status: "CANCELING" })).toMatchObject({ label: "CANCELING", color: "var(--text-faint)" });
     expect(deploymentTagLook({ state: "ERROR", status: "ERRORING" }).label).toBe("ERROR");
   });
 });

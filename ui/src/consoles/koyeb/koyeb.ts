@@ -1,9 +1,6 @@
 import { buildDuration } from "../../core/timeTexts";
 import type { KoyebApp, KoyebDeployment, KoyebService, KoyebState } from "../../providers/koyeb/client";
 
-/** The console's accent, on its tiles, edges and the selected row. */
-export const KOYEB_ORANGE = "#FF5C35";
-
 export interface StatusLook {
   label: string;
   color: string;
@@ -13,13 +10,13 @@ export interface StatusLook {
 }
 
 const LOOKS: Partial<Record<KoyebState, StatusLook>> = {
-  HEALTHY: { label: "HEALTHY", color: "#4ae176", background: "rgba(74,225,118,0.1)", border: "rgba(74,225,118,0.2)", pulses: false },
-  DEGRADED: { label: "DEGRADED", color: "#facc15", background: "rgba(250,204,21,0.1)", border: "rgba(250,204,21,0.2)", pulses: true },
-  UNHEALTHY: { label: "UNHEALTHY", color: "#ffb4ab", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)", pulses: true },
-  ERROR: { label: "ERROR", color: "#ffb4ab", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)", pulses: false },
-  STOPPED: { label: "STOPPED", color: "#909097", background: "rgba(47,53,60,0.4)", border: "#45464d", pulses: false },
-  PROVISIONING: { label: "PROVISIONING", color: "#bdc2ff", background: "rgba(189,194,255,0.1)", border: "rgba(189,194,255,0.2)", pulses: true },
-  PENDING: { label: "PENDING", color: "#bdc2ff", background: "rgba(189,194,255,0.08)", border: "rgba(189,194,255,0.15)", pulses: false },
+  HEALTHY: { label: "HEALTHY", color: "var(--ok)", background: "rgba(74,225,118,0.1)", border: "rgba(74,225,118,0.2)", pulses: false },
+  DEGRADED: { label: "DEGRADED", color: "var(--caution)", background: "rgba(250,204,21,0.1)", border: "rgba(250,204,21,0.2)", pulses: true },
+  UNHEALTHY: { label: "UNHEALTHY", color: "var(--error)", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)", pulses: true },
+  ERROR: { label: "ERROR", color: "var(--error)", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)", pulses: false },
+  STOPPED: { label: "STOPPED", color: "var(--text-faint)", background: "rgba(47,53,60,0.4)", border: "var(--text-dim)", pulses: false },
+  PROVISIONING: { label: "PROVISIONING", color: "var(--info)", background: "rgba(189,194,255,0.1)", border: "rgba(189,194,255,0.2)", pulses: true },
+  PENDING: { label: "PENDING", color: "var(--info)", background: "rgba(189,194,255,0.08)", border: "rgba(189,194,255,0.15)", pulses: false },
 };
 
 const STOPPED_LOOK = LOOKS.STOPPED!;

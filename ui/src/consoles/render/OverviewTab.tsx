@@ -68,10 +68,10 @@ export function OverviewTab({ services, owner, deploys, failed }: OverviewProps)
       </section>
 
       <div className="console-figures">
-        <StatCard label="Total Services" icon={Server} value={show(counts.total)} color="#dde3eb" />
-        <StatCard label="Active" icon={Activity} value={show(counts.active)} color="#4ae176" />
-        <StatCard label="Suspended" icon={CirclePause} value={show(counts.suspended)} color="#f59e0b" />
-        <StatCard label="Failed" icon={CircleAlert} value={show(counts.failed)} color="#ffb4ab" />
+        <StatCard label="Total Services" icon={Server} value={show(counts.total)} color="var(--text)" />
+        <StatCard label="Active" icon={Activity} value={show(counts.active)} color="var(--ok)" />
+        <StatCard label="Suspended" icon={CirclePause} value={show(counts.suspended)} color="var(--warn)" />
+        <StatCard label="Failed" icon={CircleAlert} value={show(counts.failed)} color="var(--error)" />
       </div>
 
       <div className="console-split">

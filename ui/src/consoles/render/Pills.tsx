@@ -3,6 +3,7 @@ import type { RenderDeploy } from "../../providers/render/client";
 import { DEPLOY_COLORS, deployTone } from "./deploys";
 import type { RenderServiceState } from "../../providers/render/serviceState";
 import { STATE_PILLS } from "./services";
+import { tint } from "../../core/tint";
 
 export function StatePill({ state }: { state: RenderServiceState }) {
   const pill = STATE_PILLS[state];
@@ -19,7 +20,7 @@ export function DeployPill({ deploy, text, withIcon = false }: { deploy: RenderD
   const Icon = tone === "failed" ? CircleX : tone === "building" ? Clock : CircleCheck;
   const color = DEPLOY_COLORS[tone];
   return (
-    <span className="render-pill render-pill--deploy" data-tone={tone} style={{ color, borderColor: `${color}33`, background: `${color}1a` }}>
+    <span className="render-pill render-pill--deploy" data-tone={tone} style={{ color, borderColor: tint(color, 20), background: tint(color, 10) }}>
       {withIcon && <Icon size={11} aria-hidden="true" />}
       {text ?? (deploy.status ?? "").toUpperCase()}
     </span>

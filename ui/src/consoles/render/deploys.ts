@@ -2,7 +2,7 @@ import type { RenderDeploy, RenderDeployState, RenderService } from "../../provi
 
 export type DeployTone = "failed" | "building" | "ok";
 
-export const DEPLOY_COLORS: Record<DeployTone, string> = { failed: "#ffb4ab", building: "#f59e0b", ok: "#4ae176" };
+export const DEPLOY_COLORS: Record<DeployTone, string> = { failed: "var(--error)", building: "var(--warn)", ok: "var(--ok)" };
 
 export function deployTone(deploy: Pick<RenderDeploy, "state">): DeployTone {
   if (deploy.state === "deploy_failed" || deploy.state === "canceled") return "failed";

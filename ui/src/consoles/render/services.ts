@@ -7,13 +7,13 @@ export interface Tint {
 }
 
 const TYPES: Record<string, { label: string; tile: Tint }> = {
-  web_service: { label: "Web Service", tile: { background: "rgba(74,225,118,0.1)", color: "#4ae176" } },
-  static_site: { label: "Static Site", tile: { background: "rgba(189,194,255,0.1)", color: "#bdc2ff" } },
-  cron_job: { label: "Cron Job", tile: { background: "rgba(245,158,11,0.1)", color: "#f59e0b" } },
-  background_worker: { label: "Background Worker", tile: { background: "rgba(255,180,171,0.1)", color: "#ffb4ab" } },
-  private_service: { label: "Private Service", tile: { background: "rgba(189,194,255,0.08)", color: "#bdc2ff" } },
+  web_service: { label: "Web Service", tile: { background: "rgba(74,225,118,0.1)", color: "var(--ok)" } },
+  static_site: { label: "Static Site", tile: { background: "rgba(189,194,255,0.1)", color: "var(--info)" } },
+  cron_job: { label: "Cron Job", tile: { background: "rgba(245,158,11,0.1)", color: "var(--warn)" } },
+  background_worker: { label: "Background Worker", tile: { background: "rgba(255,180,171,0.1)", color: "var(--error)" } },
+  private_service: { label: "Private Service", tile: { background: "rgba(189,194,255,0.08)", color: "var(--info)" } },
 };
-const OTHER_TILE: Tint = { background: "rgba(47,53,60,0.4)", color: "#909097" };
+const OTHER_TILE: Tint = { background: "rgba(47,53,60,0.4)", color: "var(--text-faint)" };
 
 export const typeLabel = (type: string): string => (Object.hasOwn(TYPES, type) ? TYPES[type].label : type);
 export const typeTile = (type: string): Tint => (Object.hasOwn(TYPES, type) ? TYPES[type].tile : OTHER_TILE);
@@ -22,9 +22,9 @@ const PLANS: Record<string, string> = { free: "Free", pro: "Pro", pro_plus: "Pro
 export const planLabel = (plan: string): string => (Object.hasOwn(PLANS, plan) ? PLANS[plan] : plan);
 
 export const STATE_PILLS: Record<RenderServiceState, { text: string; color: string; background: string; border: string }> = {
-  live: { text: "Live", color: "#4ae176", background: "rgba(74,225,118,0.1)", border: "rgba(74,225,118,0.2)" },
-  suspended: { text: "Suspended", color: "#f59e0b", background: "rgba(245,158,11,0.1)", border: "rgba(245,158,11,0.2)" },
-  failed: { text: "Failed", color: "#ffb4ab", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)" },
+  live: { text: "Live", color: "var(--ok)", background: "rgba(74,225,118,0.1)", border: "rgba(74,225,118,0.2)" },
+  suspended: { text: "Suspended", color: "var(--warn)", background: "rgba(245,158,11,0.1)", border: "rgba(245,158,11,0.2)" },
+  failed: { text: "Failed", color: "var(--error)", background: "rgba(255,180,171,0.1)", border: "rgba(255,180,171,0.2)" },
 };
 
 /** The account card's badge: failures first, else how many run. */

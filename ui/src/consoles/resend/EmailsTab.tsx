@@ -1,5 +1,6 @@
 import { ChevronRight, Filter, Mail, X } from "lucide-react";
 import { memo, useCallback, useMemo, useState } from "react";
+import { tint } from "../../core/tint";
 import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resend/client";
@@ -68,7 +69,7 @@ const EmailRow = memo(function EmailRow({ email, age, open, onToggle }: EmailRow
         onClick={() => onToggle(email.id)}
       >
         <span className="resend-recipient">
-          <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: `${look.color}33` }}>
+          <span className="resend-avatar" style={{ color: look.color, background: look.avatar, borderColor: tint(look.color, 20) }}>
             {avatarInitials(email.to)}
           </span>
           <button type="button" className="resend-row__open truncate" aria-expanded={open}>

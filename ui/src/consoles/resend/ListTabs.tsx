@@ -33,7 +33,7 @@ export function DomainsTab({ search }: { search: string }) {
           return (
             <div key={d.id} className="console-table__row resend-domains__cols" data-domain={d.name}>
               <span className="resend-named">
-                <span className="resend-tile" style={{ color: verified ? "#4ae176" : "#f59e0b" }}>
+                <span className="resend-tile" style={{ color: verified ? "var(--ok)" : "var(--warn)" }}>
                   {verified ? <Check size={14} aria-hidden="true" /> : <Clock size={14} aria-hidden="true" />}
                 </span>
                 <span className="truncate">

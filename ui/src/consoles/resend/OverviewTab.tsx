@@ -11,14 +11,14 @@ import { activityBuckets, counted, domainStatusLook, localDate, todayFigures } f
 const MARKS = ["6h", "5h", "4h", "3h", "2h", "1h", "now"];
 
 /** A figure of mail that went wrong draws its icon red once there is any. */
-const alarm = (count: number) => (count > 0 ? "#ffb4ab" : "#909097");
+const alarm = (count: number) => (count > 0 ? "var(--error)" : "var(--text-faint)");
 
 function Figure({ label, icon: Icon, value, iconColor }: { label: string; icon: LucideIcon; value: string; iconColor?: string }) {
   return (
     <div className="console-card resend-figure">
       <div className="console-figure__head">
         <span>{label}</span>
-        <Icon size={14} color={iconColor} aria-hidden="true" />
+        <Icon size={14} style={{ color: iconColor }} aria-hidden="true" />
       </div>
       <p className="resend-figure__value">{value}</p>
     </div>
@@ -115,7 +115,7 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
                 key={m}
                 className="resend-bars__bar"
                 data-bucket={m}
-                style={{ height: `${Math.max(8, height)}%`, background: m === 6 ? "#818cf8" : `rgba(129,140,248,${0.1 + (m / 6) * 0.3})` }}
+                style={{ height: `${Math.max(8, height)}%`, background: m === 6 ? "var(--accent)" : `rgba(129,140,248,${0.1 + (m / 6) * 0.3})` }}
               />
             ))}
           </div>

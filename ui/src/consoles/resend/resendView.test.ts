@@ -78,24 +78,24 @@ describe("e-mail rows", () => {
   });
 
   it("shows an unknown event as its own text in grey without an icon", () => {
-    expect(eventLook("opened_twice")).toEqual({ label: "opened_twice", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null });
+    expect(eventLook("opened_twice")).toEqual({ label: "opened_twice", color: "var(--text-faint)", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null });
     expect(eventLook("bounced").label).toBe("Bounced");
   });
 
   // Every last event the provider documents has a chip to filter by and a look of its own.
   it.each([
-    ["bounced", "Bounced", "#ffb4ab"],
-    ["canceled", "Canceled", "#909097"],
-    ["clicked", "Clicked", "#4ae176"],
-    ["complained", "Complained", "#f59e0b"],
-    ["delivered", "Delivered", "#4ae176"],
-    ["delivery_delayed", "Delivery delayed", "#f59e0b"],
-    ["failed", "Failed", "#ffb4ab"],
-    ["opened", "Opened", "#bdc2ff"],
-    ["queued", "Queued", "#909097"],
-    ["scheduled", "Scheduled", "#818cf8"],
-    ["sent", "Sent", "#bdc2ff"],
-    ["suppressed", "Suppressed", "#ffb4ab"],
+    ["bounced", "Bounced", "var(--error)"],
+    ["canceled", "Canceled", "var(--text-faint)"],
+    ["clicked", "Clicked", "var(--ok)"],
+    ["complained", "Complained", "var(--warn)"],
+    ["delivered", "Delivered", "var(--ok)"],
+    ["delivery_delayed", "Delivery delayed", "var(--warn)"],
+    ["failed", "Failed", "var(--error)"],
+    ["opened", "Opened", "var(--info)"],
+    ["queued", "Queued", "var(--text-faint)"],
+    ["scheduled", "Scheduled", "var(--accent)"],
+    ["sent", "Sent", "var(--info)"],
+    ["suppressed", "Suppressed", "var(--error)"],
   ] as const)("%s has the chip %s in %s", (event, label, color) => {
     expect(EVENT_FILTERS).toContain(event);
     expect(filterLabel(event)).toBe(label);

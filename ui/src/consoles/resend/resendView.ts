@@ -13,33 +13,33 @@ export interface EventLook {
 }
 
 const EVENTS: Record<string, EventLook> = {
-  delivered: { label: "Delivered", color: "#4ae176", chip: "rgba(74,225,118,0.1)", avatar: "rgba(74,225,118,0.15)", icon: "check" },
-  sent: { label: "Sent", color: "#bdc2ff", chip: "rgba(189,194,255,0.1)", avatar: "rgba(189,194,255,0.1)", icon: "plane" },
-  bounced: { label: "Bounced", color: "#ffb4ab", chip: "rgba(255,180,171,0.1)", avatar: "rgba(255,180,171,0.15)", icon: "cross" },
-  complained: { label: "Complained", color: "#f59e0b", chip: "rgba(245,158,11,0.1)", avatar: "rgba(245,158,11,0.15)", icon: "warning" },
-  opened: { label: "Opened", color: "#bdc2ff", chip: "rgba(189,194,255,0.08)", avatar: "rgba(189,194,255,0.15)", icon: "eye" },
-  clicked: { label: "Clicked", color: "#4ae176", chip: "rgba(74,225,118,0.08)", avatar: "rgba(74,225,118,0.1)", icon: "pointer" },
-  failed: { label: "Failed", color: "#ffb4ab", chip: "rgba(255,180,171,0.1)", avatar: "rgba(255,180,171,0.15)", icon: "cross" },
-  suppressed: { label: "Suppressed", color: "#ffb4ab", chip: "rgba(255,180,171,0.08)", avatar: "rgba(255,180,171,0.1)", icon: "ban" },
-  delivery_delayed: { label: "Delivery delayed", color: "#f59e0b", chip: "rgba(245,158,11,0.08)", avatar: "rgba(245,158,11,0.1)", icon: "clock" },
-  queued: { label: "Queued", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: "clock" },
-  scheduled: { label: "Scheduled", color: "#818cf8", chip: "rgba(129,140,248,0.1)", avatar: "rgba(129,140,248,0.15)", icon: "calendar" },
-  canceled: { label: "Canceled", color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: "ban" },
+  delivered: { label: "Delivered", color: "var(--ok)", chip: "rgba(74,225,118,0.1)", avatar: "rgba(74,225,118,0.15)", icon: "check" },
+  sent: { label: "Sent", color: "var(--info)", chip: "rgba(189,194,255,0.1)", avatar: "rgba(189,194,255,0.1)", icon: "plane" },
+  bounced: { label: "Bounced", color: "var(--error)", chip: "rgba(255,180,171,0.1)", avatar: "rgba(255,180,171,0.15)", icon: "cross" },
+  complained: { label: "Complained", color: "var(--warn)", chip: "rgba(245,158,11,0.1)", avatar: "rgba(245,158,11,0.15)", icon: "warning" },
+  opened: { label: "Opened", color: "var(--info)", chip: "rgba(189,194,255,0.08)", avatar: "rgba(189,194,255,0.15)", icon: "eye" },
+  clicked: { label: "Clicked", color: "var(--ok)", chip: "rgba(74,225,118,0.08)", avatar: "rgba(74,225,118,0.1)", icon: "pointer" },
+  failed: { label: "Failed", color: "var(--error)", chip: "rgba(255,180,171,0.1)", avatar: "rgba(255,180,171,0.15)", icon: "cross" },
+  suppressed: { label: "Suppressed", color: "var(--error)", chip: "rgba(255,180,171,0.08)", avatar: "rgba(255,180,171,0.1)", icon: "ban" },
+  delivery_delayed: { label: "Delivery delayed", color: "var(--warn)", chip: "rgba(245,158,11,0.08)", avatar: "rgba(245,158,11,0.1)", icon: "clock" },
+  queued: { label: "Queued", color: "var(--text-faint)", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: "clock" },
+  scheduled: { label: "Scheduled", color: "var(--accent)", chip: "rgba(129,140,248,0.1)", avatar: "rgba(129,140,248,0.15)", icon: "calendar" },
+  canceled: { label: "Canceled", color: "var(--text-faint)", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: "ban" },
 };
 
 /** How an e-mail's last event is drawn; an event the table does not know is shown as its own text in grey. */
 export function eventLook(event: string): EventLook {
   if (Object.hasOwn(EVENTS, event)) return EVENTS[event];
-  return { label: event, color: "#909097", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null };
+  return { label: event, color: "var(--text-faint)", chip: "rgba(47,53,60,0.5)", avatar: "rgba(47,53,60,0.5)", icon: null };
 }
 
 const DOMAIN_STATUS: Record<string, { color: string; background: string }> = {
-  verified: { color: "#4ae176", background: "rgba(74,225,118,0.1)" },
-  pending: { color: "#f59e0b", background: "rgba(245,158,11,0.1)" },
+  verified: { color: "var(--ok)", background: "rgba(74,225,118,0.1)" },
+  pending: { color: "var(--warn)", background: "rgba(245,158,11,0.1)" },
 };
 
 export const domainStatusLook = (status: string) =>
-  Object.hasOwn(DOMAIN_STATUS, status) ? DOMAIN_STATUS[status] : { color: "#45464d", background: "rgba(47,53,60,0.4)" };
+  Object.hasOwn(DOMAIN_STATUS, status) ? DOMAIN_STATUS[status] : { color: "var(--text-dim)", background: "rgba(47,53,60,0.4)" };
 
 export const domainStatusText = (status: string): string => (status === "not_started" ? "Not Started" : status);
 

@@ -1,6 +1,7 @@
 import { ChevronDown, Eye, EyeOff, Key, Lock, Plus, Trash2, type LucideIcon } from "lucide-react";
 import { useState } from "react";
 import { toggled } from "../../core/sets";
+import { tint } from "../../core/tint";
 import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
 import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercel/client";
 import { ActionButton, failedWithoutData, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
@@ -132,7 +133,7 @@ function EnvRow({ variable, projectId, revealed, onToggle }: { variable: VercelE
         {variable.target.map((target) => {
           const chip = targetChip(target);
           return (
-            <span key={target} className="console-tag" style={{ color: chip.color, background: `${chip.color}1a` }}>
+            <span key={target} className="console-tag" style={{ color: chip.color, background: tint(chip.color, 10) }}>
               {chip.label}
             </span>
           );

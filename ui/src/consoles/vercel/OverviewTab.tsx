@@ -76,7 +76,7 @@ function RecentDeployment({ deployment: d, now }: { deployment: VercelDeployment
       <span className="recent-row__dot" style={{ background: color, boxShadow: `0 0 8px ${color}` }} />
       <div className="recent-row__texts">
         <p className="recent-row__title">
-          <span style={d.readyState === "ERROR" ? { color: "#ffb4ab" } : undefined}>{d.name}</span>
+          <span style={d.readyState === "ERROR" ? { color: "var(--error)" } : undefined}>{d.name}</span>
           <span className="console-tag" style={{ color }}>
             {d.readyState}
           </span>
@@ -289,7 +289,7 @@ export function OverviewTab() {
         />
         <Figure
           label="Errors / Building"
-          icon={<CircleAlert size={16} aria-hidden="true" color={counts.errors > 0 ? "#ffb4ab" : "#909097"} />}
+          icon={<CircleAlert size={16} aria-hidden="true" style={{ color: counts.errors > 0 ? "var(--error)" : "var(--text-faint)" }} />}
           value={loading ? "—" : `${counts.errors} / ${counts.building}`}
           line={loading ? undefined : counts.errors > 0 ? "Check deployments tab" : counts.building > 0 ? "Building in progress" : "All clear"}
         />

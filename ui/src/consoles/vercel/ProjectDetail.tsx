@@ -147,7 +147,7 @@ function Webhooks({ hooks }: { hooks: VercelWebhook[] }) {
         const { shown, more } = eventTags(hook.events ?? []);
         return (
           <div key={hook.id} className="detail-box__row">
-            <span className="recent-row__dot" style={{ background: "#4ae176" }} />
+            <span className="recent-row__dot" style={{ background: "var(--ok)" }} />
             <span className="mono truncate">{hook.url}</span>
             {shown.map((event) => (
               <span key={event} className="console-tag">

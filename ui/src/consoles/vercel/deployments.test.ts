@@ -65,16 +65,16 @@ describe("deployment filters", () => {
 
   // Every state the provider documents for the list (BLOCKED came with v7), and ones it does not.
   it.each([
-    ["READY", "READY", "ready", "#4ae176", "redeploy", false],
-    ["BUILDING", "BUILDING", "building", "#f59e0b", "cancel", true],
-    ["INITIALIZING", "INITIALIZING", "initializing", "#f59e0b", "cancel", true],
-    ["QUEUED", "QUEUED", "queued", "#f59e0b", "cancel", false],
-    ["ERROR", "ERROR", "error", "#ffb4ab", null, false],
-    ["BLOCKED", "BLOCKED", "blocked", "#ffb4ab", null, false],
-    ["CANCELED", "CANCELED", "canceled", "#475569", null, false],
-    ["DELETED", "DELETED", "deleted", "#475569", null, false],
-    ["ARCHIVED", "ARCHIVED", "unknown", "#475569", null, false],
-    ["", "UNKNOWN", "unknown", "#475569", null, false],
+    ["READY", "READY", "ready", "var(--ok)", "redeploy", false],
+    ["BUILDING", "BUILDING", "building", "var(--warn)", "cancel", true],
+    ["INITIALIZING", "INITIALIZING", "initializing", "var(--warn)", "cancel", true],
+    ["QUEUED", "QUEUED", "queued", "var(--warn)", "cancel", false],
+    ["ERROR", "ERROR", "error", "var(--error)", null, false],
+    ["BLOCKED", "BLOCKED", "blocked", "var(--error)", null, false],
+    ["CANCELED", "CANCELED", "canceled", "var(--idle)", null, false],
+    ["DELETED", "DELETED", "deleted", "var(--idle)", null, false],
+    ["ARCHIVED", "ARCHIVED", "unknown", "var(--idle)", null, false],
+    ["", "UNKNOWN", "unknown", "var(--idle)", null, false],
   ])("%j is labelled %s, looks %s with a %s dot, offers %s, counts as building: %s", (state, label, key, color, action, building) => {
     expect(stateLook(state)).toEqual({ label, key, color, action });
     expect(isBuilding(state)).toBe(building);

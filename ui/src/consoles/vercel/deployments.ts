@@ -18,10 +18,10 @@ export interface StateLook {
   action: RowAction;
 }
 
-const READY = "#4ae176";
-const BUSY = "#f59e0b";
-const FAILED = "#ffb4ab";
-const IDLE = "#475569";
+const READY = "var(--ok)";
+const BUSY = "var(--warn)";
+const FAILED = "var(--error)";
+const IDLE = "var(--idle)";
 
 // Cancel is offered while the provider can still cancel (it refuses once READY, ERROR or
 // CANCELED). A BLOCKED deployment waits for someone to let it through and goes nowhere by itself,
@@ -115,16 +115,16 @@ export function rowEntrance(index: number): CSSProperties {
 }
 
 export const BUILD_LOG_COLORS: Record<string, string> = {
-  error: "#ffb4ab",
-  success: "#4ae176",
-  warning: "#f59e0b",
-  command: "#818cf8",
+  error: "var(--error)",
+  success: "var(--ok)",
+  warning: "var(--warn)",
+  command: "var(--accent)",
 };
 
 export const RUNTIME_LOG_COLORS: Record<string, string> = {
-  request: "#4ae176",
-  function: "#818cf8",
-  edge_function: "#f59e0b",
+  request: "var(--ok)",
+  function: "var(--accent)",
+  edge_function: "var(--warn)",
 };
 
 export function lookup(table: Record<string, string>, key: string, fallback: string): string {
@@ -132,9 +132,9 @@ export function lookup(table: Record<string, string>, key: string, fallback: str
 }
 
 export function statusCodeColor(code: number): string {
-  if (code >= 200 && code <= 299) return "#4ae176";
-  if (code >= 400) return "#ffb4ab";
-  return "#909097";
+  if (code >= 200 && code <= 299) return "var(--ok)";
+  if (code >= 400) return "var(--error)";
+  return "var(--text-faint)";
 }
 
 export function logFilter<T extends { text: string }>(events: readonly T[], filter: string): T[] {

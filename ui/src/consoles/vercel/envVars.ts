@@ -15,15 +15,15 @@ export interface EnvTypeLook {
   revealable: boolean;
 }
 
-const PLAIN: EnvTypeLook = { label: "PLAIN", color: "#909097", icon: "key", masked: false, revealable: true };
+const PLAIN: EnvTypeLook = { label: "PLAIN", color: "var(--text-faint)", icon: "key", masked: false, revealable: true };
 
 const LOOKS: Record<string, EnvTypeLook> = {
   plain: PLAIN,
-  encrypted: { label: "ENCRYPTED", color: "#f59e0b", icon: "eye-off", masked: true, revealable: true },
-  secret: { label: "SECRET", color: "#f87171", icon: "lock", masked: true, revealable: true },
+  encrypted: { label: "ENCRYPTED", color: "var(--warn)", icon: "eye-off", masked: true, revealable: true },
+  secret: { label: "SECRET", color: "var(--danger)", icon: "lock", masked: true, revealable: true },
   // Vercel never returns a sensitive value, once stored: there is nothing to reveal.
-  sensitive: { label: "SENSITIVE", color: "#f87171", icon: "lock", masked: true, revealable: false },
-  system: { label: "SYSTEM", color: "#909097", icon: "key", masked: true, revealable: true },
+  sensitive: { label: "SENSITIVE", color: "var(--danger)", icon: "lock", masked: true, revealable: false },
+  system: { label: "SYSTEM", color: "var(--text-faint)", icon: "key", masked: true, revealable: true },
 };
 
 /** Every type but "plain" keeps its value out of sight, a type this app does not know too. */
@@ -51,9 +51,9 @@ export interface TargetChip {
 }
 
 export function targetChip(target: string): TargetChip {
-  if (target === "production") return { label: "Prod", color: "#4ae176" };
-  if (target === "preview") return { label: "Prev", color: "#f59e0b" };
-  return { label: "Dev", color: "#818cf8" };
+  if (target === "production") return { label: "Prod", color: "var(--ok)" };
+  if (target === "preview") return { label: "Prev", color: "var(--warn)" };
+  return { label: "Dev", color: "var(--accent)" };
 }
 
 /** The project detail's one-letter target tags. */

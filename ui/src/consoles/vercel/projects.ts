@@ -1,20 +1,20 @@
 import type { NewVercelProject, VercelProject } from "../../providers/vercel/client";
 
 const FRAMEWORK_COLORS: Record<string, string> = {
-  nextjs: "#fff",
-  nuxtjs: "#22c55e",
-  svelte: "#ffb4ab",
-  astro: "#f59e0b",
-  "create-react-app": "#818cf8",
-  vue: "#4ae176",
-  gatsby: "#bdc2ff",
-  hexo: "#f97316",
-  remix: "#bdc2ff",
-  solidstart: "#4ae176",
+  nextjs: "var(--bright)",
+  nuxtjs: "var(--ok-dot)",
+  svelte: "var(--error)",
+  astro: "var(--warn)",
+  "create-react-app": "var(--accent)",
+  vue: "var(--ok)",
+  gatsby: "var(--info)",
+  hexo: "var(--orange)",
+  remix: "var(--info)",
+  solidstart: "var(--ok)",
 };
 
 export function frameworkColor(framework: string): string {
-  return Object.hasOwn(FRAMEWORK_COLORS, framework) ? FRAMEWORK_COLORS[framework] : "#909097";
+  return Object.hasOwn(FRAMEWORK_COLORS, framework) ? FRAMEWORK_COLORS[framework] : "var(--text-faint)";
 }
 
 export const FRAMEWORK_CHOICES: readonly [string, string][] = [
