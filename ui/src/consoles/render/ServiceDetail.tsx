@@ -13,7 +13,7 @@ import { deployTone, shortCommit } from "./deploys";
 import { DeployPill } from "./Pills";
 import { maskedValue, planLabel, typeLabel } from "./services";
 
-const HEAD_TILES: Record<string, string> = { web_service: "#4ae176", static_site: "#bdc2ff" };
+const HEAD_TILES: Record<string, string> = { web_service: "var(--ok)", static_site: "var(--info)" };
 
 function Tile({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -105,9 +105,9 @@ function RecentDeploys({ deploys }: { deploys: UseQueryResult<RenderDeploy[], un
         list.map((d) => (
           <div key={d.id} className="render-detail__deploy">
             {deployTone(d) === "failed" ? (
-              <CircleX size={14} color="#ffb4ab" aria-hidden="true" />
+              <CircleX size={14} style={{ color: "var(--error)" }} aria-hidden="true" />
             ) : (
-              <CircleCheck size={14} color="#4ae176" aria-hidden="true" />
+              <CircleCheck size={14} style={{ color: "var(--ok)" }} aria-hidden="true" />
             )}
             <div className="render-detail__deploy-main">
               <p className="truncate">{d.commit?.message || "No message"}</p>
@@ -143,7 +143,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
     >
       <div className="render-detail__inner">
         <div className="render-detail__head">
-          <span className="render-tile render-tile--large" style={{ color: HEAD_TILES[service?.type ?? ""] ?? "#f59e0b" }}>
+          <span className="render-tile render-tile--large" style={{ color: HEAD_TILES[service?.type ?? ""] ?? "var(--warn)" }}>
             <Cpu size={16} aria-hidden="true" />
           </span>
           <div className="render-detail__who">
@@ -171,7 +171,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
               )}
             </Tile>
             <Tile label="Auto Deploy">
-              <span style={{ color: service.autoDeploy === "yes" ? "#4ae176" : "#909097" }}>{service.autoDeploy || "—"}</span>
+              <span style={{ color: service.autoDeploy === "yes" ? "var(--ok)" : "var(--text-faint)" }}>{service.autoDeploy || "—"}</span>
             </Tile>
             <Tile label="Instances">{service.numInstances ?? "—"}</Tile>
             <Tile label="Health Check">{service.healthCheckPath || "—"}</Tile>

@@ -73,10 +73,10 @@ function BuildLogs({ query, filter }: { query: UseQueryResult<VercelBuildEvent[]
   if (query.isLoading) return <PlaceholderRows count={10} kind="line" />;
   if (loadedEmpty(query, events.length)) return <p className="log-box__empty" lang="en">{filter !== "" ? "No logs match your filter" : "No build logs available"}</p>;
   return events.map((event, index) => {
-    const color = lookup(BUILD_LOG_COLORS, event.type, "#909097");
+    const color = lookup(BUILD_LOG_COLORS, event.type, "var(--text-faint)");
     return (
       <p key={event.id || index} className="log-line" style={{ color }}>
-        <span className="log-line__dot" style={{ background: lookup(BUILD_LOG_COLORS, event.type, "#45464d") }} />
+        <span className="log-line__dot" style={{ background: lookup(BUILD_LOG_COLORS, event.type, "var(--text-dim)") }} />
         <span className="log-line__text">{event.text}</span>
       </p>
     );
@@ -88,7 +88,7 @@ function RuntimeLogs({ query }: { query: UseQueryResult<VercelLogEntry[], unknow
   if (query.isLoading) return <PlaceholderRows count={5} kind="line" />;
   if (loadedEmpty(query, entries.length)) return <p className="log-box__empty" lang="en">No runtime logs available</p>;
   return entries.map((entry, index) => (
-    <p key={entry.id || index} className="log-line" style={{ color: lookup(RUNTIME_LOG_COLORS, entry.type, "#c6c6cd") }}>
+    <p key={entry.id || index} className="log-line" style={{ color: lookup(RUNTIME_LOG_COLORS, entry.type, "var(--text-muted)") }}>
       <span className="log-line__time">{logTime(new Date(entry.timestamp))}</span>
       <span className="log-line__text">{entry.message}</span>
       {entry.statusCode !== undefined && entry.statusCode !== null && (
