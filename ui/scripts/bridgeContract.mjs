@@ -99,10 +99,17 @@ function typescriptType(type) {
   }
   if (type.enum) return type.enum.map((each) => JSON.stringify(each)).join(" | ");
   if (type.anyOf) return type.anyOf.map(typescriptType).join(" | ");
-  if (type.list) return `${typescriptType(type.list)}[]`;
+  if (type.list) return `${listElement(type.list)}[]`;
   if (type.tuple) return `[${type.tuple.map(typescriptType).join(", ")}]`;
   if (type.fields) return typescriptFields(type.fields);
   throw new Error(`unknown contract type ${JSON.stringify(type)}`);
+}
+
+// `[]` binds tighter than `|`: a list of a union needs its element in parentheses.
+function listElement(type) {
+  const element = typescriptType(type);
+  const union = (type.enum?.length ?? type.anyOf?.length ?? 0) > 1;
+  return union ? `(${element})` : element;
 }
 
 function typescriptFields(fields) {

@@ -15,6 +15,17 @@ describe("the bridge contract", () => {
   });
 
   it.each([
+    ["a list of an enum", { list: { enum: ["24h", "7d"] } }, '("24h" | "7d")[]'],
+    ["a list of a choice of types", { list: { anyOf: ["integer", "null"] } }, "(number | null)[]"],
+    ["a list of a one-value enum", { list: { enum: ["24h"] } }, '"24h"[]'],
+    ["a list of lists of an enum", { list: { list: { enum: ["a", "b"] } } }, '("a" | "b")[][]'],
+    ["a list of records", { list: { fields: { at: { type: "integer", required: true } } } }, "{ at: number }[]"],
+  ])("writes %s as the type it means", (_label, type, written) => {
+    const one = { ...contract, commands: [{ name: "x", arguments: { a: { type, required: true } }, answer: "null" }] };
+    expect(typescriptOf(one)).toContain(`"x": { args: { a: ${written} }; answer: null };`);
+  });
+
+  it.each([
     ["a declared call", "http.probe", { url: "https://x", id: 3, headers: [["a", "b"]] }, null],
     ["a command with no arguments", "notification.is_permission_granted", {}, null],
     ["a channel", "network.watch", { channel: { __channel__: 2 } }, null],
