@@ -17,6 +17,7 @@
 
 #include "bridge/command_registry.hpp"
 #include "bridge/web_bridge.hpp"
+#include "history/history_service.hpp"
 #include "services/autostart_service.hpp"
 #include "services/http_proxy.hpp"
 #include "services/mirror_store.hpp"
@@ -82,6 +83,7 @@ struct Services {
     network.register_operations(registry);
     opener.register_operations(registry);
     mirror.register_operations(registry);
+    history.register_operations(registry);
 #ifdef TORVANE_UPDATER
     updater.register_operations(registry);
     updater.start({}, {});
@@ -102,6 +104,8 @@ struct Services {
   services::Opener opener{g_get_tmp_dir(), [] { return std::int64_t{0}; }};
   torvane::testing::ScratchDir mirror_folder{"bridge-contract-XXXXXX"};
   services::MirrorStore mirror{mirror_folder.path()};
+  torvane::testing::ScratchDir history_folder{"bridge-contract-history-XXXXXX"};
+  history::HistoryService history{history_folder / "history.sqlite3", [] { return std::int64_t{0}; }};
 #ifdef TORVANE_UPDATER
   updater::UpdateService updater{page};
 #endif

@@ -119,6 +119,7 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
   const keychain = new Map(Object.entries(tokens).filter(([, token]) => token !== ""));
   // The host's copy of the document's user data, as the mirror service keeps it.
   const mirror = new Map(Object.entries(mirrored));
+  const history = { results: [], incidents: [], deploys: new Map() };
   const calls = [];
   /** Calls the real host would refuse for their shape, each with the host's text. */
   const contractFaults = [];
@@ -226,6 +227,77 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
     },
     "mirror.read"() {
       return { entries: Object.fromEntries(mirror) };
+    },
+    // The history, in memory: enough for the views that read it, not its buckets.
+    "history.append"({ results }) {
+      history.results.push(...results);
+      return null;
+    },
+    "history.import"() {
+      return null;
+    },
+    "history.series"() {
+      return { buckets: [] };
+    },
+    "history.uptime"({ workflow, node, spans }) {
+      const lengths = { "24h": 1, "7d": 7, "30d": 30, "90d": 90, "365d": 365 };
+      return {
+        spans: spans.map((span) => {
+          const since = Date.now() - lengths[span] * 86_400_000;
+          const mine = history.results.filter((r) => r.workflow === workflow && r.node === node && r.at > since && !r.unknown);
+          const failures = mine.filter((r) => !r.ok).length;
+          return { span, count: mine.length, failures, uptime: mine.length ? (100 * (mine.length - failures)) / mine.length : null, p50: null, p95: null };
+        }),
+      };
+    },
+    "history.incidents"() {
+      return { incidents: [...history.incidents].reverse() };
+    },
+    "history.incident_open"({ root, affected, cause, at }) {
+      const open = history.incidents.find((incident) => incident.root === root && incident.ended === null);
+      if (open) return { id: open.id };
+      const id = history.incidents.length + 1;
+      history.incidents.push({ id, started: at, ended: null, root, affected, cause, acknowledged: false, notes: [] });
+      return { id };
+    },
+    "history.incident_close"({ id, at }) {
+      const incident = history.incidents.find((each) => each.id === id);
+      if (!incident) throw `No existe el incidente ${id}`;
+      incident.ended ??= at;
+      return null;
+    },
+    "history.incident_ack"({ id, acknowledged }) {
+      const incident = history.incidents.find((each) => each.id === id);
+      if (!incident) throw `No existe el incidente ${id}`;
+      incident.acknowledged = acknowledged;
+      return null;
+    },
+    "history.incident_note"({ id, text, at }) {
+      const incident = history.incidents.find((each) => each.id === id);
+      if (!incident) throw `No existe el incidente ${id}`;
+      incident.notes.push({ at, text });
+      return null;
+    },
+    "history.record_deploys"({ outcomes }) {
+      let added = 0;
+      for (const outcome of outcomes) {
+        const key = `${outcome.provider}/${outcome.account}/${outcome.id}`;
+        if (!history.deploys.has(key)) added++;
+        history.deploys.set(key, { ...outcome, firstSeen: history.deploys.get(key)?.firstSeen ?? Date.now() });
+      }
+      return { added, updated: outcomes.length - added };
+    },
+    "history.deploys"({ provider, account, project }) {
+      const deploys = [...history.deploys.values()].filter(
+        (d) => (provider === undefined || d.provider === provider) && (account === undefined || d.account === account) && (project === undefined || d.project === project),
+      );
+      return { deploys };
+    },
+    "history.export"({ kind }) {
+      return { csv: `${kind}\n` };
+    },
+    "history.notice"() {
+      return { message: null };
     },
     "tray.set_state"({ state, tooltip, alerts, muted }) {
       if (!["ok", "degraded", "down", "attention", "offline"].includes(state)) throw "invalid args `state` for command `tray.set_state`";

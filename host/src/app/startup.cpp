@@ -20,6 +20,7 @@
 #include "bridge/command_registry.hpp"
 #include "bridge/page_scripts.hpp"
 #include "bridge/web_bridge.hpp"
+#include "history/history_service.hpp"
 #include "origins.hpp"
 #include "services/autostart_service.hpp"
 #include "services/http_proxy.hpp"
@@ -75,6 +76,7 @@ struct Host {
   services::NetworkService network{page};
   services::Opener opener;
   services::MirrorStore mirror;
+  history::HistoryService history;
 #ifdef TORVANE_UPDATER
   updater::UpdateService updater{page};
 #endif
@@ -109,6 +111,7 @@ void register_services(Host& host) {
   host.network.register_operations(host.registry);
   host.opener.register_operations(host.registry);
   host.mirror.register_operations(host.registry);
+  host.history.register_operations(host.registry);
   host.page_scripts.push_back(host.opener.page_script());
 #ifdef TORVANE_UPDATER
   host.updater.register_operations(host.registry);

@@ -31,6 +31,19 @@ export interface BridgeCommands {
   "power.watch": { args: { channel: HostChannel }; answer: { available: boolean }; events: { sleeping: boolean } };
   "autostart.get": { args: Record<string, never>; answer: { enabled: boolean } };
   "autostart.set": { args: { enabled: boolean }; answer: { enabled: boolean } };
+  "history.append": { args: { results: { workflow: string; node: string; at: number; ok: boolean; latencyMs?: number; unknown?: boolean }[] }; answer: null };
+  "history.import": { args: { buckets: { workflow: string; node: string; at: number; widthMs: number; count: number; failures: number; p50?: number; p95?: number }[] }; answer: null };
+  "history.series": { args: { workflow: string; node: string; from: number; to: number; step: "minute" | "hour" | "day" }; answer: { buckets: { at: number; count: number; failures: number; p50: number | null; p95: number | null }[] } };
+  "history.uptime": { args: { workflow: string; node: string; spans: ("24h" | "7d" | "30d" | "90d" | "365d")[] }; answer: { spans: { span: string; count: number; failures: number; uptime: number | null; p50: number | null; p95: number | null }[] } };
+  "history.incidents": { args: { from?: number; to?: number; acknowledged?: boolean }; answer: { incidents: unknown[] } };
+  "history.incident_open": { args: { root: string; affected: string[]; cause: string; at: number }; answer: { id: number } };
+  "history.incident_close": { args: { id: number; at: number }; answer: null };
+  "history.incident_ack": { args: { id: number; acknowledged: boolean }; answer: null };
+  "history.incident_note": { args: { id: number; text: string; at: number }; answer: null };
+  "history.record_deploys": { args: { outcomes: { provider: string; account: string; project: string; id: string; state: string; createdAt: number; readyAt?: number }[] }; answer: { added: number; updated: number } };
+  "history.deploys": { args: { provider?: string; account?: string; project?: string; from?: number; to?: number }; answer: { deploys: unknown[] } };
+  "history.export": { args: { kind: "series" | "incidents" | "deploys"; workflow?: string; node?: string; from?: number; to?: number; step?: "minute" | "hour" | "day"; acknowledged?: boolean; provider?: string; account?: string; project?: string }; answer: { csv: string } };
+  "history.notice": { args: Record<string, never>; answer: { message: string | null } };
 }
 
 export type CommandName = keyof BridgeCommands;

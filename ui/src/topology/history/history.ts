@@ -1,17 +1,18 @@
 /**
- * Check history per watched node, kept small enough for local storage: the last 24 h in
- * 5-minute buckets and the last 30 days in hourly buckets. A bucket keeps its number of checks,
- * how many were up, and the median and 95th percentile of its answered latencies; the samples
- * themselves live only while the bucket is the newest one.
+ * This session's check history per watched node, in memory: the last 24 h in 5-minute buckets
+ * and the last 30 days in hourly buckets. The months of history live in the host's database;
+ * this shape is also the one the document kept in local storage before, read once to bring it
+ * over. A bucket keeps its number of checks, how many were up, and the median and 95th
+ * percentile of its answered latencies; the samples live only while the bucket is the newest.
  */
+import type { ImportedBucket } from "../../bridge/history";
+
 
 export const FINE_MS = 5 * 60_000;
 export const COARSE_MS = 60 * 60_000;
 const DAY_MS = 24 * COARSE_MS;
 const FINE_SPAN = DAY_MS / FINE_MS;
 const COARSE_SPAN = (30 * DAY_MS) / COARSE_MS;
-/** The whole stored history, in characters of its text; oldest hours go first past it. */
-export const MAX_HISTORY_CHARS = 500_000;
 export const HISTORY_KEY = "torvane-node-history";
 
 /** [bucket index, checks, up, p50 ms or -1, p95 ms or -1]; the newest bucket also carries its samples. */
@@ -66,17 +67,6 @@ export function recordCheck(data: HistoryData, key: string, ok: boolean, latency
   };
 }
 
-/** The stored text: bucket indices after a series' first are steps from the one before. */
-export function encodeHistory(data: HistoryData): string {
-  return JSON.stringify(Object.fromEntries(Object.entries(data).map(([key, series]) => [key, encodeSeries(series)])));
-}
-
-function encodeSeries(series: NodeSeries) {
-  const steps = (list: readonly Bucket[]) =>
-    list.map((bucket, i) => [i === 0 ? bucket[0] : bucket[0] - list[i - 1][0], ...bucket.slice(1)]);
-  return { fine: steps(series.fine), coarse: steps(series.coarse) };
-}
-
 const isBucket = (value: unknown): value is Bucket =>
   Array.isArray(value) &&
   (value.length === 5 || value.length === 6) &&
@@ -109,95 +99,29 @@ export function decodeHistory(text: string | null): HistoryData {
   return data;
 }
 
-/** Drops the oldest day of hours of the longest series until the stored text fits `maxChars`. */
-export function withinBound(data: HistoryData, maxChars = MAX_HISTORY_CHARS): HistoryData {
-  const bounded = { ...data };
-  const sizes = new Map(Object.entries(bounded).map(([key, series]) => [key, JSON.stringify(encodeSeries(series)).length + key.length + 4]));
-  let total = [...sizes.values()].reduce((sum, size) => sum + size, 2);
-  while (total > maxChars && sizes.size > 0) {
-    const [key] = [...sizes].reduce((a, b) => (bounded[b[0]].coarse.length > bounded[a[0]].coarse.length ? b : a));
-    const series = bounded[key];
-    total -= sizes.get(key)!;
-    if (series.coarse.length <= 24) {
-      delete bounded[key];
-      sizes.delete(key);
-      continue;
-    }
-    bounded[key] = { ...series, coarse: series.coarse.slice(24) };
-    const size = JSON.stringify(encodeSeries(bounded[key])).length + key.length + 4;
-    sizes.set(key, size);
-    total += size;
-  }
-  return bounded;
-}
-
-export interface WindowStats {
-  label: "24 h" | "7 d" | "30 d";
-  checks: number;
-  /** Percent of checks that were up; null without checks. */
-  uptime: number | null;
-  p50: number | null;
-  p95: number | null;
-}
-
-/** The p-th quantile of per-bucket figures, each weighted by its number of checks. */
-function weighted(buckets: readonly Bucket[], field: 3 | 4, q: number): number | null {
-  const points = buckets
-    .map((bucket) => [closed(bucket)[field], bucket[1]] as const)
-    .filter(([value, weight]) => value >= 0 && weight > 0)
-    .sort((a, b) => a[0] - b[0]);
-  const total = points.reduce((sum, [, weight]) => sum + weight, 0);
-  if (total === 0) return null;
-  let seen = 0;
-  for (const [value, weight] of points) {
-    seen += weight;
-    if (seen >= q * total) return value;
-  }
-  return points.at(-1)![0];
-}
-
-function windowStats(label: WindowStats["label"], buckets: readonly Bucket[]): WindowStats {
-  const checks = buckets.reduce((sum, bucket) => sum + bucket[1], 0);
-  const up = buckets.reduce((sum, bucket) => sum + bucket[2], 0);
-  return {
-    label,
-    checks,
-    uptime: checks === 0 ? null : Math.round((1000 * up) / checks) / 10,
-    p50: weighted(buckets, 3, 0.5),
-    p95: weighted(buckets, 4, 0.95),
-  };
-}
-
-/** Uptime and latency over the last 24 h (5-minute buckets), 7 d and 30 d (hourly buckets). */
-export function historyStats(series: NodeSeries | undefined, now: number): WindowStats[] {
-  const fine = series?.fine ?? [];
-  const coarse = series?.coarse ?? [];
-  const since = (list: readonly Bucket[], size: number, span: number) => list.filter((b) => b[0] > Math.floor(now / size) - span);
-  return [
-    windowStats("24 h", since(fine, FINE_MS, FINE_SPAN)),
-    windowStats("7 d", since(coarse, COARSE_MS, 7 * 24)),
-    windowStats("30 d", since(coarse, COARSE_MS, COARSE_SPAN)),
-  ];
-}
-
-/** A text cell: quoted when it needs it, and never read as a formula by a spreadsheet. */
-function csvCell(value: string): string {
-  const safe = /^[=+\-@\t\r]/.test(value) ? `'${value}` : value;
-  return /[",\n\r]/.test(safe) ? `"${safe.replace(/"/g, '""')}"` : safe;
-}
-
-/** Every bucket of a node as CSV: one line per bucket, the 5-minute ones first. */
-export function historyCsv(nodeName: string, series: NodeSeries | undefined): string {
-  const lines = ["node,resolution,start,checks,up,uptime_percent,p50_ms,p95_ms"];
-  const rows = (list: readonly Bucket[], resolution: string, size: number) => {
-    for (const bucket of list) {
-      const [index, checks, up, p50, p95] = closed(bucket);
-      const uptime = checks === 0 ? "" : ((100 * up) / checks).toFixed(1);
-      const ms = (value: number) => (value < 0 ? "" : String(value));
-      lines.push([csvCell(nodeName), resolution, new Date(index * size).toISOString(), checks, up, uptime, ms(p50), ms(p95)].join(","));
-    }
-  };
-  rows(series?.fine ?? [], "5m", FINE_MS);
-  rows(series?.coarse ?? [], "1h", COARSE_MS);
-  return `${lines.join("\n")}\n`;
+/** The former local history as the host's import takes it: each bucket with its own width. */
+export function importedBuckets(data: HistoryData): ImportedBucket[] {
+  return Object.entries(data).flatMap(([key, series]) => {
+    const split = key.indexOf(":");
+    if (split <= 0) return [];
+    const [workflow, node] = [key.slice(0, split), key.slice(split + 1)];
+    const bucketsOf = (list: readonly Bucket[], widthMs: number) =>
+      list.flatMap((bucket): ImportedBucket[] => {
+        const [index, count, up, p50, p95] = closed(bucket);
+        if (count <= 0) return [];
+        return [
+          {
+            workflow,
+            node,
+            at: index * widthMs,
+            widthMs,
+            count,
+            failures: Math.max(0, count - up),
+            ...(p50 >= 0 ? { p50 } : {}),
+            ...(p95 >= 0 ? { p95 } : {}),
+          },
+        ];
+      });
+    return [...bucketsOf(series.fine, FINE_MS), ...bucketsOf(series.coarse, COARSE_MS)];
+  });
 }

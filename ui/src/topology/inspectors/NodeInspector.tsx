@@ -118,7 +118,7 @@ export function NodeInspector({ node, onClose, onRemove }: NodeInspectorProps) {
           <Sparkline what="Historial de latencia" values={node.latencyHistory} width={200} height={40} color="var(--ok)" lineWidth={1.5} />
         </section>
       )}
-      {(node.healthEndpoint || node.check) && <NodeHistory workflowId={node.workflowId} nodeId={node.id} name={node.label} />}
+      {(node.healthEndpoint || node.check) && <NodeHistory workflowId={node.workflowId} nodeId={node.id} />}
       {node.healthEndpoint && (
         <section className="inspector__section">
           <h3 className="side-panel__title">Health Endpoint</h3>
