@@ -1,6 +1,6 @@
 // Koyeb: apps with services (one degraded, one unhealthy, one paused), deployments, instances,
 // secrets, in `limit`/`offset` pages with the provider's status words.
-import { DAY, HOUR, MINUTE, SIZED, idFrom, iso, json, offsetPage, route, uuid } from "../http.mjs";
+import { DAY, HOUR, MINUTE, SIZED, idFrom, iso, json, limitOf, offsetPage, route, uuid } from "../http.mjs";
 
 const ORG = "c402bcad-d06d-4fd6-8af2-08b790c0e249";
 
@@ -16,6 +16,29 @@ const DEPLOY_STATES = { HEALTHY: ["HEALTHY", "STOPPED"], DEGRADED: ["DEGRADED", 
 const CANCELABLE = ["PENDING", "PROVISIONING", "SCHEDULED", "ALLOCATING", "STARTING"];
 const SUCCEEDED = ["HEALTHY", "DEGRADED"];
 const SECRET_TYPES = ["SIMPLE", "REGISTRY", "MANAGED"];
+
+/** What a running service prints: stdout mostly, now and then a line to stderr. */
+const LOG_TEXTS = [
+  ["stdout", "Listening on :8000"],
+  ["stdout", "GET /orders 200 31ms"],
+  ["stderr", "WARN retrying queue connection"],
+  ["stdout", "POST /orders 201 54ms"],
+  ["stderr", "Error: payment gateway timed out"],
+];
+const LOG_LINES_PER_SERVICE = 240;
+const LOG_STEP = 15_000;
+
+/** A running service's runtime lines, oldest first, as the log query answers them. */
+function serviceLogs(now, service, instanceId) {
+  return Array.from({ length: LOG_LINES_PER_SERVICE }, (_, n) => {
+    const [stream, text] = LOG_TEXTS[n % LOG_TEXTS.length];
+    return {
+      msg: `${text} (${service.name})`,
+      created_at: iso(now - (LOG_LINES_PER_SERVICE - n) * LOG_STEP),
+      labels: { type: "runtime", stream, service_id: service.id, instance_id: instanceId, organization_id: ORG },
+    };
+  });
+}
 
 const COMMIT_MESSAGES = ["Speed up cold start", "Add metrics endpoint", "Fix queue retry"];
 
@@ -153,10 +176,13 @@ export function createKoyeb({ now }) {
     { id: uuid(901), name: "STRIPE_KEY", organization_id: ORG, type: "SIMPLE", value: "sk_test_koyeb_demo", created_at: iso(now - 9 * DAY), updated_at: iso(now - 2 * DAY) },
     { id: uuid(902), name: "ghcr-pull", organization_id: ORG, type: "REGISTRY", created_at: iso(now - 50 * DAY), updated_at: iso(now - 50 * DAY) },
   ];
+  const logs = Object.fromEntries(
+    services.map((service) => [service.id, service.status === "PAUSED" ? [] : serviceLogs(now, service, instances.find((i) => i.service_id === service.id)?.id ?? "")]),
+  );
   return {
-    state: { apps, services, deployments, instances, domains, secrets, nextSeed: 5000 },
+    state: { apps, services, deployments, instances, domains, secrets, logs, nextSeed: 5000 },
     routes,
-    emptied: (state) => ({ ...state, apps: [], services: [], deployments: [], instances: [], domains: [], secrets: [] }),
+    emptied: (state) => ({ ...state, apps: [], services: [], deployments: [], instances: [], domains: [], secrets: [], logs: {} }),
     errorBody: (status) =>
       status === 401 ? { status: 401, code: "authentication_error", message: "Request unauthenticated with bearer" } : { status, code: "api_error", message: "Internal error" },
     limitAnswer,
@@ -183,7 +209,37 @@ function setStatus(state, id, status) {
   return true;
 }
 
+/**
+ * GET /v1/streams/logs/query: runtime or build lines of one service (or instance), filtered by
+ * text, in `order` within [start, end]; `pagination` names the window of the lines left out.
+ */
+function queryLogs({ state, query, now }) {
+  const serviceId = query.get("service_id");
+  const instanceId = query.get("instance_id");
+  if (!serviceId && !instanceId) return invalid("service_id", "one of service_id, deployment_id or instance_id is required");
+  const type = query.get("type") ?? "runtime";
+  if (!["runtime", "build"].includes(type)) return invalid("type", "must be runtime or build");
+  const order = query.get("order") ?? "desc";
+  if (!["asc", "desc"].includes(order)) return invalid("order", "must be asc or desc");
+  const end = query.get("end") === null ? now : Date.parse(query.get("end"));
+  const start = query.get("start") === null ? end - 15 * MINUTE * 8 : Date.parse(query.get("start"));
+  if (Number.isNaN(start) || Number.isNaN(end)) return invalid("start", "must be an RFC 3339 time");
+  const text = (query.get("text") ?? "").toLowerCase();
+  const limit = limitOf(query, 100, 1000);
+  const lines = (type === "build" ? [] : Object.values(state.logs).flat())
+    .filter((l) => (!serviceId || l.labels.service_id === serviceId) && (!instanceId || l.labels.instance_id === instanceId))
+    .filter((l) => { const at = Date.parse(l.created_at); return at >= start && at <= end; })
+    .filter((l) => l.msg.toLowerCase().includes(text))
+    .sort((a, b) => (order === "desc" ? b.created_at.localeCompare(a.created_at) : a.created_at.localeCompare(b.created_at)));
+  const data = lines.slice(0, limit);
+  const more = lines.length > limit;
+  const edge = data.length > 0 ? Date.parse(data[data.length - 1].created_at) : end;
+  const window = order === "desc" ? { next_start: iso(start), next_end: iso(edge - 1) } : { next_start: iso(edge + 1), next_end: iso(end) };
+  return json({ data, pagination: { has_more: more, ...(more ? window : {}) } });
+}
+
 const routes = [
+  route("GET", "/v1/streams/logs/query", queryLogs),
   route("GET", "/v1/apps", ({ state, query }) => offsetPage("apps", state.apps, query, { hasNext: true })),
   route("POST", "/v1/apps", ({ state, body, now }) => {
     if (!body?.name || !/^[a-z0-9-]{3,23}$/.test(body.name)) {

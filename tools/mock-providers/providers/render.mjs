@@ -1,6 +1,6 @@
 // Render: services of each kind (one suspended, one whose last deploy failed), deploys, env vars
 // (more than one page of them on the storefront), in pages of `{cursor, item}` pairs.
-import { DAY, HOUR, MINUTE, cursorPage, emptyChunked, emptySized, idFrom, iso, json, route } from "../http.mjs";
+import { DAY, HOUR, MINUTE, cursorPage, emptyChunked, emptySized, idFrom, iso, json, limitOf, route } from "../http.mjs";
 
 const SERVICES = [
   { slug: "storefront", type: "web_service", suspended: false, plan: "starter", deploys: ["live", "deactivated", "deactivated"] },
@@ -18,6 +18,23 @@ const RUNTIMES = ["docker", "elixir", "go", "node", "python", "ruby", "rust", "i
 const NATIVE = ["elixir", "go", "node", "python", "ruby", "rust"];
 const PLANS = ["free", "starter", "standard", "pro", "pro_plus", "pro_max", "pro_ultra"];
 const REGIONS = ["frankfurt", "oregon", "ohio", "singapore", "virginia"];
+
+/** Deploys that once went live: the only ones a service can be rolled back to. */
+const WENT_LIVE = ["live", "deactivated"];
+/** How far back a service of each plan keeps deploys it can be rolled back to. */
+const ROLLBACK_WINDOW = { starter: 2 * DAY, standard: 14 * DAY };
+
+/** What the services print: a few lines a minute over the last twelve hours, of every level. */
+const LOG_LINES = [
+  ["info", "GET /api/products 200 in 42ms"],
+  ["info", "GET /healthz 200 in 2ms"],
+  ["warning", "slow query: SELECT * FROM orders took 1250ms"],
+  ["info", "POST /api/cart 201 in 88ms"],
+  ["error", "Error: connect ECONNREFUSED 10.0.0.12:6379"],
+  ["debug", "cache hit ratio 0.93"],
+];
+const LOG_SPAN = 12 * HOUR;
+const LOG_STEP = 20_000;
 
 const COMMITS = ["Fix checkout rounding", "Add order export", "Upgrade Node to 22", "Retry webhook deliveries", "Tidy logging"];
 
@@ -97,15 +114,31 @@ export function createRender({ now, healthUrl }) {
     { key: "DATABASE_URL", value: `postgres://render:demo@db.internal/${s.slug}` },
     ...flags(s),
   ]]));
+  const logs = Object.fromEntries(services.map((s, i) => [s.id, serviceLogs(now, s, i)]));
   return {
-    state: { services, deploys, envVars, nextId: 500 },
+    state: { services, deploys, envVars, logs, nextId: 500 },
     routes,
-    emptied: (state) => ({ ...state, services: [], deploys: {}, envVars: {} }),
+    emptied: (state) => ({ ...state, services: [], deploys: {}, envVars: {}, logs: {} }),
     errorBody: (status) => ({ id: status === 401 ? "unauthorized" : "error", message: status === 401 ? "unauthorized" : "something went wrong" }),
     limitAnswer,
     // Sized while the body fits the first 2 KiB the server buffers, then chunked as it flushes.
     framing: { sizedUpTo: 2048, pieceBytes: 2048 },
   };
+}
+
+/** A service's log lines, oldest first, in the documented `{id, labels, message, timestamp}` form. */
+function serviceLogs(now, s, i) {
+  const count = LOG_SPAN / LOG_STEP;
+  return Array.from({ length: count }, (_, n) => {
+    const [level, message] = LOG_LINES[(n + i) % LOG_LINES.length];
+    const at = now - (count - n) * LOG_STEP;
+    return {
+      id: idFrom("log-", i * 100_000 + n, 16),
+      labels: [{ name: "resource", value: s.id }, { name: "instance", value: `${s.id}-abcde` }, { name: "level", value: level }, { name: "type", value: "app" }],
+      message: `${message} [${s.slug}]`,
+      timestamp: iso(at),
+    };
+  });
 }
 
 /** The window's reset in seconds from now, as the API description and the docs' example give it; Retry-After only when asked. */
@@ -145,7 +178,63 @@ function updateService(state, id, change) {
   return updated;
 }
 
+/** Both ends of the window, as RFC 3339 times; an end before the start or a time no date reads is refused. */
+function logWindow(query, now) {
+  const end = query.get("endTime") === null ? now : Date.parse(query.get("endTime"));
+  const start = query.get("startTime") === null ? end - HOUR * 12 : Date.parse(query.get("startTime"));
+  return Number.isNaN(start) || Number.isNaN(end) || start > end ? null : { start, end };
+}
+
+/**
+ * GET /v1/logs: one owner's resources, filtered by level and text, newest first going backward;
+ * `hasMore` with the window that holds the lines before the last one given.
+ */
+function listLogs({ state, query, now }) {
+  const ownerId = query.get("ownerId");
+  const resources = query.getAll("resource");
+  if (!ownerId || resources.length === 0) return invalid("ownerId and resource are required");
+  if (resources.some((id) => state.services.find((s) => s.id === id)?.ownerId !== ownerId)) return invalid("every resource must belong to the owner");
+  const window = logWindow(query, now);
+  if (!window) return invalid("startTime and endTime must be RFC 3339 times, the start before the end");
+  const levels = query.getAll("level");
+  const texts = query.getAll("text").map((t) => t.toLowerCase());
+  const backward = (query.get("direction") ?? "backward") === "backward";
+  const limit = limitOf(query, 20, 100);
+  const lines = resources
+    .flatMap((id) => state.logs[id] ?? [])
+    .filter((l) => { const at = Date.parse(l.timestamp); return at >= window.start && at <= window.end; })
+    .filter((l) => levels.length === 0 || levels.includes(l.labels.find((x) => x.name === "level")?.value))
+    .filter((l) => texts.every((t) => l.message.toLowerCase().includes(t)))
+    .sort((a, b) => (backward ? b.timestamp.localeCompare(a.timestamp) : a.timestamp.localeCompare(b.timestamp)));
+  const page = lines.slice(0, limit);
+  const more = lines.length > limit;
+  const last = page[page.length - 1];
+  const edge = last ? Date.parse(last.timestamp) : window.end;
+  const next = backward ? { nextStartTime: iso(window.start), nextEndTime: iso(edge - 1) } : { nextStartTime: iso(edge + 1), nextEndTime: iso(window.end) };
+  return json({ hasMore: more, ...(more ? next : {}), logs: page });
+}
+
+/**
+ * POST /v1/services/{id}/rollback `{deployId}`: a new deploy of an earlier one that went live,
+ * within the plan's rollback window; 201 with the new deploy.
+ */
+function rollback({ state, params, body, now }) {
+  const s = state.services.find((x) => x.id === params.id);
+  if (!s) return notFound();
+  if (typeof body?.deployId !== "string") return invalid("deployId is required");
+  const target = (state.deploys[s.id] ?? []).find((d) => d.id === body.deployId);
+  if (!target) return notFound();
+  if (!WENT_LIVE.includes(target.status)) return invalid(`deploy ${target.id} never went live and cannot be rolled back to`);
+  const plan = s.serviceDetails.plan ?? "starter";
+  if (now - Date.parse(target.createdAt) > (ROLLBACK_WINDOW[plan] ?? ROLLBACK_WINDOW.starter)) return invalid(`deploy ${target.id} is older than the rollback window of the ${plan} plan`);
+  const created = { id: idFrom("dep-", state.nextId++, 20), commit: target.commit, status: "update_in_progress", trigger: "rollback", createdAt: iso(now), updatedAt: iso(now) };
+  state.deploys = { ...state.deploys, [s.id]: [created, ...state.deploys[s.id]] };
+  return json(created, 201);
+}
+
 const routes = [
+  route("GET", "/v1/logs", listLogs),
+  route("POST", "/v1/services/:id/rollback", rollback),
   route("GET", "/v1/services", ({ state, query }) => pairs("service", state.services, query, (s) => s.id)),
   route("POST", "/v1/services", ({ state, body, now }) => {
     const refusal = createRefusal(body);

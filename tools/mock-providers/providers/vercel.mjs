@@ -1,7 +1,7 @@
 // Vercel: projects with their deployments across a week, env vars, domains, webhooks, teams.
 // Paths, bodies and errors follow the provider's documented API; the older paths a client may
 // fall back to are answered where the client keeps that fallback.
-import { DAY, HOUR, MINUTE, idFrom, json, limitOf, ndjson, route } from "../http.mjs";
+import { DAY, HOUR, MINUTE, emptySized, idFrom, json, limitOf, ndjson, route } from "../http.mjs";
 
 const PROJECTS = [
   { id: "prj_acmeweb01", name: "acme-web", framework: "nextjs", repo: "acme-web" },
@@ -118,8 +118,25 @@ function demoEnv(now) {
   ];
 }
 
+/** What production serves in each project: the newest ready production deployment at first. */
+const isProductionReady = (d) => d.target === "production" && d.readyState === "READY";
+
+/**
+ * Marks `isRollbackCandidate` as the list documents it: the ready production deployments that
+ * production does not serve now. `serving` names the one it serves in each project.
+ */
+function withCandidates(deployments, serving) {
+  return deployments.map((d) => ({ ...d, isRollbackCandidate: isProductionReady(d) && serving[d.projectId] !== d.uid }));
+}
+
+const newestServing = (deployments) =>
+  Object.fromEntries(PROJECTS.map((p) => [p.id, deployments.find((d) => d.projectId === p.id && isProductionReady(d))?.uid]));
+
 /** `count` deployments, newest first, the newest a few minutes before `now`. */
-const deploymentsUntil = (now, count) => Array.from({ length: count }, (_, i) => deployment(now, i, PROJECTS[i % PROJECTS.length], STATE_OF[i] ?? "READY"));
+function deploymentsUntil(now, count) {
+  const made = Array.from({ length: count }, (_, i) => deployment(now, i, PROJECTS[i % PROJECTS.length], STATE_OF[i] ?? "READY"));
+  return withCandidates(made, newestServing(made));
+}
 
 export function createVercel({ now }) {
   const deployments = deploymentsUntil(now, 28);
@@ -248,6 +265,36 @@ function redeploy({ state, body, now }) {
   state.deployments = [fresh, ...state.deployments];
   const { uid: id, ...rest } = fresh;
   return json({ id, ...rest });
+}
+
+/** Production is pointed at `d` in its project: the one it served before becomes a candidate. */
+function serve(state, d) {
+  const serving = Object.fromEntries(state.deployments.filter((x) => isProductionReady(x) && !x.isRollbackCandidate).map((x) => [x.projectId, x.uid]));
+  state.deployments = withCandidates(state.deployments, { ...serving, [d.projectId]: d.uid });
+}
+
+/** Documented: no body, 201 without one; only a ready deployment of the project can serve production. */
+function promote({ state, params }) {
+  const d = deploymentOf(state, params.deploymentId);
+  if (!d || d.projectId !== byId(state.projects, params.projectId)?.id) return notFound(`Could not find the deployment: ${params.deploymentId}`);
+  if (d.readyState !== "READY") return error(409, "deployment_not_ready", "The deployment is not ready and cannot be promoted.");
+  state.deployments = state.deployments.map((x) => (x === d ? { ...x, target: "production" } : x));
+  serve(state, { ...d, target: "production" });
+  return emptySized(201);
+}
+
+/**
+ * Documented: no body, 201 without one. The target must be an earlier ready production
+ * deployment; on this scope's plan only the one production served just before.
+ */
+function rollback({ state, params }) {
+  const d = deploymentOf(state, params.deploymentId);
+  if (!d || d.projectId !== byId(state.projects, params.projectId)?.id) return notFound(`Could not find the deployment: ${params.deploymentId}`);
+  if (!d.isRollbackCandidate) return error(409, "invalid_rollback_target", "The deployment is not a previous production deployment.");
+  const previous = state.deployments.find((x) => x.projectId === d.projectId && x.isRollbackCandidate);
+  if (previous !== d) return error(402, "plan_restriction", "Rolling back further than the previous production deployment requires the Pro plan.");
+  serve(state, d);
+  return emptySized(201);
 }
 
 function cancel({ state, params }) {
@@ -400,6 +447,8 @@ const routes = [
   route("GET", "/v1/projects/:projectId/deployments/:deploymentId/runtime-logs", runtimeLogs),
   route("POST", "/v13/deployments", redeploy),
   route("PATCH", "/v12/deployments/:id/cancel", cancel),
+  route("POST", "/v10/projects/:projectId/promote/:deploymentId", promote),
+  route("POST", "/v1/projects/:projectId/rollback/:deploymentId", rollback),
   ...routesFor("GET", ["/v10/projects", "/v9/projects"], listProjects),
   ...routesFor("POST", ["/v11/projects", "/v10/projects"], createProject),
   route("GET", "/v9/projects/:id", getProject),

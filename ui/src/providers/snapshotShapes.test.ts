@@ -69,6 +69,7 @@ async function everyDefinition(client: QueryClient) {
       owner: renderQueries.owner(r),
       envVars: renderQueries.envVars(r, renderService.id),
       customDomains: renderQueries.customDomains(r, renderService.id),
+      logs: renderQueries.logs(r, { ownerId: renderService.ownerId ?? "", serviceId: renderService.id, level: "", text: "", wanted: 100 }, true),
     } satisfies Record<keyof typeof renderQueries, Definition>,
     resend: {
       emails: resendQueries.emails(s),
@@ -86,6 +87,7 @@ async function everyDefinition(client: QueryClient) {
       domains: koyebQueries.domains(k, koyebApp.id),
       secrets: koyebQueries.secrets(k),
       regions: koyebQueries.regions(k),
+      logs: koyebQueries.logs(k, { serviceId: koyebService.id, text: "", wanted: 100 }, true),
     } satisfies Record<keyof typeof koyebQueries, Definition>,
     github: {
       user: githubQueries.user(g),
@@ -98,7 +100,7 @@ async function everyDefinition(client: QueryClient) {
 }
 
 describe("snapshot entries read back", () => {
-  it("keeps every definition's data as the clients decode it, and no entry of environment values", async () => {
+  it("keeps every definition's data as the clients decode it, and no entry of environment values or log lines", async () => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: Infinity } } });
     await everyDefinition(client);
     const entries = client.getQueryCache().getAll();
@@ -108,7 +110,8 @@ describe("snapshot entries read back", () => {
     const keptKeys = restored!.clientState.queries.map((entry) => entry.queryKey);
     const expected = entries.filter((entry) => !holdsSecrets(entry)).map((entry) => entry.queryKey);
     expect(keptKeys).toEqual(expected);
-    expect(expected.length).toBe(entries.length - 2);
+    // Environment values and log lines stay in memory: two of each.
+    expect(expected.length).toBe(entries.length - 4);
   });
 
   const tag = "t0";

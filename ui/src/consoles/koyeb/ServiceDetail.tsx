@@ -1,11 +1,12 @@
-import { CircleCheck, CircleX, Cpu, MapPin, Server, X } from "lucide-react";
+import { CircleCheck, CircleX, Cpu, MapPin, ScrollText, Server, X } from "lucide-react";
 import { motion } from "../../core/motion";
-import type { ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import type { KoyebDeployment, KoyebDomain, KoyebInstance, KoyebService } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import { failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
+import { ServiceLogs } from "./ServiceLogs";
 import { DeploymentTag, StatusPill } from "./StatusPill";
 
 function Fact({ label, children }: { label: string; children: ReactNode }) {
@@ -113,6 +114,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
   const { data: detail, isPending } = detailQuery;
   const loaded = !isPending && detail;
   const regions = detail?.regions ?? [];
+  const [logsShown, setLogsShown] = useState(false);
   return (
     <motion.div className="koyeb-detail" {...UNFOLD}>
       <div className="koyeb-detail__inner">
@@ -126,12 +128,16 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
           </span>
           {loaded && <StatusPill state={detail.state} />}
           {loaded && detail.version && <span className="koyeb-mono koyeb-muted">v{detail.version}</span>}
+          <button type="button" className="console-button" aria-pressed={logsShown} onClick={() => setLogsShown((shown) => !shown)}>
+            <ScrollText size={13} aria-hidden="true" /> Logs
+          </button>
           <button type="button" className="icon-button koyeb-detail__close" aria-label="Close" onClick={onClose}>
             <X size={14} aria-hidden="true" />
           </button>
         </div>
 
         <QueryFailure provider="koyeb" query={failure} />
+        {logsShown && <ServiceLogs service={service} />}
         {loaded && (
           <div className="koyeb-facts">
             <Fact label="Port">

@@ -1,10 +1,11 @@
 import type { UseQueryResult } from "@tanstack/react-query";
-import { ChevronDown, Filter, Globe, X } from "lucide-react";
+import { ChevronDown, Filter, Globe, Undo2, X } from "lucide-react";
 import { motion } from "../../core/motion";
 import { useState } from "react";
 import { buildDuration, clip } from "../../core/timeTexts";
-import { useRenderCancelDeploy, useRenderDeploys } from "../../providers/queries";
-import { canCancelRenderDeploy, type RenderService } from "../../providers/render/client";
+import { useRenderCancelDeploy, useRenderDeploys, useRenderRollback } from "../../providers/queries";
+import { canCancelRenderDeploy, canRollBackRenderDeploy, type RenderService } from "../../providers/render/client";
+import { ConfirmAction } from "../shared/ConfirmAction";
 import { ActionButton, agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, firstFailure, loadedEmpty, QueryFailure } from "../shared";
 import { DEPLOY_FILTERS, deployStatusText, deployTone, shortCommit, visibleDeploys, type DeployFilter } from "./deploys";
 import { DeployDot, DeployPill } from "./Pills";
@@ -48,6 +49,7 @@ export function DeploymentsTab({ services: servicesQuery, search }: { services: 
   const chosen = services.find((s) => s.id === chosenId) ?? services[0];
   const deploys = useRenderDeploys(chosen?.id, 50);
   const cancel = useRenderCancelDeploy();
+  const rollback = useRenderRollback();
   const loaded = deploys.data ?? [];
   const rows = visibleDeploys(loaded, services, search, filter);
   // The deploys are the chosen service's: without the services there is none to ask for.
@@ -101,6 +103,17 @@ export function DeploymentsTab({ services: servicesQuery, search }: { services: 
             <span className="render-mono">{buildDuration(deploy.createdAt, deploy.finishedAt)}</span>
             <span className="render-when">{agoEn(deploy.createdAt)}</span>
             <span className="render-actions">
+              {canRollBackRenderDeploy(deploy) && (
+                <ConfirmAction
+                  provider="render"
+                  label="Rollback"
+                  icon={Undo2}
+                  variant="warning"
+                  title={`Rollback de ${serviceName}`}
+                  description={`Se desplegará de nuevo el deploy ${shortCommit(deploy)} (${deploy.commit?.message ?? "sin mensaje"}).`}
+                  run={() => rollback.mutateAsync({ serviceId: deploy.serviceId, deployId: deploy.id })}
+                />
+              )}
               {canCancelRenderDeploy(deploy) && (
                 <ActionButton
                   icon={X}

@@ -1,5 +1,5 @@
 import type { UseQueryResult } from "@tanstack/react-query";
-import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, X } from "lucide-react";
+import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, ScrollText, X } from "lucide-react";
 import { motion } from "../../core/motion";
 import { useState, type ReactNode } from "react";
 import { agoEn, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
@@ -11,6 +11,7 @@ import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { RenderCustomDomain, RenderDeploy, RenderEnvVar } from "../../providers/render/client";
 import { deployTone, shortCommit } from "./deploys";
 import { DeployPill } from "./Pills";
+import { ServiceLogs } from "./ServiceLogs";
 import { maskedValue, planLabel, typeLabel } from "./services";
 
 const HEAD_TILES: Record<string, string> = { web_service: "var(--ok)", static_site: "var(--info)" };
@@ -130,6 +131,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
   const envVars = useRenderEnvVars(serviceId);
   const domains = useRenderCustomDomains(serviceId);
   const service = query.data;
+  const [logsShown, setLogsShown] = useState(false);
   // The panel is one view of the service: where a part of it could not be read, one panel says so.
   const failure = firstFailure([query, deploys, envVars, domains]);
   const plan = service?.serviceDetails?.plan;
@@ -154,11 +156,15 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
               {branch && <span className="render-branch">{branch}</span>}
             </p>
           </div>
+          <button type="button" className="console-button" aria-pressed={logsShown} onClick={() => setLogsShown((shown) => !shown)}>
+            <ScrollText size={13} aria-hidden="true" /> Logs
+          </button>
           <button type="button" className="icon-button" aria-label="Close" onClick={onClose}>
             <X size={14} aria-hidden="true" />
           </button>
         </div>
         <QueryFailure provider="render" query={failure} />
+        {logsShown && service && <ServiceLogs service={service} />}
         {service && !failedWithoutData(failure) && (
           <div className="render-detail__tiles">
             <Tile label="URL">

@@ -8,6 +8,7 @@ import { useTaggedToken } from "../../providers/queries/shared";
 import type { VercelBuildEvent, VercelDeployment, VercelLogEntry } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { ReleaseActions } from "./ReleaseActions";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";
 
 /** The user's local time of day, as toLocaleTimeString() writes it. */
@@ -144,8 +145,11 @@ function Logs({ which, onWhich, events, runtime }: LogsProps) {
   );
 }
 
-/** What one deployment is: facts, commit, aliases and its build and runtime logs. */
-export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () => void }) {
+/**
+ * What one deployment is: facts, commit, aliases and its build and runtime logs; `listed` is the
+ * deployment as the list gives it, whose actions the detail offers.
+ */
+export function DeploymentDetail({ uid, listed, onClose }: { uid: string; listed?: VercelDeployment; onClose: () => void }) {
   const deployment = useVercelDeployment(uid);
   const aliasesQuery = useVercelDeploymentAliases(uid);
   const events = useVercelDeploymentEvents(uid);
@@ -167,6 +171,7 @@ export function DeploymentDetail({ uid, onClose }: { uid: string; onClose: () =>
           <span className="deployment-detail__name">{isLoading ? "Loading..." : d?.name || "Deployment"}</span>
           <span className="deployment-detail__uid mono">{d?.uid || "—"}</span>
           <span className="deployment-detail__links">
+            {listed && <ReleaseActions deployment={listed} />}
             {d && (
               <>
                 {d.url && (

@@ -85,7 +85,7 @@ const DeploymentEntry = memo(function DeploymentEntry({ deployment: d, entrance,
         </span>
       </div>
       {/* Only the row opened last keeps a presence wrapper (for its closing animation): a long list stays cheap. */}
-      {last && <AnimatePresence initial={false}>{open && <DeploymentDetail uid={d.uid} onClose={onClose} />}</AnimatePresence>}
+      {last && <AnimatePresence initial={false}>{open && <DeploymentDetail uid={d.uid} listed={d} onClose={onClose} />}</AnimatePresence>}
     </>
   );
 });

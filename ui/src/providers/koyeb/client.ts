@@ -12,6 +12,7 @@ import {
   type JsonObject,
 } from "../clientSupport";
 import { collectPages, type Listing } from "../listing";
+import { logsQuery, toLogLine, type KoyebLogLine, type KoyebLogRequest, type KoyebLogWindow } from "./logs";
 import { KOYEB_API } from "../origins";
 import { rateLimitedFetch, type HttpResponse, type RequestOptions } from "../rateLimitedFetch";
 
@@ -294,6 +295,20 @@ export const KoyebClient = {
     if (!service.active_deployment_id) return service;
     const deployment = await read(access, `/deployments/${service.active_deployment_id}`, "Koyeb deployment error");
     return { ...service, ...definitionFacts(answers.member(deployment, "deployment")) };
+  },
+
+  /**
+   * GET /v1/streams/logs/query (query logs): `{data, pagination: {has_more, next_start, next_end}}`,
+   * the newest lines first; older windows are read back until `wanted` lines.
+   */
+  async listLogs(access: Access, logs: KoyebLogRequest): Promise<Listing<KoyebLogLine>> {
+    return collectPages<KoyebLogLine, KoyebLogWindow>(async (window) => {
+      const doc = answers.object(await read(access, `/streams/logs/query?${logsQuery(logs, window)}`, "Koyeb logs error"));
+      const lines = answers.list(doc, "data").map(toLogLine);
+      const page = record(doc.pagination);
+      const next = page.has_more === true ? { start: text(page.next_start), end: text(page.next_end) } : undefined;
+      return { items: lines, next };
+    }, logs.wanted);
   },
 
   async listServiceDeployments(access: Access, serviceId: string, limit = 10): Promise<KoyebDeployment[]> {

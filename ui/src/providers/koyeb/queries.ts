@@ -1,5 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { KoyebClient, type NewKoyebApp, type NewKoyebSecret } from "./client";
+import type { KoyebLogRequest } from "./logs";
 import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 export const koyebQueries = {
@@ -31,6 +32,14 @@ export const koyebQueries = {
     definition(["koyeb", "domains", appId, tag], ({ signal }) => KoyebClient.listDomains({ token, signal }, appId), token !== "", { stale: 120 }),
   secrets: ({ token, tag }: TaggedToken) =>
     definition(["koyeb", "secrets", tag], ({ signal }) => KoyebClient.listSecrets({ token, signal }), token !== "", { poll: 120 }),
+  // Log lines may carry whatever the service prints, secrets included: never persisted.
+  logs: ({ token, tag }: TaggedToken, logs: KoyebLogRequest, shown: boolean) =>
+    definition(
+      ["koyeb", "logs", logs.serviceId, logs.text, logs.wanted, tag],
+      ({ signal }) => KoyebClient.listLogs({ token, signal }, logs),
+      token !== "" && shown && present(logs.serviceId),
+      { poll: 10, secret: true },
+    ),
   regions: ({ token, tag }: TaggedToken) =>
     definition(["koyeb", "regions", tag], ({ signal }) => KoyebClient.listRegions({ token, signal }), token !== "", { stale: 300 }),
 };
@@ -73,3 +82,6 @@ export const useKoyebCancelDeployment = () =>
 
 export const useKoyebCreateApp = () =>
   useAction("koyeb", (token, app: NewKoyebApp) => KoyebClient.createApp(token, app), (tag) => [["koyeb", "apps", tag]]);
+
+/** The service's newest log lines, asked for (and every 10 s again) only while `shown`. */
+export const useKoyebLogs = (logs: KoyebLogRequest, shown: boolean) => useQuery(koyebQueries.logs(useTaggedToken("koyeb"), logs, shown));

@@ -12,6 +12,7 @@ import {
   type JsonObject,
 } from "../clientSupport";
 import { collectPages, type Listing } from "../listing";
+import { logsQuery, toLogLine, type LogWindow, type RenderLogLine, type RenderLogRequest } from "./logs";
 import { RENDER_API } from "../origins";
 import { rateLimitedFetch, type RequestOptions } from "../rateLimitedFetch";
 
@@ -22,6 +23,8 @@ export interface RenderService {
   suspended: string;
   updatedAt: string;
   autoDeploy: string;
+  /** The workspace the service belongs to: its logs are asked for under it. */
+  ownerId?: string;
   numInstances?: number;
   healthCheckPath?: string;
   serviceDetails: { url?: string; plan?: string; branch?: string };
@@ -103,6 +106,9 @@ export const renderDeployState = (status: string | undefined): RenderDeployState
 /** A deploy still on its way can be cancelled, whichever stage it is in. */
 export const canCancelRenderDeploy = (deploy: Pick<RenderDeploy, "state">): boolean => deploy.state === "building";
 
+/** A deploy that was live before another replaced it: what a service can be rolled back to. */
+export const canRollBackRenderDeploy = (deploy: Pick<RenderDeploy, "state">): boolean => deploy.state === "deactivated";
+
 export const isRenderDeployFailed = (deploy: Pick<RenderDeploy, "state">): boolean => deploy.state === "deploy_failed";
 
 const PAGE = 100;
@@ -120,6 +126,7 @@ function toService(raw: unknown): RenderService {
     suspended: text(s.suspended),
     updatedAt: text(s.updatedAt),
     autoDeploy: text(s.autoDeploy),
+    ownerId: optionalText(s.ownerId),
     numInstances: optionalNumber(details.numInstances ?? s.numInstances),
     healthCheckPath: optionalText(details.healthCheckPath ?? s.healthCheckPath),
     serviceDetails: {
@@ -292,6 +299,27 @@ export const RenderClient = {
     // Answers recorded before the documented wrappers held bare variables or an `envVars` member.
     const toList = (doc: unknown) => answers.listOrBare(doc, "envVars");
     return readAll(access, `/services/${serviceId}/env-vars`, "Render env-vars error", toList, toEnvVar);
+  },
+
+  /**
+   * GET /v1/logs (list logs): the service's newest lines first, a page of at most 100, the next
+   * older window in `nextStartTime`/`nextEndTime` while `hasMore`. Read back until `wanted` lines.
+   */
+  async listLogs(access: Access, logs: RenderLogRequest): Promise<Listing<RenderLogLine>> {
+    return collectPages<RenderLogLine, LogWindow>(async (window) => {
+      const doc = answers.object(await read(access, `/logs?${logsQuery(logs, window)}`, "Render logs error"));
+      const lines = answers.list(doc, "logs").map(toLogLine);
+      const next = doc.hasMore === true ? { startTime: text(doc.nextStartTime), endTime: text(doc.nextEndTime) } : undefined;
+      return { items: lines, next };
+    }, logs.wanted);
+  },
+
+  /**
+   * POST /v1/services/{serviceId}/rollback with `{deployId}`: a new deploy of the chosen earlier
+   * one. The provider refuses a deploy that never went live.
+   */
+  async rollbackDeploy(access: Access, serviceId: string, deployId: string): Promise<void> {
+    await write(access, `/services/${serviceId}/rollback`, "Render rollback error", { deployId });
   },
 
   async listCustomDomains(access: Access, serviceId: string): Promise<Listing<RenderCustomDomain>> {

@@ -1,5 +1,6 @@
 import { useQueries, useQuery, type UseQueryResult } from "@tanstack/react-query";
 import { RenderClient, type NewRenderService, type RenderDeploy } from "./client";
+import type { RenderLogRequest } from "./logs";
 import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
 export const renderQueries = {
@@ -23,6 +24,14 @@ export const renderQueries = {
       stale: 60,
       secret: true,
     }),
+  // Log lines may carry whatever the service prints, secrets included: never persisted.
+  logs: ({ token, tag }: TaggedToken, logs: RenderLogRequest, shown: boolean) =>
+    definition(
+      ["render", "logs", logs.serviceId, logs.level, logs.text, logs.wanted, tag],
+      ({ signal }) => RenderClient.listLogs({ token, signal }, logs),
+      token !== "" && shown && present(logs.serviceId) && present(logs.ownerId),
+      { poll: 10, secret: true },
+    ),
   customDomains: ({ token, tag }: TaggedToken, id?: string) =>
     definition(
       ["render", "customdomains", id, tag],
@@ -70,6 +79,8 @@ export function useRenderServicesDeploys(serviceIds: readonly string[]): RenderS
 }
 export const useRenderOwner = () => useQuery(renderQueries.owner(useTaggedToken("render")));
 export const useRenderEnvVars = (id?: string) => useListItems(renderQueries.envVars(useTaggedToken("render"), id));
+/** The service's newest log lines, asked for (and every 10 s again) only while `shown`. */
+export const useRenderLogs = (logs: RenderLogRequest, shown: boolean) => useQuery(renderQueries.logs(useTaggedToken("render"), logs, shown));
 export const useRenderCustomDomains = (id?: string) => useListItems(renderQueries.customDomains(useTaggedToken("render"), id));
 
 export const useRenderDeploy = () =>
@@ -85,6 +96,14 @@ export const useRenderCancelDeploy = () =>
   useAction(
     "render",
     (token, { serviceId, deployId }: { serviceId: string; deployId: string }) => RenderClient.cancelDeploy(token, serviceId, deployId),
+    () => [["render", "deployments"]],
+  );
+
+/** A rollback is a new deploy: the deploys are read again after it. */
+export const useRenderRollback = () =>
+  useAction(
+    "render",
+    (token, { serviceId, deployId }: { serviceId: string; deployId: string }) => RenderClient.rollbackDeploy(token, serviceId, deployId),
     () => [["render", "deployments"]],
   );
 

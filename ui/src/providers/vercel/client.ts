@@ -46,6 +46,8 @@ export interface VercelDeployment {
   creator?: { username?: string };
   /** Runtime logs are found under the deployment's project. */
   projectId?: string;
+  /** A ready production deployment production does not serve now: one it can be rolled back to. */
+  isRollbackCandidate?: boolean;
 }
 
 export interface VercelDeploymentPage {
@@ -217,8 +219,16 @@ export function toDeployment(raw: unknown): VercelDeployment {
     plan: optionalText(d.plan),
     ...(isObject(d.creator) ? { creator: { username: optionalText(d.creator.username) } } : {}),
     projectId: optionalText(d.projectId),
+    ...(d.isRollbackCandidate === true ? { isRollbackCandidate: true } : {}),
   };
 }
+
+/** A ready preview can be promoted to production, without a new build. */
+export const canPromoteVercel = (d: Pick<VercelDeployment, "readyState" | "target">): boolean => d.readyState === "READY" && !d.target;
+
+/** Production can be pointed back at a ready production deployment it served before. */
+export const canRollBackVercel = (d: Pick<VercelDeployment, "readyState" | "target" | "isRollbackCandidate">): boolean =>
+  d.readyState === "READY" && d.target === "production" && d.isRollbackCandidate === true;
 
 const ERROR_TYPES = ["stderr", "fatal"];
 
@@ -531,6 +541,22 @@ export const VercelClient = {
   async redeployDeployment(access: VercelAccess, source: VercelRedeploySource): Promise<void> {
     const body = { name: source.name, deploymentId: source.uid, ...(source.target ? { target: source.target } : {}) };
     await write(access, "POST", "/v13/deployments", body);
+  },
+
+  /**
+   * POST /v10/projects/{projectId}/promote/{deploymentId} (point production traffic to a given
+   * deployment): no body, 201 or 202 without one; the provider refuses (409) what is not ready.
+   */
+  async promoteDeployment(access: VercelAccess, projectId: string, deploymentId: string): Promise<void> {
+    await write(access, "POST", `/v10/projects/${projectId}/promote/${deploymentId}`);
+  },
+
+  /**
+   * POST /v1/projects/{projectId}/rollback/{deploymentId} (point production traffic to a previous
+   * production deployment): no body, 201 without one.
+   */
+  async rollbackDeployment(access: VercelAccess, projectId: string, deploymentId: string): Promise<void> {
+    await write(access, "POST", `/v1/projects/${projectId}/rollback/${deploymentId}`);
   },
 
   async cancelDeployment(access: VercelAccess, id: string): Promise<void> {

@@ -145,6 +145,26 @@ export const useVercelRedeploy = () =>
 export const useVercelCancelDeployment = () =>
   useAction("vercel", (token, uid: string) => VercelClient.cancelDeployment(currentAccess(token), uid), () => [["vercel", "deployments"]]);
 
+/** Which deployment of which project production is pointed at, by a promote or a rollback. */
+export interface VercelRelease {
+  projectId: string;
+  deploymentId: string;
+}
+
+export const useVercelPromote = () =>
+  useAction(
+    "vercel",
+    (token, { projectId, deploymentId }: VercelRelease) => VercelClient.promoteDeployment(currentAccess(token), projectId, deploymentId),
+    () => [["vercel", "deployments"], ["vercel", "deployment"]],
+  );
+
+export const useVercelRollback = () =>
+  useAction(
+    "vercel",
+    (token, { projectId, deploymentId }: VercelRelease) => VercelClient.rollbackDeployment(currentAccess(token), projectId, deploymentId),
+    () => [["vercel", "deployments"], ["vercel", "deployment"]],
+  );
+
 export interface VercelEnvChange {
   projectId: string;
   variable: NewVercelEnvVar;
