@@ -188,6 +188,43 @@ describe("rateLimitedFetch back-off", () => {
     ]);
   });
 
+  describe("per token", () => {
+    const as = (token: string, header = "Authorization") => ({ headers: { [header]: `Bearer ${token}` } });
+    /** Whether a request with these options left at once (null) or was told to wait (its seconds). */
+    const heldWith = async (fetcher: ReturnType<typeof createRateLimitedFetch>, sent: unknown[], options: object) => {
+      const before = sent.length;
+      const response = await fetcher(`${API}/held`, options);
+      return sent.length === before ? Number(response.headers.get("Retry-After")) : null;
+    };
+
+    it("holds the token a limit was answered to, not another token of the origin nor a request without one", async () => {
+      const { transport, sent } = scriptedTransport([tooMany()]);
+      const fetcher = createRateLimitedFetch(async () => transport, transport);
+      await fetcher(`${API}/a`, as("personal"));
+      expect(await heldWith(fetcher, sent, as("team"))).toBeNull();
+      expect(await heldWith(fetcher, sent, {})).toBeNull();
+      // The header's case does not make another token.
+      expect(await heldWith(fetcher, sent, as("personal", "authorization"))).toBe(60);
+
+      // A Retry asked for the origin lets every token of it leave again.
+      fetcher.forgetBackoff(`${API}/any`);
+      expect(await heldWith(fetcher, sent, as("personal"))).toBeNull();
+    });
+
+    it("paces each token of a paced origin by itself", async () => {
+      const { transport, sent } = scriptedTransport([]);
+      const fetcher = createRateLimitedFetch(async () => transport, transport, { [API]: 500 });
+      const all = [fetcher(`${API}/a`, as("one")), fetcher(`${API}/b`, as("two")), fetcher(`${API}/c`, as("one"))];
+      await vi.runAllTimersAsync();
+      await Promise.all(all);
+      expect(sent.map((s) => [s.url.slice(-1), s.at - 1_000_000])).toEqual([
+        ["a", 0],
+        ["b", 0],
+        ["c", 500],
+      ]);
+    });
+  });
+
   it.each([
     { name: "a 500 leaves the entry alone", middle: () => fakeResponse(500) },
     { name: "a transport error leaves the entry alone", middle: () => new Error("Load failed") },

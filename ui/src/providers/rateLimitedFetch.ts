@@ -1,4 +1,4 @@
-import { documentBackoff, forgetBackoff, originKey, type BackoffTable } from "./backoff";
+import { documentBackoff, forgetBackoff, limitKey, originKey, type BackoffTable } from "./backoff";
 import { bodyText, isRateLimited, signalledWaitMs, withBody, type HttpResponse } from "./httpAnswer";
 import { RESEND_API } from "./origins";
 
@@ -88,11 +88,19 @@ function heldAnswer(waitMs: number): HttpResponse {
  */
 type WhileHeld = "answer" | "wait";
 
+/** The credential a request carries, whatever the case of its header's name. */
+function credentialOf(headers: Record<string, string> | undefined): string | undefined {
+  if (!headers) return undefined;
+  const name = Object.keys(headers).find((candidate) => candidate.toLowerCase() === "authorization");
+  return name === undefined ? undefined : headers[name];
+}
+
 /**
  * Builds a rate-limited fetch over a transport that is loaded once, on first use. Concurrent first
  * callers share the one loading attempt; when it fails, `fallback` serves every request for the
- * rest of the document's life. `pacing` spaces the requests to an origin key at least that many ms
- * apart, for providers whose limit is per second. `backoff` is the table of limits it keeps.
+ * rest of the document's life. `pacing` spaces the requests of one token to an origin key at least
+ * that many ms apart, for providers whose limit is per second. `backoff` is the table of limits it
+ * keeps, by origin and token (`limitKey`).
  */
 export function createRateLimitedFetch(
   loadTransport: () => Promise<Transport>,
@@ -121,8 +129,7 @@ export function createRateLimitedFetch(
     return wait;
   };
 
-  const waitForSlot = async (key: string, signal?: AbortSignal) => {
-    const gap = pacing[key];
+  const waitForSlot = async (key: string, gap: number | undefined, signal?: AbortSignal) => {
     if (!gap) return;
     const at = Math.max(Date.now(), nextSlot.get(key) ?? 0);
     nextSlot.set(key, at + gap);
@@ -137,7 +144,8 @@ export function createRateLimitedFetch(
 
   const limited = (sender: () => Promise<Transport>, whileHeld: WhileHeld) =>
     async function rateLimitedFetch(url: string, options: RequestOptions = {}): Promise<HttpResponse> {
-      const key = originKey(url);
+      const key = limitKey(url, credentialOf(options.headers));
+      const gap = pacing[originKey(url)];
       const signal = options.signal;
       if (signal?.aborted) throw cancelledRequest();
       const held = heldFor(key);
@@ -153,7 +161,7 @@ export function createRateLimitedFetch(
           throw error;
         }
       };
-      await waitForSlot(key, signal);
+      await waitForSlot(key, gap, signal);
       const first = await send(url, options);
       if (!isRateLimited(first)) return settle(key, url, options, first);
 
@@ -163,12 +171,12 @@ export function createRateLimitedFetch(
       if (wait > LONGEST_HELD_MS) return settle(key, url, options, limit);
       if (wait > 0) await sleep(wait, signal);
 
-      await waitForSlot(key, signal);
+      await waitForSlot(key, gap, signal);
       return settle(key, url, options, await send(url, options));
     };
 
   return Object.assign(limited(transport, "answer"), {
-    /** Another transport (the health probes') behind the same per-origin back-off. */
+    /** Another transport (the health probes') behind the same back-off. */
     through: (other: Transport) => limited(async () => other, "wait"),
     /** Lets requests to the URL's origin leave at once again (see `forgetBackoff`). */
     forgetBackoff: (url: string) => forgetBackoff(url, backoff),
@@ -186,7 +194,7 @@ export function createRateLimitedFetch(
 // The proxy fetch is its own module so the document loads it only when the first request leaves.
 const loadProxyFetch = async (): Promise<Transport> => (await import("../bridge/proxyFetch")).proxyFetch;
 
-/** One provider allows two requests a second per key; its requests leave at least 500 ms apart. */
+/** One provider allows two requests a second per key; each token's requests leave at least 500 ms apart. */
 const PACING = { [originKey(RESEND_API)]: 500 };
 
 /** The one rate-limited fetch of the document; the web view's own fetch stands in when the proxy cannot load. */
