@@ -128,12 +128,15 @@ it("keeps the overview's figures back when only the audiences failed: its summar
 });
 
 describe("e-mails that were not delivered, and those on their way", () => {
-  // The documented page's e-mail, sent today under each last event the provider documents.
+  // The documented page's e-mail, sent today under each last event the provider documents;
+  // spread between local midnight and now, so a run just after midnight still counts all of them.
   const EVENTS = ["failed", "suppressed", "bounced", "delivery_delayed", "queued", "scheduled", "canceled", "delivered"];
+  const midnight = new Date(NOW).setHours(0, 0, 0, 0);
+  const sentAt = (i: number) => midnight + ((NOW - midnight) * (EVENTS.length - i)) / (EVENTS.length + 1);
   const page = {
     ...emailPage,
     has_more: false,
-    data: EVENTS.map((last_event, i) => ({ ...emailPage.data[0], id: `mail-${last_event}`, to: [`${last_event}@example.test`], last_event, created_at: new Date(NOW - (i + 1) * 60_000).toISOString() })),
+    data: EVENTS.map((last_event, i) => ({ ...emailPage.data[0], id: `mail-${last_event}`, to: [`${last_event}@example.test`], last_event, created_at: new Date(sentAt(i)).toISOString() })),
   };
   beforeEach(() => {
     fetchMock.mockImplementation(async (url) => fakeResponse(200, url.includes("/emails") ? page : { object: "list", has_more: false, data: [] }));
