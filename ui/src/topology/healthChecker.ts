@@ -51,6 +51,8 @@ export interface PassDeps {
   offline?: () => boolean;
   /** Keeps every check for the node's uptime and latency figures. */
   history?: { record(key: string, ok: boolean, latencyMs: number | null, now: number): void };
+  /** Keeps the incident log: told the workflow's outages after each pass. */
+  incidents?: { track(workflow: Workflow, outages: Incident[], at: number): unknown };
   now?: () => Date;
   /** A monotonic clock in milliseconds. */
   clock?: () => number;
@@ -254,6 +256,7 @@ function applyEdgeStatuses(snapshot: Workflow, notices: PassNotices, deps: PassD
   if (!current) return;
   announceIncidents(current, notices, deps);
   announceRecoveries(snapshot, current, notices, deps);
+  deps.incidents?.track(current, workflowIncidents(current), (deps.now?.() ?? new Date()).getTime());
 }
 
 /** The outages of a workflow as its nodes' health tells them now. */

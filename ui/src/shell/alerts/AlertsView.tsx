@@ -1,4 +1,4 @@
-import { ChevronDown, ChevronRight, Cloud, Cpu, GitBranch, Mail, Search, SquareTerminal, Trash } from "lucide-react";
+import { ChevronRight, Cloud, Cpu, GitBranch, Mail, Search, SquareTerminal, Trash } from "lucide-react";
 import { motion } from "../../core/motion";
 import { useMemo, useState } from "react";
 import {
@@ -11,6 +11,8 @@ import {
 import { tint } from "../../core/tint";
 import { ActiveAlerts } from "./ActiveAlerts";
 import { AlertRecords } from "./AlertRecords";
+import { FilterSelect } from "./FilterSelect";
+import { IncidentLog } from "./IncidentLog";
 import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";
 import "./alerts.css";
 
@@ -39,27 +41,6 @@ const SEVERITY_OPTIONS: [string, string][] = [
   ["warning", "Warning"],
   ["info", "Info"],
 ];
-
-/** One of the feed's filters: a native select with the theme's chevron. */
-function FilterSelect(props: {
-  label: string;
-  value: string;
-  options: [string, string][];
-  onChange: (value: string) => void;
-}) {
-  return (
-    <span className="alerts-select">
-      <select aria-label={props.label} value={props.value} onChange={(event) => props.onChange(event.target.value)}>
-        {props.options.map(([value, text]) => (
-          <option key={value} value={value}>
-            {text}
-          </option>
-        ))}
-      </select>
-      <ChevronDown size={12} />
-    </span>
-  );
-}
 
 const COUNT_PILLS: { severity: EventSeverity; word: string; color: string }[] = [
   { severity: "info", word: "Info", color: "var(--ok)" },
@@ -151,6 +132,7 @@ export function AlertsView() {
 
       <ActiveAlerts />
       <AlertRecords />
+      <IncidentLog />
 
       <section className="alerts-feed">
         <header className="alerts-feed__header">

@@ -1,6 +1,7 @@
 import { sessionAlerts } from "../../alerting/alertBook";
 import { useConnectivity } from "../../alerting/connectivity";
 import { useNodeHistory } from "../history/historyStore";
+import { incidentTracker } from "../../shell/alerts/incidentLog";
 import { useAppStore } from "../../core/appStore";
 import { storedCertificateMemory } from "../checks/certificates";
 import { useCheckFacts } from "../checks/checkFacts";
@@ -38,6 +39,7 @@ const runPass: RunPass = (workflowId, stale) =>
     alerts: sessionAlerts,
     offline: () => useConnectivity.getState().offline,
     history: useNodeHistory.getState(),
+    incidents: incidentTracker,
   });
 
 /** The document's one monitor: it checks the stored workflows from the start to the end of the document. */
