@@ -127,7 +127,11 @@ it("joins the start-up fetches instead of asking again, and asks nothing of unco
 
   showDashboard(client);
   await waitFor(() => expect(screen.getAllByText("Cargando...")).toHaveLength(3));
-  expect(fetchMock.mock.calls.map(([url]) => url)).toEqual(prefetched);
+  // Each prefetched listing is asked once; the one read beyond them is the feed's watch of the
+  // GitHub runs, which has no card to prefetch for.
+  const asked = fetchMock.mock.calls.map(([url]) => url as string);
+  expect(asked.filter((url) => prefetched.includes(url))).toEqual(prefetched);
+  expect(asked.filter((url) => !prefetched.includes(url)).map(providerOf)).toEqual(["github"]);
 });
 
 it("draws only its freshness line and button for a poll that brings the same data, and the whole view when the data changes", async () => {
