@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                                std::make_shared<bridge::PageTarget>());
   auto made = app::MainWindow::create(
       {config, table, {page::bridge_script()}, web_bridge, [](const std::string&) {}});
-  auto& window = std::get<std::unique_ptr<app::MainWindow>>(made);
+  auto& window = made.value();
 
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(window->view());
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare", nullptr);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "app/main_window.hpp"
 #include "app/web_restarts.hpp"
@@ -53,9 +52,8 @@ class MainWindowInSession : public ::testing::Test {
     config_.cache_dir = scratch_ / "cache";
     auto made =
         MainWindow::create({config_, assets_, {}, bridge_, [](const std::string&) {}, false, true});
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MainWindow>>(made))
-        << std::get<std::string>(made);
-    window_ = std::move(std::get<std::unique_ptr<MainWindow>>(made));
+    ASSERT_TRUE(made.ok()) << made.error();
+    window_ = std::move(made).value();
     g_signal_connect(window_->view(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer loads) {
                        if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(loads);

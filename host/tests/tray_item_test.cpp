@@ -91,9 +91,10 @@ TEST(TrayItemTest, RegistersWithEveryWatcherThatAppears) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  auto made = TrayItem::create(bus, GTK_WINDOW(window), [](int) {}, [](const TrayAction&) {});
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TrayItem>>(made));
-  const TrayItem& tray = *std::get<std::unique_ptr<TrayItem>>(made);
+  auto made = TrayItem::create(
+      bus, GTK_WINDOW(window), [](int) {}, [](const TrayAction&) {});
+  ASSERT_TRUE(made.ok()) << made.error();
+  const TrayItem& tray = *made.value();
 
   EXPECT_FALSE(tray.in_tray());
   FakeWatcher watcher;
@@ -132,9 +133,10 @@ TEST(TrayItemTest, HidesOnCloseOnlyWhileATrayHostShowsTheIcon) {
   FakeWatcher watcher;
   watcher.set_host(false);
   watcher.appear();
-  auto made = TrayItem::create(bus, GTK_WINDOW(window), [](int) {}, [](const TrayAction&) {});
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TrayItem>>(made));
-  const TrayItem& tray = *std::get<std::unique_ptr<TrayItem>>(made);
+  auto made = TrayItem::create(
+      bus, GTK_WINDOW(window), [](int) {}, [](const TrayAction&) {});
+  ASSERT_TRUE(made.ok()) << made.error();
+  const TrayItem& tray = *made.value();
   spin_until([&] { return watcher.registered.size() == 1; });
   spin_a_while();
 

@@ -235,8 +235,8 @@ TEST(TrayOverDBus, ShowsTheStateAndHandsThePicksToTheDocument) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto made = TrayItem::create(
       bus, GTK_WINDOW(window), [](int) {}, [&](const TrayAction& action) { service.tell(action); });
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<TrayItem>>(made));
-  TrayItem& tray = *std::get<std::unique_ptr<TrayItem>>(made);
+  ASSERT_TRUE(made.ok()) << made.error();
+  TrayItem& tray = *made.value();
   service.show_with([&](const TrayState& state) { tray.show(state); });
   TrayHost host(g_dbus_connection_get_unique_name(bus));
 

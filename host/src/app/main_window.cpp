@@ -25,33 +25,31 @@ constexpr guint kRememberDelayMs = 500;
 constexpr GdkWindowState kFillsScreen = static_cast<GdkWindowState>(
     GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
 
-std::optional<std::string> make_dir(const std::filesystem::path& dir) {
-  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
-    return "cannot create " + dir.string() + ": " + g_strerror(errno);
-  }
-  return std::nullopt;
+glib::Result<void> make_dir(const std::filesystem::path& dir) {
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0)
+    return glib::Fail{"cannot create " + dir.string() + ": " + g_strerror(errno)};
+  return {};
 }
 
 // Local storage and the rest of the web data live in the user's data dir, so they survive
 // restarts of the program; in memory only when the profile cannot take them safely.
-std::variant<glib::GObjectPtr<WebKitWebsiteDataManager>, std::string> make_data_manager(
-    const AppConfig& config, ProfileUse use) {
+glib::Result<glib::GObjectPtr<WebKitWebsiteDataManager>> make_data_manager(const AppConfig& config,
+                                                                           ProfileUse use) {
   if (use == ProfileUse::in_memory)
     return glib::GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
   for (const auto& dir : {config.data_dir, config.cache_dir}) {
-    if (auto error = make_dir(dir)) return *error;
+    if (auto made = make_dir(dir); !made) return glib::Fail{std::move(made).error()};
   }
   return glib::GObjectPtr<WebKitWebsiteDataManager>(
       webkit_website_data_manager_new("base-data-directory", config.data_dir.c_str(),
                                       "base-cache-directory", config.cache_dir.c_str(), nullptr));
 }
 
-std::variant<glib::GObjectPtr<WebKitWebContext>, std::string> make_context(const AppConfig& config,
-                                                                           bool sandbox,
-                                                                           ProfileUse use) {
+glib::Result<glib::GObjectPtr<WebKitWebContext>> make_context(const AppConfig& config, bool sandbox,
+                                                              ProfileUse use) {
   auto made = make_data_manager(config, use);
-  if (auto* error = std::get_if<std::string>(&made)) return *error;
-  const auto& data = std::get<glib::GObjectPtr<WebKitWebsiteDataManager>>(made);
+  if (!made) return glib::Fail{std::move(made).error()};
+  const auto& data = made.value();
   // WebKit reads the web process's whole /proc/self/smaps to check its memory use, every 30 s
   // by default: a few tens of milliseconds each time. The document's memory moves slowly between
   // polls, so a check every five minutes is enough for the relief to come in time.
@@ -120,14 +118,14 @@ void tell_profile_trouble(GtkWindow* window, const std::string& message) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(WindowParts parts) {
+glib::Result<std::unique_ptr<MainWindow>> MainWindow::create(WindowParts parts) {
   const ProfileDecision profile = guard_profile(parts.config.data_dir);
   if (!profile.message.empty()) std::fprintf(stderr, "torvane: %s\n", profile.message.c_str());
   auto made = make_context(parts.config, parts.web_sandbox, profile.use);
-  if (auto* error = std::get_if<std::string>(&made)) return *error;
+  if (!made) return glib::Fail{std::move(made).error()};
 
   auto self = std::make_unique<MainWindow>();
-  self->context_ = std::move(std::get<glib::GObjectPtr<WebKitWebContext>>(made));
+  self->context_ = std::move(made).value();
   assets::serve_asset_table(self->context_.get(), parts.assets);
   save_downloads(self->context_.get());
 
@@ -252,7 +250,7 @@ void MainWindow::remember_now() {
   }
   if (now == state_) return;
   state_ = now;
-  make_dir(state_file_.parent_path());  // a failure shows in the write below
+  (void)make_dir(state_file_.parent_path());  // a failure shows in the write below
   g_autoptr(GError) error = nullptr;
   const std::string text = format_window_state(state_);
   // Written to a new file that then replaces the old one: a crash leaves one or the other.

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "app/app_config.hpp"
@@ -18,6 +17,7 @@
 #include "bridge/view_policy.hpp"
 #include "bridge/web_bridge.hpp"
 #include "glib/gobject_ptr.hpp"
+#include "glib/result.hpp"
 
 namespace torvane::app {
 
@@ -36,7 +36,7 @@ struct WindowParts {
 class MainWindow {
  public:
   // The window, shown, with its document loading; or the reason it could not be made.
-  static std::variant<std::unique_ptr<MainWindow>, std::string> create(WindowParts parts);
+  static glib::Result<std::unique_ptr<MainWindow>> create(WindowParts parts);
 
   MainWindow() = default;
   MainWindow(const MainWindow&) = delete;

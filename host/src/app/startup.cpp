@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "app/app_config.hpp"
@@ -218,8 +217,8 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
     auto made = tray::make_session_tray(
         window, std::move(request_exit),
         [&host](const tray::TrayAction& action) { host.tray_state.tell(action); });
-    if (auto* error = std::get_if<std::string>(&made)) return *error;
-    host.tray = std::move(std::get<std::unique_ptr<tray::TrayItem>>(made));
+    if (!made) return std::move(made).error();
+    host.tray = std::move(made).value();
     host.tray_state.show_with(
         [tray = host.tray.get()](const tray::TrayState& state) { tray->show(state); });
     return std::nullopt;
@@ -269,8 +268,8 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
   const std::function<void()> when_ready = [&] {
     auto made = MainWindow::create(
         {config, assets, host.page_scripts, bridge, open_externally, web_sandbox, hidden});
-    if (auto* error = std::get_if<std::string>(&made)) fatal("Failed to setup app: " + *error);
-    main_window = std::move(std::get<std::unique_ptr<MainWindow>>(made));
+    if (!made) fatal("Failed to setup app: " + made.error());
+    main_window = std::move(made).value();
     g_signal_connect_swapped(main_window->window(), "destroy",
                              G_CALLBACK(+[](EventLoop* loop) { loop->request_exit(0); }),
                              &host.loop);

@@ -92,15 +92,16 @@ StatusNotifierItem* StatusNotifierItem::item_of(gpointer ref) {
   return (*static_cast<LinkRef*>(ref))->item;
 }
 
-std::variant<std::unique_ptr<StatusNotifierItem>, std::string> StatusNotifierItem::create(
-    GDBusConnection* bus, TrayLook look, OnRequest on_request) {
+glib::Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(GDBusConnection* bus,
+                                                                             TrayLook look,
+                                                                             OnRequest on_request) {
   auto item = std::make_unique<StatusNotifierItem>(bus, std::move(look), std::move(on_request));
   static const GDBusInterfaceVTable vtable{on_method_call, on_get_property, nullptr, {}};
   g_autoptr(GError) error = nullptr;
   item->registration_id_ = g_dbus_connection_register_object(
       bus, kObjectPath, interface_info(), &vtable, item->new_link_ref(), drop_link_ref, &error);
   if (item->registration_id_ == 0) {
-    return std::string("the tray icon cannot be exported: ") + error->message;
+    return glib::Fail{std::string("the tray icon cannot be exported: ") + error->message};
   }
   item->name_owner_id_ =
       g_bus_own_name_on_connection(bus, item->bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "glib/result.hpp"
 #include "tray/app_icon.hpp"
 
 namespace torvane::tray {
@@ -40,8 +40,9 @@ class StatusNotifierItem {
   inline static constexpr const char* kObjectPath = "/StatusNotifierItem";
   using OnRequest = std::function<void(TrayRequest)>;
 
-  static std::variant<std::unique_ptr<StatusNotifierItem>, std::string> create(
-      GDBusConnection* bus, TrayLook look, OnRequest on_request);
+  static glib::Result<std::unique_ptr<StatusNotifierItem>> create(GDBusConnection* bus,
+                                                                  TrayLook look,
+                                                                  OnRequest on_request);
 
   // Use create(): the item is only useful once exported.
   StatusNotifierItem(GDBusConnection* bus, TrayLook look, OnRequest on_request);

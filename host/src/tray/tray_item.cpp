@@ -17,10 +17,11 @@ struct AppIconSet {
 };
 
 // Every size the tray host or window manager may want, scaled down from the built-in icon.
-std::variant<std::unique_ptr<AppIconSet>, std::string> load_icon_set() {
+glib::Result<std::unique_ptr<AppIconSet>> load_icon_set() {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GdkPixbuf) full = load_app_icon(&error);
-  if (full == nullptr) return std::string("the application icon cannot be read: ") + error->message;
+  if (full == nullptr)
+    return glib::Fail{std::string("the application icon cannot be read: ") + error->message};
   auto set = std::make_unique<AppIconSet>();
   for (int size : kIconSizes) {
     GdkPixbuf* scaled = gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_HYPER);
@@ -45,13 +46,12 @@ TrayItem::~TrayItem() {
   g_signal_handlers_disconnect_by_data(window_, this);
 }
 
-std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConnection* bus,
-                                                                      GtkWindow* window,
-                                                                      RequestExit request_exit,
-                                                                      OnAction on_action) {
+glib::Result<std::unique_ptr<TrayItem>> TrayItem::create(GDBusConnection* bus, GtkWindow* window,
+                                                         RequestExit request_exit,
+                                                         OnAction on_action) {
   auto icons = load_icon_set();
-  if (auto* error = std::get_if<std::string>(&icons)) return *error;
-  const AppIconSet& icon_set = *std::get<std::unique_ptr<AppIconSet>>(icons);
+  if (!icons) return glib::Fail{std::move(icons).error()};
+  const AppIconSet& icon_set = *icons.value();
 
   auto tray = std::make_unique<TrayItem>(window, std::move(request_exit), std::move(on_action));
   TrayItem* self = tray.get();
@@ -67,8 +67,8 @@ std::variant<std::unique_ptr<TrayItem>, std::string> TrayItem::create(GDBusConne
                                   .icon_name = icon_name(tray->state_.health),
                                   .status = std::string(item_status(tray->state_.health))},
                                  [self](TrayRequest request) { self->on_tray_request(request); });
-  if (auto* error = std::get_if<std::string>(&item)) return *error;
-  tray->item_ = std::move(std::get<std::unique_ptr<StatusNotifierItem>>(item));
+  if (!item) return glib::Fail{std::move(item).error()};
+  tray->item_ = std::move(item).value();
 
   gtk_window_set_icon_list(window, icon_set.pixbufs);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), self);
@@ -119,11 +119,13 @@ void TrayItem::present_window() {
   gtk_window_present(window_);
 }
 
-std::variant<std::unique_ptr<TrayItem>, std::string> make_session_tray(
-    GtkWindow* window, TrayItem::RequestExit request_exit, TrayItem::OnAction on_action) {
+glib::Result<std::unique_ptr<TrayItem>> make_session_tray(GtkWindow* window,
+                                                          TrayItem::RequestExit request_exit,
+                                                          TrayItem::OnAction on_action) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus == nullptr) return std::string("no session bus for the tray icon: ") + error->message;
+  if (bus == nullptr)
+    return glib::Fail{std::string("no session bus for the tray icon: ") + error->message};
   return TrayItem::create(bus, window, std::move(request_exit), std::move(on_action));
 }
 

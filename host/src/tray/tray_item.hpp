@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "tray/status_notifier_item.hpp"
 #include "tray/tray_menu.hpp"
@@ -24,10 +23,9 @@ class TrayItem {
   using OnAction = std::function<void(const TrayAction& action)>;
 
   // The tray on `bus` for `window`, or why it cannot be made (icon unreadable, not exportable).
-  static std::variant<std::unique_ptr<TrayItem>, std::string> create(GDBusConnection* bus,
-                                                                     GtkWindow* window,
-                                                                     RequestExit request_exit,
-                                                                     OnAction on_action);
+  static glib::Result<std::unique_ptr<TrayItem>> create(GDBusConnection* bus, GtkWindow* window,
+                                                        RequestExit request_exit,
+                                                        OnAction on_action);
 
   TrayItem(GtkWindow* window, RequestExit request_exit, OnAction on_action);
   TrayItem(const TrayItem&) = delete;
@@ -59,7 +57,8 @@ class TrayItem {
 
 // The setup hook's work: the tray for the main window on the session bus, for the caller to
 // keep for the rest of the run; or the error text that stops start-up.
-std::variant<std::unique_ptr<TrayItem>, std::string> make_session_tray(
-    GtkWindow* window, TrayItem::RequestExit request_exit, TrayItem::OnAction on_action);
+glib::Result<std::unique_ptr<TrayItem>> make_session_tray(GtkWindow* window,
+                                                          TrayItem::RequestExit request_exit,
+                                                          TrayItem::OnAction on_action);
 
 }  // namespace torvane::tray
