@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { MAX_NOTIFICATIONS, resetAppStore, unreadCount, useAppStore, type NotificationFields } from "./appStore";
+import { ACCOUNTS_KEY, readBook } from "./accounts";
+import { MAX_NOTIFICATIONS, VERCEL_TEAM_KEY, resetAppStore, unreadCount, useAppStore, type NotificationFields } from "./appStore";
 
 const alert = (title: string): NotificationFields => ({ service: "external", severity: "error", title, body: "down" });
 
@@ -77,3 +78,32 @@ describe("app store", () => {
     expect(useAppStore.getState().activeView).toBe("unknown");
   });
 });
+
+describe("accounts in the store", () => {
+  beforeEach(() => localStorage.clear());
+  const stored = () => readBook(localStorage.getItem(ACCOUNTS_KEY), null);
+
+  it("keeps an account's token apart from the first account's, its name and scope in storage, and drops both on removal", () => {
+    const { setAccount, removeAccount } = useAppStore.getState();
+    useAppStore.getState().setToken("vercel", "personal");
+    setAccount("vercel", { id: "team-a", name: "Equipo A", teamId: "team_a" }, "team token");
+    expect(useAppStore.getState().tokens.vercel).toBe("personal");
+    expect(useAppStore.getState().accountTokens.vercel).toEqual({ "team-a": "team token" });
+    expect(stored().vercel).toEqual([{ id: "team-a", name: "Equipo A", teamId: "team_a" }]);
+    expect(JSON.stringify(localStorage)).not.toContain("team token");
+
+    removeAccount("vercel", "team-a");
+    expect(useAppStore.getState().accountTokens.vercel).toEqual({});
+    expect(stored().vercel).toEqual([]);
+    expect(useAppStore.getState().tokens.vercel).toBe("personal");
+  });
+
+  it("keeps the first Vercel account's scope where older versions read it, and in the book", () => {
+    const { setVercelTeamId, setAccount } = useAppStore.getState();
+    setVercelTeamId(" team_1 ");
+    expect([localStorage.getItem(VERCEL_TEAM_KEY), stored().vercel]).toEqual(["team_1", [{ id: "default", name: "", teamId: "team_1" }]]);
+    setAccount("vercel", { id: "default", name: "Personal" });
+    expect([useAppStore.getState().vercelTeamId, localStorage.getItem(VERCEL_TEAM_KEY)]).toEqual(["", null]);
+  });
+});
+

@@ -1,4 +1,17 @@
 import { create } from "zustand";
+import {
+  ACCOUNTS_KEY,
+  FIRST_ACCOUNT,
+  LEGACY_VERCEL_TEAM_KEY,
+  bookText,
+  firstAccount,
+  readBook,
+  withAccount,
+  withScope,
+  withoutAccount,
+  type AccountBook,
+  type ProviderAccount,
+} from "./accounts";
 import { mirrorSource, restoredFromMirror } from "./mirrorStart";
 import { mapOfProviders, type ProviderId } from "./providers";
 
@@ -48,7 +61,12 @@ export const LOCAL_PROFILE: LocalProfile = Object.freeze({ type: "local", name: 
 export const MAX_NOTIFICATIONS = 100;
 
 export interface AppState {
+  /** Each provider's first account's token (the keychain item older versions wrote). */
   tokens: TokenMap;
+  /** The tokens of the other accounts, by provider and account id; in memory only. */
+  accountTokens: Record<ProviderId, Record<string, string>>;
+  /** The names and scopes of every provider's accounts (see `core/accounts.ts`). */
+  accounts: AccountBook;
   activeView: string;
   serviceStatus: Record<ProviderId, ServiceStatus>;
   notifications: NotificationRecord[];
@@ -56,7 +74,7 @@ export interface AppState {
   githubUser: string | null;
   user: LocalProfile | null;
   hasSeenOnboarding: boolean;
-  /** The Vercel team the token acts for ("Workspace ID" in Settings); empty for its own scope. */
+  /** The Vercel team the first account's token acts for ("Workspace ID" in Settings); empty for its own scope. */
   vercelTeamId: string;
 
   setTokens(tokens: TokenMap): void;
@@ -71,16 +89,49 @@ export interface AppState {
   setUser(profile: LocalProfile | null): void;
   setHasSeenOnboarding(flag: boolean): void;
   setVercelTeamId(teamId: string): void;
+  /** Keeps an account's name and scope, and its token when it is not the first account's. */
+  setAccount(provider: ProviderId, account: ProviderAccount, token?: string): void;
+  removeAccount(provider: ProviderId, id: string): void;
+  setAccountTokens(tokens: Record<ProviderId, Record<string, string>>): void;
 }
 
-/** A team id is no secret; it is kept in local storage so the scope survives a restart. */
-export const VERCEL_TEAM_KEY = "torvane-vercel-team-id";
+/**
+ * A team id is no secret; it is kept in local storage so the scope survives a restart. The first
+ * account's stays under the key older versions read (the host's mirror keeps it too); the book of
+ * accounts beside it holds the rest.
+ */
+export const VERCEL_TEAM_KEY = LEGACY_VERCEL_TEAM_KEY;
+
+function readStored(key: string): string | null {
+  try {
+    return globalThis.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
 
 function readVercelTeamId(): string {
+  return readStored(VERCEL_TEAM_KEY) ?? "";
+}
+
+/** The book with the first Vercel account acting for this team. */
+function withFirstVercelScope(book: AccountBook, teamId: string): AccountBook {
+  const first = book.vercel.find((account) => account.id === FIRST_ACCOUNT);
+  if (!first && teamId.trim() === "") return book;
+  return withAccount(book, "vercel", withScope(first ?? firstAccount(), teamId));
+}
+
+/** The stored book; the older key stays the first Vercel account's scope, as the mirror restores it. */
+function readAccountBook(): AccountBook {
+  const teamId = readVercelTeamId();
+  return withFirstVercelScope(readBook(readStored(ACCOUNTS_KEY), teamId), teamId);
+}
+
+function storeAccountBook(book: AccountBook): void {
   try {
-    return globalThis.localStorage.getItem(VERCEL_TEAM_KEY) ?? "";
+    globalThis.localStorage.setItem(ACCOUNTS_KEY, bookText(book));
   } catch {
-    return "";
+    // Unwritable storage only loses the names at the next start; this session keeps them.
   }
 }
 
@@ -96,6 +147,8 @@ function storeVercelTeamId(teamId: string): void {
 export function initialAppData() {
   return {
     tokens: mapOfProviders(""),
+    accountTokens: mapOfProviders<Record<string, string>>({}),
+    accounts: readAccountBook(),
     activeView: "dashboard",
     serviceStatus: mapOfProviders<ServiceStatus>("idle"),
     notifications: [] as NotificationRecord[],
@@ -139,8 +192,40 @@ export const useAppStore = create<AppState>()((set) => ({
   setVercelTeamId: (teamId) => {
     const trimmed = teamId.trim();
     storeVercelTeamId(trimmed);
-    set({ vercelTeamId: trimmed });
+    set((state) => {
+      const accounts = withFirstVercelScope(state.accounts, trimmed);
+      storeAccountBook(accounts);
+      return { vercelTeamId: trimmed, accounts };
+    });
   },
+  setAccount: (provider, account, token) =>
+    set((state) => {
+      const accounts = withAccount(state.accounts, provider, account);
+      storeAccountBook(accounts);
+      if (provider === "vercel" && account.id === FIRST_ACCOUNT) storeVercelTeamId(account.teamId ?? "");
+      const first = account.id === FIRST_ACCOUNT;
+      return {
+        accounts,
+        ...(provider === "vercel" && first ? { vercelTeamId: account.teamId ?? "" } : {}),
+        ...(token === undefined
+          ? {}
+          : first
+            ? { tokens: { ...state.tokens, [provider]: token } }
+            : { accountTokens: { ...state.accountTokens, [provider]: { ...state.accountTokens[provider], [account.id]: token } } }),
+      };
+    }),
+  removeAccount: (provider, id) =>
+    set((state) => {
+      const accounts = withoutAccount(state.accounts, provider, id);
+      storeAccountBook(accounts);
+      if (id === FIRST_ACCOUNT) {
+        if (provider === "vercel") storeVercelTeamId("");
+        return { accounts, tokens: { ...state.tokens, [provider]: "" }, ...(provider === "vercel" ? { vercelTeamId: "" } : {}) };
+      }
+      const { [id]: _, ...kept } = state.accountTokens[provider];
+      return { accounts, accountTokens: { ...state.accountTokens, [provider]: kept } };
+    }),
+  setAccountTokens: (tokens) => set({ accountTokens: tokens }),
 }));
 
 // The settings kept in the host's mirror, beside the workflows (topology/store.ts).

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { deleteToken, loadTokens, readVaultError, saveToken, useKeychainFault } from "./tokens";
+import { deleteToken, loadAccountTokens, loadTokens, readVaultError, saveToken, useKeychainFault } from "./tokens";
 
 function fakeHost(invoke: (cmd: string, args: Record<string, unknown>) => Promise<unknown>) {
   const spy = vi.fn(invoke);
@@ -82,5 +82,39 @@ describe("token functions", () => {
     expect(host).toHaveBeenLastCalledWith("delete_token", { service: "vercel" });
     deleteAnswer = LOCKED;
     await expect(deleteToken("vercel")).rejects.toMatchObject({ kind: "locked" });
+  });
+
+  it("addresses an account other than the first by its id, and the first as older versions stored it", async () => {
+    const host = fakeHost(async () => null);
+    await saveToken("vercel", "team token", "team-a");
+    await saveToken("vercel", "personal", "default");
+    await deleteToken("render", "client-2");
+    expect(host.mock.calls).toEqual([
+      ["set_token", { service: "vercel", token: "team token", account: "team-a" }],
+      ["set_token", { service: "vercel", token: "personal" }],
+      ["delete_token", { service: "render", account: "client-2" }],
+    ]);
+  });
+
+  it("reads the tokens of the accounts past the first, leaving out what the keychain cannot list or read", async () => {
+    const host = fakeHost(async (cmd, args) => {
+      if (cmd === "list_accounts") {
+        if (args.service === "koyeb") throw LOCKED;
+        if (args.service === "vercel") return [{ account: "default" }, { account: "team-a" }, { account: "gone" }];
+        if (args.service === "render") return [{ account: "client-2" }];
+        return [];
+      }
+      if (args.account === "gone") throw NO_ENTRY;
+      return `${args.service}:${args.account}`;
+    });
+    expect(await loadAccountTokens()).toEqual({
+      vercel: { "team-a": "vercel:team-a" },
+      render: { "client-2": "render:client-2" },
+      resend: {},
+      koyeb: {},
+      github: {},
+    });
+    // The first account is `loadTokens`' to read.
+    expect(host.mock.calls.filter(([cmd, args]) => cmd === "get_token" && !("account" in args))).toEqual([]);
   });
 });

@@ -1,5 +1,6 @@
 import { create } from "zustand";
 import { invoke, type CommandAnswer, type CommandArgs } from "../bridge/invoke";
+import { FIRST_ACCOUNT } from "./accounts";
 import type { TokenMap } from "./appStore";
 import { PROVIDER_IDS, type ProviderId } from "./providers";
 
@@ -42,7 +43,7 @@ function asVaultError(value: unknown): VaultError | null {
   return { kind: kind as VaultErrorKind, message };
 }
 
-type VaultCommand = "get_token" | "set_token" | "delete_token";
+type VaultCommand = "get_token" | "set_token" | "delete_token" | "list_accounts";
 
 function vaultCall<C extends VaultCommand>(cmd: C, args: CommandArgs<C>): Promise<CommandAnswer<C>> {
   return invoke<VaultCommand>(cmd, args).catch((rejection: unknown) => Promise.reject(readVaultError(rejection)));
@@ -80,17 +81,44 @@ export async function loadTokens(): Promise<TokenMap> {
   return Object.fromEntries(PROVIDER_IDS.map((id, i) => [id, answers[i].token])) as TokenMap;
 }
 
-/** Stores a token; rejects with a VaultError. */
-export function saveToken(provider: ProviderId, token: string): Promise<void> {
-  return vaultCall("set_token", { service: provider, token }).then(() => {
+/** The vault's arguments for an account: none for the first, the item older versions wrote. */
+const accountArgs = (account: string) => (account === FIRST_ACCOUNT ? {} : { account });
+
+/**
+ * The tokens of every account but the first (which `loadTokens` reads), by provider and account
+ * id. Never rejects: a provider the keychain cannot list, or an account it cannot read, is left
+ * out, as `loadTokens` counts a failed read as no token.
+ */
+export async function loadAccountTokens(): Promise<Record<ProviderId, Record<string, string>>> {
+  const perProvider = await Promise.all(
+    PROVIDER_IDS.map(async (service) => {
+      const listed = await vaultCall("list_accounts", { service }).catch(() => []);
+      const others = listed.map(({ account }) => account).filter((account) => account !== FIRST_ACCOUNT);
+      const read = await Promise.all(
+        others.map((account) =>
+          vaultCall("get_token", { service, account }).then(
+            (token): [string, string][] => (token === "" ? [] : [[account, token]]),
+            (): [string, string][] => [],
+          ),
+        ),
+      );
+      return Object.fromEntries(read.flat());
+    }),
+  );
+  return Object.fromEntries(PROVIDER_IDS.map((id, i) => [id, perProvider[i]])) as Record<ProviderId, Record<string, string>>;
+}
+
+/** Stores an account's token (the first account's without one); rejects with a VaultError. */
+export function saveToken(provider: ProviderId, token: string, account = FIRST_ACCOUNT): Promise<void> {
+  return vaultCall("set_token", { service: provider, token, ...accountArgs(account) }).then(() => {
     // A keychain that takes a token is open again.
     useKeychainFault.setState({ fault: null });
   });
 }
 
-/** Removes a token; one that was not there counts as removed. Rejects with a VaultError. */
-export function deleteToken(provider: ProviderId): Promise<void> {
-  return vaultCall("delete_token", { service: provider }).then(
+/** Removes an account's token; one that was not there counts as removed. Rejects with a VaultError. */
+export function deleteToken(provider: ProviderId, account = FIRST_ACCOUNT): Promise<void> {
+  return vaultCall("delete_token", { service: provider, ...accountArgs(account) }).then(
     () => undefined,
     (error: VaultError) => (error.kind === "no_entry" ? undefined : Promise.reject(error)),
   );

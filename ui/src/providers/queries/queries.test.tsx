@@ -1,4 +1,4 @@
-import { QueryClientProvider, useQuery, type QueryClient, type UseQueryOptions } from "@tanstack/react-query";
+import { QueryClientProvider, useQueries, useQuery, type QueryClient, type UseQueryOptions } from "@tanstack/react-query";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -43,6 +43,7 @@ import {
   useVercelRedeploy,
   vercelQueries,
 } from "./index";
+import { useAccountTokens } from "./shared";
 
 vi.mock("../rateLimitedFetch", async () => ({ rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch }));
 
@@ -90,6 +91,31 @@ describe("query definitions", () => {
     const keys = client.getQueryCache().getAll().map((q) => JSON.stringify(q.queryKey));
     expect(keys).toHaveLength(2);
     expect(keys.join()).not.toMatch(/one|two/);
+  });
+
+  it("keeps each account's entries apart, two teams of one token included, and the first account's where they were", async () => {
+    recorder.route((r) => {
+      const team = new URL(r.url).searchParams.get("teamId") ?? "own";
+      return fakeResponse(200, { deployments: [{ ...deployment(1), uid: `${r.headers.Authorization} ${team}` }] });
+    });
+    const store = useAppStore.getState();
+    store.setToken("vercel", "personal");
+    store.setAccount("vercel", { id: "team-a", name: "A", teamId: "team_a" }, "shared");
+    store.setAccount("vercel", { id: "team-b", name: "B", teamId: "team_b" }, "shared");
+    const { result } = renderHook(
+      () => {
+        const accounts = useAccountTokens("vercel");
+        const first = useVercelDeployments();
+        return { first, each: useQueries({ queries: accounts.map((account) => vercelQueries.deployments(account)) }) };
+      },
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.each.every((query) => query.data !== undefined)).toBe(true));
+    expect(result.current.each.map((query) => query.data?.[0].uid)).toEqual(["Bearer personal own", "Bearer shared team_a", "Bearer shared team_b"]);
+    // The first account reads the entry the single-token views read: one entry, one request.
+    expect(client.getQueryCache().getAll()).toHaveLength(3);
+    expect(result.current.first.data?.[0].uid).toBe("Bearer personal own");
+    expect(urls("/deployments")).toHaveLength(3);
   });
 
   it("enables branches by the repository alone and keys them without a token tag", async () => {

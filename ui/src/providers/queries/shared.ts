@@ -1,6 +1,7 @@
 import { queryOptions, useMutation, useQuery, useQueryClient, type QueryCache, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
 import { useCallback, useMemo, useSyncExternalStore } from "react";
-import { useAppStore, type ProviderId } from "../../core/appStore";
+import { FIRST_ACCOUNT, accountLabel, accountsOf, type ProviderAccount } from "../../core/accounts";
+import { useAppStore, type AppState, type ProviderId } from "../../core/appStore";
 import { PROVIDER_IDS, isProviderId } from "../../core/providers";
 import { forgetBackoff } from "../backoff";
 import { failureOf } from "../failure";
@@ -106,6 +107,41 @@ export function useTaggedToken(provider: ProviderId): TaggedToken {
   const token = useProviderToken(provider);
   const teamId = useAppStore((state) => teamOf(provider, state));
   return useMemo(() => tagged(token, teamId), [token, teamId]);
+}
+
+/** One account's tagged token, with the account and the label that names it beside the others. */
+export interface AccountToken extends TaggedToken {
+  account: ProviderAccount;
+  label: string;
+}
+
+type AccountState = Pick<AppState, "tokens" | "accountTokens" | "accounts" | "vercelTeamId">;
+
+/**
+ * Every account of the provider that has a token, the first account first. The first account's
+ * tag is the one `taggedTokenOf` gives, so its entries are those cached before there were accounts;
+ * each other account's token (and Vercel team) makes its own tag, so no entry is shared.
+ */
+export function accountTokensOf(provider: ProviderId, state: AccountState): AccountToken[] {
+  return accountsOf(state.accounts, provider, state.tokens[provider] !== "").flatMap((account, index) => {
+    const first = account.id === FIRST_ACCOUNT;
+    const token = first ? state.tokens[provider] : (state.accountTokens[provider][account.id] ?? "");
+    if (token === "") return [];
+    const teamId = provider !== "vercel" ? "" : first ? state.vercelTeamId : (account.teamId ?? "");
+    return [{ ...tagged(token, teamId), account, label: accountLabel(account, index) }];
+  });
+}
+
+/** `accountTokensOf` for the views, computed again only when a token or an account changes. */
+export function useAccountTokens(provider: ProviderId): AccountToken[] {
+  const tokens = useAppStore((state) => state.tokens);
+  const accountTokens = useAppStore((state) => state.accountTokens);
+  const accounts = useAppStore((state) => state.accounts);
+  const vercelTeamId = useAppStore((state) => state.vercelTeamId);
+  return useMemo(
+    () => accountTokensOf(provider, { tokens, accountTokens, accounts, vercelTeamId }),
+    [provider, tokens, accountTokens, accounts, vercelTeamId],
+  );
 }
 
 /**
