@@ -213,15 +213,15 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
 
   // 3. Setup hook and token commands.
   host.setup_hook = [&host](GtkWindow* window,
-                            std::function<void(int)> request_exit) -> std::optional<std::string> {
+                            std::function<void(int)> request_exit) -> glib::Result<void> {
     auto made = tray::make_session_tray(
         window, std::move(request_exit),
         [&host](const tray::TrayAction& action) { host.tray_state.tell(action); });
-    if (!made) return std::move(made).error();
+    if (!made) return glib::Fail{std::move(made).error()};
     host.tray = std::move(made).value();
     host.tray_state.show_with(
         [tray = host.tray.get()](const tray::TrayState& state) { tray->show(state); });
-    return std::nullopt;
+    return {};
   };
   host.vault.register_commands(host.registry);
   // The document's first calls read every provider's token: the keychain answers them while the
@@ -273,11 +273,11 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
     g_signal_connect_swapped(main_window->window(), "destroy",
                              G_CALLBACK(+[](EventLoop* loop) { loop->request_exit(0); }),
                              &host.loop);
-    if (auto error = host.setup_hook(main_window->window(), [&loop = host.loop](int status) {
-          loop.request_exit(status);
-        })) {
+    auto set_up = host.setup_hook(main_window->window(),
+                                  [&loop = host.loop](int status) { loop.request_exit(status); });
+    if (!set_up) {
       main_window.reset();
-      fatal("Failed to setup app: error encountered during setup hook: " + *error);
+      fatal("Failed to setup app: error encountered during setup hook: " + set_up.error());
     }
   };
   const std::function<void()> show_unless_in_tray = [&] {

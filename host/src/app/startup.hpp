@@ -5,19 +5,19 @@
 #include <gtk/gtk.h>
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 
 #include "app/command_line.hpp"
 #include "assets/embedded_assets.hpp"
+#include "glib/result.hpp"
 
 namespace torvane::app {
 
 // Runs once, right after the main window exists; an error text stops start-up.
 // `request_exit` ends the event loop with the given status.
-using SetupHook = std::function<std::optional<std::string>(
-    GtkWindow* main_window, std::function<void(int status)> request_exit)>;
+using SetupHook = std::function<glib::Result<void>(GtkWindow* main_window,
+                                                   std::function<void(int status)> request_exit)>;
 
 // Runs the program until an exit is requested and returns its exit status. Fatal start-up
 // errors end the process with status 101 from in here. `argv` is the process's own, `line` what
