@@ -1,3 +1,4 @@
+import type { QueryClient } from "@tanstack/react-query";
 import type { ProviderId } from "../core/providers";
 import type { ClientRequest } from "./clientSupport";
 import type { DashboardCard } from "./dashboard";
@@ -25,6 +26,20 @@ export interface PrefetchedListing {
   enabled?: unknown;
 }
 
+/** One of the user's own domains a provider serves, and the project, service or app it serves. */
+export interface ProviderDomain {
+  name: string;
+  provider: ProviderId;
+  owner: string;
+}
+
+/**
+ * Reads the user's custom domains through the cache, so the consoles' entries of the same lists
+ * are shared. The provider's own default subdomains are left out: their certificates are the
+ * provider's business, not the user's.
+ */
+export type DomainsReader = (tagged: TaggedToken, client: QueryClient) => Promise<ProviderDomain[]>;
+
 /**
  * Everything the views outside a provider's console know of it, kept in the provider's folder
  * and registered in the one table (`table.ts`) that the dashboard, the feed and Settings iterate.
@@ -44,4 +59,6 @@ export interface ProviderDescriptor {
   useCommandItems?(): readonly CommandItem[];
   /** The resources the topology palette offers as nodes, from the same listings. */
   useResources?(): readonly PaletteResource[];
+  /** The custom domains whose certificates the desktop watches; none: the provider serves no domains of the user's. */
+  domains?: DomainsReader;
 }

@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { koyebDomains } from "./domains";
 import { feedSource } from "../events";
 import { useKoyebCommandItems, useKoyebResources } from "./palette";
 import { koyebDashboard } from "./card";
@@ -32,4 +33,5 @@ export const koyeb: ProviderDescriptor = {
   dashboard: koyebDashboard,
   useCommandItems: useKoyebCommandItems,
   useResources: useKoyebResources,
+  domains: koyebDomains,
 };

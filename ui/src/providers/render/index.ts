@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { renderDomains } from "./domains";
 import { feedSource } from "../events";
 import { useRenderCommandItems, useRenderResources } from "./palette";
 import { renderDashboard } from "./card";
@@ -37,4 +38,5 @@ export const render: ProviderDescriptor = {
   dashboard: renderDashboard,
   useCommandItems: useRenderCommandItems,
   useResources: useRenderResources,
+  domains: renderDomains,
 };

@@ -1,4 +1,5 @@
 import type { ProviderDescriptor } from "../descriptor";
+import { vercelDomains } from "./domains";
 import { feedSource } from "../events";
 import { useVercelCommandItems, useVercelResources } from "./palette";
 import { vercelDashboard } from "./card";
@@ -32,4 +33,5 @@ export const vercel: ProviderDescriptor = {
   dashboard: vercelDashboard,
   useCommandItems: useVercelCommandItems,
   useResources: useVercelResources,
+  domains: vercelDomains,
 };
