@@ -149,18 +149,25 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
     return new URL(parsed.pathname + parsed.search, mockOrigins[provider]).toString();
   }
 
+  /** A provider's first account is its older single item, keyed by the provider alone. */
+  const itemOf = (service, account) => (account === undefined || account === null || account === "default" ? service : `${service}\n${account}`);
+
   const commands = {
-    get_token({ service }) {
-      if (!keychain.has(service)) throw NO_ENTRY;
-      return keychain.get(service);
+    get_token({ service, account }) {
+      if (!keychain.has(itemOf(service, account))) throw NO_ENTRY;
+      return keychain.get(itemOf(service, account));
     },
-    set_token({ service, token }) {
-      keychain.set(service, token);
+    set_token({ service, token, account }) {
+      keychain.set(itemOf(service, account), token);
       return null;
     },
-    delete_token({ service }) {
-      if (!keychain.delete(service)) throw NO_ENTRY;
+    delete_token({ service, account }) {
+      if (!keychain.delete(itemOf(service, account))) throw NO_ENTRY;
       return null;
+    },
+    list_accounts({ service }) {
+      const others = [...keychain.keys()].filter((key) => key.startsWith(`${service}\n`)).map((key) => key.slice(service.length + 1));
+      return [...(keychain.has(service) ? ["default"] : []), ...others.sort()].map((account) => ({ account }));
     },
     async "http.fetch"(args) {
       if (!providerOf(args.url)) throw `url not allowed on the configured scope: ${args.url}`;

@@ -1,7 +1,7 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { LOCAL_PROFILE, useAppStore, type LocalProfile, type ProviderId } from "../core/appStore";
 import { settling, type Settling } from "../core/settling";
-import { loadTokens } from "../core/tokens";
+import { loadAccountTokens, loadTokens } from "../core/tokens";
 import { prefetchDashboard } from "./dashboard/dashboardQueries";
 import { readOnboardingFlag } from "./onboardingFlag";
 
@@ -32,6 +32,8 @@ export async function runGateStartup(cache: DashboardCache, storage?: Storage): 
     setServiceStatus(provider, token !== "" ? "ok" : "idle");
   }
   if (user) void cache.restored.then(() => prefetchDashboard(cache.client, useAppStore.getState()));
+  // The other accounts follow the first ones, which are all the gate waits for.
+  void loadAccountTokens().then((accountTokens) => useAppStore.getState().setAccountTokens(accountTokens));
 }
 
 /** The gate's start-up as the document began it: its end, and whether it has come yet. */
