@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
-#include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -60,45 +58,7 @@ std::string now_stamp() {
   return text;
 }
 
-std::optional<std::string> checkpoint_database(const fs::path& database) {
-  sqlite3* connection = nullptr;
-  // Never created here, and no wait: a database in use stays for its user to checkpoint.
-  int status = sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-  std::optional<std::string> error;
-  // A connection takes the database for one in WAL mode only once it has read it.
-  if (status == SQLITE_OK)
-    status =
-        sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-  if (status == SQLITE_OK) {
-    int log_frames = 0;
-    int folded_frames = 0;
-    status = sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log_frames,
-                                       &folded_frames);
-  }
-  if (status != SQLITE_OK) error = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(status);
-  sqlite3_close(connection);
-  return error;
-}
-
 }  // namespace
-
-std::vector<CheckpointOutcome> checkpoint_local_storage(const fs::path& data_dir) {
-  std::vector<CheckpointOutcome> outcomes;
-  std::error_code error;
-  for (const char* folder : kStorageFolders) {
-    for (fs::recursive_directory_iterator it(data_dir / folder, error), end; !error && it != end;
-         it.increment(error)) {
-      const fs::path& database = it->path();
-      if (database.extension() != ".localstorage" || !it->is_regular_file(error)) continue;
-      std::error_code size_error;
-      const auto log_bytes = fs::file_size(database.string() + "-wal", size_error);
-      if (size_error || log_bytes == 0) continue;
-      outcomes.push_back({database, log_bytes, checkpoint_database(database)});
-    }
-    error.clear();
-  }
-  return outcomes;
-}
 
 ProfileVerdict judge_profile(const ProfileFacts& facts) {
   std::string trouble;
@@ -146,14 +106,7 @@ std::optional<std::string> keep_storage_copy(const fs::path& data_dir, const std
 
 ProfileDecision guard_profile(const fs::path& data_dir) {
   ProfileVerdict verdict = judge_profile(probe_profile(data_dir));
-  if (verdict.use == ProfileUse::persistent) {
-    for (const auto& outcome : checkpoint_local_storage(data_dir)) {
-      if (outcome.error)
-        std::fprintf(stderr, "torvane: the local storage's log %s-wal stays as it is: %s\n",
-                     outcome.database.c_str(), outcome.error->c_str());
-    }
-    return {};
-  }
+  if (verdict.use == ProfileUse::persistent) return {};
   if (verdict.use == ProfileUse::persistent_after_copy) {
     const std::string stamp = now_stamp();
     if (!keep_storage_copy(data_dir, stamp))

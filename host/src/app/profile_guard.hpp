@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace torvane::app {
 
@@ -47,29 +46,12 @@ inline constexpr const char* kStorageFolders[] = {"storage", "localstorage"};
 std::optional<std::string> keep_storage_copy(const std::filesystem::path& data_dir,
                                              const std::string& stamp);
 
-// The write-ahead log of WebKit's local-storage databases grows for as long as WebKit has them
-// open: it keeps a read snapshot, so no checkpoint (its own or another connection's) can start
-// the log over, and a run that does not end cleanly leaves the whole log for the next. Before
-// WebKit opens them, each database's log is folded into it and truncated. SQLite allows this
-// from another process (its WAL locks are shared through the "-shm" file); a database someone
-// holds open answers busy and is left as it is.
-struct CheckpointOutcome {
-  std::filesystem::path database;
-  std::uintmax_t log_bytes_before = 0;
-  std::optional<std::string> error;  // SQLite's text; nullopt when the log was truncated
-};
-
-// Every "*.localstorage" database under the local-storage folders of `data_dir` whose "-wal"
-// holds anything.
-std::vector<CheckpointOutcome> checkpoint_local_storage(const std::filesystem::path& data_dir);
-
 struct ProfileDecision {
   ProfileUse use = ProfileUse::persistent;
   std::string message;  // for the user, once; empty when all is well
 };
 
-// Probes, judges and makes the copy where one is called for; a sound profile's local-storage
-// logs are checkpointed.
+// Probes, judges and makes the copy where one is called for.
 ProfileDecision guard_profile(const std::filesystem::path& data_dir);
 
 }  // namespace torvane::app
