@@ -3,6 +3,8 @@ import { motion } from "../../core/motion";
 import { useState, type ReactNode } from "react";
 import type { KoyebDeployment, KoyebDomain, KoyebInstance, KoyebService } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useKoyebServiceDeployments, useListMore } from "../../providers/queries";
+import { DeployFigures } from "../shared/DeployFigures";
+import { koyebOutcomes } from "../shared/deployOutcomes";
 import { useTaggedToken } from "../../providers/queries/shared";
 import { failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
@@ -170,6 +172,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
           </>
         )}
 
+        {history.data && <DeployFigures provider="koyeb" project={service.id} outcomes={koyebOutcomes(history.data)} />}
         <div className="koyeb-boxes">
           {!failedWithoutData(domains) && (
             <Box title="Domains" count={domains.data?.length} more={moreDomains}>

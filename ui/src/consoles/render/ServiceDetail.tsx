@@ -7,6 +7,8 @@ import { ExternalLink } from "../../core/ExternalLink";
 import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
 import { renderQueries, useRenderCustomDomains, useRenderDeploys, useRenderEnvVars, useRenderService } from "../../providers/queries";
+import { DeployFigures } from "../shared/DeployFigures";
+import { renderOutcomes } from "../shared/deployOutcomes";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { RenderCustomDomain, RenderDeploy, RenderEnvVar } from "../../providers/render/client";
 import { deployTone, shortCommit } from "./deploys";
@@ -183,6 +185,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
             <Tile label="Health Check">{service.healthCheckPath || "—"}</Tile>
           </div>
         )}
+        {deploys.data && <DeployFigures provider="render" project={serviceId} outcomes={renderOutcomes(deploys.data)} />}
         {!failedWithoutData(failure) && (
           <div className="render-detail__sections">
             <RecentDeploys deploys={deploys} />

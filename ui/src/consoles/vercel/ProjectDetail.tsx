@@ -7,6 +7,8 @@ import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVerc
 import type { VercelDomain, VercelEnvVar, VercelProject, VercelWebhook } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { DeployFigures } from "../shared/DeployFigures";
+import { vercelOutcomes } from "../shared/deployOutcomes";
 import { stateColor } from "./deployments";
 import { envTypeLook, shownValue, targetLetter } from "./envVars";
 import { eventTags, frameworkColor, productionAlias, sourceRepo } from "./projects";
@@ -200,6 +202,7 @@ export function ProjectDetail({ id, onClose }: { id: string; onClose: () => void
         <>
           {project && <Chips project={project} />}
           {project && <LatestDeployments project={project} />}
+          {project && <DeployFigures provider="vercel" project={id} outcomes={vercelOutcomes(project.latestDeployments ?? [])} />}
           <div className="project-detail__boxes">
             <Domains query={domains} />
             <EnvList query={env} />
