@@ -4,10 +4,12 @@ import "./styles/shell.css";
 import "./styles/onboarding.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { startDomainWatch } from "./alerting/domainsStart";
 import { startAlerting } from "./alerting/start";
 import { QueryProvider, createQueryClient, openSnapshotCache } from "./providers/queryClient";
 import { RootGate } from "./shell/RootGate";
 import { beginGateStartup } from "./shell/rootGate";
+import { storedCertificateMemory, takeWarning } from "./topology/checks/certificates";
 import { startBackgroundMonitor } from "./topology/monitor/start";
 
 // Where a start goes inside the page: bench/start_timeline.mjs reads these marks.
@@ -24,6 +26,9 @@ const FIRST_DRAW_WAIT_MS = 150;
 const cache = openSnapshotCache(createQueryClient());
 const startup = beginGateStartup(cache);
 startBackgroundMonitor(cache.client, startup.done);
+// The domains' warnings share the nodes' memory: one warning per certificate and threshold, across reloads.
+const certificates = storedCertificateMemory(localStorage);
+startDomainWatch(cache.client, startup.done, (key, tls) => takeWarning(certificates, key, tls));
 const bothIn = Promise.all([startup.done, cache.restored]);
 await Promise.race([bothIn, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]);
 
