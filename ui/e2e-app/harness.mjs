@@ -269,6 +269,31 @@ export async function clickPastToasts(app, element, { timeoutMs = 30_000 } = {})
   await app.movePointer(POINTER_REST.x, POINTER_REST.y);
 }
 
+// Where the element lies and whether its centre is its own to click: inside a fold that is still
+// opening, the centre is clipped away (WebDriver says "not interactable") or still moving.
+const PLACE = `
+const el = arguments[0];
+el.scrollIntoView({ block: "nearest" });
+const box = el.getBoundingClientRect();
+const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+return { box: [box.left, box.top, box.width, box.height].join(), own: hit !== null && el.contains(hit) };
+`;
+
+/**
+ * Clicks an element that appears in an unfolding detail or panel once it has reached its place:
+ * its centre its own and unmoved since the look before, as a user clicks once the fold is open.
+ */
+export async function clickSettled(app, element) {
+  let before = null;
+  await waitFor("the element to settle in its place", async () => {
+    const { box, own } = await app.execute(PLACE, element);
+    const still = own && box === before;
+    before = box;
+    return still;
+  });
+  await app.click(element);
+}
+
 /** The title of a provider's error panel and stale-data notice. */
 export const failureTitle = (label) => `No se pudo conectar con ${label}`;
 
