@@ -9,11 +9,13 @@ import {
 import { useEffect, useState, type ReactNode } from "react";
 import { settling } from "../core/settling";
 import { failureOf } from "./failure";
+import { fittingMs, type InFlightRule, type PolledQuery } from "./polling";
 import { readSnapshot } from "./snapshotShapes";
 
 export const QUERY_CACHE_STORAGE_KEY = "TORVANE_QUERY_CACHE";
 const DAY_MS = 86_400_000;
-const POLL_MS = 60_000;
+/** The interval of a definition that names none, while the window is shown and nothing moves. */
+export const POLL_MS = 60_000;
 const RETRIES = 2;
 
 /**
@@ -30,11 +32,16 @@ export function worthRetrying(error: unknown): boolean {
 export const AFTER_LIMIT_MS = 1_000;
 
 /** The part of a query entry its poll interval is computed from. */
-interface PolledQuery {
-  state: { status: string; error: unknown };
-}
+type LimitedQuery = PolledQuery & { state: { status: string; error: unknown } };
 
-type Poll = (query: PolledQuery) => number;
+type Poll = (query: LimitedQuery) => number;
+
+/** The wait until just after the limit a query failed with ends, where its end is known. */
+function afterLimit(query: LimitedQuery): number | null {
+  const failure = query.state.status === "error" ? failureOf(query.state.error) : null;
+  if (failure?.kind !== "rate-limited" || failure.retryAt === null) return null;
+  return Math.max(failure.retryAt - Date.now(), 0) + AFTER_LIMIT_MS;
+}
 
 // One poll per interval, so that a definition built again on each draw hands the cache the same one.
 const polls = new Map<number, Poll>();
@@ -46,12 +53,27 @@ const polls = new Map<number, Poll>();
 export function pollAfterLimit(intervalMs: number): Poll {
   let poll = polls.get(intervalMs);
   if (poll === undefined) {
-    poll = (query) => {
-      const failure = query.state.status === "error" ? failureOf(query.state.error) : null;
-      if (failure?.kind !== "rate-limited" || failure.retryAt === null) return intervalMs;
-      return Math.max(failure.retryAt - Date.now(), 0) + AFTER_LIMIT_MS;
-    };
+    poll = (query) => afterLimit(query) ?? intervalMs;
     polls.set(intervalMs, poll);
+  }
+  return poll;
+}
+
+const fitting = new Map<number, Poll>();
+const fittingByRule = new WeakMap<InFlightRule<never>, Map<number, Poll>>();
+
+/**
+ * Polling at `quietMs` as the moment allows (`polling.ts`): quicker for a deployment list whose
+ * provider has one in progress (`rule` makes it one), slower with the window hidden; after a rate
+ * limit with a known end, right after that end.
+ */
+export function pollFitting<T>(quietMs: number, rule?: InFlightRule<T>): Poll {
+  const table = rule === undefined ? fitting : (fittingByRule.get(rule as InFlightRule<never>) ?? new Map<number, Poll>());
+  if (rule !== undefined) fittingByRule.set(rule as InFlightRule<never>, table);
+  let poll = table.get(quietMs);
+  if (poll === undefined) {
+    poll = (query) => afterLimit(query) ?? fittingMs(quietMs, query, rule);
+    table.set(quietMs, poll);
   }
   return poll;
 }
@@ -61,7 +83,7 @@ export function createQueryClient(): QueryClient {
     defaultOptions: {
       queries: {
         staleTime: 30_000,
-        refetchInterval: pollAfterLimit(POLL_MS),
+        refetchInterval: pollFitting(POLL_MS),
         // The window is often hidden in the tray; the monitor keeps watching all the same.
         refetchIntervalInBackground: true,
         refetchOnWindowFocus: false,

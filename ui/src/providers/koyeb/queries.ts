@@ -1,7 +1,10 @@
-import { useQuery } from "@tanstack/react-query";
-import { KoyebClient, type NewKoyebApp, type NewKoyebSecret } from "./client";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useAppStore } from "../../core/appStore";
+import { followStarted, type FollowedList } from "../follow";
+import { KoyebClient, type KoyebDeployment, type NewKoyebApp, type NewKoyebSecret } from "./client";
 import type { KoyebLogRequest } from "./logs";
-import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { definition, present, taggedTokenOf, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { koyebDeploymentsInFlight, koyebProgress } from "./progress";
 
 export const koyebQueries = {
   apps: ({ token, tag }: TaggedToken) =>
@@ -17,10 +20,13 @@ export const koyebQueries = {
       ["koyeb", "deployments", serviceId, tag],
       ({ signal }) => KoyebClient.listServiceDeployments({ token, signal }, serviceId!, 10),
       token !== "" && present(serviceId),
-      { poll: 120 },
+      { poll: 120, inFlight: koyebDeploymentsInFlight },
     ),
   allDeployments: ({ token, tag }: TaggedToken) =>
-    definition(["koyeb", "allDeployments", tag], ({ signal }) => KoyebClient.listDeployments({ token, signal }, 50), token !== "", { poll: 60 }),
+    definition(["koyeb", "allDeployments", tag], ({ signal }) => KoyebClient.listDeployments({ token, signal }, 50), token !== "", {
+      poll: 60,
+      inFlight: koyebDeploymentsInFlight,
+    }),
   instances: ({ token, tag }: TaggedToken, serviceId?: string) =>
     definition(
       ["koyeb", "instances", serviceId, tag],
@@ -61,8 +67,24 @@ export const useKoyebCreateSecret = () =>
 export const useKoyebDeleteSecret = () =>
   useAction("koyeb", (token, id: string) => KoyebClient.deleteSecret(token, id), (tag) => [["koyeb", "secrets", tag]]);
 
-export const useKoyebRedeploy = () =>
-  useAction("koyeb", (token, serviceId: string) => KoyebClient.redeployService(token, serviceId), () => [["koyeb", "deployments"]]);
+/** The service's newest deployments, where the one a redeploy makes shows up. */
+const followedDeployments = (serviceId: string): FollowedList<KoyebDeployment[], KoyebDeployment> => ({
+  list: koyebQueries.serviceDeployments(taggedTokenOf("koyeb", useAppStore.getState()), serviceId),
+  deploymentsOf: (deployments) => deployments,
+  idOf: (deployment) => deployment.id,
+  nameOf: (deployment) => (deployment.version ? `${deployment.service_id} v${deployment.version}` : deployment.service_id),
+  progress: koyebProgress,
+});
+
+/** A redeploy is followed to its end, which is told through the notices. */
+export function useKoyebRedeploy() {
+  const client = useQueryClient();
+  return useAction(
+    "koyeb",
+    (token, serviceId: string) => followStarted(client, followedDeployments(serviceId), () => KoyebClient.redeployService(token, serviceId)),
+    () => [["koyeb", "deployments"]],
+  );
+}
 
 export const useKoyebPause = () =>
   useAction("koyeb", (token, serviceId: string) => KoyebClient.pauseService(token, serviceId), () => [["koyeb", "services"]]);

@@ -277,7 +277,7 @@ describe("the map of provider data", () => {
   // for those with a required argument, the same definition without it.
   const table = [
     row("useVercelDeployments", (t) => vercelQueries.deployments(t), ["vercel", "deployments", "TAG", 20], 30, 60),
-    row("useVercelDeploymentPages", (t) => vercelQueries.deploymentPages(t), ["vercel", "deployments", "paginated", "TAG"]),
+    row("useVercelDeploymentPages", (t) => vercelQueries.deploymentPages(t), ["vercel", "deployments", "paginated", "TAG"], undefined, 60),
     row("useVercelDeployment", (t) => vercelQueries.deployment(t, "d"), ["vercel", "deployment", "TAG", "d"], 30, undefined, (t) => vercelQueries.deployment(t)),
     row("useVercelDeploymentEvents", (t) => vercelQueries.deploymentEvents(t, "d"), ["vercel", "deployment-events", "TAG", "d"], 60, 30, (t) => vercelQueries.deploymentEvents(t)),
     row("useVercelDeploymentAliases", (t) => vercelQueries.deploymentAliases(t, "d"), ["vercel", "deployment-aliases", "TAG", "d"], 60, undefined, (t) => vercelQueries.deploymentAliases(t)),

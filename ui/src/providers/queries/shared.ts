@@ -7,18 +7,21 @@ import { forgetBackoff } from "../backoff";
 import { failureOf } from "../failure";
 import type { Listing } from "../listing";
 import { PROVIDER_APIS } from "../origins";
-import { pollAfterLimit } from "../queryClient";
+import type { InFlightRule } from "../polling";
+import { POLL_MS, pollFitting } from "../queryClient";
 import { tokenTag } from "../tokenTag";
 
 /**
  * Stale and poll times of one definition, in seconds; absent ones keep the cache defaults.
  * `secret`: its data holds values the user keeps secret (environment variables), which never
- * leave memory for the persisted snapshot.
+ * leave memory for the persisted snapshot. `inFlight`: the definition is one of its provider's
+ * deployment lists, which poll quicker while the provider has a deployment in progress.
  */
-export interface Timing {
+export interface Timing<T = unknown> {
   stale?: number;
   poll?: number;
   secret?: boolean;
+  inFlight?: InFlightRule<T>;
 }
 
 /**
@@ -39,14 +42,14 @@ export function definition<T>(
   queryKey: QueryKey,
   fetch: (context: { signal: AbortSignal }) => Promise<T>,
   enabled: boolean,
-  { stale, poll, secret = false }: Timing = {},
+  { stale, poll, secret = false, inFlight }: Timing<T> = {},
 ) {
   return queryOptions<T, Error, T, QueryKey>({
     queryKey,
     queryFn: (context) => fetch(context),
     enabled,
     ...(stale === undefined ? {} : { staleTime: stale * 1000 }),
-    ...(poll === undefined ? {} : { refetchInterval: pollAfterLimit(poll * 1000) }),
+    ...(poll === undefined && inFlight === undefined ? {} : { refetchInterval: pollFitting(poll === undefined ? POLL_MS : poll * 1000, inFlight) }),
     ...(secret ? { meta: { holdsSecrets: true } } : {}),
   });
 }

@@ -1,7 +1,10 @@
-import { useQueries, useQuery, type UseQueryResult } from "@tanstack/react-query";
+import { useQueries, useQuery, useQueryClient, type UseQueryResult } from "@tanstack/react-query";
+import { useAppStore } from "../../core/appStore";
 import { RenderClient, type NewRenderService, type RenderDeploy } from "./client";
 import type { RenderLogRequest } from "./logs";
-import { definition, present, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { followStarted, type FollowedList } from "../follow";
+import { definition, present, taggedTokenOf, useAction, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { renderDeploysInFlight, renderProgress } from "./progress";
 
 export const renderQueries = {
   services: ({ token, tag }: TaggedToken) =>
@@ -15,7 +18,7 @@ export const renderQueries = {
       ["render", "deployments", serviceId, limit, tag],
       ({ signal }) => RenderClient.listDeploys({ token, signal }, serviceId!, limit),
       token !== "" && present(serviceId),
-      { poll: 120 },
+      { poll: 120, inFlight: renderDeploysInFlight },
     ),
   owner: ({ token, tag }: TaggedToken) =>
     definition(["render", "owner", tag], ({ signal }) => RenderClient.getOwner({ token, signal }), token !== "", { poll: 300 }),
@@ -83,8 +86,24 @@ export const useRenderEnvVars = (id?: string) => useListItems(renderQueries.envV
 export const useRenderLogs = (logs: RenderLogRequest, shown: boolean) => useQuery(renderQueries.logs(useTaggedToken("render"), logs, shown));
 export const useRenderCustomDomains = (id?: string) => useListItems(renderQueries.customDomains(useTaggedToken("render"), id));
 
-export const useRenderDeploy = () =>
-  useAction("render", (token, serviceId: string) => RenderClient.triggerDeploy(token, serviceId), () => [["render", "deployments"]]);
+/** The service's newest deploys, where the one a deploy or rollback makes shows up. */
+const followedDeploys = (serviceId: string): FollowedList<RenderDeploy[], RenderDeploy> => ({
+  list: renderQueries.deploys(taggedTokenOf("render", useAppStore.getState()), serviceId, RENDER_RECENT_DEPLOYS),
+  deploymentsOf: (deploys) => deploys,
+  idOf: (deploy) => deploy.id,
+  nameOf: (deploy) => deploy.commit?.message ?? deploy.serviceId,
+  progress: renderProgress,
+});
+
+/** A deploy is followed to its end, which is told through the notices. */
+export function useRenderDeploy() {
+  const client = useQueryClient();
+  return useAction(
+    "render",
+    (token, serviceId: string) => followStarted(client, followedDeploys(serviceId), () => RenderClient.triggerDeploy(token, serviceId)),
+    () => [["render", "deployments"]],
+  );
+}
 
 export const useRenderSuspend = () =>
   useAction("render", (token, serviceId: string) => RenderClient.suspendService(token, serviceId), () => [["render", "services"]]);
@@ -99,13 +118,16 @@ export const useRenderCancelDeploy = () =>
     () => [["render", "deployments"]],
   );
 
-/** A rollback is a new deploy: the deploys are read again after it. */
-export const useRenderRollback = () =>
-  useAction(
+/** A rollback is a new deploy: the deploys are read again after it, and it is followed to its end. */
+export function useRenderRollback() {
+  const client = useQueryClient();
+  return useAction(
     "render",
-    (token, { serviceId, deployId }: { serviceId: string; deployId: string }) => RenderClient.rollbackDeploy(token, serviceId, deployId),
+    (token, { serviceId, deployId }: { serviceId: string; deployId: string }) =>
+      followStarted(client, followedDeploys(serviceId), () => RenderClient.rollbackDeploy(token, serviceId, deployId)),
     () => [["render", "deployments"]],
   );
+}
 
 export const useRenderCreateService = () =>
   useAction(

@@ -1,14 +1,18 @@
-import { infiniteQueryOptions, useInfiniteQuery, useQuery } from "@tanstack/react-query";
+import { infiniteQueryOptions, useInfiniteQuery, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useAppStore } from "../../core/appStore";
 import {
   VercelClient,
   type NewVercelEnvVar,
   type NewVercelProject,
   type VercelAccess,
+  type VercelDeployment,
   type VercelDeploymentPage,
   type VercelRedeploySource,
 } from "./client";
-import { definition, present, RECENT_COUNT, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { followStarted, type FollowedList } from "../follow";
+import { definition, present, RECENT_COUNT, taggedTokenOf, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { POLL_MS, pollFitting } from "../queryClient";
+import { vercelListInFlight, vercelPagesInFlight, vercelProgress } from "./progress";
 
 const PAGE_SIZE = 20;
 
@@ -30,6 +34,7 @@ export const vercelQueries = {
     definition(["vercel", "deployments", t.tag, limit], ({ signal }) => VercelClient.listDeployments({ ...t, signal }, limit), t.token !== "", {
       stale: 30,
       poll: 60,
+      inFlight: vercelListInFlight,
     }),
   deploymentPages: (t: TaggedToken) =>
     infiniteQueryOptions({
@@ -38,6 +43,7 @@ export const vercelQueries = {
       initialPageParam: undefined as number | undefined,
       getNextPageParam: nextPageUntil,
       enabled: t.token !== "",
+      refetchInterval: pollFitting(POLL_MS, vercelPagesInFlight),
     }),
   deployment: (t: TaggedToken, id?: string) =>
     definition(["vercel", "deployment", t.tag, id], ({ signal }) => VercelClient.getDeployment({ ...t, signal }, id!), t.token !== "" && present(id), {
@@ -135,12 +141,25 @@ export function useVercelDeploymentPages() {
   return useInfiniteQuery(vercelQueries.deploymentPages(useTaggedToken("vercel")));
 }
 
-export const useVercelRedeploy = () =>
-  useAction(
+/** The newest deployments, where the one a redeploy makes shows up. */
+const followedDeployments = (): FollowedList<VercelDeployment[], VercelDeployment> => ({
+  list: vercelQueries.deployments(taggedTokenOf("vercel", useAppStore.getState())),
+  deploymentsOf: (list) => list,
+  idOf: (deployment) => deployment.uid,
+  nameOf: (deployment) => deployment.name,
+  progress: vercelProgress,
+});
+
+/** A redeploy is followed to its end, which is told through the notices. */
+export function useVercelRedeploy() {
+  const client = useQueryClient();
+  return useAction(
     "vercel",
-    (token, deployment: VercelRedeploySource) => VercelClient.redeployDeployment(currentAccess(token), deployment),
+    (token, deployment: VercelRedeploySource) =>
+      followStarted(client, followedDeployments(), () => VercelClient.redeployDeployment(currentAccess(token), deployment)),
     () => [["vercel", "deployments"]],
   );
+}
 
 export const useVercelCancelDeployment = () =>
   useAction("vercel", (token, uid: string) => VercelClient.cancelDeployment(currentAccess(token), uid), () => [["vercel", "deployments"]]);
