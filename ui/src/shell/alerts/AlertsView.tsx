@@ -11,6 +11,7 @@ import {
 import { tint } from "../../core/tint";
 import { ActiveAlerts } from "./ActiveAlerts";
 import { AlertRecords } from "./AlertRecords";
+import { DomainsSection } from "./DomainsSection";
 import { FilterSelect } from "./FilterSelect";
 import { IncidentLog } from "./IncidentLog";
 import { emptyListText, SOURCE_LABELS, titleSubject, visibleEvents } from "./alertFilters";
@@ -133,6 +134,7 @@ export function AlertsView() {
       <ActiveAlerts />
       <AlertRecords />
       <IncidentLog />
+      <DomainsSection />
 
       <section className="alerts-feed">
         <header className="alerts-feed__header">
