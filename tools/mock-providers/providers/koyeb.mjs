@@ -55,6 +55,21 @@ function appRecord(now, spec, a) {
   };
 }
 
+/**
+ * The user's own domains: the second app's is active with its certificate, the third's still
+ * waits for its CNAME, as a domain just added does.
+ */
+function customDomainRecord(app, a) {
+  return {
+    ...domainRecord(app, a),
+    id: uuid(200 + a),
+    name: `${app.name}.acme.dev`,
+    status: a === 1 ? "ACTIVE" : "PENDING",
+    type: "CUSTOM",
+    intended_cname: `${app.name}-acme.koyeb.app`,
+  };
+}
+
 function domainRecord(app, a) {
   return {
     id: uuid(100 + a),
@@ -138,7 +153,7 @@ function instanceRecord(now, service, region, n) {
 
 export function createKoyeb({ now }) {
   const apps = APPS.map((spec, a) => appRecord(now, spec, a));
-  const domains = apps.map(domainRecord);
+  const domains = [...apps.map(domainRecord), ...apps.map(customDomainRecord).slice(1, 3)];
   const services = [];
   const deployments = [];
   const instances = [];
