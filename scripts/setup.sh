@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking libsecret-1-dev
-  libdbusmenu-glib-dev nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev
+  libdbusmenu-glib-dev nlohmann-json3-dev libbrotli-dev libsodium-dev libsqlite3-dev libgtest-dev
   xvfb xauth dbus-daemon dbus-x11 gnome-keyring libsecret-tools minisign openssl x11-utils
   xdotool wmctrl openbox imagemagick libnotify-bin chromium fonts-dejavu-core procps nodejs npm
   webkit2gtk-driver iproute2 appstream desktop-file-utils lintian python3-gi gir1.2-atspi-2.0 at-spi2-core
