@@ -2,6 +2,7 @@
 // Local stand-in for the five provider APIs (tests and `make demo`). Each provider listens on its
 // own loopback port, answers the paths the clients call with the providers' documented shapes,
 // keeps writes in memory, and takes scenario switches on /__mock/* (see README.md).
+import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { dirname, join } from "node:path";
@@ -29,6 +30,23 @@ const MAX_FILL = 10_000;
 const KEEP_ALIVE_MS = 60_000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** A weak tag of a body, as a provider that documents ETags sends on its reads. */
+const etagOf = (body) => `W/"${createHash("sha1").update(body).digest("hex")}"`;
+
+/**
+ * A provider's read answered as conditional: its tag added, and a 304 with no body (its tag and
+ * limit headers only) when the request names that tag in If-None-Match.
+ */
+function conditional(answer, ifNoneMatch) {
+  if (answer.status !== 200 || typeof answer.body !== "string") return answer;
+  const etag = etagOf(answer.body);
+  const tagged = { ...answer, headers: { ...answer.headers, etag } };
+  const asked = (ifNoneMatch ?? "").split(",").map((tag) => tag.trim());
+  if (!asked.includes(etag) && !asked.includes("*")) return tagged;
+  const kept = Object.fromEntries(Object.entries(answer.headers).filter(([name]) => name.startsWith("x-ratelimit")));
+  return { status: 304, body: "", headers: { ...kept, etag } };
+}
 
 function readBody(req) {
   return new Promise((resolve, reject) => {
@@ -64,7 +82,10 @@ function providerMock(factory, context) {
   const fresh = () => factory({ now: Date.now(), ...context });
   let provider = fresh();
   let scenario = NORMAL;
+  /** The provider requests answered since the start or the last `/__mock/requests` reset. */
+  const counted = { requests: 0, notModified: 0 };
   return {
+    counted,
     reset() {
       provider = fresh();
       scenario = NORMAL;
@@ -85,7 +106,7 @@ function providerMock(factory, context) {
     set scenario(next) {
       scenario = next;
     },
-    async answer(method, url, body) {
+    async answer(method, url, body, ifNoneMatch) {
       const taken = takeScenario(scenario);
       scenario = taken.next;
       const replaced = scenarioAnswer(taken.now, provider);
@@ -94,7 +115,8 @@ function providerMock(factory, context) {
       const found = match(provider.routes, method, url.pathname);
       if (!found) return json(provider.errorBody(404), 404);
       const state = taken.now.name === "empty" ? provider.emptied(provider.state) : provider.state;
-      const answer = found.handler({ state, params: found.params, query: url.searchParams, body, now: Date.now() });
+      const handled = found.handler({ state, params: found.params, query: url.searchParams, body, now: Date.now() });
+      const answer = provider.etags && method === "GET" ? conditional(handled, ifNoneMatch) : handled;
       return taken.now.name === "connection-close" ? closing(answer) : answer;
     },
   };
@@ -107,6 +129,11 @@ async function control(mock, health, method, url, body) {
     if (parsed.error) return json({ error: parsed.error }, 400);
     mock.scenario = parsed.scenario;
     return json({ scenario: parsed.scenario.name });
+  }
+  if (url.pathname === "/__mock/requests" && method === "GET") return json({ ...mock.counted });
+  if (url.pathname === "/__mock/requests" && method === "POST") {
+    Object.assign(mock.counted, { requests: 0, notModified: 0 });
+    return json({ ...mock.counted });
   }
   if (url.pathname === "/__mock/reset" && method === "POST") {
     mock.reset();
@@ -142,8 +169,11 @@ function handler(mock, health) {
       if (url.pathname.startsWith("/__health/")) return send(res, await healthAnswer(health, decodeURIComponent(url.pathname.slice(10))));
       if (parsed.error) return send(res, json({ error: parsed.error }, 400));
       if (url.pathname.startsWith("/__mock/")) return send(res, await control(mock, health, method, url, parsed.value));
+      mock.counted.requests++;
       if (!/^Bearer \S/.test(req.headers.authorization ?? "")) return send(res, mock.unauthorized(), mock.framing);
-      send(res, await mock.answer(method, url, parsed.value), mock.framing);
+      const answer = await mock.answer(method, url, parsed.value, req.headers["if-none-match"]);
+      if (answer.status === 304) mock.counted.notModified++;
+      send(res, answer, mock.framing);
     } catch (error) {
       send(res, json({ error: String(error) }, 500));
     }

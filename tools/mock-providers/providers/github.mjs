@@ -42,6 +42,8 @@ export function createGithub({ now }) {
     errorBody: (status) => ({ message: status === 401 ? "Bad credentials" : "Server Error", documentation_url: DOCS, status: String(status) }),
     limitAnswer,
     limitWindow: 3600,
+    // Its reads carry ETags and answer 304 to a matching If-None-Match.
+    etags: true,
     // Every body streamed, in 4 KiB writes.
     framing: { sizedUpTo: 0, pieceBytes: 4096 },
   };

@@ -326,9 +326,10 @@ async function rawConnection(origin: string) {
     }
   };
   return {
-    ask(method: string, path: string, body?: string) {
+    ask(method: string, path: string, body?: string, headers: Record<string, string> = {}) {
       const length = body === undefined ? "" : `Content-Length: ${Buffer.byteLength(body)}\r\n`;
-      socket.write(`${method} ${path} HTTP/1.1\r\nHost: ${hostname}\r\nAuthorization: Bearer ${T}\r\n${length}\r\n${body ?? ""}`);
+      const more = Object.entries(headers).map(([name, value]) => `${name}: ${value}\r\n`).join("");
+      socket.write(`${method} ${path} HTTP/1.1\r\nHost: ${hostname}\r\nAuthorization: Bearer ${T}\r\n${more}${length}\r\n${body ?? ""}`);
       return answer();
     },
     /** Settles once the server has closed the connection. */
@@ -443,6 +444,34 @@ describe("answers on the wire", () => {
     } finally {
       connection.close();
     }
+  });
+});
+
+const counted = async (provider: Provider, method = "GET") => (await fetch(`${mocks.origins[provider]}/__mock/requests`, { method })).json();
+
+describe("conditional reads and the request counter", () => {
+  it("GitHub tags its reads and answers the tag in If-None-Match with a 304 and no body; the counter counts both", async () => {
+    await counted("github", "POST");
+    const connection = await rawConnection(mocks.origins.github);
+    try {
+      const first = await connection.ask("GET", "/user/repos");
+      const etag = first.headers.etag;
+      expect(etag).toMatch(/^W\/"[0-9a-f]+"$/);
+      const same = await connection.ask("GET", "/user/repos", undefined, { "If-None-Match": etag });
+      expect([same.status, same.framed, same.headers.etag, same.headers["content-length"], same.headers["transfer-encoding"]]).toEqual([304, "", etag, undefined, undefined]);
+      const stale = await connection.ask("GET", "/user/repos", undefined, { "If-None-Match": 'W/"0"' });
+      expect([stale.status, stale.headers.etag, stale.body]).toEqual([200, etag, first.body]);
+      expect(connection.rest()).toBe(0);
+    } finally {
+      connection.close();
+    }
+    expect(await counted("github")).toEqual({ requests: 3, notModified: 1 });
+    expect(await counted("github", "POST")).toEqual({ requests: 0, notModified: 0 });
+  });
+
+  it("a provider that documents no ETags sends none and answers If-None-Match in full", async () => {
+    const response = await fetch(`${mocks.origins.vercel}/v7/deployments`, { headers: { Authorization: `Bearer ${T}`, "If-None-Match": "*" } });
+    expect([response.status, response.headers.get("etag")]).toEqual([200, null]);
   });
 });
 

@@ -1,6 +1,7 @@
 import { documentBackoff, forgetBackoff, limitKey, originKey, type BackoffTable } from "./backoff";
 import { bodyText, isRateLimited, signalledWaitMs, withBody, type HttpResponse } from "./httpAnswer";
-import { RESEND_API } from "./origins";
+import { withEtags } from "./etag";
+import { GITHUB_API, RESEND_API } from "./origins";
 
 export { originKey } from "./backoff";
 export { isRateLimited, retryAfterMs, signalledWaitMs, type HttpResponse } from "./httpAnswer";
@@ -191,8 +192,11 @@ export function createRateLimitedFetch(
   });
 }
 
+/** The providers that document ETags: their reads are conditional (`etag.ts`). */
+const ETAG_ORIGINS = [GITHUB_API];
+
 // The proxy fetch is its own module so the document loads it only when the first request leaves.
-const loadProxyFetch = async (): Promise<Transport> => (await import("../bridge/proxyFetch")).proxyFetch;
+const loadProxyFetch = async (): Promise<Transport> => withEtags((await import("../bridge/proxyFetch")).proxyFetch, ETAG_ORIGINS);
 
 /** One provider allows two requests a second per key; each token's requests leave at least 500 ms apart. */
 const PACING = { [originKey(RESEND_API)]: 500 };
