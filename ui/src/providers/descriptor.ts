@@ -18,6 +18,22 @@ export interface TokenSettings {
   testRequest(token: string): ClientRequest;
   /** What a passing test tells beyond the token (GitHub: the login), read from its answer. */
   onTestSuccess?: (response: HttpResponse, setGithubUser: (login: string | null) => void) => Promise<void>;
+  /** The team or workspace a token (within its scope) sees, as Settings names it beside the account. */
+  readScope?: (access: AccountAccess) => Promise<string>;
+  /** The scopes a new account may act for (Vercel: its teams); the token's own scope is always offered. */
+  listScopes?: (token: string) => Promise<AccountScope[]>;
+}
+
+/** A token with the team it acts for, where the provider has teams. */
+export interface AccountAccess {
+  token: string;
+  teamId?: string;
+}
+
+/** A team a token may act for. */
+export interface AccountScope {
+  id: string;
+  name: string;
 }
 
 /** The query definition the dashboard prefetches for the provider before it is drawn. */

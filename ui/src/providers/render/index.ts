@@ -32,6 +32,7 @@ export const render: ProviderDescriptor = {
       "La clave se muestra solo una vez; guárdala en un lugar seguro",
     ],
     testRequest: RenderClient.testRequest,
+    readScope: async ({ token }) => (await RenderClient.getOwner({ token })).name,
   },
   feed: feedSource(renderFeed, { useItems: useServicesWithDeploys, notices: { useItems: () => useRenderServices().data, itemId: (service) => service.id } }),
   dashboardListing: (tagged) => renderQueries.services(tagged),

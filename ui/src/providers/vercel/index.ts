@@ -5,6 +5,7 @@ import { useVercelCommandItems, useVercelResources } from "./palette";
 import { vercelDashboard } from "./card";
 import { VercelClient } from "./client";
 import { vercelFeed } from "./events";
+import { listVercelScopes, readVercelScope } from "./scope";
 import { useVercelDeployments, vercelQueries } from "./queries";
 
 const useDeployments = () => useVercelDeployments().data;
@@ -27,6 +28,8 @@ export const vercel: ProviderDescriptor = {
       "Opcional: si usas un team, agrega el Team ID en el campo Workspace ID",
     ],
     testRequest: VercelClient.testRequest,
+    readScope: readVercelScope,
+    listScopes: listVercelScopes,
   },
   feed: feedSource(vercelFeed, { useItems: useDeployments, notices: { useItems: useDeployments, itemId: (deployment) => deployment.uid } }),
   dashboardListing: (tagged) => vercelQueries.deployments(tagged),

@@ -23,6 +23,7 @@ import { ExternalLink } from "../../core/ExternalLink";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import type { ProviderSetting } from "./providerSettings";
 import { WorkspaceField } from "./WorkspaceField";
+import { AccountsSection } from "./AccountsSection";
 import {
   ERROR_SUFFIX,
   initialTestState,
@@ -219,6 +220,8 @@ export function TokenCard({ row }: { row: ProviderSetting }) {
       </p>
 
       {!row.hideWorkspaceId && <WorkspaceField provider={row.key} />}
+
+      <AccountsSection row={row} />
 
       <div className="token-help">
         <button type="button" className="token-help__toggle" aria-expanded={helpOpen} onClick={() => setHelpOpen(!helpOpen)}>
