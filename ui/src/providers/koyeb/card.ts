@@ -1,18 +1,19 @@
 import { accentOf } from "../../core/providers";
 import type { DashboardCard } from "../dashboard";
-import { useProviderToken } from "../queries/shared";
-import { useKoyebServices } from "./queries";
+import { usePerAccount } from "../queries/perAccount";
+import { koyebQueries, useKoyebServices } from "./queries";
 import { koyebCardSummary } from "./summary";
-
-const NO_SERVICES: never[] = [];
 
 export const koyebDashboard: DashboardCard = {
   accent: accentOf("koyeb"),
   useReading() {
-    const configured = useProviderToken("koyeb") !== "";
-    const services = useKoyebServices();
-    const summary = koyebCardSummary(services.data ?? NO_SERVICES, configured);
-    return { loading: services.isLoading, queries: [services], summary: () => summary };
+    const reads = usePerAccount("koyeb", (tagged) => koyebQueries.services(tagged));
+    const queries = reads.map((read) => read.query);
+    const summary = koyebCardSummary(
+      queries.flatMap((query) => query.data?.items ?? []),
+      reads.length > 0,
+    );
+    return { loading: queries.some((query) => query.isLoading), queries, summary: () => summary };
   },
   useFetchState: useKoyebServices,
 };

@@ -1,18 +1,19 @@
 import { accentOf } from "../../core/providers";
 import type { DashboardCard } from "../dashboard";
-import { useProviderToken } from "../queries/shared";
-import { useResendEmails } from "./queries";
+import { newestFirst, usePerAccount } from "../queries/perAccount";
+import { resendQueries, useResendEmails } from "./queries";
 import { resendCardSummary } from "./summary";
-
-const NO_EMAILS: never[] = [];
 
 export const resendDashboard: DashboardCard = {
   accent: accentOf("resend"),
   useReading() {
-    const configured = useProviderToken("resend") !== "";
-    const emails = useResendEmails();
-    const list = emails.data ?? NO_EMAILS;
-    return { loading: emails.isLoading, queries: [emails], summary: (now) => resendCardSummary(list, configured, now) };
+    const reads = usePerAccount("resend", (tagged) => resendQueries.emails(tagged));
+    const queries = reads.map((read) => read.query);
+    const list = newestFirst(
+      queries.map((query) => query.data?.items ?? []),
+      (email) => Date.parse(email.created_at ?? ""),
+    );
+    return { loading: queries.some((query) => query.isLoading), queries, summary: (now) => resendCardSummary(list, reads.length > 0, now) };
   },
   useFetchState: () => useResendEmails(),
 };

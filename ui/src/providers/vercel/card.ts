@@ -1,17 +1,19 @@
 import type { DashboardCard } from "../dashboard";
-import { useProviderToken } from "../queries/shared";
-import { useVercelDeployments } from "./queries";
+import { newestFirst, usePerAccount } from "../queries/perAccount";
+import { useVercelDeployments, vercelQueries } from "./queries";
 import { vercelCardSummary } from "./summary";
-
-const NO_DEPLOYMENTS: never[] = [];
 
 export const vercelDashboard: DashboardCard = {
   accent: "var(--ok)",
   useReading() {
-    const configured = useProviderToken("vercel") !== "";
-    const deployments = useVercelDeployments();
-    const list = deployments.data ?? NO_DEPLOYMENTS;
-    return { loading: deployments.isLoading, queries: [deployments], summary: (now) => vercelCardSummary(list, configured, now) };
+    // Every account's newest deployments make the one card: its figures count them all.
+    const reads = usePerAccount("vercel", (tagged) => vercelQueries.deployments(tagged));
+    const queries = reads.map((read) => read.query);
+    const list = newestFirst(
+      queries.map((query) => query.data ?? []),
+      (deployment) => deployment.createdAt,
+    );
+    return { loading: queries.some((query) => query.isLoading), queries, summary: (now) => vercelCardSummary(list, reads.length > 0, now) };
   },
   useFetchState: () => useVercelDeployments(),
 };
