@@ -82,10 +82,10 @@ TEST(HistoryCommands, IncidentsAndTheirNotesRoundTripAndExport) {
       {{"root", "node:wf:db"}, {"affected", {"node:wf:db"}}, {"cause", "HTTP 503"}, {"at", kNow}});
   const auto id = opened["id"].get<std::int64_t>();
   host.ok("history.incident_note",
-          {{"id", id}, {"text", "pool, then \"cache\"\nok"}, {"at", kNow}});
-  host.ok("history.incident_ack", {{"id", id}, {"acknowledged", true}});
-  host.ok("history.incident_close", {{"id", id}, {"at", kNow + 60'000}});
-  EXPECT_EQ(host.call("history.incident_close", {{"id", id + 1}, {"at", kNow}}).error(),
+          {{"incident", id}, {"text", "pool, then \"cache\"\nok"}, {"at", kNow}});
+  host.ok("history.incident_ack", {{"incident", id}, {"acknowledged", true}});
+  host.ok("history.incident_close", {{"incident", id}, {"at", kNow + 60'000}});
+  EXPECT_EQ(host.call("history.incident_close", {{"incident", id + 1}, {"at", kNow}}).error(),
             "No existe el incidente " + std::to_string(id + 1));
 
   const Json listed = host.ok("history.incidents", {{"acknowledged", true}})["incidents"];
@@ -151,11 +151,11 @@ TEST(HistoryCommands, RefuseWhatThePageShouldNotSend) {
        "invalid args `spans` for command `history.uptime`: expected a list of 24h, 7d, 30d, 90d, "
        "365d"},
       {"history.incident_ack",
-       {{"id", 0}, {"acknowledged", true}},
-       "invalid args `id` for command `history.incident_ack`: invalid type: number, expected an "
+       {{"incident", 0}, {"acknowledged", true}},
+       "invalid args `incident` for command `history.incident_ack`: invalid type: number, expected an "
        "incident id"},
       {"history.incident_note",
-       {{"id", 1}, {"text", std::string(kMaxNoteBytes + 1, 'x')}, {"at", 1}},
+       {{"incident", 1}, {"text", std::string(kMaxNoteBytes + 1, 'x')}, {"at", 1}},
        "invalid args `text` for command `history.incident_note`: longer than 4000 bytes"},
       {"history.export",
        {{"kind", "series"}, {"node", "api"}},

@@ -267,19 +267,19 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
       history.incidents.push({ id, started: at, ended: null, root, affected, cause, acknowledged: false, notes: [] });
       return { id };
     },
-    "history.incident_close"({ id, at }) {
+    "history.incident_close"({ incident: id, at }) {
       const incident = history.incidents.find((each) => each.id === id);
       if (!incident) throw `No existe el incidente ${id}`;
       incident.ended ??= at;
       return null;
     },
-    "history.incident_ack"({ id, acknowledged }) {
+    "history.incident_ack"({ incident: id, acknowledged }) {
       const incident = history.incidents.find((each) => each.id === id);
       if (!incident) throw `No existe el incidente ${id}`;
       incident.acknowledged = acknowledged;
       return null;
     },
-    "history.incident_note"({ id, text, at }) {
+    "history.incident_note"({ incident: id, text, at }) {
       const incident = history.incidents.find((each) => each.id === id);
       if (!incident) throw `No existe el incidente ${id}`;
       incident.notes.push({ at, text });

@@ -204,7 +204,7 @@ Read<std::optional<std::string>> optional_text(const Reader& args, std::string_v
 }
 
 Read<std::int64_t> incident_id(const Reader& args) {
-  return args.integer("id", kExpectedId, 1, INT64_MAX);
+  return args.integer("incident", kExpectedId, 1, INT64_MAX);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ export interface BridgeCommands {
   "history.uptime": { args: { workflow: string; node: string; spans: ("24h" | "7d" | "30d" | "90d" | "365d")[] }; answer: { spans: { span: string; count: number; failures: number; uptime: number | null; p50: number | null; p95: number | null }[] } };
   "history.incidents": { args: { from?: number; to?: number; acknowledged?: boolean }; answer: { incidents: unknown[] } };
   "history.incident_open": { args: { root: string; affected: string[]; cause: string; at: number }; answer: { id: number } };
-  "history.incident_close": { args: { id: number; at: number }; answer: null };
-  "history.incident_ack": { args: { id: number; acknowledged: boolean }; answer: null };
-  "history.incident_note": { args: { id: number; text: string; at: number }; answer: null };
+  "history.incident_close": { args: { incident: number; at: number }; answer: null };
+  "history.incident_ack": { args: { incident: number; acknowledged: boolean }; answer: null };
+  "history.incident_note": { args: { incident: number; text: string; at: number }; answer: null };
   "history.record_deploys": { args: { outcomes: { provider: string; account: string; project: string; id: string; state: string; createdAt: number; readyAt?: number }[] }; answer: { added: number; updated: number } };
   "history.deploys": { args: { provider?: string; account?: string; project?: string; from?: number; to?: number }; answer: { deploys: unknown[] } };
   "history.export": { args: { kind: "series" | "incidents" | "deploys"; workflow?: string; node?: string; from?: number; to?: number; step?: "minute" | "hour" | "day"; acknowledged?: boolean; provider?: string; account?: string; project?: string }; answer: { csv: string } };

@@ -79,10 +79,11 @@ export async function listIncidents(query: CommandArgs<"history.incidents"> = {}
   return incidents.map(readIncident).filter((incident): incident is Incident => incident !== null);
 }
 
+// An incident goes as `incident`, never `id`: the bridge takes a top-level `id` for a request's own.
 export const openIncident = (args: CommandArgs<"history.incident_open">) => invoke("history.incident_open", args);
-export const closeIncident = (id: number, at: number) => invoke("history.incident_close", { id, at });
-export const acknowledgeIncident = (id: number, acknowledged: boolean) => invoke("history.incident_ack", { id, acknowledged });
-export const noteIncident = (id: number, text: string, at: number) => invoke("history.incident_note", { id, text, at });
+export const closeIncident = (id: number, at: number) => invoke("history.incident_close", { incident: id, at });
+export const acknowledgeIncident = (id: number, acknowledged: boolean) => invoke("history.incident_ack", { incident: id, acknowledged });
+export const noteIncident = (id: number, text: string, at: number) => invoke("history.incident_note", { incident: id, text, at });
 
 export const recordDeploys = (outcomes: DeployOutcome[]) => invoke("history.record_deploys", { outcomes });
 export async function listDeploys(query: CommandArgs<"history.deploys">): Promise<StoredDeploy[]> {
