@@ -34,7 +34,9 @@ constexpr std::int64_t kNow = 1'900'000'000'000;  // a fixed "now", on an hour's
 NodeRef node(int i) { return {"wf-bench", "node-" + std::to_string(i)}; }
 
 // A made-up but steady latency and the odd failure, the same for every run.
-double latency_of(int node, std::int64_t step) { return 20.0 + double((node * 7 + step * 13) % 180); }
+double latency_of(int node, std::int64_t step) {
+  return 20.0 + double((node * 7 + step * 13) % 180);
+}
 bool fails(int node, std::int64_t step) { return (node + step) % 97 == 0; }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -66,7 +68,8 @@ double append_rate(HistoryDb& db, int rounds) {
     std::vector<CheckResult> batch;
     batch.reserve(kNodes);
     const std::int64_t at = kNow - 7 * kDayMs + round * kEveryMs;
-    for (int i = 0; i < kNodes; ++i) batch.push_back({node(i), at, !fails(i, round), latency_of(i, round), false});
+    for (int i = 0; i < kNodes; ++i)
+      batch.push_back({node(i), at, !fails(i, round), latency_of(i, round), false});
     or_die(db.append(batch));
   }
   return double(rounds) * kNodes / seconds_since(start);
@@ -92,7 +95,8 @@ void fill(HistoryDb& db, std::int64_t days, std::vector<std::vector<HourBucket>>
       const std::int64_t at = kNow - (hours - h) * kHourMs;
       const double ms = latency_of(i, h);
       const std::uint32_t failures = fails(i, h) ? 3 : 0;
-      buckets.push_back({node(i), at, kHourMs, std::uint32_t(kChecksPerHour), failures, ms, ms * 1.8});
+      buckets.push_back(
+          {node(i), at, kHourMs, std::uint32_t(kChecksPerHour), failures, ms, ms * 1.8});
       HourBucket kept{at, std::uint32_t(kChecksPerHour), failures, {}};
       kept.latency.add(ms, std::uint32_t(kChecksPerHour) - failures);
       array[i].push_back(kept);
@@ -187,8 +191,9 @@ int main(int argc, char** argv) {
   }
   // Closed: the log is folded back into the file.
   const double mib = double(size_of(file)) / (1024.0 * 1024.0);
-  std::printf("size after %lld days of %d nodes every 30 s (hourly buckets, last 7 days by minute)\n",
-              static_cast<long long>(days), kNodes);
+  std::printf(
+      "size after %lld days of %d nodes every 30 s (hourly buckets, last 7 days by minute)\n",
+      static_cast<long long>(days), kNodes);
   std::printf("  %-22s %12.1f MiB   (%.2f KiB a node a day; filled in %.1f s)\n", "file", mib,
               mib * 1024.0 / double(kNodes) / double(days), fill_s);
 
