@@ -152,9 +152,8 @@ TEST(HistoryCommands, RefuseWhatThePageShouldNotSend) {
        "365d"},
       {"history.incident_ack",
        {{"incident", 0}, {"acknowledged", true}},
-       "invalid args `incident` for command `history.incident_ack`: invalid type: number, expected "
-       "an "
-       "incident id"},
+       "invalid args `incident` for command `history.incident_ack`: invalid type: number, "
+       "expected an incident id"},
       {"history.incident_note",
        {{"incident", 1}, {"text", std::string(kMaxNoteBytes + 1, 'x')}, {"at", 1}},
        "invalid args `text` for command `history.incident_note`: longer than 4000 bytes"},
