@@ -1,8 +1,7 @@
 import { FolderGit2, GitBranch, PlayCircle } from "lucide-react";
 import { useState } from "react";
-import { useAppStore } from "../../core/appStore";
 import { useGithubBranches, useGithubRepos, useInvalidate } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, type ConsoleTab } from "../shared";
+import { AccountSwitcher, ConsoleAccountScope, ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useAnyAccount, type ConsoleTab } from "../shared";
 import { BranchesTab } from "./BranchesTab";
 import { ReposTab } from "./ReposTab";
 import { RunsTab } from "./RunsTab";
@@ -43,6 +42,7 @@ function ConfiguredConsole() {
       }}
       tools={
         <>
+          <AccountSwitcher provider="github" merges={false} />
           <ConsoleSearch provider="github" value={filter} onChange={setFilter} placeholder="Filter..." />
           <RefreshButton onRefresh={() => invalidate(["github"])} spinning={repos.isFetching} />
         </>
@@ -58,9 +58,10 @@ function ConfiguredConsole() {
 
 /** The "github" view: the token's user, the repositories they own, one repository's branches and its Actions runs. */
 export default function GithubConsole() {
-  const configured = useAppStore((state) => state.tokens.github !== "");
-  return configured ? (
-    <ConfiguredConsole />
+  return useAnyAccount("github") ? (
+    <ConsoleAccountScope provider="github">
+      <ConfiguredConsole />
+    </ConsoleAccountScope>
   ) : (
     <NotConfiguredPanel provider="github" text="Add your GitHub Personal Access Token in Settings to browse repos and branches." />
   );

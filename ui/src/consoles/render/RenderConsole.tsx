@@ -1,9 +1,19 @@
 import { BarChart3, LayoutDashboard, Server } from "lucide-react";
 import { useState } from "react";
-import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useRenderOwner, useRenderServices, useRenderServicesDeploys } from "../../providers/queries";
 import { failedServiceIds } from "../../providers/render/serviceState";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useFocusRequest, type ConsoleTab } from "../shared";
+import {
+  AccountSwitcher,
+  ConsoleAccountScope,
+  ConsoleFrame,
+  ConsoleSearch,
+  EachAccount,
+  NotConfiguredPanel,
+  RefreshButton,
+  useAnyAccount,
+  useFocusRequest,
+  type ConsoleTab,
+} from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { OverviewTab } from "./OverviewTab";
 import "./render.css";
@@ -16,6 +26,13 @@ const TABS: readonly ConsoleTab<RenderTab>[] = [
   { key: "services", label: "Services", icon: Server },
   { key: "deployments", label: "Deployments", icon: BarChart3 },
 ];
+
+/** One account's services with their deploys, read under the account the view is scoped to. */
+function AccountServices(props: { search: string; openId: string | null; onOpen: (id: string | null) => void }) {
+  const services = useRenderServices();
+  const deploys = useRenderServicesDeploys((services.data ?? []).map((service) => service.id));
+  return <ServicesTab services={services} deploys={deploys} failed={failedServiceIds(deploys.deploys)} {...props} />;
+}
 
 function ConfiguredConsole() {
   const [tab, setTab] = useState<RenderTab>("overview");
@@ -41,6 +58,7 @@ function ConfiguredConsole() {
       onTab={setTab}
       tools={
         <>
+          <AccountSwitcher provider="render" merges />
           <ConsoleSearch provider="render" value={search} onChange={setSearch} placeholder="Search..." />
           <RefreshButton onRefresh={() => invalidate(["render"])} spinning={services.isFetching} />
         </>
@@ -48,7 +66,9 @@ function ConfiguredConsole() {
     >
       {tab === "overview" && <OverviewTab services={services} owner={owner} deploys={deploys} failed={failed} />}
       {tab === "services" && (
-        <ServicesTab services={services} deploys={deploys} failed={failed} search={search} openId={openId} onOpen={setOpenId} />
+        <EachAccount provider="render">
+          <AccountServices search={search} openId={openId} onOpen={setOpenId} />
+        </EachAccount>
       )}
       {tab === "deployments" && <DeploymentsTab services={services} search={search} />}
     </ConsoleFrame>
@@ -57,7 +77,10 @@ function ConfiguredConsole() {
 
 /** The Render view: services, their deploys and the provider's actions. */
 export default function RenderConsole() {
-  const token = useAppStore((state) => state.tokens.render);
-  if (!token) return <NotConfiguredPanel provider="render" text="Add your Render API key in Settings to monitor services and deployments." />;
-  return <ConfiguredConsole />;
+  if (!useAnyAccount("render")) return <NotConfiguredPanel provider="render" text="Add your Render API key in Settings to monitor services and deployments." />;
+  return (
+    <ConsoleAccountScope provider="render">
+      <ConfiguredConsole />
+    </ConsoleAccountScope>
+  );
 }

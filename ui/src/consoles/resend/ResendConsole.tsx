@@ -1,8 +1,18 @@
 import { Globe, KeyRound, LayoutDashboard, Mail, Users } from "lucide-react";
 import { useDeferredValue, useState } from "react";
-import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useResendEmails } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useConsoleTabs, type ConsoleTab } from "../shared";
+import {
+  AccountSwitcher,
+  ConsoleAccountScope,
+  ConsoleFrame,
+  ConsoleSearch,
+  EachAccount,
+  NotConfiguredPanel,
+  RefreshButton,
+  useAnyAccount,
+  useConsoleTabs,
+  type ConsoleTab,
+} from "../shared";
 import { EmailsTab } from "./EmailsTab";
 import { ApiKeysTab, AudiencesTab, DomainsTab } from "./ListTabs";
 import { OverviewTab } from "./OverviewTab";
@@ -36,13 +46,18 @@ function ConfiguredConsole() {
       onTab={openTab}
       tools={
         <>
+          <AccountSwitcher provider="resend" merges />
           <ConsoleSearch provider="resend" value={search} onChange={setSearch} placeholder="Search..." />
           <RefreshButton onRefresh={() => invalidate(["resend"])} spinning={emails.isFetching} />
         </>
       }
     >
       {tab === "overview" && <OverviewTab now={Date.now()} />}
-      {tab === "emails" && <EmailsTab key={focusItem} search={query} initialOpen={focusItem} />}
+      {tab === "emails" && (
+        <EachAccount provider="resend">
+          <EmailsTab key={focusItem} search={query} initialOpen={focusItem} />
+        </EachAccount>
+      )}
       {tab === "domains" && <DomainsTab search={search} />}
       {tab === "apikeys" && <ApiKeysTab search={search} />}
       {tab === "audiences" && <AudiencesTab search={search} />}
@@ -52,7 +67,10 @@ function ConfiguredConsole() {
 
 /** The Resend view: sending figures, e-mails, domains, keys and audiences; it only reads. */
 export default function ResendConsole() {
-  const token = useAppStore((state) => state.tokens.resend);
-  if (!token) return <NotConfiguredPanel provider="resend" text="Add your Resend API key in Settings to monitor email activity." />;
-  return <ConfiguredConsole />;
+  if (!useAnyAccount("resend")) return <NotConfiguredPanel provider="resend" text="Add your Resend API key in Settings to monitor email activity." />;
+  return (
+    <ConsoleAccountScope provider="resend">
+      <ConfiguredConsole />
+    </ConsoleAccountScope>
+  );
 }

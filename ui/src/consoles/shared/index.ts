@@ -1,6 +1,7 @@
 /** The elements every provider console is built from. */
 import "./console.css";
 
+export { AccountSwitcher, ConsoleAccountScope, EachAccount, useAnyAccount } from "./AccountSwitcher";
 export { ActionButton, CONFIRM_LABEL, type ActionVariant } from "./ActionButton";
 export { ConsoleFrame, ConsoleSearch, RefreshButton, type ConsoleTab } from "./ConsoleFrame";
 export { ConsoleModal } from "./ConsoleModal";

@@ -1,8 +1,18 @@
 import { FolderGit2, KeyRound, LayoutDashboard, Rocket } from "lucide-react";
 import { useDeferredValue, useState } from "react";
-import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useVercelDeployments } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useConsoleTabs, type ConsoleTab } from "../shared";
+import {
+  AccountSwitcher,
+  ConsoleAccountScope,
+  ConsoleFrame,
+  ConsoleSearch,
+  EachAccount,
+  NotConfiguredPanel,
+  RefreshButton,
+  useAnyAccount,
+  useConsoleTabs,
+  type ConsoleTab,
+} from "../shared";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { EnvVarsTab } from "./EnvVarsTab";
 import { OverviewTab } from "./OverviewTab";
@@ -36,13 +46,18 @@ function ConfiguredConsole() {
       onTab={openTab}
       tools={
         <>
+          <AccountSwitcher provider="vercel" merges />
           <ConsoleSearch provider="vercel" value={search} onChange={setSearch} placeholder="Filter..." />
           <RefreshButton onRefresh={() => invalidate(["vercel"])} spinning={isFetching} />
         </>
       }
     >
       {tab === "overview" && <OverviewTab />}
-      {tab === "deployments" && <DeploymentsTab key={focusItem} search={query} initialOpen={focusItem ?? undefined} />}
+      {tab === "deployments" && (
+        <EachAccount provider="vercel">
+          <DeploymentsTab key={focusItem} search={query} initialOpen={focusItem ?? undefined} />
+        </EachAccount>
+      )}
       {tab === "projects" && <ProjectsTab search={search} />}
       {tab === "env" && <EnvVarsTab search={search} />}
     </ConsoleFrame>
@@ -51,9 +66,10 @@ function ConfiguredConsole() {
 
 /** The "vercel" view: the account's deployments, projects and environment variables. */
 export default function VercelConsole() {
-  const configured = useAppStore((state) => state.tokens.vercel !== "");
-  return configured ? (
-    <ConfiguredConsole />
+  return useAnyAccount("vercel") ? (
+    <ConsoleAccountScope provider="vercel">
+      <ConfiguredConsole />
+    </ConsoleAccountScope>
   ) : (
     <NotConfiguredPanel provider="vercel" text="Add your Vercel API token in Settings to monitor deployments and projects." />
   );

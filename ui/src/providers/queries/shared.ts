@@ -10,6 +10,7 @@ import { PROVIDER_APIS } from "../origins";
 import type { InFlightRule } from "../polling";
 import { POLL_MS, pollFitting } from "../queryClient";
 import { tokenTag } from "../tokenTag";
+import { useScopedAccount } from "./accountScope";
 
 /**
  * Stale and poll times of one definition, in seconds; absent ones keep the cache defaults.
@@ -70,9 +71,10 @@ export function useListMore<T>(options: ListingOptions<T>): boolean {
   return useQuery({ ...options, select: moreOf<T> }).data === true;
 }
 
-/** The provider's token as the app store holds it now; views redraw when it changes. */
+/** The token of the account the view reads the provider with (see `accountScope.ts`); views redraw when it changes. */
 export function useProviderToken(provider: ProviderId): string {
-  return useAppStore((state) => state.tokens[provider]);
+  const account = useScopedAccount(provider);
+  return useAppStore((state) => accountAccessOf(state, provider, account).token);
 }
 
 /**
@@ -107,8 +109,9 @@ export function taggedTokenOf(provider: ProviderId, state: { tokens: Record<Prov
 
 /** The token and its tag together, the tag computed once per token and team. */
 export function useTaggedToken(provider: ProviderId): TaggedToken {
-  const token = useProviderToken(provider);
-  const teamId = useAppStore((state) => teamOf(provider, state));
+  const account = useScopedAccount(provider);
+  const token = useAppStore((state) => accountAccessOf(state, provider, account).token);
+  const teamId = useAppStore((state) => accountAccessOf(state, provider, account).teamId);
   return useMemo(() => tagged(token, teamId), [token, teamId]);
 }
 
@@ -127,12 +130,19 @@ type AccountState = Pick<AppState, "tokens" | "accountTokens" | "accounts" | "ve
  */
 export function accountTokensOf(provider: ProviderId, state: AccountState): AccountToken[] {
   return accountsOf(state.accounts, provider, state.tokens[provider] !== "").flatMap((account, index) => {
-    const first = account.id === FIRST_ACCOUNT;
-    const token = first ? state.tokens[provider] : (state.accountTokens[provider][account.id] ?? "");
-    if (token === "") return [];
-    const teamId = provider !== "vercel" ? "" : first ? state.vercelTeamId : (account.teamId ?? "");
-    return [{ ...tagged(token, teamId), account, label: accountLabel(account, index) }];
+    const { token, teamId } = accountAccessOf(state, provider, account.id);
+    return token === "" ? [] : [{ ...tagged(token, teamId), account, label: accountLabel(account, index) }];
   });
+}
+
+/**
+ * The token and team an account acts with, as the store holds them now: the first account's are
+ * the older single settings, another's its keychain token and the team kept in its book entry.
+ */
+export function accountAccessOf(state: AccountState, provider: ProviderId, accountId: string): { token: string; teamId: string } {
+  if (accountId === FIRST_ACCOUNT) return { token: state.tokens[provider], teamId: teamOf(provider, state) };
+  const teamId = provider === "vercel" ? (state.accounts.vercel.find((account) => account.id === accountId)?.teamId ?? "") : "";
+  return { token: state.accountTokens[provider][accountId] ?? "", teamId };
 }
 
 /** `accountTokensOf` for the views, computed again only when a token or an account changes. */
@@ -148,22 +158,22 @@ export function useAccountTokens(provider: ProviderId): AccountToken[] {
 }
 
 /**
- * A provider write: runs once with the token of the moment it starts, then refreshes the listed
- * keys and completes only after that refresh, so the caller sees the new state when it goes on.
+ * A provider write: runs once with the token (and team) of the moment it starts, of the account
+ * the view reads, then refreshes the listed keys and completes only after that refresh, so the caller sees the new state when it goes on.
  * A failed write refreshes nothing.
  */
 export function useAction<A, R = unknown>(
   provider: ProviderId,
-  run: (token: string, arg: A) => Promise<R>,
+  run: (token: string, arg: A, teamId: string) => Promise<R>,
   invalidates: (tag: string, arg: A) => QueryKey[],
 ) {
   const client = useQueryClient();
+  const account = useScopedAccount(provider);
   return useMutation({
     mutationFn: async (arg: A) => {
-      const state = useAppStore.getState();
-      const token = state.tokens[provider];
-      const tag = scopedTag(token, teamOf(provider, state));
-      const result = await run(token, arg);
+      const { token, teamId } = accountAccessOf(useAppStore.getState(), provider, account);
+      const tag = scopedTag(token, teamId);
+      const result = await run(token, arg, teamId);
       await Promise.all(invalidates(tag, arg).map((queryKey) => client.invalidateQueries({ queryKey })));
       return result;
     },

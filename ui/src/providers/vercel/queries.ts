@@ -1,5 +1,4 @@
 import { infiniteQueryOptions, useInfiniteQuery, useQuery, useQueryClient } from "@tanstack/react-query";
-import { useAppStore } from "../../core/appStore";
 import {
   VercelClient,
   type NewVercelEnvVar,
@@ -10,7 +9,7 @@ import {
   type VercelRedeploySource,
 } from "./client";
 import { followStarted, type FollowedList } from "../follow";
-import { definition, present, RECENT_COUNT, taggedTokenOf, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
+import { definition, present, RECENT_COUNT, scopedTag, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
 import { POLL_MS, pollFitting } from "../queryClient";
 import { vercelListInFlight, vercelPagesInFlight, vercelProgress } from "./progress";
 
@@ -26,8 +25,8 @@ export function nextPageUntil(page: VercelDeploymentPage): number | undefined {
   return list.length >= PAGE_SIZE ? list[list.length - 1].createdAt : undefined;
 }
 
-/** Actions read the team of the moment they start, as they do the token. */
-const currentAccess = (token: string): VercelAccess => ({ token, teamId: useAppStore.getState().vercelTeamId });
+/** Actions act for the team of the account, read the moment they start as the token is. */
+const currentAccess = (token: string, teamId: string): VercelAccess => ({ token, teamId });
 
 export const vercelQueries = {
   deployments: (t: TaggedToken, limit = RECENT_COUNT) =>
@@ -142,8 +141,8 @@ export function useVercelDeploymentPages() {
 }
 
 /** The newest deployments, where the one a redeploy makes shows up. */
-const followedDeployments = (): FollowedList<VercelDeployment[], VercelDeployment> => ({
-  list: vercelQueries.deployments(taggedTokenOf("vercel", useAppStore.getState())),
+const followedDeployments = (token: string, teamId: string): FollowedList<VercelDeployment[], VercelDeployment> => ({
+  list: vercelQueries.deployments({ token, tag: scopedTag(token, teamId), ...(teamId ? { teamId } : {}) }),
   deploymentsOf: (list) => list,
   idOf: (deployment) => deployment.uid,
   nameOf: (deployment) => deployment.name,
@@ -155,14 +154,14 @@ export function useVercelRedeploy() {
   const client = useQueryClient();
   return useAction(
     "vercel",
-    (token, deployment: VercelRedeploySource) =>
-      followStarted(client, followedDeployments(), () => VercelClient.redeployDeployment(currentAccess(token), deployment)),
+    (token, deployment: VercelRedeploySource, teamId) =>
+      followStarted(client, followedDeployments(token, teamId), () => VercelClient.redeployDeployment(currentAccess(token, teamId), deployment)),
     () => [["vercel", "deployments"]],
   );
 }
 
 export const useVercelCancelDeployment = () =>
-  useAction("vercel", (token, uid: string) => VercelClient.cancelDeployment(currentAccess(token), uid), () => [["vercel", "deployments"]]);
+  useAction("vercel", (token, uid: string, teamId) => VercelClient.cancelDeployment(currentAccess(token, teamId), uid), () => [["vercel", "deployments"]]);
 
 /** Which deployment of which project production is pointed at, by a promote or a rollback. */
 export interface VercelRelease {
@@ -173,14 +172,14 @@ export interface VercelRelease {
 export const useVercelPromote = () =>
   useAction(
     "vercel",
-    (token, { projectId, deploymentId }: VercelRelease) => VercelClient.promoteDeployment(currentAccess(token), projectId, deploymentId),
+    (token, { projectId, deploymentId }: VercelRelease, teamId) => VercelClient.promoteDeployment(currentAccess(token, teamId), projectId, deploymentId),
     () => [["vercel", "deployments"], ["vercel", "deployment"]],
   );
 
 export const useVercelRollback = () =>
   useAction(
     "vercel",
-    (token, { projectId, deploymentId }: VercelRelease) => VercelClient.rollbackDeployment(currentAccess(token), projectId, deploymentId),
+    (token, { projectId, deploymentId }: VercelRelease, teamId) => VercelClient.rollbackDeployment(currentAccess(token, teamId), projectId, deploymentId),
     () => [["vercel", "deployments"], ["vercel", "deployment"]],
   );
 
@@ -192,21 +191,21 @@ export interface VercelEnvChange {
 export const useVercelAddEnv = () =>
   useAction(
     "vercel",
-    (token, { projectId, variable }: VercelEnvChange) => VercelClient.addProjectEnv(currentAccess(token), projectId, variable),
+    (token, { projectId, variable }: VercelEnvChange, teamId) => VercelClient.addProjectEnv(currentAccess(token, teamId), projectId, variable),
     (tag, { projectId }) => [["vercel", "project-env", tag, projectId]],
   );
 
 export const useVercelDeleteEnv = () =>
   useAction(
     "vercel",
-    (token, { projectId, envId }: { projectId: string; envId?: string }) =>
-      VercelClient.deleteProjectEnv(currentAccess(token), projectId, envId),
+    (token, { projectId, envId }: { projectId: string; envId?: string }, teamId) =>
+      VercelClient.deleteProjectEnv(currentAccess(token, teamId), projectId, envId),
     (tag, { projectId }) => [["vercel", "project-env", tag, projectId]],
   );
 
 export const useVercelCreateProject = () =>
   useAction(
     "vercel",
-    (token, project: NewVercelProject) => VercelClient.createProject(currentAccess(token), project),
+    (token, project: NewVercelProject, teamId) => VercelClient.createProject(currentAccess(token, teamId), project),
     (tag) => [["vercel", "projects", tag]],
   );
