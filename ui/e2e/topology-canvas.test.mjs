@@ -76,16 +76,20 @@ describe("topology canvas and palette", () => {
     assert.deepEqual(workflow.nodes.map((node) => node.position), [{ x: 80, y: 200 }, { x: 460, y: 200 }]);
   });
 
-  test("Export PNG saves the fitted canvas at twice its on-screen size", async () => {
+  test("Export PNG saves the whole workflow at twice its canvas units and leaves the view as it was", async () => {
     const { page } = app;
-    const area = await page.locator(".workflow-canvas .react-flow").evaluate((el) => [el.clientWidth, el.clientHeight]);
+    const viewport = page.locator(".react-flow__viewport");
+    const before = await viewport.getAttribute("style");
     const [download] = await Promise.all([
       page.waitForEvent("download"),
       page.getByRole("button", { name: "Export PNG" }).click(),
     ]);
     const workflow = await stored(page);
     assert.equal(download.suggestedFilename(), `workflow-${workflow.id}.png`);
-    assert.deepEqual(pngSize(await download.path()), { width: area[0] * 2, height: area[1] * 2 });
+    // The two laid-out cards side by side, 380 apart, with the padding on each side.
+    const { width } = pngSize(await download.path());
+    assert.ok(width >= 2 * (380 + 280 + 2 * 48), `${width} wide`);
+    assert.equal(await viewport.getAttribute("style"), before);
   });
 
   test("a double-click asks for a name and adds an unprobed free-form node; blanks add nothing", async () => {
@@ -100,7 +104,10 @@ describe("topology canvas and palette", () => {
     await pane.dblclick({ position: { x: 40, y: 40 } });
     const nodes = (await settledWorkflow(page)).nodes;
     assert.equal(nodes.length, 3);
-    assert.deepEqual([nodes[2].label, nodes[2].health, nodes[2].position, nodes[2].healthEndpoint], ["Cache", "unknown", { x: 200, y: 200 }, null]);
+    assert.deepEqual([nodes[2].label, nodes[2].health, nodes[2].healthEndpoint], ["Cache", "unknown", null]);
+    // Where the pointer was, or beside it: never over a card already there.
+    const clear = (a, b) => Math.abs(a.x - b.x) >= 280 || Math.abs(a.y - b.y) >= 130;
+    assert.ok(nodes.slice(0, 2).every((node) => clear(node.position, nodes[2].position)));
   });
 
   test("text dropped from elsewhere adds nothing and says so in the console", async () => {

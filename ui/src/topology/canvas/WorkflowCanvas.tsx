@@ -21,11 +21,12 @@ import { layeredPositions } from "./autoLayout";
 import { canvasClassName, FAR_ZOOM } from "./canvasStyles";
 import { CanvasToolbar } from "./CanvasToolbar";
 import { EDGE_LABEL_LAYER_SELECTOR, EdgeLabelLayer } from "./edgeLabelLayer";
-import { EXPORT_SETTLE_MS, exportCanvasPng } from "./exportPng";
+import { exportCanvasPng } from "./exportPng";
 import { syncEdges, syncNodes, type FlowEdgeType, type ServiceNodeType } from "./flowElements";
 import { FlowEdge } from "./FlowEdge";
 import { freeFormNode, NEW_SERVICE_PROMPT } from "./freeFormNode";
 import { newEdge } from "./newEdge";
+import { freePosition } from "./placement";
 import { ServiceNode } from "./ServiceNode";
 import "./canvas.css";
 
@@ -35,6 +36,8 @@ const DELETE_KEYS = ["Backspace", "Delete"];
 const SNAP: [number, number] = [16, 16];
 const PRO = { hideAttribution: true };
 const DEFAULT_EDGE_OPTIONS = { type: "flow" };
+/** A fit never zooms past the cards' own size: one card blown up to fill the canvas hides where the next one goes. */
+const FIT_OPTIONS = { maxZoom: 1, padding: 0.2 };
 
 /** What the user clicked on the canvas: a node, an edge, or the empty surface (neither). */
 export interface CanvasSelection {
@@ -116,7 +119,9 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
     if (!current) return;
     const placed = layeredPositions(current.nodes, current.edges, current.settings.layoutAlgorithm);
     for (const { id, position } of placed) store().updateNodePosition(workflowId, id, position);
-  }, [workflowId]);
+    // The moved cards reach the canvas in this frame's layout effect; the fit waits for their sizes.
+    void flow.fitView({ ...FIT_OPTIONS, duration: 200 });
+  }, [workflowId, flow]);
 
   useEffect(() => {
     window.__applyAutoLayout = applyAutoLayout;
@@ -126,14 +131,8 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
   }, [applyAutoLayout]);
 
   const exportPng = useCallback(() => {
-    try {
-      const surface = area.current?.querySelector<HTMLElement>(".react-flow");
-      if (!surface) throw new Error("no canvas");
-      void flow.fitView({ duration: 0 });
-      setTimeout(() => void exportCanvasPng(surface, workflowId), EXPORT_SETTLE_MS);
-    } catch {
-      console.error("Failed to export PNG.");
-    }
+    const surface = area.current?.querySelector<HTMLElement>(".react-flow");
+    if (surface) void exportCanvasPng(surface, flow.getZoom(), workflowId);
   }, [flow, workflowId]);
 
   const onConnect = useCallback(
@@ -158,14 +157,20 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
       console.error("Failed to add node from dropped data.");
       return;
     }
-    const position = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
-    store().addNode(workflowId, nodeFromDescriptor(descriptor, position));
+    store().addNode(workflowId, nodeFromDescriptor(descriptor, placeAt(event)));
+  };
+
+  /** A free spot at the pointer: the store's nodes, since two drops may land before a redraw. */
+  const placeAt = (event: { clientX: number; clientY: number }) => {
+    const wanted = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+    return freePosition(findWorkflow(store(), workflowId)?.nodes.map((node) => node.position) ?? [], wanted);
   };
 
   // Caught on the way down: the canvas's zoom handler swallows the double-click it zooms on.
   const onDoubleClick = (event: MouseEvent) => {
     if ((event.target as Element).closest(".canvas-toolbar, .react-flow__minimap")) return;
-    const node = freeFormNode(window.prompt(NEW_SERVICE_PROMPT, "") ?? "");
+    const position = placeAt(event);
+    const node = freeFormNode(window.prompt(NEW_SERVICE_PROMPT, "") ?? "", position);
     if (node) store().addNode(workflowId, node);
   };
 
@@ -173,31 +178,35 @@ function CanvasSurface({ workflowId, dragging, onSelect }: WorkflowCanvasProps) 
     <div
       className={canvasClassName(workflow?.nodes.length ?? 0, workflow?.settings, zoomedOut)}
       ref={area} onDragOver={onDragOver} onDrop={onDrop} onDoubleClickCapture={onDoubleClick}>
-      <EdgeLabelLayer.Provider value={labelLayer}>
-        <ReactFlow<ServiceNodeType, FlowEdgeType>
-          defaultNodes={initialNodes}
-          edges={edges}
-          nodeTypes={NODE_TYPES}
-          edgeTypes={EDGE_TYPES}
-          onEdgesChange={onEdgesChange}
-          onConnect={onConnect}
-          {...handlers}
-          defaultEdgeOptions={DEFAULT_EDGE_OPTIONS}
-          deleteKeyCode={DELETE_KEYS}
-          snapToGrid
-          snapGrid={SNAP}
-          minZoom={0.15}
-          maxZoom={3}
-          fitView
-          proOptions={PRO}
-        >
-          <Background variant={BackgroundVariant.Dots} bgColor="var(--bg)" color="var(--grid-dot)" gap={24} size={1.5} />
-          {minimap && <MiniMap bgColor="var(--bg)" nodeColor="var(--surface-4)" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
-        </ReactFlow>
-      </EdgeLabelLayer.Provider>
+      <div className="workflow-canvas__surface">
+        <EdgeLabelLayer.Provider value={labelLayer}>
+          <ReactFlow<ServiceNodeType, FlowEdgeType>
+            defaultNodes={initialNodes}
+            edges={edges}
+            nodeTypes={NODE_TYPES}
+            edgeTypes={EDGE_TYPES}
+            onEdgesChange={onEdgesChange}
+            onConnect={onConnect}
+            {...handlers}
+            defaultEdgeOptions={DEFAULT_EDGE_OPTIONS}
+            deleteKeyCode={DELETE_KEYS}
+            snapToGrid
+            snapGrid={SNAP}
+            minZoom={0.15}
+            maxZoom={3}
+            // An empty canvas would otherwise fit on its first card.
+            fitView={initialNodes.length > 0}
+            fitViewOptions={FIT_OPTIONS}
+            proOptions={PRO}
+          >
+            <Background variant={BackgroundVariant.Dots} bgColor="var(--bg)" color="var(--grid-dot)" gap={24} size={1.5} />
+            {minimap && <MiniMap bgColor="var(--bg)" nodeColor="var(--surface-4)" maskColor="rgba(0,0,0,0.6)" pannable zoomable />}
+          </ReactFlow>
+        </EdgeLabelLayer.Provider>
+      </div>
       <CanvasToolbar
         minimap={minimap}
-        onFitView={() => void flow.fitView({ duration: 200 })}
+        onFitView={() => void flow.fitView({ ...FIT_OPTIONS, duration: 200 })}
         onAutoLayout={applyAutoLayout}
         onToggleMinimap={() => setMinimap((shown) => !shown)}
         onExportPng={exportPng}

@@ -72,8 +72,3 @@ export function nodeFromDescriptor(descriptor: ResourceDescriptor, position: Pos
     ...(descriptor.check ? { check: { ...descriptor.check } } : {}),
   };
 }
-
-/** Where a clicked entry lands: somewhere in the 300 × 200 area from (100, 100). */
-export function randomDropPoint(random: () => number = Math.random): Position {
-  return { x: 100 + 300 * random(), y: 100 + 200 * random() };
-}

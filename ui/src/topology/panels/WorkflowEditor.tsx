@@ -1,12 +1,14 @@
 import { useCallback, useRef, useState } from "react";
 import { WorkflowCanvas, type CanvasSelection } from "../canvas/WorkflowCanvas";
 import type { Workflow } from "../model";
-import { nodeFromDescriptor, randomDropPoint, type ResourceDescriptor } from "../palette/descriptor";
+import { ADDED_AT, freePosition } from "../canvas/placement";
+import { nodeFromDescriptor, type ResourceDescriptor } from "../palette/descriptor";
 import { ResourcePalette } from "../palette/ResourcePalette";
 import { EdgeInspector } from "../inspectors/EdgeInspector";
 import { NodeInspector } from "../inspectors/NodeInspector";
 import { SettingsDrawer } from "../settings/SettingsDrawer";
 import { useWorkflowStore } from "../store";
+import { findWorkflow } from "../workflowStore";
 import { useHealthChecker } from "../useHealthChecker";
 import { useProviderStates } from "../useProviderStates";
 import { EditorHeader } from "./EditorHeader";
@@ -66,11 +68,12 @@ export function WorkflowEditor({ workflow }: { workflow: Workflow }) {
   useHealthChecker(workflow.id, workflow.settings.pollingIntervalMs <= 0, refreshCount, isDragging);
   useProviderStates(workflow);
 
-  const addResource = useCallback(
-    (descriptor: ResourceDescriptor) =>
-      useWorkflowStore.getState().addNode(workflow.id, nodeFromDescriptor(descriptor, randomDropPoint())),
-    [workflow.id],
-  );
+  // Read from the store, not the render's record: two adds in one frame must see each other.
+  const addResource = useCallback((descriptor: ResourceDescriptor) => {
+    const store = useWorkflowStore.getState();
+    const taken = findWorkflow(store, workflow.id)?.nodes.map((node) => node.position) ?? [];
+    store.addNode(workflow.id, nodeFromDescriptor(descriptor, freePosition(taken, ADDED_AT)));
+  }, [workflow.id]);
 
   return (
     <div className="workflow-editor">
