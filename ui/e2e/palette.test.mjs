@@ -11,9 +11,11 @@ describe("command palette", () => {
 
   const isOpen = () => app.page.locator(".palette__panel").count().then((n) => n === 1);
 
-  test("the shortcut does nothing outside Settings", async () => {
+  test("the shortcut opens it on the dashboard too; Escape closes", async () => {
     await app.page.keyboard.press("Control+k");
-    assert.equal(await isOpen(), false);
+    await app.page.locator(".palette__panel").waitFor();
+    await app.page.keyboard.press("Escape");
+    await app.page.locator(".palette__panel").waitFor({ state: "detached" });
   });
 
   test("opens with the trigger and the shortcut, not with Shift; Escape closes", async () => {

@@ -1,6 +1,7 @@
 import { useLayoutEffect } from "react";
 import { FeedNotifier } from "../alerting/FeedNotifier";
 import { OfflineBanner } from "./OfflineBanner";
+import { CommandPalette } from "./palette/CommandPalette";
 import { Sidebar } from "./Sidebar";
 import { Toaster } from "./Toaster";
 import { ViewSwitcher } from "./ViewSwitcher";
@@ -12,6 +13,7 @@ export function AppShell() {
     <div className="app-shell">
       <Toaster />
       <FeedNotifier />
+      <CommandPalette />
       <Sidebar />
       <main className="main-panel">
         <OfflineBanner />

@@ -5,6 +5,7 @@ import { useTokenAttention } from "../alerting/tokenAttention";
 import { unreadCount, useAppStore } from "../core/appStore";
 import { useProviderFailing } from "../providers/queries/shared";
 import { dotProvider, itemsOfSection, NAV_SECTIONS, type NavItem } from "./navigation";
+import { PaletteTrigger } from "./palette/CommandPalette";
 import { SIDEBAR_BANNER as UpdateBanner } from "./views";
 
 export const VERSION_TEXT = `v${__TORVANE_VERSION__}`;
@@ -111,6 +112,9 @@ export function Sidebar() {
           Local
         </div>
       )}
+      <div className="sidebar__search">
+        <PaletteTrigger />
+      </div>
       <nav className="sidebar__nav">
         {NAV_SECTIONS.map((section) => (
           <div key={section.key} className="sidebar__section">

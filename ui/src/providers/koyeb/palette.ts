@@ -8,7 +8,7 @@ export interface PaletteKoyebApp {
 }
 
 export const koyebCommandItems = (apps: readonly PaletteKoyebApp[]): CommandItem[] =>
-  apps.map((a) => ({ id: `k-${a.id}`, title: a.name, subtitle: "Koyeb app", searchable: [a.name], focus: { tab: "apps", item: a.id } }));
+  apps.map((a) => ({ id: `k-${a.id}`, title: a.name, subtitle: "App", searchable: [a.name], focus: { tab: "apps", item: a.id } }));
 
 export function useKoyebCommandItems(): readonly CommandItem[] {
   const apps = useKoyebApps().data;

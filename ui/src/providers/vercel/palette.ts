@@ -17,7 +17,8 @@ export const vercelCommandItems = (deployments: readonly PaletteDeployment[]): C
   deployments.map((d) => ({
     id: `v-${d.uid}`,
     title: d.name,
-    subtitle: d.meta?.githubCommitMessage || d.url || "",
+    // A project's deployments share its name: the address tells them apart, the commit what they hold.
+    subtitle: [`Deployment ${d.url || d.uid}`, d.meta?.githubCommitMessage].filter(Boolean).join(" · "),
     searchable: [d.name, d.meta?.githubCommitMessage],
     focus: { tab: "deployments", item: d.uid },
   }));

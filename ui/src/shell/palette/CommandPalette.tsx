@@ -1,12 +1,13 @@
 import { ArrowRight, Search, X } from "lucide-react";
 import { AnimatePresence, motion, useMotionTransition } from "../../core/motion";
-import { useCallback, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent as FieldKeyEvent } from "react";
+import { useEffect, useId, useMemo, useState, type KeyboardEvent as FieldKeyEvent } from "react";
 import { createPortal } from "react-dom";
 import { useAppStore } from "../../core/appStore";
 import { useConsoleFocus } from "../../core/consoleFocus";
 import { keepTabInside } from "../../core/focusTrap";
 import { useWorkflowStore } from "../../topology/store";
-import { buildPaletteEntries, emptyResultText, entryColor, isPaletteToggle, movedHighlight, type PaletteEntry } from "./paletteEntries";
+import { buildPaletteEntries, emptyResultText, entryColor, isPaletteToggle, movedHighlight, toggleHint, type PaletteEntry } from "./paletteEntries";
+import { usePaletteOpen } from "./paletteOpen";
 import { usePaletteInputs } from "./usePaletteInputs";
 import "./palette.css";
 
@@ -42,14 +43,66 @@ function ResultRow({ entry, id, highlighted, onPick, onPoint }: ResultRowProps) 
 
 const FADE = { duration: 0.15 } as const;
 
+const HINT = toggleHint(navigator.platform);
+
+/** The search trigger: it opens the one palette the shell holds. */
+export function PaletteTrigger() {
+  return (
+    <button type="button" className="palette-trigger" onClick={() => usePaletteOpen.getState().show()}>
+      <Search size={14} />
+      <span className="palette-trigger__text">Buscar...</span>
+      <kbd className="palette-trigger__hint">{HINT}</kbd>
+    </button>
+  );
+}
+
 /**
- * The search trigger of the top bar and its overlay. The query outlives closing so that
- * reopening shows the last search; the shortcut works only while the palette exists.
+ * The palette's overlay and its shortcut, held once by the shell so that every view has them.
+ * The query outlives closing so that reopening shows the last search.
  */
 export function CommandPalette() {
-  const setActiveView = useAppStore((state) => state.setActiveView);
-  const [open, setOpen] = useState(false);
+  const open = usePaletteOpen((state) => state.open);
   const [query, setQuery] = useState("");
+  const fade = useMotionTransition(FADE);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const { open: shown, show, hide } = usePaletteOpen.getState();
+      if (isPaletteToggle(event)) {
+        event.preventDefault();
+        if (shown) hide();
+        else show();
+      } else if (event.key === "Escape") {
+        hide();
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  return createPortal(
+    <AnimatePresence>
+      {open && (
+        <motion.div
+          key="palette"
+          className="palette"
+          initial={{ opacity: 0 }}
+          animate={{ opacity: 1 }}
+          exit={{ opacity: 0 }}
+          transition={fade}
+        >
+          <div className="palette__backdrop" onClick={() => usePaletteOpen.getState().hide()} />
+          <PalettePanel query={query} onQuery={setQuery} />
+        </motion.div>
+      )}
+    </AnimatePresence>,
+    document.body,
+  );
+}
+
+/** The open palette: its provider lists are subscribed only while it shows. */
+function PalettePanel({ query, onQuery }: { query: string; onQuery(text: string): void }) {
+  const setActiveView = useAppStore((state) => state.setActiveView);
   const inputs = usePaletteInputs();
   const entries = useMemo(() => buildPaletteEntries(query, inputs), [query, inputs]);
   // The entry Enter opens; a new query starts again from the first.
@@ -58,39 +111,7 @@ export function CommandPalette() {
   const listId = useId();
   const optionId = (index: number) => `${listId}-${index}`;
   const fade = useMotionTransition(FADE);
-  // Where the focus was before opening (a token field, say), to give it back on close.
-  const returnFocus = useRef<HTMLElement | null>(null);
-  const openRef = useRef(false);
-
-  const show = useCallback(() => {
-    if (openRef.current) return;
-    returnFocus.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    openRef.current = true;
-    setOpen(true);
-  }, []);
-
-  const hide = useCallback(() => {
-    if (!openRef.current) return;
-    openRef.current = false;
-    setOpen(false);
-    const target = returnFocus.current;
-    returnFocus.current = null;
-    if (target?.isConnected) target.focus();
-  }, []);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (isPaletteToggle(event)) {
-        event.preventDefault();
-        if (openRef.current) hide();
-        else show();
-      } else if (event.key === "Escape") {
-        hide();
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [show, hide]);
+  const hide = () => usePaletteOpen.getState().hide();
 
   const pick = (entry: PaletteEntry) => {
     if (entry.focus) useConsoleFocus.getState().request({ view: entry.view, ...entry.focus });
@@ -100,7 +121,7 @@ export function CommandPalette() {
   };
 
   const search = (text: string) => {
-    setQuery(text);
+    onQuery(text);
     setHighlight(0);
   };
 
@@ -117,78 +138,54 @@ export function CommandPalette() {
   };
 
   return (
-    <>
-      <button type="button" className="palette-trigger" onClick={show}>
-        <Search size={14} />
-        <span className="palette-trigger__text">Buscar...</span>
-        <kbd className="palette-trigger__hint">⌘K</kbd>
-      </button>
-      {createPortal(
-        <AnimatePresence>
-          {open && (
-            <motion.div
-              key="palette"
-              className="palette"
-              initial={{ opacity: 0 }}
-              animate={{ opacity: 1 }}
-              exit={{ opacity: 0 }}
-              transition={fade}
-            >
-              <div className="palette__backdrop" onClick={hide} />
-              <motion.div
-                className="palette__panel"
-                role="dialog"
-                aria-modal="true"
-                aria-label="Buscar"
-                initial={{ opacity: 0, scale: 0.96, y: -8 }}
-                animate={{ opacity: 1, scale: 1, y: 0 }}
-                exit={{ opacity: 0, scale: 0.96, y: -8 }}
-                transition={fade}
-                onKeyDown={keepTabInside}
-              >
-                <div className="palette__search">
-                  <Search size={16} />
-                  <input
-                    className="palette__input"
-                    autoFocus
-                    role="combobox"
-                    aria-label="Buscar deployments, servicios y emails"
-                    aria-autocomplete="list"
-                    aria-expanded={entries.length > 0}
-                    aria-controls={listId}
-                    aria-activedescendant={highlighted >= 0 ? optionId(highlighted) : undefined}
-                    value={query}
-                    placeholder="Buscar deployments, servicios, emails..."
-                    onChange={(event) => search(event.target.value)}
-                    onKeyDown={onFieldKey}
-                  />
-                  {query !== "" && (
-                    <button type="button" className="palette__clear" aria-label="Limpiar" onClick={() => search("")}>
-                      <X size={14} />
-                    </button>
-                  )}
-                </div>
-                <div className="palette__results">
-                  <div role="listbox" id={listId} aria-label="Resultados">
-                    {entries.map((entry, index) => (
-                      <ResultRow
-                        key={entry.id}
-                        entry={entry}
-                        id={optionId(index)}
-                        highlighted={index === highlighted}
-                        onPick={pick}
-                        onPoint={() => setHighlight(index)}
-                      />
-                    ))}
-                  </div>
-                  {entries.length === 0 && <p className="palette__empty">{emptyResultText(query)}</p>}
-                </div>
-              </motion.div>
-            </motion.div>
-          )}
-        </AnimatePresence>,
-        document.body,
-      )}
-    </>
+    <motion.div
+      className="palette__panel"
+      role="dialog"
+      aria-modal="true"
+      aria-label="Buscar"
+      initial={{ opacity: 0, scale: 0.96, y: -8 }}
+      animate={{ opacity: 1, scale: 1, y: 0 }}
+      exit={{ opacity: 0, scale: 0.96, y: -8 }}
+      transition={fade}
+      onKeyDown={keepTabInside}
+    >
+      <div className="palette__search">
+        <Search size={16} />
+        <input
+          className="palette__input"
+          autoFocus
+          role="combobox"
+          aria-label="Buscar deployments, servicios y emails"
+          aria-autocomplete="list"
+          aria-expanded={entries.length > 0}
+          aria-controls={listId}
+          aria-activedescendant={highlighted >= 0 ? optionId(highlighted) : undefined}
+          value={query}
+          placeholder="Buscar deployments, servicios, emails..."
+          onChange={(event) => search(event.target.value)}
+          onKeyDown={onFieldKey}
+        />
+        {query !== "" && (
+          <button type="button" className="palette__clear" aria-label="Limpiar" onClick={() => search("")}>
+            <X size={14} />
+          </button>
+        )}
+      </div>
+      <div className="palette__results">
+        <div role="listbox" id={listId} aria-label="Resultados">
+          {entries.map((entry, index) => (
+            <ResultRow
+              key={entry.id}
+              entry={entry}
+              id={optionId(index)}
+              highlighted={index === highlighted}
+              onPick={pick}
+              onPoint={() => setHighlight(index)}
+            />
+          ))}
+        </div>
+        {entries.length === 0 && <p className="palette__empty">{emptyResultText(query)}</p>}
+      </div>
+    </motion.div>
   );
 }

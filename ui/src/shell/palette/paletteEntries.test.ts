@@ -3,7 +3,7 @@ import { koyebCommandItems, type PaletteKoyebApp } from "../../providers/koyeb/p
 import { renderCommandItems, type PaletteRenderService } from "../../providers/render/palette";
 import { resendCommandItems, type PaletteEmail } from "../../providers/resend/palette";
 import { vercelCommandItems, type PaletteDeployment } from "../../providers/vercel/palette";
-import { buildPaletteEntries, emptyResultText, isPaletteToggle, movedHighlight, PALETTE_VIEWS, type PaletteInputs, type PaletteWorkflow } from "./paletteEntries";
+import { buildPaletteEntries, emptyResultText, isPaletteToggle, movedHighlight, PALETTE_VIEWS, toggleHint, type PaletteInputs, type PaletteWorkflow } from "./paletteEntries";
 
 interface Lists {
   workflows: readonly PaletteWorkflow[];
@@ -52,12 +52,12 @@ describe("buildPaletteEntries", () => {
   it("lists the matching view first, then objects in provider order", () => {
     expect(buildPaletteEntries("VER", inputs)).toEqual([
       { id: "nav-vercel", title: "Vercel", subtitle: "Vista", provider: "nav", view: "vercel" },
-      { id: "v-d1", title: "server-api", subtitle: "Fix login", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d1" } },
-      { id: "v-d2", title: "docs", subtitle: "Cover new pages", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d2" } },
-      { id: "r-s1", title: "observer", subtitle: "background_worker", provider: "render", view: "render", focus: { tab: "services", item: "s1" } },
-      { id: "m-e1", title: "Vera@x.io", subtitle: "email", provider: "resend", view: "resend", focus: { tab: "emails", item: "e1" } },
-      { id: "m-e2", title: "ops@x.io", subtitle: "Server down", provider: "resend", view: "resend", focus: { tab: "emails", item: "e2" } },
-      { id: "k-a1", title: "reverb", subtitle: "Koyeb app", provider: "koyeb", view: "koyeb", focus: { tab: "apps", item: "a1" } },
+      { id: "v-d1", title: "server-api", subtitle: "Vercel · Deployment server-api.vercel.app · Fix login", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d1" } },
+      { id: "v-d2", title: "docs", subtitle: "Vercel · Deployment docs.vercel.app · Cover new pages", provider: "vercel", view: "vercel", focus: { tab: "deployments", item: "d2" } },
+      { id: "r-s1", title: "observer", subtitle: "Render · background_worker", provider: "render", view: "render", focus: { tab: "services", item: "s1" } },
+      { id: "m-e1", title: "Vera@x.io", subtitle: "Resend · email", provider: "resend", view: "resend", focus: { tab: "emails", item: "e1" } },
+      { id: "m-e2", title: "ops@x.io", subtitle: "Resend · Server down", provider: "resend", view: "resend", focus: { tab: "emails", item: "e2" } },
+      { id: "k-a1", title: "reverb", subtitle: "Koyeb · App", provider: "koyeb", view: "koyeb", focus: { tab: "apps", item: "a1" } },
     ]);
   });
 
@@ -74,10 +74,32 @@ describe("buildPaletteEntries", () => {
     expect(buildPaletteEntries(query, inputs).map((e) => e.id)).toEqual(ids);
   });
 
-  it("falls back to the URL and the generic subtitles", () => {
+  it("falls back to the generic subtitles", () => {
     const [deployment] = buildPaletteEntries("landing", inputs);
-    expect(deployment.subtitle).toBe("landing.vercel.app");
-    expect(buildPaletteEntries("db", inputs)[0].subtitle).toBe("service");
+    expect(deployment.subtitle).toBe("Vercel · Deployment landing.vercel.app");
+    expect(buildPaletteEntries("db", inputs)[0].subtitle).toBe("Render · service");
+  });
+
+  it("tells apart a project's deployments and another provider's object of the same name", () => {
+    const entries = buildPaletteEntries("edge-api", paletteInputs({
+      workflows: [],
+      deployments: [
+        { uid: "d1", name: "edge-api", url: "edge-api-1.vercel.app", meta: { githubCommitMessage: "Bump" } },
+        { uid: "d2", name: "edge-api", url: "edge-api-2.vercel.app", meta: { githubCommitMessage: "Bump" } },
+        { uid: "d3", name: "edge-api", url: null },
+      ],
+      renderServices: [{ id: "s1", name: "edge-api", type: "web_service" }],
+      emails: [],
+      koyebApps: [{ id: "a1", name: "edge-api" }],
+    }));
+    expect(entries.map((e) => e.title)).toEqual(Array(5).fill("edge-api"));
+    expect(entries.map((e) => e.subtitle)).toEqual([
+      "Vercel · Deployment edge-api-1.vercel.app · Bump",
+      "Vercel · Deployment edge-api-2.vercel.app · Bump",
+      "Vercel · Deployment d3",
+      "Render · web_service",
+      "Koyeb · App",
+    ]);
   });
 
   it("keeps five per provider and twelve in all", () => {
@@ -127,4 +149,12 @@ it.each<[string, number, string, number, number | null]>([
   ["other keys are the field's", 1, "ArrowLeft", 3, null],
 ])("highlight: %s", (_case, index, key, count, moved) => {
   expect(movedHighlight(index, key, count)).toBe(moved);
+});
+
+it.each([
+  ["Linux x86_64", "Ctrl K"],
+  ["", "Ctrl K"],
+  ["MacIntel", "⌘K"],
+])("shortcut hint on %j reads %j", (platform, hint) => {
+  expect(toggleHint(platform)).toBe(hint);
 });

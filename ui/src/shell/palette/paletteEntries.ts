@@ -59,6 +59,9 @@ function matching<T>(items: readonly T[], matches: (item: T) => boolean, toEntry
   return items.filter(matches).slice(0, PER_PROVIDER).map(toEntry);
 }
 
+/** An object's subtitle starts with its provider: objects of several providers often share a name. */
+const objectSubtitle = (provider: ProviderId, item: CommandItem) => `${PROVIDER_BY_ID[provider].label} · ${item.subtitle}`;
+
 export function buildPaletteEntries(query: string, inputs: PaletteInputs): PaletteEntry[] {
   if (query.trim() === "") return [];
   // Only emptiness looks at the trimmed text: "ver " must not match "vercel".
@@ -82,7 +85,7 @@ export function buildPaletteEntries(query: string, inputs: PaletteInputs): Palet
     matching(
       items,
       (item) => item.searchable.some((text) => contains(text, q)),
-      (item): PaletteEntry => ({ id: item.id, title: item.title, subtitle: item.subtitle, provider, view: provider, focus: item.focus }),
+      (item): PaletteEntry => ({ id: item.id, title: item.title, subtitle: objectSubtitle(provider, item), provider, view: provider, focus: item.focus }),
     ),
   );
   return [...views, ...workflows, ...objects].slice(0, MAX_ENTRIES);
@@ -93,7 +96,6 @@ export function emptyResultText(query: string): string {
   return query === "" ? "Empieza a escribir para buscar..." : `Sin resultados para “${query}”`;
 }
 
-/** Ctrl or Meta with "k"; Shift turns the key value into "K", which does not count. */
 /**
  * The highlighted entry after a key in the search field: Down and Up move it, stopping at the
  * ends; null for any other key, which the field keeps for its text.
@@ -105,6 +107,10 @@ export function movedHighlight(index: number, key: string, count: number): numbe
   return null;
 }
 
+/** Ctrl or Meta with "k"; Shift turns the key value into "K", which does not count. */
 export function isPaletteToggle(event: { key: string; ctrlKey: boolean; metaKey: boolean }): boolean {
   return (event.ctrlKey || event.metaKey) && event.key === "k";
 }
+
+/** The shortcut as the keyboard at hand labels it: the command key only on a Mac. */
+export const toggleHint = (platform: string): string => (platform.startsWith("Mac") ? "⌘K" : "Ctrl K");

@@ -1,6 +1,5 @@
 import { Bell, ChevronRight } from "lucide-react";
 import { unreadCount, useAppStore } from "../../core/appStore";
-import { CommandPalette } from "../palette/CommandPalette";
 
 const CRUMB_LABELS: Record<string, string> = {
   dashboard: "Dashboard",
@@ -17,7 +16,7 @@ export function crumbLabel(view: string): string {
   return Object.hasOwn(CRUMB_LABELS, view) ? CRUMB_LABELS[view] : view;
 }
 
-/** Breadcrumb, search trigger (with the palette's shortcut) and the alerts bell. */
+/** Breadcrumb and the alerts bell; the search trigger is in the sidebar, beside every view. */
 export function TopBar() {
   const activeView = useAppStore((state) => state.activeView);
   const setActiveView = useAppStore((state) => state.setActiveView);
@@ -30,9 +29,6 @@ export function TopBar() {
         </button>
         <ChevronRight size={14} className="top-bar__chevron" />
         <span className="top-bar__current">{crumbLabel(activeView)}</span>
-      </div>
-      <div className="top-bar__search">
-        <CommandPalette />
       </div>
       <div className="top-bar__end">
         <button
