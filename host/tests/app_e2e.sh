@@ -128,10 +128,9 @@ for url in https://example.org/elsewhere https://example.org/plain https://examp
   grep -qxF "$url" "$reports" && fail "$url was handed to the opener"
 done
 
-# The offered file was saved, in the download folder, with the document's name and bytes.
-for _ in $(seq 50); do [ -s "$HOME/Downloads/workflow-e2e.json" ] && break; sleep 0.1; done
-[ "$(cat "$HOME/Downloads/workflow-e2e.json" 2>/dev/null)" = '{"exported":true}' ] ||
-  fail "download not saved: $(ls -R "$HOME")"
+# The file the script offered without a user's gesture was refused: nothing reached the download
+# folder (the probe waited two seconds after offering it, before it reported).
+[ ! -e "$HOME/Downloads/workflow-e2e.json" ] || fail "a download no gesture started was saved"
 # The document asked for a restart: the same process image starts again and finds its storage.
 second=$(report 2)
 expect "$second" stored survives-restart

@@ -157,7 +157,8 @@ async function probe() {
   link.click();
   findings.intercepted = clicksIntercepted();
 
-  // A file the document offers is saved, the way workflow exports are.
+  // A file the document offers on its own, with no click of the user's behind it, is not saved
+  // (the real-window suite saves the exports a click starts).
   const blob = new Blob(['{"exported":true}'], { type: "application/json" });
   const save = Object.assign(document.createElement("a"), { href: URL.createObjectURL(blob), download: "workflow-e2e.json" });
   document.body.append(save);
