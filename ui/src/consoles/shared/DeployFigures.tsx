@@ -1,12 +1,12 @@
 import { useEffect, useState } from "react";
 import { listDeploys, recordDeploys, type StoredDeploy } from "../../bridge/history";
+import type { ProviderId } from "../../core/providers";
+import { useScopedAccount } from "../../providers/queries/accountScope";
 import { DAY_MS, deployFigures, mergeOutcomes, type Outcome, type OutcomeState } from "./deployFigures";
 import "./deployFigures.css";
 
 const SPANS = [7, 30, 90] as const;
 type SpanDays = (typeof SPANS)[number];
-/** One account per provider today; the history keys outcomes by account for when there are more. */
-const ACCOUNT = "default";
 const STATES: readonly string[] = ["ready", "failed", "canceled", "pending"] satisfies OutcomeState[];
 
 const storedOutcome = (deploy: StoredDeploy): Outcome[] =>
@@ -18,14 +18,16 @@ const storedOutcome = (deploy: StoredDeploy): Outcome[] =>
  * Hands the loaded deployments to the host's history (which keeps each once, its state updated)
  * and reads back the project's last 90 days from it. Without the history the loaded ones alone count.
  */
-function useProjectOutcomes(provider: string, project: string, loaded: readonly Outcome[]): Outcome[] {
+function useProjectOutcomes(provider: ProviderId, project: string, loaded: readonly Outcome[]): Outcome[] {
+  // The console's chosen account: the same project id under two accounts is two projects.
+  const account = useScopedAccount(provider);
   const [stored, setStored] = useState<Outcome[]>([]);
   const signature = loaded.map((outcome) => `${outcome.id}:${outcome.state}:${outcome.readyAt ?? ""}`).join(",");
   useEffect(() => {
     let current = true;
     const outcomes = loaded.map(({ id, state, createdAt, readyAt }) => ({
       provider,
-      account: ACCOUNT,
+      account,
       project,
       id,
       state,
@@ -33,7 +35,7 @@ function useProjectOutcomes(provider: string, project: string, loaded: readonly 
       ...(readyAt === undefined ? {} : { readyAt }),
     }));
     (outcomes.length ? recordDeploys(outcomes) : Promise.resolve())
-      .then(() => listDeploys({ provider, account: ACCOUNT, project, from: Math.max(Date.now() - 90 * DAY_MS, 0) }))
+      .then(() => listDeploys({ provider, account, project, from: Math.max(Date.now() - 90 * DAY_MS, 0) }))
       .then(
         (deploys) => current && setStored(deploys.flatMap(storedOutcome)),
         () => undefined,
@@ -42,7 +44,7 @@ function useProjectOutcomes(provider: string, project: string, loaded: readonly 
       current = false;
     };
     // The signature stands for the loaded list: a new array with the same deploys is no change.
-  }, [provider, project, signature]);
+  }, [provider, account, project, signature]);
   return mergeOutcomes(stored, loaded);
 }
 
@@ -58,7 +60,7 @@ export function durationText(ms: number | null): string {
 }
 
 /** Deploys a day, change failure rate and time to restore over 7, 30 or 90 days, with a bar a day. */
-export function DeployFigures({ provider, project, outcomes }: { provider: string; project: string; outcomes: readonly Outcome[] }) {
+export function DeployFigures({ provider, project, outcomes }: { provider: ProviderId; project: string; outcomes: readonly Outcome[] }) {
   const [days, setDays] = useState<SpanDays>(7);
   const all = useProjectOutcomes(provider, project, outcomes);
   const figures = deployFigures(all, Date.now(), days);
