@@ -39,6 +39,11 @@ function showNext(): void {
   });
 }
 
+/** Whether a toast is on screen, on its way there, or waiting for its turn. */
+export function toastsPending(): boolean {
+  return onScreen !== null || waiting.length > 0;
+}
+
 /** Queues a toast; toasts show one after another in the order they were asked for. */
 export function showToast(severity: string, title: string, text?: string): void {
   waiting.push({ severity, title, text });
