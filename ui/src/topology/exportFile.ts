@@ -1,3 +1,4 @@
+import { notify } from "../core/notices";
 import type { Workflow } from "./model";
 
 /** The export file: the record exactly as the store holds it, fields in record order. */
@@ -14,7 +15,10 @@ export function offerDownload({ name, type, text }: { name: string; type: string
   offerBlob(name, new Blob([text], { type }));
 }
 
-/** Offers any file; the host saves it in the download folder without overwriting another. */
+/**
+ * Offers any file; the host saves it in the download folder without overwriting another, and a
+ * toast names it: the download itself shows nowhere in the window.
+ */
 export function offerBlob(name: string, blob: Blob): void {
   const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
@@ -25,4 +29,5 @@ export function offerBlob(name: string, blob: Blob): void {
   link.remove();
   // The download has taken its copy once the click is handled.
   setTimeout(() => URL.revokeObjectURL(url), 0);
+  notify({ service: "external", severity: "success", title: "Descarga guardada", body: `${name} · carpeta de descargas`, windowOnly: true });
 }

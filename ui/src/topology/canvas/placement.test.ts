@@ -11,6 +11,8 @@ describe("where a new card goes", () => {
     ["on an empty canvas, where it was wanted", [], wanted],
     ["beside a card that lies far enough away", [{ x: 100 + NODE_ROOM.width, y: 100 }], wanted],
     ["the nearest free step from the one card under the wanted point", [{ x: 110, y: 90 }], { x: 100, y: 100 + NODE_ROOM.height }],
+    ["below, of two steps as near, when a card is right there", [wanted], { x: 100, y: 100 + NODE_ROOM.height }],
+    ["above when below is taken too", [wanted, { x: 100, y: 100 + NODE_ROOM.height }], { x: 100, y: 100 - NODE_ROOM.height }],
   ])("%s", (_case, taken, expected) => {
     expect(freePosition(taken, wanted)).toEqual(expected);
   });

@@ -24,7 +24,8 @@ function ringPoints(center: Position, ring: number): Position[] {
     }
   }
   const distance = (point: Position) => Math.hypot(point.x - center.x, point.y - center.y);
-  return points.sort((a, b) => distance(a) - distance(b));
+  // Of two as near, below and right come first: the view opens on the top-left of the cards.
+  return points.sort((a, b) => distance(a) - distance(b) || b.y - a.y || b.x - a.x);
 }
 
 /**
