@@ -1,5 +1,6 @@
 import { useLayoutEffect } from "react";
 import { FeedNotifier } from "../alerting/FeedNotifier";
+import { OtherAccountsReader } from "../providers/queries/otherAccounts";
 import { OfflineBanner } from "./OfflineBanner";
 import { CommandPalette } from "./palette/CommandPalette";
 import { Sidebar } from "./Sidebar";
@@ -12,6 +13,7 @@ export function AppShell() {
   return (
     <div className="app-shell">
       <Toaster />
+      <OtherAccountsReader />
       <FeedNotifier />
       <CommandPalette />
       <Sidebar />

@@ -1,5 +1,8 @@
 import { useMemo } from "react";
 import { useShallow } from "zustand/react/shallow";
+import { FIRST_ACCOUNT } from "../../core/accounts";
+import { acrossAccounts, markCommandItem } from "../../providers/accountLists";
+import { useFirstLabel, useOtherAccountLists } from "../../providers/queries/otherAccounts";
 import { PROVIDER_TABLE } from "../../providers/table";
 import { useWorkflowStore } from "../../topology/store";
 import type { PaletteInputs, PaletteWorkflow, ProviderItems } from "./paletteEntries";
@@ -17,10 +20,17 @@ export function usePaletteInputs(): PaletteInputs {
   }, [idsAndNames]);
   // The table never changes, so neither does the order of these hooks.
   const lists = SEARCHED.map(({ useCommandItems }) => useCommandItems());
+  const firstLabels = SEARCHED.map(({ provider }) => useFirstLabel(provider));
+  // The other accounts' objects, read under each account beside the shell; labelled with theirs.
+  const others = useOtherAccountLists();
   const providers = useMemo(
-    (): ProviderItems[] => SEARCHED.map(({ provider }, i) => ({ provider, items: lists[i] })),
+    (): ProviderItems[] =>
+      SEARCHED.map(({ provider }, i) => {
+        const parts = (others[provider] ?? []).map(({ account, label, commandItems }) => ({ account, label, items: commandItems }));
+        return { provider, items: acrossAccounts({ account: FIRST_ACCOUNT, label: firstLabels[i], items: lists[i] }, parts, markCommandItem) };
+      }),
     // One dependency per list, each compared by itself.
-    lists,
+    [others, ...firstLabels, ...lists],
   );
   return useMemo(() => ({ workflows, providers }), [workflows, providers]);
 }
