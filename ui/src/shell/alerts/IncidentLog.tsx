@@ -4,7 +4,7 @@ import { exportCsv, type Incident } from "../../bridge/history";
 import { useWorkflowStore } from "../../topology/store";
 import { offerDownload } from "../../topology/exportFile";
 import { FilterSelect } from "./FilterSelect";
-import { useIncidentLog, visibleIncidents, workflowOfKey, type IncidentStatus } from "./incidentLog";
+import { useIncidentLog, visibleIncidents, workflowOfKey, type IncidentStatus } from "../../alerting/incidentLog";
 
 const STATUS_OPTIONS: [IncidentStatus, string][] = [
   ["open", "Abiertos"],

@@ -1,7 +1,7 @@
 import { sessionAlerts } from "../../alerting/alertBook";
 import { useConnectivity } from "../../alerting/connectivity";
 import { useNodeHistory } from "../history/historyStore";
-import { incidentTracker } from "../../shell/alerts/incidentLog";
+import { incidentTracker } from "../../alerting/incidentLog";
 import { useAppStore } from "../../core/appStore";
 import { storedCertificateMemory } from "../checks/certificates";
 import { useCheckFacts } from "../checks/checkFacts";

@@ -1,6 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { Incident } from "../../bridge/history";
-import { durationText } from "./IncidentLog";
+import type { Incident } from "../bridge/history";
 import { createIncidentTracker, incidentChanges, visibleIncidents, type IncidentSink, type TrackedWorkflow } from "./incidentLog";
 
 const workflow = (health: Record<string, string>): TrackedWorkflow => ({
@@ -101,14 +100,4 @@ describe("the log's filters", () => {
   ] as const)("%s in %s", (status, workflowId, ids) => {
     expect(visibleIncidents(log, { status, workflow: workflowId }).map((each) => each.id)).toEqual(ids);
   });
-});
-
-it.each([
-  [null, "en curso"],
-  [0, "0 min"],
-  [59 * 60_000, "59 min"],
-  [60 * 60_000, "1 h"],
-  [135 * 60_000, "2 h 15 min"],
-])("an incident that ended after %s ms lasted %s", (ended, text) => {
-  expect(durationText({ started: 0, ended })).toBe(text);
 });

@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import type { Incident as Outage } from "../../alerting/incidents";
+import type { Incident as Outage } from "./incidents";
 import {
   acknowledgeIncident,
   closeIncident,
@@ -7,7 +7,7 @@ import {
   noteIncident,
   openIncident,
   type Incident,
-} from "../../bridge/history";
+} from "../bridge/history";
 
 /** What the tracker needs of a workflow: its id, name and its nodes' health now. */
 export interface TrackedWorkflow {
