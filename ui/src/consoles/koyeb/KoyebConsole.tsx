@@ -38,7 +38,7 @@ function ConfiguredConsole() {
           <>
             <ConsoleSearch provider="koyeb" value={search} onChange={setSearch} placeholder="Search..." />
             <button type="button" className="console-button koyeb-create" onClick={() => setCreating(true)}>
-              <Plus size={14} aria-hidden="true" /> Create App
+              <Plus size={14} aria-hidden="true" /> <span className="console-button__label">Create App</span>
             </button>
             <RefreshButton onRefresh={() => invalidate(["koyeb"])} spinning={isFetching} />
           </>

@@ -92,7 +92,7 @@ export function RefreshButton({ onRefresh, spinning }: { onRefresh: () => unknow
   const turning = useHeldFor(spinning, SPINNER_DELAY_MS);
   return (
     <button type="button" className="console-button" lang="en" onClick={() => void onRefresh()}>
-      <RefreshCw size={13} className={turning ? "spin" : undefined} aria-hidden="true" /> Refresh
+      <RefreshCw size={13} className={turning ? "spin" : undefined} aria-hidden="true" /> <span className="console-button__label">Refresh</span>
     </button>
   );
 }
