@@ -115,7 +115,7 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
                 key={m}
                 className="resend-bars__bar"
                 data-bucket={m}
-                style={{ height: `${Math.max(8, height)}%`, background: m === 6 ? "var(--accent)" : `rgba(129,140,248,${0.1 + (m / 6) * 0.3})` }}
+                style={{ height: `${Math.max(8, height)}%`, background: m === 6 ? "var(--accent)" : `color-mix(in srgb, var(--accent) ${40 + m * 6}%, var(--surface-2))` }}
               />
             ))}
           </div>
