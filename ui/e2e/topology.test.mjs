@@ -33,7 +33,11 @@ const storedWorkflow = (nodes, edges) =>
   storedWorkflows({ id: "wf-1", name: "Prod", nodes, edges, settings: { globalLatencyThresholdMs: 2000, color: "#818cf8" } });
 
 const readStored = (page) => page.evaluate((key) => localStorage.getItem(key), KEY);
-const probes = (app) => app.host.calls.filter((call) => call.cmd === "http.probe").map((call) => call.args);
+// The domain watch probes the providers' custom domains (the mock's acme.dev names) on its own
+// schedule; the topology's probes are the rest.
+const isDomainWatch = (args) => new URL(args.url).hostname.endsWith("acme.dev");
+const probes = (app) =>
+  app.host.calls.filter((call) => call.cmd === "http.probe" && !isDomainWatch(call.args)).map((call) => call.args);
 
 describe("topology health checks", () => {
   let app;
