@@ -29,7 +29,7 @@ describe("settings", () => {
       "github",
     ]);
     assert.equal(await page.locator('.provider-tile[data-provider="koyeb"]').innerText().then((t) => t.includes("Connected")), true);
-    assert.equal(await page.locator(".settings-footer__line").innerText(), "1 Integration with issues");
+    assert.equal(await page.locator(".settings-footer__line").innerText(), "4 Integrations with issues: Vercel, Render, Resend, GitHub");
     assert.equal(await page.locator(".top-bar__current").innerText(), "Settings");
   });
 

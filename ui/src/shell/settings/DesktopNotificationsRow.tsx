@@ -6,6 +6,9 @@ import { errorText } from "../../bridge/invoke";
 import { notify as notifyDesktop } from "../../bridge/notifications";
 import { notify } from "../../core/notices";
 
+const NOT_DELIVERED =
+  "El escritorio no mostró la notificación: su servicio de notificaciones no está disponible o la rechazó. Comprueba que las notificaciones estén activadas en los ajustes del sistema.";
+
 /** The opt-in to desktop notifications, with a button that sends one at once. */
 export function DesktopNotificationsRow() {
   const enabled = useDesktopSettings((state) => state.enabled);
@@ -17,7 +20,9 @@ export function DesktopNotificationsRow() {
     try {
       await notifyDesktop({ title: "Torvane", body: "Las notificaciones del sistema funcionan.", target: ALERTS_TARGET });
     } catch (error) {
-      notify({ service: "external", severity: "error", title: "No se pudo enviar la notificación", body: errorText(error), windowOnly: true });
+      // The desktop bus's own words name interfaces and services, not what the user can do.
+      console.error("The desktop refused the test notification:", errorText(error));
+      notify({ service: "external", severity: "error", title: "No se pudo enviar la notificación", body: NOT_DELIVERED, windowOnly: true });
     } finally {
       setSending(false);
     }

@@ -35,14 +35,15 @@ describe("footer line", () => {
   const some = { ...none, vercel: "a", render: "b", resend: "c" };
   const all = mapOfProviders("t");
   it.each([
-    ["running", true, some, {}, "Testing all integrations...", 1],
-    ["two unconfigured before a test", false, some, {}, "1 Integration with issues", 1],
+    ["running", true, some, {}, "Testing all integrations...", 2],
+    ["two unconfigured before a test", false, some, {}, "2 Integrations with issues: Koyeb, GitHub", 2],
+    ["one unconfigured before a test", false, { ...all, github: "" }, {}, "1 Integration with issues: GitHub", 1],
     [
       "two failing after a test",
       false,
       some,
       { vercel: "error", render: "error", resend: "ok", koyeb: "idle", github: "idle" },
-      "2 Integrations with issues",
+      "2 Integrations with issues: Vercel, Render",
       2,
     ],
     ["all configured, no test", false, all, {}, "All integrations healthy", 0],
