@@ -163,6 +163,7 @@ function CardChart({ picture, accent }: { picture: CardPicture; accent: string }
 export function DashboardView() {
   const attention = useTokenAttention((state) => state.attention);
   const setActiveView = useAppStore((state) => state.setActiveView);
+  const tokens = useAppStore((state) => state.tokens);
   const invalidate = useInvalidate();
   const readings = useCardReadings();
   const { events } = useProviderEventFeed();
@@ -190,7 +191,8 @@ export function DashboardView() {
   useKeepShellSnapshot(cards.every(({ reading }) => !reading.loading));
 
   const refreshAll = () => void invalidate();
-  const openSettings = () => setActiveView("settings");
+  // A card opens its provider's console; one without a token opens Settings, where it gets one.
+  const openCard = (provider: ProviderId) => setActiveView(tokens[provider] !== "" ? provider : "settings");
 
   return (
     <div className="dashboard">
@@ -237,7 +239,7 @@ export function DashboardView() {
             {...cardProps(shownAt(card), now)}
             corner={cornerOf(card.summary)}
             picture={card.summary.picture && !withoutData(card.failed) && <CardChart picture={card.summary.picture} accent={card.accent} />}
-            onOpen={openSettings}
+            onOpen={() => openCard(card.provider)}
           />
         ))}
       </div>
