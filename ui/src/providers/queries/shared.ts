@@ -1,4 +1,4 @@
-import { queryOptions, useMutation, useQuery, useQueryClient, type QueryCache, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
+import { queryOptions, useMutation, useQuery, useQueryClient, type QueryCache, type QueryFunctionContext, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
 import { useCallback, useMemo, useSyncExternalStore } from "react";
 import { FIRST_ACCOUNT, accountLabel, accountsOf, type ProviderAccount } from "../../core/accounts";
 import { useAppStore, type AppState, type ProviderId } from "../../core/appStore";
@@ -41,7 +41,7 @@ export const present = (value: unknown): boolean => value !== undefined && value
  */
 export function definition<T>(
   queryKey: QueryKey,
-  fetch: (context: { signal: AbortSignal }) => Promise<T>,
+  fetch: (context: QueryFunctionContext) => Promise<T>,
   enabled: boolean,
   { stale, poll, secret = false, inFlight }: Timing<T> = {},
 ) {

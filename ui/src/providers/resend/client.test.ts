@@ -21,6 +21,7 @@ describe("ResendClient", () => {
   it.each([
     ["listEmails default", () => R.listEmails("re_1"), "/emails?limit=20", 401, "Resend API error: 401"],
     ["listEmails 50", () => R.listEmails("re_1", 50), "/emails?limit=50", 500, "Resend API error: 500"],
+    ["listEmailsBefore", () => R.listEmailsBefore("re_1", "e 1"), "/emails?limit=100&before=e%201", 500, "Resend API error: 500"],
     ["listDomains", () => R.listDomains("re_1"), "/domains", 401, "Resend domains error: 401"],
     ["listApiKeys", () => R.listApiKeys("re_1"), "/api-keys", 403, "Resend API keys error: 403"],
     ["listAudiences", () => R.listAudiences("re_1"), "/segments?limit=100", 429, "Resend audiences error: 429"],
@@ -77,9 +78,19 @@ describe("ResendClient", () => {
       if (after === "e2") return fakeResponse(200, { has_more: true, data: [email("e3", midnight + 1000), email("e4", midnight - 1000)] });
       return fakeResponse(200, { has_more: false, data: [email("never", 0)] });
     });
-    const { items, more } = await R.listEmails("re_1", 20, now);
+    const shown: string[][] = [];
+    const { items, more } = await R.listEmails("re_1", 20, now, (read) => shown.push(read.map((e) => e.id)));
     expect(items.map((e) => e.id)).toEqual(["e1", "e2", "e3", "e4"]);
     expect(more).toBe(true);
     expect(paths()).toEqual(["/emails?limit=20", "/emails?limit=100&after=e2"]);
+    expect(shown).toEqual([["e1", "e2"]]);
+  });
+
+  it("reads the e-mails newer than the newest held, or says they are more than a page", async () => {
+    const email = (id: string) => ({ ...emails.data[0], id });
+    recorder.answer(200, { object: "list", has_more: false, data: [email("e2"), email("e1")] });
+    expect((await R.listEmailsBefore("re_1", "e0"))?.map((e) => e.id)).toEqual(["e2", "e1"]);
+    recorder.answer(200, { object: "list", has_more: true, data: [email("e2")] });
+    expect(await R.listEmailsBefore("re_1", "e0")).toBeUndefined();
   });
 });

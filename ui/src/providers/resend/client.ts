@@ -92,8 +92,9 @@ export const ResendClient = {
    * The newest `limit` e-mails and, while the provider has more and the last one read is still of
    * today, the following pages too, so that figures of today count every e-mail of today.
    */
-  async listEmails(access: Access, limit = 20, now = Date.now()): Promise<Listing<ResendEmail>> {
+  async listEmails(access: Access, limit = 20, now = Date.now(), shown?: (items: ResendEmail[]) => void): Promise<Listing<ResendEmail>> {
     const midnight = startOfLocalDay(now);
+    const read: ResendEmail[] = [];
     return collectPages<ResendEmail, string>(async (after) => {
       const path = after === undefined ? `/emails?limit=${limit}` : `/emails?limit=${PAGE}&after=${encodeURIComponent(after)}`;
       const doc = await readDoc(access, path, "Resend API error");
@@ -101,8 +102,20 @@ export const ResendClient = {
       const last = items[items.length - 1];
       const hasMore = doc.has_more === true;
       const todayGoesOn = last !== undefined && Date.parse(last.created_at) >= midnight;
-      return { items, next: hasMore && todayGoesOn ? last.id : undefined, more: hasMore };
+      const next = hasMore && todayGoesOn ? last.id : undefined;
+      read.push(...items);
+      if (next !== undefined) shown?.(read.slice());
+      return { items, next, more: hasMore };
     }, Math.max(limit, LIST_CAP));
+  },
+
+  /**
+   * The e-mails sent after the one `newestId` names, newest first: the list runs from the newest,
+   * so they are those `before` it. Undefined when more of them exist than one page holds.
+   */
+  async listEmailsBefore(access: Access, newestId: string): Promise<ResendEmail[] | undefined> {
+    const doc = await readDoc(access, `/emails?limit=${PAGE}&before=${encodeURIComponent(newestId)}`, "Resend API error");
+    return doc.has_more === true ? undefined : answers.list(doc, "data").map(toEmail);
   },
   listDomains: (access: Access) => list(access, "/domains", "Resend domains error", toDomain),
   listApiKeys: (access: Access) => list(access, "/api-keys", "Resend API keys error", toNamed),

@@ -1,10 +1,32 @@
 import { useQuery } from "@tanstack/react-query";
-import { ResendClient } from "./client";
+import type { Access } from "../clientSupport";
+import { readIncremental, type IncrementalPlan } from "../incremental";
+import { ResendClient, type ResendEmail } from "./client";
 import { definition, RECENT_COUNT, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
+
+/**
+ * Today's e-mails are read whole every 5th poll: an e-mail's last event moves on after it was sent
+ * (delivered, opened, bounced minutes later), which a read of the newer ones never sees, and the
+ * bounce rate is read from those events. The polls between ask only for e-mails sent since.
+ */
+const EMAILS_READ_WHOLE_EVERY = 5;
+
+const emailPlan = (access: Access, limit: number): IncrementalPlan<ResendEmail> => ({
+  fullEvery: EMAILS_READ_WHOLE_EVERY,
+  idOf: (email) => email.id,
+  timeOf: (email) => Date.parse(email.created_at),
+  readAll: (shown) => ResendClient.listEmails(access, limit, Date.now(), shown),
+  readNewer: async (held) => (held.length === 0 ? undefined : ResendClient.listEmailsBefore(access, held[0].id)),
+});
 
 export const resendQueries = {
   emails: ({ token, tag }: TaggedToken, limit = RECENT_COUNT) =>
-    definition(["resend", "emails", limit, tag], ({ signal }) => ResendClient.listEmails({ token, signal }, limit), token !== "", { poll: 60 }),
+    definition(
+      ["resend", "emails", limit, tag],
+      ({ client, queryKey, signal }) => readIncremental(client, queryKey, emailPlan({ token, signal }, limit)),
+      token !== "",
+      { poll: 60 },
+    ),
   domains: ({ token, tag }: TaggedToken) =>
     definition(["resend", "domains", tag], ({ signal }) => ResendClient.listDomains({ token, signal }), token !== "", { poll: 300 }),
   apiKeys: ({ token, tag }: TaggedToken) =>
