@@ -27,6 +27,7 @@ inline constexpr std::string_view kMirrorKeys[] = {
     "torvane-has-seen-onboarding",
     "torvane-desktop-notifications",
     "torvane-vercel-team-id",
+    "torvane-accounts",
 };
 
 // Far above a large set of workflows (200 nodes take about 150 KiB), far below what would fill

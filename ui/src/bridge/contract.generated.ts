@@ -16,7 +16,7 @@ export interface BridgeCommands {
   "net.dns_check": { args: { name: string; expect?: string; timeoutMs?: number }; answer: { ok: boolean; latencyMs: number; addresses: string[]; error?: "not-found" | "timeout" | "mismatch" } };
   "opener.open_url": { args: { url: string; with?: string }; answer: null };
   "opener.reveal_item_in_dir": { args: { path: string }; answer: null };
-  "mirror.write": { args: { key: "torvane-workflows" | "torvane-has-seen-onboarding" | "torvane-desktop-notifications" | "torvane-vercel-team-id"; value: string | null }; answer: null };
+  "mirror.write": { args: { key: "torvane-workflows" | "torvane-has-seen-onboarding" | "torvane-desktop-notifications" | "torvane-vercel-team-id" | "torvane-accounts"; value: string | null }; answer: null };
   "mirror.read": { args: Record<string, never>; answer: { entries: unknown } };
   "network.watch": { args: { channel: HostChannel }; answer: { online: boolean }; events: { online: boolean } };
   "notification.notify": { args: { title: string; body?: string; target?: string }; answer: null };

@@ -230,6 +230,8 @@ export const useAppStore = create<AppState>()((set) => ({
 
 // The settings kept in the host's mirror, beside the workflows (topology/store.ts).
 mirrorSource(VERCEL_TEAM_KEY, () => useAppStore.getState().vercelTeamId || null, useAppStore.subscribe);
+// The accounts' names and scopes (never their tokens, which stay in the keychain).
+mirrorSource(ACCOUNTS_KEY, () => bookText(useAppStore.getState().accounts), useAppStore.subscribe);
 // The shell's onboarding flag (shell/onboardingFlag.ts), read here as the shell stores it.
 const ONBOARDING_FLAG = "torvane-has-seen-onboarding";
 const onboardingSeen = () => {

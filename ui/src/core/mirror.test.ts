@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { bookText, emptyBook } from "./accounts";
 import { createMirrorWriter, MIRROR_WRITE_DELAY_MS, restoreFromMirror, type MirrorKey } from "./mirror";
 
 const WORKFLOWS = '{"state":{"workflows":[{"id":"w1"}],"activeWorkflowId":"w1"},"version":1}';
@@ -20,6 +21,9 @@ function storageWith(items: Record<string, string>, { refuses = false } = {}) {
   };
 }
 
+// Names and scopes only: the tokens stay in the keychain.
+const ACCOUNTS = bookText({ ...emptyBook(), render: [{ id: "default", name: "Prod" }, { id: "staging", name: "Staging" }] });
+
 describe("restore from the mirror at start", () => {
   const cases: Array<{
     name: string;
@@ -29,10 +33,10 @@ describe("restore from the mirror at start", () => {
     refuses?: boolean;
   }> = [
     {
-      name: "storage that came back empty gets the workflows and settings back",
+      name: "storage that came back empty gets the workflows, settings and accounts back",
       local: {},
-      read: async () => answer({ "torvane-workflows": WORKFLOWS, "torvane-has-seen-onboarding": "true" }),
-      restored: { "torvane-workflows": WORKFLOWS, "torvane-has-seen-onboarding": "true" },
+      read: async () => answer({ "torvane-workflows": WORKFLOWS, "torvane-has-seen-onboarding": "true", "torvane-accounts": ACCOUNTS }),
+      restored: { "torvane-workflows": WORKFLOWS, "torvane-has-seen-onboarding": "true", "torvane-accounts": ACCOUNTS },
     },
     {
       name: "a real first run has no mirror and stays a first run",

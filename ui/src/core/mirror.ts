@@ -8,6 +8,7 @@ export const MIRROR_KEYS = [
   "torvane-has-seen-onboarding",
   "torvane-desktop-notifications",
   "torvane-vercel-team-id",
+  "torvane-accounts",
 ] as const;
 
 export type MirrorKey = (typeof MIRROR_KEYS)[number];
