@@ -18,6 +18,12 @@ import { NORMAL, parseScenario, scenarioAnswer, takeScenario } from "./scenarios
 export const PROVIDERS = ["vercel", "render", "resend", "koyeb", "github"];
 const FACTORIES = { vercel: createVercel, render: createRender, resend: createResend, koyeb: createKoyeb, github: createGithub };
 
+/**
+ * The tokens of the providers' second accounts (a Vercel team, another Render workspace): each
+ * reads data of its own; every other token reads the account the mock always had.
+ */
+export const SECOND_ACCOUNT_TOKENS = { vercel: "vcp_mock_team", render: "rnd_mock_initech" };
+
 /** Health answers for topology probes by endpoint name; names not listed answer 200 quickly. */
 const HEALTH_PRESETS = {
   storefront: { status: 200, latencyMs: 45 },
@@ -78,9 +84,11 @@ function send(res, answer, framing = SIZED) {
 const closing = (answer) => ({ ...answer, headers: { ...answer.headers, connection: "close" } });
 
 /** The in-memory provider behind one port: its data, its routes and its current scenario. */
-function providerMock(factory, context) {
-  const fresh = () => factory({ now: Date.now(), ...context });
+function providerMock(factory, context, secondToken) {
+  const fresh = (account) => factory({ now: Date.now(), ...context, ...(account ? { account } : {}) });
   let provider = fresh();
+  let second = secondToken ? fresh("second") : null;
+  const accountOf = (token) => (second && token === secondToken ? second : provider);
   let scenario = NORMAL;
   /** The provider requests answered since the start or the last `/__mock/requests` reset. */
   const counted = { requests: 0, notModified: 0 };
@@ -88,6 +96,7 @@ function providerMock(factory, context) {
     counted,
     reset() {
       provider = fresh();
+      second = secondToken ? fresh("second") : null;
       scenario = NORMAL;
     },
     /** Replaces the provider's long list with `count` items; false where it has none. */
@@ -106,7 +115,8 @@ function providerMock(factory, context) {
     set scenario(next) {
       scenario = next;
     },
-    async answer(method, url, body, ifNoneMatch) {
+    async answer(method, url, body, ifNoneMatch, token) {
+      const account = accountOf(token);
       const taken = takeScenario(scenario);
       scenario = taken.next;
       const replaced = scenarioAnswer(taken.now, provider);
@@ -114,7 +124,7 @@ function providerMock(factory, context) {
       if (taken.now.name === "slow") await sleep(taken.now.delayMs);
       const found = match(provider.routes, method, url.pathname);
       if (!found) return json(provider.errorBody(404), 404);
-      const state = taken.now.name === "empty" ? provider.emptied(provider.state) : provider.state;
+      const state = taken.now.name === "empty" ? account.emptied(account.state) : account.state;
       const handled = found.handler({ state, params: found.params, query: url.searchParams, body, now: Date.now() });
       const answer = provider.etags && method === "GET" ? conditional(handled, ifNoneMatch) : handled;
       return taken.now.name === "connection-close" ? closing(answer) : answer;
@@ -171,7 +181,8 @@ function handler(mock, health) {
       if (url.pathname.startsWith("/__mock/")) return send(res, await control(mock, health, method, url, parsed.value));
       mock.counted.requests++;
       if (!/^Bearer \S/.test(req.headers.authorization ?? "")) return send(res, mock.unauthorized(), mock.framing);
-      const answer = await mock.answer(method, url, parsed.value, req.headers["if-none-match"]);
+      const token = (req.headers.authorization ?? "").replace(/^Bearer /, "");
+      const answer = await mock.answer(method, url, parsed.value, req.headers["if-none-match"], token);
       if (answer.status === 304) mock.counted.notModified++;
       send(res, answer, mock.framing);
     } catch (error) {
@@ -212,7 +223,7 @@ export async function startMockProviders({ ports = demoPorts(), host = "127.0.0.
   }
   const origins = Object.fromEntries(PROVIDERS.map((id) => [id, `http://${host}:${bound[id]}`]));
   const healthUrl = (name) => `${origins.render}/__health/${encodeURIComponent(name)}`;
-  for (const { id, server } of servers) server.on("request", handler(providerMock(FACTORIES[id], { healthUrl }), health));
+  for (const { id, server } of servers) server.on("request", handler(providerMock(FACTORIES[id], { healthUrl }, SECOND_ACCOUNT_TOKENS[id]), health));
   return {
     origins,
     healthUrl,

@@ -10,6 +10,24 @@ const SERVICES = [
   { slug: "nightly-report", type: "cron_job", suspended: false, plan: "starter", schedule: "0 3 * * *", deploys: ["build_in_progress", "live"] },
 ];
 
+/** A second workspace, read with its own API key (see server.mjs): another owner, other services. */
+const SECOND_SERVICES = [
+  { slug: "billing-api", type: "web_service", suspended: false, plan: "standard", deploys: ["live", "deactivated"] },
+  { slug: "search-indexer", type: "background_worker", suspended: false, plan: "starter", deploys: ["live"] },
+];
+
+const ACME = { id: "tea-acme000000000000", name: "Acme", email: "ops@acme.dev", type: "team" };
+const INITECH = { id: "tea-initech0000000000", name: "Initech", email: "ops@initech.dev", type: "team" };
+
+/**
+ * Each workspace's services and the owners its key sees; the second's indexes start apart so no
+ * service or deploy id is shared.
+ */
+const ACCOUNTS = {
+  default: { specs: SERVICES, owners: [ACME, { id: "usr-jdoe000000000000", name: "Jane Doe", email: "jane@acme.dev", type: "user", twoFactorAuthEnabled: true }], offset: 0 },
+  second: { specs: SECOND_SERVICES, owners: [INITECH], offset: 50 },
+};
+
 /** Deploy statuses of deploys still on their way; only these can be cancelled. */
 const IN_PROGRESS = ["created", "queued", "build_in_progress", "update_in_progress", "pre_deploy_in_progress"];
 
@@ -60,7 +78,7 @@ function serviceDetails(type, d) {
 /** Where a web service or a static site is reached; the other types have no address. */
 const hasAddress = (type) => type === "web_service" || type === "static_site";
 
-function service(now, spec, i, healthUrl) {
+function service(now, spec, i, healthUrl, ownerId) {
   const id = idFrom("srv-", i + 1, 20);
   const details = serviceDetails(spec.type, {
     plan: spec.plan,
@@ -85,18 +103,18 @@ function service(now, spec, i, healthUrl) {
     suspenders: spec.suspended ? ["user"] : [],
     createdAt: iso(now - (60 + i) * DAY),
     updatedAt: iso(now - (i + 1) * 3 * HOUR),
-    ownerId: "tea-acme000000000000",
+    ownerId,
     dashboardUrl: `https://dashboard.render.com/web/${id}`,
     serviceDetails: details,
   };
 }
 
-function deploy(now, serviceIndex, n, status) {
+function deploy(now, serviceIndex, n, status, idIndex = serviceIndex) {
   const createdAt = now - serviceIndex * 2 * HOUR - n * 26 * HOUR - 5 * MINUTE;
   const running = IN_PROGRESS.includes(status);
   return {
-    id: idFrom("dep-", serviceIndex * 100 + n, 20),
-    commit: { id: idFrom("", serviceIndex * 1000 + n, 40).replace(/[g-z]/g, "a"), message: COMMITS[(serviceIndex + n) % COMMITS.length], createdAt: iso(createdAt - 4 * MINUTE) },
+    id: idFrom("dep-", idIndex * 100 + n, 20),
+    commit: { id: idFrom("", idIndex * 1000 + n, 40).replace(/[g-z]/g, "a"), message: COMMITS[(serviceIndex + n) % COMMITS.length], createdAt: iso(createdAt - 4 * MINUTE) },
     status,
     trigger: n === 0 ? "new_commit" : "api",
     createdAt: iso(createdAt),
@@ -105,9 +123,11 @@ function deploy(now, serviceIndex, n, status) {
   };
 }
 
-export function createRender({ now, healthUrl }) {
-  const services = SERVICES.map((spec, i) => service(now, spec, i, healthUrl));
-  const deploys = Object.fromEntries(services.map((s, i) => [s.id, SERVICES[i].deploys.map((status, n) => deploy(now, i, n, status))]));
+/** `account`: "second" for the other workspace's key; any other key reads the default workspace. */
+export function createRender({ now, healthUrl, account = "default" }) {
+  const { specs, owners, offset } = ACCOUNTS[account];
+  const services = specs.map((spec, i) => service(now, spec, i + offset, healthUrl, owners[0].id));
+  const deploys = Object.fromEntries(services.map((s, i) => [s.id, specs[i].deploys.map((status, n) => deploy(now, i, n, status, i + offset))]));
   const flags = (s) => (s.slug === "storefront" ? Array.from({ length: 120 }, (_, n) => ({ key: `FEATURE_${String(n + 1).padStart(3, "0")}`, value: n % 3 === 0 ? "on" : "off" })) : []);
   const envVars = Object.fromEntries(services.map((s) => [s.id, [
     { key: "NODE_ENV", value: "production" },
@@ -116,7 +136,7 @@ export function createRender({ now, healthUrl }) {
   ]]));
   const logs = Object.fromEntries(services.map((s, i) => [s.id, serviceLogs(now, s, i)]));
   return {
-    state: { services, deploys, envVars, logs, nextId: 500 },
+    state: { services, deploys, envVars, logs, owners, nextId: 500 },
     routes,
     emptied: (state) => ({ ...state, services: [], deploys: {}, envVars: {}, logs: {} }),
     errorBody: (status) => ({ id: status === 401 ? "unauthorized" : "error", message: status === 401 ? "unauthorized" : "something went wrong" }),
@@ -273,12 +293,7 @@ const routes = [
   route("POST", "/v1/services/:id/suspend", ({ state, params }) => (updateService(state, params.id, { suspended: "suspended", suspenders: ["user"] }) ? emptyChunked(202) : notFound())),
   // Both framings of an empty 202: the suspend above ends a chunked body at once, the resume says its length is 0.
   route("POST", "/v1/services/:id/resume", ({ state, params }) => (updateService(state, params.id, { suspended: "not_suspended", suspenders: [] }) ? emptySized(202) : notFound())),
-  route("GET", "/v1/owners", () =>
-    json([
-      { owner: { id: "tea-acme000000000000", name: "Acme", email: "ops@acme.dev", type: "team" }, cursor: "dGVh" },
-      { owner: { id: "usr-jdoe000000000000", name: "Jane Doe", email: "jane@acme.dev", type: "user", twoFactorAuthEnabled: true }, cursor: "dXNy" },
-    ]),
-  ),
+  route("GET", "/v1/owners", ({ state }) => json(state.owners.map((owner) => ({ owner, cursor: Buffer.from(owner.id.slice(0, 3)).toString("base64") })))),
   route("GET", "/v1/services/:id/env-vars", ({ state, params, query }) => pairs("envVar", state.envVars[params.id] ?? [], query, (e) => e.key)),
   route("GET", "/v1/services/:id/custom-domains", ({ state, params, query, now }) => {
     const s = state.services.find((x) => x.id === params.id);

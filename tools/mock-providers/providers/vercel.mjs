@@ -16,6 +16,22 @@ const TEAMS = [
   { id: "team_side00000000000002", slug: "side-project", name: null, avatar: null, membership: { role: "MEMBER" } },
 ];
 
+/** A second account: a token acting for its own team, with projects and deployments of its own. */
+const TEAM_PROJECTS = [
+  { id: "prj_globexst01", name: "globex-store", framework: "remix", repo: "globex-store" },
+  { id: "prj_globexap02", name: "globex-api", framework: null, repo: "globex-api" },
+];
+const TEAM_TEAMS = [{ id: "team_globex000000000003", slug: "globex", name: "Globex", avatar: null, membership: { role: "OWNER" } }];
+
+/**
+ * Each account's own data: the default one (any token) and the team token's (see server.mjs).
+ * Ids start apart so the two accounts' deployments never share one.
+ */
+const ACCOUNTS = {
+  default: { projects: PROJECTS, teams: TEAMS, user: { id: "usr_jdoe0000000001", email: "jane@acme.dev", username: "jdoe" }, firstId: 1 },
+  second: { projects: TEAM_PROJECTS, teams: TEAM_TEAMS, user: { id: "usr_mlee0000000004", email: "mei@globex.dev", username: "mlee" }, firstId: 501 },
+};
+
 const MESSAGES = [
   "Fix header layout on mobile",
   "Add pricing page",
@@ -54,9 +70,9 @@ function commitMeta(i, project) {
   };
 }
 
-function deployment(now, i, project, readyState) {
+function deployment(now, i, project, readyState, firstId = 1) {
   const createdAt = now - i * 5.5 * HOUR - (i % 3) * 7 * MINUTE - 2 * MINUTE;
-  const uid = idFrom("dpl_", i + 1, 24);
+  const uid = idFrom("dpl_", i + firstId, 24);
   const finished = readyState === "READY" || readyState === "ERROR";
   const buildingAt = NOT_STARTED.includes(readyState) ? undefined : createdAt + 2_000;
   const ready = finished ? buildingAt + 40_000 + (i % 5) * 31_000 : undefined;
@@ -85,10 +101,10 @@ function deployment(now, i, project, readyState) {
   };
 }
 
-function projectRecord(now, project, deployments, env) {
+function projectRecord(now, project, deployments, env, accountId) {
   const latest = deployments.filter((d) => d.projectId === project.id).slice(0, 3);
   return {
-    accountId: TEAMS[0].id,
+    accountId,
     id: project.id,
     name: project.name,
     framework: project.framework,
@@ -129,24 +145,27 @@ function withCandidates(deployments, serving) {
   return deployments.map((d) => ({ ...d, isRollbackCandidate: isProductionReady(d) && serving[d.projectId] !== d.uid }));
 }
 
-const newestServing = (deployments) =>
-  Object.fromEntries(PROJECTS.map((p) => [p.id, deployments.find((d) => d.projectId === p.id && isProductionReady(d))?.uid]));
+const newestServing = (deployments, projects) =>
+  Object.fromEntries(projects.map((p) => [p.id, deployments.find((d) => d.projectId === p.id && isProductionReady(d))?.uid]));
 
-/** `count` deployments, newest first, the newest a few minutes before `now`. */
-function deploymentsUntil(now, count) {
-  const made = Array.from({ length: count }, (_, i) => deployment(now, i, PROJECTS[i % PROJECTS.length], STATE_OF[i] ?? "READY"));
-  return withCandidates(made, newestServing(made));
+/** `count` deployments of the account, newest first, the newest a few minutes before `now`. */
+function deploymentsUntil(now, count, { projects, firstId } = ACCOUNTS.default) {
+  const made = Array.from({ length: count }, (_, i) => deployment(now, i, projects[i % projects.length], STATE_OF[i] ?? "READY", firstId));
+  return withCandidates(made, newestServing(made, projects));
 }
 
-export function createVercel({ now }) {
-  const deployments = deploymentsUntil(now, 28);
-  const envs = { [PROJECTS[0].id]: demoEnv(now) };
-  const projects = PROJECTS.map((p) => projectRecord(now, p, deployments, envs[p.id] ?? []));
+/** `account`: "second" for the team token's data; any other token reads the default account's. */
+export function createVercel({ now, account = "default" }) {
+  const owner = ACCOUNTS[account];
+  // The team account deploys less: a few days of its two projects.
+  const deployments = deploymentsUntil(now, account === "default" ? 28 : 6, owner);
+  const envs = account === "default" ? { [PROJECTS[0].id]: demoEnv(now) } : {};
+  const projects = owner.projects.map((p) => projectRecord(now, p, deployments, envs[p.id] ?? [], owner.teams[0].id));
   return {
-    state: { deployments, projects, envs, nextId: 100 },
+    state: { deployments, projects, envs, nextId: 100, teams: owner.teams, user: owner.user },
     routes,
     emptied: (state) => ({ ...state, deployments: [], projects: [], envs: {} }),
-    filled: (state, count, at) => ({ ...state, deployments: deploymentsUntil(at, count) }),
+    filled: (state, count, at) => ({ ...state, deployments: deploymentsUntil(at, count, owner) }),
     // A missing or bad token is refused with 403 "forbidden", not 401.
     authStatus: 403,
     errorBody,
@@ -185,14 +204,14 @@ const deploymentOf = (state, id) => state.deployments.find((x) => x.uid === id |
 const routesFor = (method, paths, handler) => paths.map((path) => route(method, path, handler));
 
 /** Requests name their team with `teamId`; a team the token does not belong to is refused. */
-function outOfScope(query) {
+function outOfScope(state, query) {
   const teamId = query.get("teamId");
-  return teamId !== null && !TEAMS.some((t) => t.id === teamId || t.slug === teamId)
+  return teamId !== null && !state.teams.some((t) => t.id === teamId || t.slug === teamId)
     ? error(403, "forbidden", "You don't have permission to access this team")
     : null;
 }
 
-const scoped = (handler) => (request) => outOfScope(request.query) ?? handler(request);
+const scoped = (handler) => (request) => outOfScope(request.state, request.query) ?? handler(request);
 
 function listDeployments({ state, query }) {
   const limit = limitOf(query, 20);
@@ -208,7 +227,7 @@ function getDeployment({ state, params }) {
   if (!d) return notFound(`Could not find the deployment: ${params.id}`);
   const { uid, ready, ...rest } = d;
   const { env: _env, ...project } = byId(state.projects, d.projectId) ?? {};
-  return json({ id: uid, ...rest, ready, version: 2, plan: "pro", status: d.readyState, alias: [`${d.name}.acme.dev`], team: TEAMS[0], projectSettings: { framework: project.framework ?? null } });
+  return json({ id: uid, ...rest, ready, version: 2, plan: "pro", status: d.readyState, alias: [`${d.name}.acme.dev`], team: state.teams[0], projectSettings: { framework: project.framework ?? null } });
 }
 
 function buildEvents({ state, params }) {
@@ -336,7 +355,7 @@ function createProject({ state, body, now }) {
   const [org, repo] = (body.gitRepository?.repo ?? "").split("/");
   // Each project is updated a moment after the one before it, so pages by time keep every one.
   const updatedAt = Math.max(now, ...state.projects.map((p) => p.updatedAt + 1));
-  const project = { accountId: TEAMS[0].id, id: idFrom("prj_", state.nextId++, 12), name: body.name, framework: body.framework ?? null, nodeVersion: "22.x", createdAt: now, updatedAt, link: repo ? { type: body.gitRepository.type, org, repo } : undefined, targets: {}, latestDeployments: [], env: [] };
+  const project = { accountId: state.teams[0].id, id: idFrom("prj_", state.nextId++, 12), name: body.name, framework: body.framework ?? null, nodeVersion: "22.x", createdAt: now, updatedAt, link: repo ? { type: body.gitRepository.type, org, repo } : undefined, targets: {}, latestDeployments: [], env: [] };
   state.projects = [...state.projects, project];
   return json(project);
 }
@@ -403,7 +422,7 @@ function deleteEnv({ state, params }) {
 function webhooks({ state, query }) {
   const projectId = query.get("projectId");
   // `projectsMetadata` may be null: the second project's hook has none.
-  const hook = (p) => ({ id: `account_hook_${p.id.slice(4)}`, url: `https://hooks.acme.dev/vercel/${p.name}`, events: ["deployment.created", "deployment.error", "deployment.succeeded", "deployment.canceled"], ownerId: TEAMS[0].id, projectIds: [p.id], projectsMetadata: p.id === PROJECTS[1].id ? null : [{ id: p.id, name: p.name }], createdAt: 1_700_000_000_000, updatedAt: 1_700_000_000_000 });
+  const hook = (p) => ({ id: `account_hook_${p.id.slice(4)}`, url: `https://hooks.acme.dev/vercel/${p.name}`, events: ["deployment.created", "deployment.error", "deployment.succeeded", "deployment.canceled"], ownerId: state.teams[0].id, projectIds: [p.id], projectsMetadata: p.id === PROJECTS[1].id ? null : [{ id: p.id, name: p.name }], createdAt: 1_700_000_000_000, updatedAt: 1_700_000_000_000 });
   const owned = state.projects.slice(0, 2);
   return json((projectId ? owned.filter((p) => p.id === projectId) : owned).map(hook));
 }
@@ -414,8 +433,8 @@ const MEMBERS = [
   { uid: "usr_sam00000000003", username: "sam", email: "sam@acme.dev", role: "DEVELOPER", confirmed: false, createdAt: 1_670_000_000_000 },
 ];
 
-function members({ params }) {
-  if (!TEAMS.some((t) => t.id === params.teamId)) return notFound("Team not found");
+function members({ state, params }) {
+  if (!state.teams.some((t) => t.id === params.teamId)) return notFound("Team not found");
   return json({ members: MEMBERS, pagination: { hasNext: false, count: MEMBERS.length, next: null, prev: null } });
 }
 
@@ -457,8 +476,8 @@ const routes = [
   route("POST", "/v10/projects/:id/env", addEnv),
   route("DELETE", "/v9/projects/:id/env/:envId", deleteEnv),
   route("GET", "/v1/webhooks", webhooks),
-  route("GET", "/v2/user", () => json({ user: { id: "usr_jdoe0000000001", email: "jane@acme.dev", name: null, username: "jdoe", avatar: null, defaultTeamId: TEAMS[0].id } })),
-  route("GET", "/v2/teams", () => json({ teams: TEAMS, pagination: { count: TEAMS.length, next: null, prev: null } })),
+  route("GET", "/v2/user", ({ state }) => json({ user: { ...state.user, name: null, avatar: null, defaultTeamId: state.teams[0].id } })),
+  route("GET", "/v2/teams", ({ state }) => json({ teams: state.teams, pagination: { count: state.teams.length, next: null, prev: null } })),
   ...routesFor("GET", ["/v3/teams/:teamId/members", "/v2/teams/:teamId/members"], members),
   route("GET", "/v1/integrations/git-namespaces", () => json(NAMESPACES)),
   route("GET", "/v1/integrations/search-repo", searchRepo),

@@ -449,6 +449,39 @@ describe("answers on the wire", () => {
 
 const counted = async (provider: Provider, method = "GET") => (await fetch(`${mocks.origins[provider]}/__mock/requests`, { method })).json();
 
+describe("second accounts", () => {
+  const TEAM = "vcp_mock_team";
+  const WORKSPACE = "rnd_mock_initech";
+
+  it("a Vercel team token sees its own team, projects and deployments, and no other team's", async () => {
+    const teams = await VercelClient.listTeams(TEAM);
+    expect(teams.map((t) => t.name)).toEqual(["Globex"]);
+    const access = { token: TEAM, teamId: teams[0].id };
+    const projects = (await VercelClient.listProjects(access)).projects.map((p) => p.name).sort();
+    expect(projects).toEqual(["globex-api", "globex-store"]);
+    const theirs = await VercelClient.listDeployments(access);
+    const ours = await VercelClient.listDeployments(T);
+    expect(new Set(theirs.map((d) => d.name))).toEqual(new Set(projects));
+    expect(theirs.filter((d) => ours.some((o) => o.uid === d.uid))).toEqual([]);
+    // The first account's team is not the team token's.
+    const acme = (await VercelClient.listTeams(T))[0].id;
+    await expect(VercelClient.listDeployments({ token: TEAM, teamId: acme })).rejects.toThrow("403");
+    expect((await VercelClient.getUser(TEAM)).username).toBe("mlee");
+  });
+
+  it("a second Render key reads another workspace: its owner and its services, none of the first's", async () => {
+    expect((await RenderClient.getOwner(WORKSPACE)).name).toBe("Initech");
+    expect((await RenderClient.getOwner(T)).name).toBe("Acme");
+    const theirs = await RenderClient.listServices(WORKSPACE);
+    const ours = await RenderClient.listServices(T);
+    expect(theirs.items.map((s) => s.name)).toEqual(["billing-api", "search-indexer"]);
+    expect(theirs.items.every((s) => s.ownerId === "tea-initech0000000000")).toBe(true);
+    expect(ours.items.map((s) => s.name)).toContain("storefront");
+    expect(theirs.items.filter((s) => ours.items.some((o) => o.id === s.id))).toEqual([]);
+    expect((await RenderClient.listDeploys(WORKSPACE, theirs.items[0].id, 5)).map((d) => d.status)).toEqual(["live", "deactivated"]);
+  });
+});
+
 describe("conditional reads and the request counter", () => {
   it("GitHub tags its reads and answers the tag in If-None-Match with a 304 and no body; the counter counts both", async () => {
     await counted("github", "POST");
