@@ -1,4 +1,4 @@
-import type { QueryClient, QueryKey } from "@tanstack/react-query";
+import { useQuery, type QueryClient, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
 import { LIST_CAP, type Listing } from "./listing";
 
 /**
@@ -64,4 +64,11 @@ export async function readIncremental<T>(client: QueryClient, queryKey: QueryKey
   };
   const whole = await plan.readAll(shown);
   return { ...whole, sinceFull: 0 };
+}
+
+const partialOf = (listing: IncrementalListing<unknown>): boolean => listing.partial === true;
+
+/** Whether the listing is still being read whole behind its first pages (same entry, no extra request). */
+export function useListPartial<T>(options: UseQueryOptions<IncrementalListing<T>, Error, IncrementalListing<T>, QueryKey>): boolean {
+  return useQuery({ ...options, select: partialOf }).data === true;
 }

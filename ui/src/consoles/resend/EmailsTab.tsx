@@ -2,6 +2,7 @@ import { ChevronRight, Filter, Mail, X } from "lucide-react";
 import { memo, useCallback, useMemo, useState } from "react";
 import { tint } from "../../core/tint";
 import { resendQueries, useResendEmails } from "../../providers/queries";
+import { useListPartial } from "../../providers/incremental";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resend/client";
 import { agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
@@ -89,8 +90,11 @@ const EmailRow = memo(function EmailRow({ email, age, open, onToggle }: EmailRow
 });
 
 export const EmailsTab = memo(function EmailsTab({ search, initialOpen }: { search: string; initialOpen: string | null }) {
-  const emails = useResendEmails(50);
-  const more = useListMore(resendQueries.emails(useTaggedToken("resend"), 50));
+  // The dashboard's entry: today's e-mails are read once for both.
+  const emails = useResendEmails();
+  const definition = resendQueries.emails(useTaggedToken("resend"));
+  const more = useListMore(definition);
+  const loadingMore = useListPartial(definition);
   const [filter, setFilter] = useState<EventFilter>("all");
   const [openId, setOpenId] = useState<string | null>(initialOpen);
   const all = emails.data ?? NO_EMAILS;
@@ -130,11 +134,17 @@ export const EmailsTab = memo(function EmailsTab({ search, initialOpen }: { sear
           ))}
           places={places}
         >
-          {(more || visible.length > EMAIL_ROW_CAP) && (
-            <p className="resend-more">
-              {visible.length > EMAIL_ROW_CAP ? `Showing the first ${EMAIL_ROW_CAP} e-mails. ` : ""}
-              {more ? "Resend holds more e-mails than these; older ones are in the Resend Dashboard." : ""}
+          {loadingMore ? (
+            <p className="resend-more" role="status">
+              cargando más…
             </p>
+          ) : (
+            (more || visible.length > EMAIL_ROW_CAP) && (
+              <p className="resend-more">
+                {visible.length > EMAIL_ROW_CAP ? `Showing the first ${EMAIL_ROW_CAP} e-mails. ` : ""}
+                {more ? "Resend holds more e-mails than these; older ones are in the Resend Dashboard." : ""}
+              </p>
+            )
           )}
         </ConsoleTable>
       )}

@@ -1,6 +1,8 @@
 import { CircleAlert, ExternalLink as LinkIcon, KeyRound, Mail, MailX, TrendingUp, Zap, type LucideIcon } from "lucide-react";
 import { barsText, hourMarks } from "../../core/chartText";
-import { useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
+import { useListPartial } from "../../providers/incremental";
+import { resendQueries, useResendApiKeys, useResendAudiences, useResendDomains, useResendEmails } from "../../providers/queries";
+import { useTaggedToken } from "../../providers/queries/shared";
 import type { ResendApiKey, ResendAudience, ResendDomain, ResendEmail } from "../../providers/resend/client";
 import { ExternalLink } from "../../core/ExternalLink";
 import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
@@ -57,6 +59,8 @@ interface Read<T> {
 
 interface FiguresProps {
   emailQuery: Read<ResendEmail>;
+  /** Today's e-mails are still being read page after page: the day's figures are not whole yet. */
+  counting: boolean;
   domainQuery: Read<ResendDomain>;
   keyQuery: Read<ResendApiKey>;
   audienceQuery: Read<ResendAudience>;
@@ -64,13 +68,14 @@ interface FiguresProps {
 }
 
 /** The figures and lists over what has been loaded, dashes and placeholders while any is loading. */
-function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: FiguresProps) {
+function Figures({ emailQuery, counting, domainQuery, keyQuery, audienceQuery, now }: FiguresProps) {
   const loading = [emailQuery, domainQuery, keyQuery, audienceQuery].some((query) => query.isPending);
   const [emails, domains, keys, audiences] = [emailQuery.data ?? [], domainQuery.data ?? [], keyQuery.data ?? [], audienceQuery.data ?? []] as const;
   const today = todayFigures(emails, now);
   const { counts, heights } = activityBuckets(emails, now);
   const rate = today.bounceRate.toFixed(1);
-  const show = (n: number) => (loading ? "—" : String(n));
+  const show = (n: number) => (loading ? "—" : counting ? "contando…" : String(n));
+  const highBounce = !counting && today.highBounce;
 
   return (
     <>
@@ -85,14 +90,14 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
             {loading ? "..." : `${counted(keys.length, "API key")} · ${counted(domains.length, "domain")} · ${counted(audiences.length, "audience")}`}
           </p>
         </div>
-        {loading ? null : today.highBounce ? (
+        {loading ? null : highBounce ? (
           <span className="console-badge console-badge--bad">{rate}% bounce</span>
         ) : (
           <span className="console-badge console-badge--ok">Operational</span>
         )}
       </section>
 
-      {!loading && today.highBounce && (
+      {!loading && highBounce && (
         <p className="resend-bounce-line" role="alert">
           <CircleAlert size={14} aria-hidden="true" /> Bounce rate: <strong>{rate}%</strong> — Resend limit: 4%
         </p>
@@ -174,6 +179,7 @@ function Figures({ emailQuery, domainQuery, keyQuery, audienceQuery, now }: Figu
  */
 export function OverviewTab({ now }: { now: number }) {
   const emails = useResendEmails();
+  const counting = useListPartial(resendQueries.emails(useTaggedToken("resend")));
   const domains = useResendDomains();
   const keys = useResendApiKeys();
   const audiences = useResendAudiences();
@@ -185,7 +191,7 @@ export function OverviewTab({ now }: { now: number }) {
       {failedWithoutData(failure) ? (
         <QuickLinks />
       ) : (
-        <Figures emailQuery={emails} domainQuery={domains} keyQuery={keys} audienceQuery={audiences} now={now} />
+        <Figures emailQuery={emails} counting={counting} domainQuery={domains} keyQuery={keys} audienceQuery={audiences} now={now} />
       )}
     </div>
   );

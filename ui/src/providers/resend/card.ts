@@ -13,7 +13,8 @@ export const resendDashboard: DashboardCard = {
       queries.map((query) => query.data?.items ?? []),
       (email) => Date.parse(email.created_at ?? ""),
     );
-    return { loading: queries.some((query) => query.isLoading), queries, summary: (now) => resendCardSummary(list, reads.length > 0, now) };
+    const counting = queries.some((query) => query.data?.partial === true);
+    return { loading: queries.some((query) => query.isLoading), queries, summary: (now) => resendCardSummary(list, reads.length > 0, now, counting) };
   },
   useFetchState: () => useResendEmails(),
 };

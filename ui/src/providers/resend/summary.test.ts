@@ -33,6 +33,14 @@ describe("Resend summary", () => {
     expect(resendCardSummary([email(1, "failed")], true, NOW).banner).toBeNull();
   });
 
+  it("says it is still counting while today's e-mails are read, and holds the bounce banner back until the day is whole", () => {
+    const emails = [email(1, "bounced"), email(2)];
+    const counting = resendCardSummary(emails, true, NOW, true);
+    expect(counting.texts(NOW)).toMatchObject({ headline: "2 emails enviados", line: "contando…" });
+    expect(counting.banner).toBeNull();
+    expect(resendCardSummary(emails, true, NOW, false).banner).not.toBeNull();
+  });
+
   it("never reports negative credits", () => {
     const emails = [email(1, "bounced"), ...Array.from({ length: 119 }, () => email(1))];
     expect(resendCard(summarizeResend(emails, true, NOW), true).line).toBe(

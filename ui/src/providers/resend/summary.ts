@@ -31,25 +31,29 @@ function resendLine(s: ResendSummary): string {
   return s.undelivered > 0 ? `${bounces} · ${s.undelivered} sin entregar` : bounces;
 }
 
-export function resendCard(s: ResendSummary, configured: boolean): CardTexts {
+/** `counting`: today's e-mails are still being read, so the day's figures are a part of the day. */
+export function resendCard(s: ResendSummary, configured: boolean, counting = false): CardTexts {
   if (!configured) return notConfigured("Add your Resend API key to get started.");
   return {
     statusLabel: s.status === "warn" ? "Warning" : "Operational",
     headline: `${s.sent} emails enviados`,
-    line: resendLine(s),
+    line: counting ? "contando…" : resendLine(s),
     inError: false,
   };
 }
 
-/** The card's whole summary: a bounce rate over 2 % is the least urgent banner, well before the provider's 4 % limit. */
-export function resendCardSummary(emails: readonly SummaryEmail[], configured: boolean, now: number): CardSummary {
+/**
+ * The card's whole summary: a bounce rate over 2 % is the least urgent banner, well before the
+ * provider's 4 % limit; it waits for the whole day, as the newest part of it is no rate of the day.
+ */
+export function resendCardSummary(emails: readonly SummaryEmail[], configured: boolean, now: number, counting = false): CardSummary {
   const s = summarizeResend(emails, configured, now);
-  const texts = resendCard(s, configured);
+  const texts = resendCard(s, configured, counting);
   return {
     status: s.status,
     texts: () => texts,
     banner:
-      s.bounceRate > 2
+      !counting && s.bounceRate > 2
         ? {
             rank: 4,
             message: `Resend: Bounce rate elevado (${s.bounceRate.toFixed(1)}%)`,
