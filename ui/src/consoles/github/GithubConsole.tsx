@@ -44,7 +44,7 @@ function ConfiguredConsole() {
         <>
           <AccountSwitcher provider="github" merges={false} />
           <ConsoleSearch provider="github" value={filter} onChange={setFilter} placeholder="Filter..." />
-          <RefreshButton onRefresh={() => invalidate(["github"])} spinning={repos.isFetching} />
+          <RefreshButton onRefresh={() => invalidate(["github"])} provider="github" />
         </>
       }
     >

@@ -9,6 +9,7 @@ import { NewAppDialog } from "./NewAppDialog";
 import { OverviewTab } from "./OverviewTab";
 import { SecretsTab } from "./SecretsTab";
 import "./koyeb.css";
+import { useObserved } from "../../core/fetchingHeld";
 
 type TabKey = "overview" | "apps" | "deployments" | "secrets";
 
@@ -25,7 +26,8 @@ function ConfiguredConsole() {
   // An app picked in the command palette opens on the Apps tab with its card unfolded.
   const { tab, focusItem, openTab } = useConsoleTabs("koyeb", TABS, "overview");
   const invalidate = useInvalidate();
-  const { isFetching } = useKoyebServices();
+  // The console keeps its main list polled whichever tab shows.
+  useObserved(useKoyebServices());
 
   return (
     <>
@@ -40,7 +42,7 @@ function ConfiguredConsole() {
             <button type="button" className="console-button koyeb-create" onClick={() => setCreating(true)}>
               <Plus size={14} aria-hidden="true" /> <span className="console-button__label">Create App</span>
             </button>
-            <RefreshButton onRefresh={() => invalidate(["koyeb"])} spinning={isFetching} />
+            <RefreshButton onRefresh={() => invalidate(["koyeb"])} provider="koyeb" />
           </>
         }
       >

@@ -60,7 +60,7 @@ function ConfiguredConsole() {
         <>
           <AccountSwitcher provider="render" merges />
           <ConsoleSearch provider="render" value={search} onChange={setSearch} placeholder="Search..." />
-          <RefreshButton onRefresh={() => invalidate(["render"])} spinning={services.isFetching} />
+          <RefreshButton onRefresh={() => invalidate(["render"])} provider="render" />
         </>
       }
     >

@@ -17,6 +17,7 @@ import { EmailsTab } from "./EmailsTab";
 import { ApiKeysTab, AudiencesTab, DomainsTab } from "./ListTabs";
 import { OverviewTab } from "./OverviewTab";
 import "./resend.css";
+import { useObserved } from "../../core/fetchingHeld";
 
 type ResendTab = "overview" | "emails" | "domains" | "apikeys" | "audiences";
 
@@ -36,7 +37,8 @@ function ConfiguredConsole() {
   // An e-mail picked in the command palette opens on the Emails tab with its details shown.
   const { tab, focusItem, openTab } = useConsoleTabs("resend", TABS, "overview");
   const invalidate = useInvalidate();
-  const emails = useResendEmails();
+  // The console keeps its main list polled whichever tab shows.
+  useObserved(useResendEmails());
 
   return (
     <ConsoleFrame
@@ -48,7 +50,7 @@ function ConfiguredConsole() {
         <>
           <AccountSwitcher provider="resend" merges />
           <ConsoleSearch provider="resend" value={search} onChange={setSearch} placeholder="Search..." />
-          <RefreshButton onRefresh={() => invalidate(["resend"])} spinning={emails.isFetching} />
+          <RefreshButton onRefresh={() => invalidate(["resend"])} provider="resend" />
         </>
       }
     >

@@ -3,7 +3,7 @@ import { AnimatePresence, motion } from "../../core/motion";
 import type { ReactNode } from "react";
 import { ProviderLogo } from "../../core/ProviderLogo";
 import { PROVIDER_BY_ID, type ProviderId } from "../../core/providers";
-import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
+import { useFetchingHeld } from "../../core/fetchingHeld";
 
 export interface ConsoleTab<K extends string> {
   key: K;
@@ -87,9 +87,9 @@ export function ConsoleSearch({ provider, value, onChange, placeholder }: Consol
   );
 }
 
-/** The header's "Refresh"; its icon turns while the console's main list is fetching. */
-export function RefreshButton({ onRefresh, spinning }: { onRefresh: () => unknown; spinning: boolean }) {
-  const turning = useHeldFor(spinning, SPINNER_DELAY_MS);
+/** The header's "Refresh"; its icon turns while one of the provider's lists takes a while to fetch. */
+export function RefreshButton({ onRefresh, provider }: { onRefresh: () => unknown; provider: ProviderId }) {
+  const turning = useFetchingHeld([provider]);
   return (
     <button type="button" className="console-button" lang="en" onClick={() => void onRefresh()}>
       <RefreshCw size={13} className={turning ? "spin" : undefined} aria-hidden="true" /> <span className="console-button__label">Refresh</span>

@@ -18,6 +18,7 @@ import { EnvVarsTab } from "./EnvVarsTab";
 import { OverviewTab } from "./OverviewTab";
 import { ProjectsTab } from "./ProjectsTab";
 import "./vercel.css";
+import { useObserved } from "../../core/fetchingHeld";
 
 type TabKey = "overview" | "deployments" | "projects" | "env";
 
@@ -36,7 +37,8 @@ function ConfiguredConsole() {
   // A deployment picked in the command palette opens on its tab with its detail unfolded.
   const { tab, focusItem, openTab } = useConsoleTabs("vercel", TABS, "overview");
   const invalidate = useInvalidate();
-  const { isFetching } = useVercelDeployments();
+  // The console keeps its main list polled whichever tab shows.
+  useObserved(useVercelDeployments());
 
   return (
     <ConsoleFrame
@@ -48,7 +50,7 @@ function ConfiguredConsole() {
         <>
           <AccountSwitcher provider="vercel" merges />
           <ConsoleSearch provider="vercel" value={search} onChange={setSearch} placeholder="Filter..." />
-          <RefreshButton onRefresh={() => invalidate(["vercel"])} spinning={isFetching} />
+          <RefreshButton onRefresh={() => invalidate(["vercel"])} provider="vercel" />
         </>
       }
     >

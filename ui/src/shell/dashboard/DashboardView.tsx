@@ -6,7 +6,7 @@ import { useAppStore } from "../../core/appStore";
 import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../alerting/eventFeed";
 import type { ProviderId } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
-import { SPINNER_DELAY_MS, useHeldFor } from "../../core/useHeldFor";
+import { useFetchingHeld } from "../../core/fetchingHeld";
 import { tint } from "../../core/tint";
 import type { CardPicture, CardReading, CardSummary } from "../../providers/dashboard";
 import { useInvalidate } from "../../providers/queries";
@@ -115,11 +115,11 @@ const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTim
 
 /**
  * "Actualizado …" and the Refresh button: the only parts that follow the first card's fetch
- * state, so a poll that brings the same data draws these and not the whole view.
+ * state, so a poll that brings the same data draws the time it was fetched and nothing else.
  */
 function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
-  const { dataUpdatedAt, isFetching } = CARDS[0].card.useFetchState();
-  const turning = useHeldFor(isFetching, SPINNER_DELAY_MS);
+  const { dataUpdatedAt } = CARDS[0].card.useFetchState();
+  const turning = useFetchingHeld([CARDS[0].provider]);
   return (
     <div className="dashboard__header-end">
       <span className="dashboard__updated">
