@@ -78,6 +78,7 @@ describe("accounts of a provider card", () => {
     expect(rows.map((row) => row.getAttribute("data-account"))).toEqual(["default", "trabajo"]);
     await within(rows[0]).findByText("Personal · ana");
     await within(rows[1]).findByText("Acme");
+    expect(within(rows[1]).getByText("Conectada")).toBeTruthy();
   });
 
   it("keeps nothing of a token the provider refuses", async () => {

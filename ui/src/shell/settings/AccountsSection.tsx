@@ -141,6 +141,8 @@ function AddAccountForm({ row, existing, onDone }: { row: ProviderSetting; exist
     const outcome = await addAccount(row, existing, { name, token, teamId }, ADD_EFFECTS);
     if (outcome.state === "refused") return setMessage(outcome.message);
     if (outcome.state === "unsaved") return setMessage(keychainProblemText({ action: "save", error: outcome.error }));
+    // The provider has just accepted its token.
+    useAccountChecks.setState({ [checkKey(row.key, outcome.account.id)]: { state: "ok" } });
     onDone();
   };
 
