@@ -3,15 +3,15 @@ import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useProviderEventFeed } from "../../alerting/eventFeed";
 import { resetAppStore, useAppStore } from "../../core/appStore";
-import { usePaletteInputs } from "../../shell/palette/usePaletteInputs";
+import { usePaletteInputs } from "./usePaletteInputs";
 import { usePaletteEntries } from "../../topology/palette/usePaletteEntries";
-import { acrossAccounts, markCommandItem } from "../accountLists";
-import type { HttpResponse } from "../rateLimitedFetch";
-import { fakeResponse } from "../testing/fakeResponse";
-import { OtherAccountsReader, useOtherAccountLists } from "./otherAccounts";
+import { acrossAccounts, markCommandItem } from "../../providers/accountLists";
+import type { HttpResponse } from "../../providers/rateLimitedFetch";
+import { fakeResponse } from "../../providers/testing/fakeResponse";
+import { OtherAccountsReader, useOtherAccountLists } from "../../providers/queries/otherAccounts";
 
 const fetchMock = vi.hoisted(() => vi.fn<(url: string, options?: { headers?: Record<string, string> }) => Promise<HttpResponse>>());
-vi.mock("../rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
+vi.mock("../../providers/rateLimitedFetch", () => ({ rateLimitedFetch: fetchMock }));
 
 beforeEach(() => {
   localStorage.clear();
