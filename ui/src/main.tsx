@@ -8,6 +8,7 @@ import { startDomainWatch } from "./alerting/domainsStart";
 import { startAlerting } from "./alerting/start";
 import { QueryProvider, createQueryClient, openSnapshotCache } from "./providers/queryClient";
 import { RootGate } from "./shell/RootGate";
+import { startHiddenRelease } from "./shell/dashboard/dashboardQueries";
 import { beginGateStartup } from "./shell/rootGate";
 import { storedCertificateMemory, takeWarning } from "./topology/checks/certificates";
 import { startBackgroundMonitor } from "./topology/monitor/start";
@@ -26,6 +27,7 @@ const FIRST_DRAW_WAIT_MS = 150;
 const cache = openSnapshotCache(createQueryClient());
 const startup = beginGateStartup(cache);
 startBackgroundMonitor(cache.client, startup.done);
+startHiddenRelease(cache.client);
 // The domains' warnings share the nodes' memory: one warning per certificate and threshold, across reloads.
 const certificates = storedCertificateMemory(localStorage);
 startDomainWatch(cache.client, startup.done, (key, tls) => takeWarning(certificates, key, tls));

@@ -1,5 +1,6 @@
 import type { QueryClient } from "@tanstack/react-query";
-import type { AppState } from "../../core/appStore";
+import { useAppStore, type AppState } from "../../core/appStore";
+import { onLongHidden, releaseHidden } from "../../core/hiddenRelease";
 import { taggedTokenOf } from "../../providers/queries";
 import { PROVIDER_TABLE } from "../../providers/table";
 
@@ -18,4 +19,12 @@ export function prefetchDashboard(client: QueryClient, state: TokenState): void 
   for (const query of dashboardQueries(state)) {
     if (query.enabled === true) void client.prefetchQuery(query as Parameters<QueryClient["prefetchQuery"]>[0]);
   }
+}
+
+/**
+ * Once the window has been hidden for a while, drops the cache entries no view reads: the
+ * dashboard's listings stay, as the watch and the next show read them. Returns the stop.
+ */
+export function startHiddenRelease(client: QueryClient): () => void {
+  return onLongHidden(document, () => releaseHidden(client, dashboardQueries(useAppStore.getState()).map((query) => query.queryKey)));
 }
