@@ -3,8 +3,6 @@
 // flight. Each build named on the command line is measured in turn, in the same run, so the first
 // (the build before a change) is the baseline of the others. Runs inside a private session:
 //   host/tests/support/headless-session.sh --wm --keyring -- node bench/polling_requests.mjs <minutes per moment> <torvane binary>...
-import { execFileSync } from "node:child_process";
-
 const [minutesArg = "5", ...binaries] = process.argv.slice(2);
 const spanMs = Number(minutesArg) * 60_000;
 if (!(spanMs > 0) || binaries.length === 0) throw new Error("usage: polling_requests.mjs <minutes per moment> <torvane binary>...");
@@ -84,7 +82,7 @@ for (const binary of binaries) results.push({ binary, ...(await measure(binary))
 const [baseline] = results;
 console.log(`requests per hour, ${minutesArg} min per moment; ratios against ${baseline.binary}`);
 for (const r of results) {
-  console.log(`\n${r.binary} (${execFileSync("git", ["log", "-1", "--format=%h"], { encoding: "utf8" }).trim()} tree)`);
+  console.log(`\n${r.binary}`);
   for (const moment of ["shown", "inFlight", "hidden"]) {
     const ratio = (total(r[moment]) / Math.max(total(baseline[moment]), 1)).toFixed(2);
     console.log(`  ${moment.padEnd(8)} ${String(total(r[moment])).padStart(6)} (${ratio}×)  ${line(r[moment])}`);
