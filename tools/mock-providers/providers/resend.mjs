@@ -86,11 +86,19 @@ const ERRORS = {
 
 const list = (data, extra = { has_more: false }) => json({ object: "list", ...extra, data });
 
-/** A page after the item named by `after`; `limit` is 1 to 100, other values are refused. */
+/**
+ * A page after the item named by `after`, or the one just before the item `before` names (the
+ * newer ones, the list running from the newest); `limit` is 1 to 100, other values are refused.
+ */
 function page(items, query, fallback) {
   const given = query.get("limit");
   const limit = given === null ? fallback : Number(given);
   if (!Number.isInteger(limit) || limit < 1 || limit > 100) return json({ statusCode: 422, message: "The `limit` parameter must be between 1 and 100.", name: "validation_error" }, 422);
+  const before = query.get("before");
+  if (before !== null) {
+    const end = Math.max(0, items.findIndex((item) => item.id === before));
+    return list(items.slice(Math.max(0, end - limit), end), { has_more: end > limit });
+  }
   const after = query.get("after");
   const start = after === null ? 0 : items.findIndex((item) => item.id === after) + 1;
   const data = items.slice(start, start + limit);

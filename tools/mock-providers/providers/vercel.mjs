@@ -216,7 +216,8 @@ const scoped = (handler) => (request) => outOfScope(request.state, request.query
 function listDeployments({ state, query }) {
   const limit = limitOf(query, 20);
   const until = Number(query.get("until") ?? Infinity);
-  const older = state.deployments.filter((d) => d.createdAt < until);
+  const since = Number(query.get("since") ?? -Infinity);
+  const older = state.deployments.filter((d) => d.createdAt < until && d.createdAt > since);
   const page = older.slice(0, limit);
   const next = older.length > limit ? page[page.length - 1].createdAt : null;
   return json({ deployments: page, pagination: { count: page.length, next, prev: page[0]?.createdAt ?? null } });

@@ -251,7 +251,16 @@ describe("mock providers through the real clients", () => {
 
     // A busy day: every e-mail is of today, so the client reads on to the last page.
     expect((await fill("resend", 250)).status).toBe(200);
-    expect((await ResendClient.listEmails(T)).items).toHaveLength(250);
+    const day = (await ResendClient.listEmails(T)).items;
+    expect(day).toHaveLength(250);
+
+    // The newer part of each list, as a poll asks for it.
+    expect((await ResendClient.listEmailsBefore(T, day[3].id))?.map((e) => e.id)).toEqual(day.slice(0, 3).map((e) => e.id));
+    expect(await ResendClient.listEmailsBefore(T, day[150].id)).toBeUndefined();
+    const newest = (await VercelClient.listDeploymentsPage(T)).deployments;
+    const since = await VercelClient.listDeploymentsPage(T, undefined, { since: newest[2].createdAt, limit: 100 });
+    expect(since.deployments.map((d) => d.uid)).toEqual(newest.slice(0, 2).map((d) => d.uid));
+    expect(since.pagination?.next).toBeNull();
   });
 });
 

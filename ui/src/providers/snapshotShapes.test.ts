@@ -41,12 +41,11 @@ async function everyDefinition(client: QueryClient) {
   const koyebApp = (await client.fetchQuery(koyebQueries.apps(k))).items[0];
   const koyebService = (await client.fetchQuery(koyebQueries.services(k))).items[0];
   const repo = (await client.fetchQuery(githubQueries.repos(g))).items[0];
-  await client.fetchInfiniteQuery(vercelQueries.deploymentPages(v));
 
   const tables = {
     vercel: {
       deployments: vercelQueries.deployments(v),
-      deploymentPages: null,
+      deploymentList: vercelQueries.deploymentList(v),
       deployment: vercelQueries.deployment(v, deployment.uid),
       deploymentEvents: vercelQueries.deploymentEvents(v, deployment.uid),
       deploymentAliases: vercelQueries.deploymentAliases(v, deployment.uid),
@@ -129,7 +128,8 @@ describe("snapshot entries read back", () => {
     ["nothing where a record is read", ["koyeb", "service", "svc", tag], null, false],
     ["Vercel's projects", ["vercel", "projects", tag], { projects: [{ id: "p" }], capped: false }, true],
     ["Vercel's projects as a listing", ["vercel", "projects", tag], listing, false],
-    ["the paged deployments", ["vercel", "deployments", "paginated", tag], { pages: [{ deployments: [] }], pageParams: [null] }, true],
+    ["the paged deployments", ["vercel", "deployments", "paginated", tag], { items: [], more: false, sinceFull: 3 }, true],
+    ["the paged deployments as pages", ["vercel", "deployments", "paginated", tag], { pages: [{ deployments: [] }], pageParams: [null] }, false],
     ["the paged deployments as a list", ["vercel", "deployments", "paginated", tag], [], false],
     ["environment values", ["render", "envvars", "srv", tag], listing, false],
     ["a kind no definition has", ["resend", "contacts", tag], [], false],

@@ -21,8 +21,6 @@ const fields =
 
 /** A list read over the provider's pages (`Listing` of ./listing). */
 const listing = fields({ items: list, more: flag });
-/** The paged deployments: the pages read so far and the parameter each was read with. */
-const deploymentPages = fields({ pages: (pages) => Array.isArray(pages) && pages.every(fields({ deployments: list })), pageParams: Array.isArray });
 
 /**
  * The data of each query definition by its key's second element. Entries holding environment
@@ -63,7 +61,7 @@ const SHAPES: Record<ProviderId, Record<string, Shape>> = {
 
 function shapeOf([provider, kind, third]: QueryKey): Shape | undefined {
   if (typeof provider !== "string" || !isProviderId(provider) || typeof kind !== "string") return undefined;
-  if (provider === "vercel" && kind === "deployments" && third === "paginated") return deploymentPages;
+  if (provider === "vercel" && kind === "deployments" && third === "paginated") return listing;
   return Object.hasOwn(SHAPES[provider], kind) ? SHAPES[provider][kind] : undefined;
 }
 

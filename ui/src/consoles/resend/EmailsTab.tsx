@@ -90,9 +90,8 @@ const EmailRow = memo(function EmailRow({ email, age, open, onToggle }: EmailRow
 });
 
 export const EmailsTab = memo(function EmailsTab({ search, initialOpen }: { search: string; initialOpen: string | null }) {
-  // The dashboard's entry: today's e-mails are read once for both.
-  const emails = useResendEmails();
-  const definition = resendQueries.emails(useTaggedToken("resend"));
+  const emails = useResendEmails(50);
+  const definition = resendQueries.emails(useTaggedToken("resend"), 50);
   const more = useListMore(definition);
   const loadingMore = useListPartial(definition);
   const [filter, setFilter] = useState<EventFilter>("all");

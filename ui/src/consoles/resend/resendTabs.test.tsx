@@ -65,7 +65,7 @@ const TABS: Record<string, TabCase> = {
   },
   emails: {
     view: () => <EmailsTab search="" initialOpen={null} />,
-    reads: () => [q.emails(20)],
+    reads: () => [q.emails(50)],
     loaded: ["ana@example.com", "Your receipt", "1 / 1"],
     empty: ["No emails yet"],
     figures: ["0 / 0"],
@@ -109,7 +109,7 @@ describe("every Resend tab in each state of its queries", () => {
 
 it("shows the first e-mails while the day is read on, and says the day's figures are still being counted", () => {
   const partial = loaded({ ...listing([email]), partial: true });
-  const { container } = show(<EmailsTab search="" initialOpen={null} />, [[q.emails(20)[0], partial]]);
+  const { container } = show(<EmailsTab search="" initialOpen={null} />, [[q.emails(50)[0], partial]]);
   expect(container.textContent).toContain("ana@example.com");
   expect(screen.getByRole("status").textContent).toBe("cargando más…");
   expect(container.textContent).not.toContain("holds more");
@@ -120,7 +120,7 @@ it("shows the first e-mails while the day is read on, and says the day's figures
 
 it("says an unreadable answer on the Emails tab instead of saying there are no e-mails", () => {
   const malformed = new ProviderError("resend", { kind: "malformed" }, "Resend API error: unreadable answer");
-  const { container } = show(<EmailsTab search="" initialOpen={null} />, [[q.emails(20)[0], failed(malformed)]]);
+  const { container } = show(<EmailsTab search="" initialOpen={null} />, [[q.emails(50)[0], failed(malformed)]]);
   expect(container.querySelector('[role="alert"]')!.textContent).toContain("Resend devolvió una respuesta que no se pudo leer.");
   expect(container.textContent).not.toContain("No emails");
 });

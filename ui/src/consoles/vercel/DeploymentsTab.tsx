@@ -2,7 +2,7 @@ import { ChevronDown, ChevronUp, Filter, GitBranch, RefreshCw, X } from "lucide-
 import { AnimatePresence } from "../../core/motion";
 import { memo, useCallback, useMemo, useState, type CSSProperties } from "react";
 import { clip, compactAge } from "../../core/timeTexts";
-import { useVercelCancelDeployment, useVercelDeploymentPages, useVercelRedeploy } from "../../providers/queries";
+import { useVercelCancelDeployment, useVercelDeploymentList, useVercelOlderDeployments, useVercelRedeploy } from "../../providers/queries";
 import type { VercelDeployment, VercelRedeploySource } from "../../providers/vercel/client";
 import { ActionButton, ConsoleTable, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
 import { DeploymentDetail } from "./DeploymentDetail";
@@ -98,7 +98,8 @@ interface Opening {
 
 /** Every loaded deployment, filtered, with its actions and an unfolding detail per row. */
 export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen }: { search: string; initialOpen?: string }) {
-  const pages = useVercelDeploymentPages();
+  const pages = useVercelDeploymentList();
+  const older = useVercelOlderDeployments();
   const redeploy = useVercelRedeploy();
   const cancel = useVercelCancelDeployment();
   const [status, setStatus] = useState<StatusChoice>("all");
@@ -107,7 +108,7 @@ export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen
   const toggle = useCallback((uid: string) => setOpening(({ open, last }) => (open === uid ? { last } : { open: uid, last: uid })), []);
   const close = useCallback(() => setOpening(({ last }) => ({ last })), []);
 
-  const list = useMemo(() => pages.data?.pages.flatMap((page) => page.deployments) ?? NO_DEPLOYMENTS, [pages.data]);
+  const list = pages.data?.items ?? NO_DEPLOYMENTS;
   const targets = useMemo(() => targetChoices(list), [list]);
   const filter = useMemo(() => ({ search, status, target }), [search, status, target]);
   const shown = useMemo(() => filterDeployments(list, filter), [list, filter]);
@@ -163,14 +164,9 @@ export const DeploymentsTab = memo(function DeploymentsTab({ search, initialOpen
             <span>
               {shown.length} of {list.length} deployments
             </span>
-            {pages.hasNextPage && (
-              <button
-                type="button"
-                className="console-button"
-                disabled={pages.isFetchingNextPage}
-                onClick={() => void pages.fetchNextPage()}
-              >
-                {pages.isFetchingNextPage ? "Cargando..." : "Cargar más"}
+            {pages.data?.more && (
+              <button type="button" className="console-button" disabled={older.isPending} onClick={() => older.mutate()}>
+                {older.isPending ? "Cargando..." : "Cargar más"}
               </button>
             )}
           </div>

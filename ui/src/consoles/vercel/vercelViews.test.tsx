@@ -41,13 +41,13 @@ const DEPLOYMENT: VercelDeployment = { uid: "dpl_1", name: "acme-web", url: "acm
 const PROJECTS: VercelProjectList = { projects: [{ id: "prj_1", name: "acme-web" }], capped: false };
 const NO_PROJECTS: VercelProjectList = { projects: [], capped: false };
 const VARIABLE = { id: "env_1", key: "API_URL", value: "https://api", type: "plain", target: ["production"] };
-const pagesOf = (deployments: VercelDeployment[]) => ({ pages: [{ deployments }], pageParams: [undefined] });
+const listOf = (items: VercelDeployment[]) => ({ items, more: false, sinceFull: 0 });
 
 const t = () => taggedTokenOf("vercel", useAppStore.getState());
 const v = vercelQueries;
 const q = {
   deployments: (): ViewQuery => [v.deployments(t()).queryKey, [DEPLOYMENT], []],
-  pages: (): ViewQuery => [v.deploymentPages(t()).queryKey, pagesOf([DEPLOYMENT]), pagesOf([])],
+  pages: (): ViewQuery => [v.deploymentList(t()).queryKey, listOf([DEPLOYMENT]), listOf([])],
   projects: (): ViewQuery => [v.projects(t()).queryKey, PROJECTS, NO_PROJECTS],
   user: (): ViewQuery => [v.user(t()).queryKey, { name: "Ada", email: "ada@acme.dev" }, {}],
   teams: (): ViewQuery => [v.teams(t()).queryKey, [{ id: "team_1", name: "Acme", slug: "acme" }], []],

@@ -38,7 +38,8 @@ import {
   useVercelCancelDeployment,
   useVercelCreateProject,
   useVercelDeleteEnv,
-  useVercelDeploymentPages,
+  useVercelDeploymentList,
+  useVercelOlderDeployments,
   useVercelDeployments,
   useVercelRedeploy,
   vercelQueries,
@@ -186,15 +187,36 @@ describe("query definitions", () => {
 });
 
 describe("paged Vercel deployments", () => {
-  it("offers a next page after 20 deployments, asks for it with the last createdAt and ends on an empty page", async () => {
+  it("reads a first page and the older ones on asking, then polls for the newer ones only and reads whole as many as are held", async () => {
     useAppStore.getState().setToken("vercel", "t");
-    recorder.route((r) => fakeResponse(200, r.url.includes("until=") ? page(20, 0) : page(0, 20)));
-    const { result } = renderHook(() => useVercelDeploymentPages(), { wrapper });
-    await waitFor(() => expect(result.current.hasNextPage).toBe(true));
-    await act(() => result.current.fetchNextPage());
+    const held = page(0, 45).deployments;
+    recorder.route((r) => {
+      const query = new URL(r.url).searchParams;
+      const limit = Number(query.get("limit"));
+      const until = Number(query.get("until") ?? Infinity);
+      const since = Number(query.get("since") ?? -Infinity);
+      const older = held.filter((d) => d.createdAt < until && d.createdAt > since);
+      const items = older.slice(0, limit);
+      return fakeResponse(200, { deployments: items, pagination: { count: items.length, next: older.length > limit ? items[items.length - 1].createdAt : null, prev: null } });
+    });
+    const { result } = renderHook(() => ({ list: useVercelDeploymentList(), older: useVercelOlderDeployments() }), { wrapper });
+    await waitFor(() => expect(result.current.list.data?.items).toHaveLength(20));
+    expect(result.current.list.data?.more).toBe(true);
+    await act(() => result.current.older.mutateAsync());
     expect(urls("/v7/deployments").at(-1)).toMatch(/\?limit=20&until=999981$/);
-    await waitFor(() => expect(result.current.hasNextPage).toBe(false));
-    expect(result.current.data?.pages.flatMap((p) => p.deployments)).toHaveLength(20);
+    await waitFor(() => expect(result.current.list.data?.items).toHaveLength(40));
+
+    held.unshift(deployment(-1));
+    await act(() => result.current.list.refetch());
+    expect(urls("/v7/deployments").at(-1)).toMatch(/\?limit=100&since=999999$/);
+    await waitFor(() => expect(result.current.list.data?.items).toHaveLength(41));
+    expect(result.current.list.data?.items.slice(0, 2).map((d) => d.uid)).toEqual(["dpl_-1", "dpl_0"]);
+
+    recorder.requests.length = 0;
+    await act(() => client.invalidateQueries({ queryKey: ["vercel", "deployments"] }));
+    expect(urls("/v7/deployments")).toEqual([`${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=100`]);
+    await waitFor(() => expect(result.current.list.data?.items).toHaveLength(46));
+    expect(result.current.list.data).toMatchObject({ more: false, sinceFull: 0 });
   });
 });
 
@@ -203,14 +225,14 @@ describe("actions and invalidation", () => {
 
   it("invalidating ['vercel','deployments'] refreshes the plain and the paged lists", async () => {
     recorder.route(() => fakeResponse(200, page(0, 3)));
-    const { result } = renderHook(() => ({ plain: useVercelDeployments(), paged: useVercelDeploymentPages(), invalidate: useInvalidate() }), {
+    const { result } = renderHook(() => ({ plain: useVercelDeployments(), paged: useVercelDeploymentList(), invalidate: useInvalidate() }), {
       wrapper,
     });
     await waitFor(() => expect(result.current.plain.isSuccess && result.current.paged.isSuccess).toBe(true));
     recorder.requests.length = 0;
     await act(() => result.current.invalidate(["vercel", "deployments"]));
     expect(urls("/v7/deployments").sort()).toEqual([
-      `${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=20`,
+      `${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=100`,
       `${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=20`,
     ]);
   });
@@ -277,7 +299,7 @@ describe("the map of provider data", () => {
   // for those with a required argument, the same definition without it.
   const table = [
     row("useVercelDeployments", (t) => vercelQueries.deployments(t), ["vercel", "deployments", "TAG", 20], 30, 60),
-    row("useVercelDeploymentPages", (t) => vercelQueries.deploymentPages(t), ["vercel", "deployments", "paginated", "TAG"], undefined, 60),
+    row("useVercelDeploymentList", (t) => vercelQueries.deploymentList(t), ["vercel", "deployments", "paginated", "TAG"], undefined, 60),
     row("useVercelDeployment", (t) => vercelQueries.deployment(t, "d"), ["vercel", "deployment", "TAG", "d"], 30, undefined, (t) => vercelQueries.deployment(t)),
     row("useVercelDeploymentEvents", (t) => vercelQueries.deploymentEvents(t, "d"), ["vercel", "deployment-events", "TAG", "d"], 60, 30, (t) => vercelQueries.deploymentEvents(t)),
     row("useVercelDeploymentAliases", (t) => vercelQueries.deploymentAliases(t, "d"), ["vercel", "deployment-aliases", "TAG", "d"], 60, undefined, (t) => vercelQueries.deploymentAliases(t)),

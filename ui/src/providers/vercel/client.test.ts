@@ -42,6 +42,7 @@ describe("VercelClient requests", () => {
     ["listDeployments 5", () => V.listDeployments(T, 5), "GET", "/v7/deployments?limit=5", AUTH, undefined],
     ["first page", () => V.listDeploymentsPage(T), "GET", "/v7/deployments?limit=20", AUTH, undefined],
     ["next page", () => V.listDeploymentsPage(T, 1609448610000), "GET", "/v7/deployments?limit=20&until=1609448610000", AUTH, undefined],
+    ["newer than a moment", () => V.listDeploymentsPage(T, undefined, { since: 1609448610000, limit: 100 }), "GET", "/v7/deployments?limit=100&since=1609448610000", AUTH, undefined],
     ["getDeployment", () => V.getDeployment(T, "dpl_1"), "GET", "/v13/deployments/dpl_1", AUTH, undefined],
     ["events", () => V.listDeploymentEvents(T, "dpl_1"), "GET", "/v3/deployments/dpl_1/events?direction=forward&limit=200", AUTH, undefined],
     ["aliases", () => V.listDeploymentAliases(T, "dpl_1"), "GET", "/v2/deployments/dpl_1/aliases", AUTH, undefined],

@@ -445,8 +445,9 @@ export const VercelClient = {
     return answers.listOrBare(doc, "deployments").map(toDeployment);
   },
 
-  async listDeploymentsPage(access: VercelAccess, until?: number): Promise<VercelDeploymentPage> {
-    const query = `?limit=20${until === undefined ? "" : `&until=${until}`}`;
+  /** A page of deployments older than `until`; `since` keeps to those created after it. */
+  async listDeploymentsPage(access: VercelAccess, until?: number, { since, limit = 20 }: { since?: number; limit?: number } = {}): Promise<VercelDeploymentPage> {
+    const query = `?limit=${limit}${until === undefined ? "" : `&until=${until}`}${since === undefined ? "" : `&since=${since}`}`;
     const doc = answers.object(await getEither(access, `/v7/deployments${query}`, `/v6/deployments${query}`));
     const p = record(doc.pagination);
     const page: VercelDeploymentPage = { deployments: answers.list(doc, "deployments").map(toDeployment) };

@@ -1,6 +1,6 @@
-import type { InfiniteData } from "@tanstack/react-query";
+import type { Listing } from "../listing";
 import { listInFlight, type DeploymentProgress, type DeployStage } from "../polling";
-import type { VercelDeployment, VercelDeploymentPage } from "./client";
+import type { VercelDeployment } from "./client";
 
 // A BLOCKED deployment waits for someone to let it through: it goes nowhere by itself.
 const STAGES: Record<string, DeployStage> = {
@@ -19,6 +19,4 @@ export const vercelProgress: DeploymentProgress<Pick<VercelDeployment, "readySta
 
 export const vercelListInFlight = listInFlight(vercelProgress, (list: VercelDeployment[]) => list);
 
-export const vercelPagesInFlight = listInFlight(vercelProgress, (data: InfiniteData<VercelDeploymentPage>) =>
-  data.pages.flatMap((page) => page.deployments ?? []),
-);
+export const vercelListingInFlight = listInFlight(vercelProgress, (data: Listing<VercelDeployment>) => data.items);

@@ -2,7 +2,7 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
-import { nextPageUntil, useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "../queries";
+import { newerSince, nextPageUntil, useVercelAddEnv, useVercelDeployment, useVercelProject, useVercelProjectEnv, useVercelProjects } from "../queries";
 import type { VercelDeployment } from "./client";
 import { QUERY_CACHE_STORAGE_KEY, QueryProvider, createQueryClient } from "../queryClient";
 import { fakeResponse } from "../testing/fakeResponse";
@@ -89,4 +89,14 @@ describe("next page of deployments", () => {
   ])("follows %s", (_name, page, expected) => {
     expect(nextPageUntil(page)).toBe(expected);
   });
+});
+
+describe("the newer part of the held deployments a poll asks for", () => {
+  const held = (...states: string[]) => states.map((readyState, i) => ({ uid: `d${i}`, createdAt: 100 - i * 10, readyState }) as VercelDeployment);
+  it.each([
+    ["everything ended: after the newest", held("READY", "ERROR", "READY"), 99],
+    ["one still building: from it on, so that its end is read", held("READY", "BUILDING", "READY"), 89],
+    ["several on their way: from the oldest of them", held("QUEUED", "READY", "INITIALIZING"), 79],
+    ["one waiting to be let through goes nowhere by itself", held("READY", "BLOCKED"), 99],
+  ])("%s", (_name, list, since) => expect(newerSince(list)).toBe(since));
 });

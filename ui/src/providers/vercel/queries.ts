@@ -1,4 +1,4 @@
-import { infiniteQueryOptions, useInfiniteQuery, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import {
   VercelClient,
   type NewVercelEnvVar,
@@ -10,20 +10,71 @@ import {
 } from "./client";
 import { followStarted, type FollowedList } from "../follow";
 import { definition, present, RECENT_COUNT, scopedTag, useAction, useTaggedToken, type TaggedToken } from "../queries/shared";
-import { POLL_MS, pollFitting } from "../queryClient";
-import { vercelListInFlight, vercelPagesInFlight, vercelProgress } from "./progress";
+import { mergeNewer, readIncremental, type IncrementalListing, type IncrementalPlan } from "../incremental";
+import type { Listing } from "../listing";
+import { vercelListingInFlight, vercelListInFlight, vercelProgress } from "./progress";
 
 const PAGE_SIZE = 20;
+/** The most deployments the provider hands over in one page. */
+const LARGEST_PAGE = 100;
 
 /**
  * The next page's `until`: the provider's `pagination.next` where it answers one (null ends the
- * list); otherwise a page of 20 or more may have more behind it, asked for by its last `createdAt`.
+ * list); otherwise a full page may have more behind it, asked for by its last `createdAt`.
  */
-export function nextPageUntil(page: VercelDeploymentPage): number | undefined {
+export function nextPageUntil(page: VercelDeploymentPage, size = PAGE_SIZE): number | undefined {
   if (page.pagination && page.pagination.next !== undefined) return page.pagination.next ?? undefined;
   const list = page.deployments ?? [];
-  return list.length >= PAGE_SIZE ? list[list.length - 1].createdAt : undefined;
+  return list.length >= size ? list[list.length - 1].createdAt : undefined;
 }
+
+/**
+ * The tab's deployments are read whole every 10th poll, for the deployments that changed after
+ * they left the newer part: one promoted, deleted or let through. A deployment on its way is read
+ * on every poll instead, as the newer part starts at the oldest of them.
+ */
+const DEPLOYMENTS_READ_WHOLE_EVERY = 10;
+
+const uidOf = (deployment: VercelDeployment) => deployment.uid;
+const createdOf = (deployment: VercelDeployment) => deployment.createdAt;
+
+/** Where the newer part of a held list starts: its oldest deployment on its way, or its newest. */
+export function newerSince(held: readonly VercelDeployment[]): number {
+  const running = held.filter((d) => vercelProgress.stageOf(d) === "running").map(createdOf);
+  return Math.min(...running, held[0].createdAt) - 1;
+}
+
+/**
+ * The held deployments read again from the newest, in pages of the largest size, as many as are
+ * held (the first page alone where none are, which is shown at once at its usual size).
+ */
+async function readHeld(access: VercelAccess, held: readonly VercelDeployment[]): Promise<Listing<VercelDeployment>> {
+  const size = held.length === 0 ? PAGE_SIZE : LARGEST_PAGE;
+  const items: VercelDeployment[] = [];
+  let until: number | undefined;
+  do {
+    const page = await VercelClient.listDeploymentsPage(access, until, { limit: size });
+    items.push(...page.deployments);
+    until = page.deployments.length === 0 ? undefined : nextPageUntil(page, size);
+  } while (until !== undefined && items.length < held.length);
+  return { items, more: until !== undefined };
+}
+
+const deploymentPlan = (access: VercelAccess, held: readonly VercelDeployment[]): IncrementalPlan<VercelDeployment> => ({
+  fullEvery: DEPLOYMENTS_READ_WHOLE_EVERY,
+  idOf: uidOf,
+  timeOf: createdOf,
+  readAll: () => readHeld(access, held),
+  async readNewer(list) {
+    if (list.length === 0) return undefined;
+    const page = await VercelClient.listDeploymentsPage(access, undefined, { since: newerSince(list), limit: LARGEST_PAGE });
+    return nextPageUntil(page, LARGEST_PAGE) === undefined ? page.deployments : undefined;
+  },
+});
+
+const deploymentListKey = (tag: string): QueryKey => ["vercel", "deployments", "paginated", tag];
+
+const heldDeployments = (client: QueryClient, queryKey: QueryKey) => client.getQueryData<Listing<VercelDeployment>>(queryKey)?.items ?? [];
 
 /** Actions act for the team of the account, read the moment they start as the token is. */
 const currentAccess = (token: string, teamId: string): VercelAccess => ({ token, teamId });
@@ -35,15 +86,14 @@ export const vercelQueries = {
       poll: 60,
       inFlight: vercelListInFlight,
     }),
-  deploymentPages: (t: TaggedToken) =>
-    infiniteQueryOptions({
-      queryKey: ["vercel", "deployments", "paginated", t.tag],
-      queryFn: ({ pageParam, signal }) => VercelClient.listDeploymentsPage({ ...t, signal }, pageParam),
-      initialPageParam: undefined as number | undefined,
-      getNextPageParam: nextPageUntil,
-      enabled: t.token !== "",
-      refetchInterval: pollFitting(POLL_MS, vercelPagesInFlight),
-    }),
+  /** The Deployments tab's list: its first page, and the older ones the user asked for. */
+  deploymentList: (t: TaggedToken) =>
+    definition(
+      deploymentListKey(t.tag),
+      ({ client, queryKey, signal }) => readIncremental(client, queryKey, deploymentPlan({ ...t, signal }, heldDeployments(client, queryKey))),
+      t.token !== "",
+      { inFlight: vercelListingInFlight },
+    ),
   deployment: (t: TaggedToken, id?: string) =>
     definition(["vercel", "deployment", t.tag, id], ({ signal }) => VercelClient.getDeployment({ ...t, signal }, id!), t.token !== "" && present(id), {
       stale: 30,
@@ -135,9 +185,27 @@ export const useVercelGitNamespaces = () => useQuery(vercelQueries.gitNamespaces
 export const useVercelGitRepos = (namespaceId?: string | number, provider?: string) =>
   useQuery(vercelQueries.gitRepos(useTaggedToken("vercel"), namespaceId, provider));
 
-/** Pages of 20 deployments, newest first; consumers flatten the pages' `deployments`. */
-export function useVercelDeploymentPages() {
-  return useInfiniteQuery(vercelQueries.deploymentPages(useTaggedToken("vercel")));
+/** The Deployments tab's list, newest first; `more` says older deployments may be read. */
+export const useVercelDeploymentList = () => useQuery(vercelQueries.deploymentList(useTaggedToken("vercel")));
+
+/**
+ * Reads the page after the oldest deployment of the tab's list into it. A poll on its way is given
+ * up first: it was read from the list before these were added and would put it back without them.
+ */
+export function useVercelOlderDeployments() {
+  const client = useQueryClient();
+  const t = useTaggedToken("vercel");
+  return useMutation({
+    mutationFn: async () => {
+      const queryKey = deploymentListKey(t.tag);
+      const held = heldDeployments(client, queryKey);
+      const page = await VercelClient.listDeploymentsPage(t, held.at(-1)?.createdAt);
+      await client.cancelQueries({ queryKey });
+      client.setQueryData<IncrementalListing<VercelDeployment>>(queryKey, (list) =>
+        list && { ...list, items: mergeNewer(list.items, page.deployments, uidOf, createdOf), more: nextPageUntil(page) !== undefined },
+      );
+    },
+  });
 }
 
 /** The newest deployments, where the one a redeploy makes shows up. */
