@@ -18,6 +18,9 @@ namespace torvane::app {
 namespace {
 
 constexpr double kMemoryCheckSeconds = 300;
+// How long the window stays hidden before WebKit is asked to drop what it can load again; the
+// document gives back its own rebuildable data after the same wait (core/hiddenRelease.ts).
+constexpr guint kReleaseAfterSeconds = 120;
 constexpr const char* kDocumentPage = "document";
 constexpr const char* kNoticePage = "notice";
 // A move or resize is written once the window has been still this long.
@@ -168,6 +171,7 @@ glib::Result<std::unique_ptr<MainWindow>> MainWindow::create(WindowParts parts) 
   webkit_web_view_load_uri(self->view_, parts.config.start_url.c_str());
   gtk_widget_show_all(GTK_WIDGET(self->stack_));
   gtk_stack_set_visible_child(self->stack_, GTK_WIDGET(self->view_));
+  self->follow_hiding();
   if (!parts.hidden) {
     gtk_widget_show(GTK_WIDGET(self->window_));
     gtk_window_present(self->window_);
@@ -289,8 +293,38 @@ void MainWindow::restart_document() {
   webkit_web_view_reload(view_);
 }
 
+// Hidden in the tray for a while, the window asks WebKit to empty its memory cache (decoded
+// images, style sheets, scripts' resources): WebKitGTK has no call to release memory on demand,
+// and its pressure handler acts only near the limits, so the memory cache is what can be given
+// back. Shown again, everything the page draws is still in its document; nothing is blank.
+void MainWindow::follow_hiding() {
+  g_signal_connect_swapped(window_, "hide", G_CALLBACK(+[](MainWindow* self) {
+                             if (self->release_source_ == 0)
+                               self->release_source_ = g_timeout_add_seconds(
+                                   kReleaseAfterSeconds, &MainWindow::release_memory, self);
+                           }),
+                           this);
+  g_signal_connect_swapped(window_, "show", G_CALLBACK(+[](MainWindow* self) {
+                             if (self->release_source_ == 0) return;
+                             g_source_remove(self->release_source_);
+                             self->release_source_ = 0;
+                           }),
+                           this);
+}
+
+gboolean MainWindow::release_memory(gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->release_source_ = 0;
+  WebKitWebsiteDataManager* manager =
+      webkit_web_context_get_website_data_manager(self->context_.get());
+  webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_MEMORY_CACHE, 0, nullptr, nullptr,
+                                    nullptr);
+  return G_SOURCE_REMOVE;
+}
+
 MainWindow::~MainWindow() {
   if (restart_source_) g_source_remove(restart_source_);
+  if (release_source_) g_source_remove(release_source_);
   if (remember_source_) {
     g_source_remove(remember_source_);
     remember_now();

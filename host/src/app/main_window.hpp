@@ -52,6 +52,8 @@ class MainWindow {
   void remember_soon();
   void remember_now();
   void web_process_ended();
+  void follow_hiding();
+  static gboolean release_memory(gpointer self);
   void restart_document();
 
   glib::GObjectPtr<WebKitWebContext> context_;
@@ -69,6 +71,7 @@ class MainWindow {
   WindowState state_;
   bool max_bound_ = true;  // the maximum size is among the window's hints
   guint remember_source_ = 0;
+  guint release_source_ = 0;  // the wait, while hidden, before WebKit's memory cache is emptied
 };
 
 }  // namespace torvane::app
