@@ -1,7 +1,7 @@
 // The baseline for start-up, memory and idle cost: a bare GTK window with a WebKit view, the
 // least a web-view program does. It loads one page through a custom scheme, as the host loads
-// its document: the document's background, a script of the given weight, and a heading and a
-// paragraph the script draws, so the first content frame comes after the same amount of script.
+// its document: the document's background, a script of the given weight in code, and a heading and
+// a paragraph the script draws, so the first content frame comes after the same amount of script.
 //   baseline_webview_bench [--script-kib=N] [--sandbox] [--cache-model=viewer|browser]
 //                          [--acceleration=never|always|on-demand] [--memory-check-seconds=N]
 #include <gtk/gtk.h>
@@ -38,16 +38,28 @@ Options read_options(int argc, char** argv) {
   return options;
 }
 
+// Code the engine has to parse, compile and run once, as a bundle's modules are at the start:
+// small functions with an object each, every one of them called as the script runs. A string of
+// the same size would only be scanned.
+std::string weight_code(long script_kib) {
+  const auto size = static_cast<std::size_t>(script_kib) * 1024;
+  std::string code = "const parts = [];";
+  for (long i = 0; code.size() < size; ++i) {
+    const std::string n = std::to_string(i);
+    code += "parts.push(function f" + n + "(a) { const o = { k: a, v: " + n + ", t: 'p" + n +
+            "' }; return o.k + o.v + o.t.length; });";
+  }
+  return code + "let weight = 0; for (const part of parts) weight += part(1);";
+}
+
 std::string page(long script_kib) {
-  // A string the engine has to parse and keep, as a bundle's code is.
-  const std::string weight(static_cast<std::size_t>(script_kib) * 1024, 'x');
   return "<!doctype html><html><head><title>Torvane</title></head>"
          "<body style='margin:0;background:#0e141a;color:#e6edf3;font:16px sans-serif'>"
-         "<script>const weight = '" +
-         weight +
-         "'; addEventListener('DOMContentLoaded', () => {"
+         "<script>" +
+         weight_code(script_kib) +
+         " addEventListener('DOMContentLoaded', () => {"
          " document.body.innerHTML = '<div style=\"padding:48px\"><h1>Connect a provider</h1>"
-         "<p>' + 'Tokens stay in the keychain. '.repeat(40) + weight.length + '</p></div>'; });"
+         "<p>' + 'Tokens stay in the keychain. '.repeat(40) + weight + '</p></div>'; });"
          "</script></body></html>";
 }
 

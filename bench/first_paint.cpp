@@ -213,7 +213,8 @@ long tree_pss_kib(int root) {
 // whatever else runs on the machine, a leak shows here.
 long tree_private_kib(int root) {
   long memory = 0;
-  for (int pid : process_tree(root)) memory += rollup_kib(pid, {"Private_Clean:", "Private_Dirty:"});
+  for (int pid : process_tree(root))
+    memory += rollup_kib(pid, {"Private_Clean:", "Private_Dirty:"});
   return memory;
 }
 
@@ -246,8 +247,10 @@ Growth watch_growth(int root, int seconds, int warmup) {
     g_usleep(step);
     elapsed = (g_get_monotonic_time() - from) / 1e6;
     const long memory = tree_private_kib(root);
-    if (elapsed <= warmup) at_warmup = memory;
-    else samples.emplace_back(elapsed, memory);
+    if (elapsed <= warmup)
+      at_warmup = memory;
+    else
+      samples.emplace_back(elapsed, memory);
   }
   return {slope_mib_per_hour(samples), (at_warmup - first) / 1024.0};
 }
@@ -275,7 +278,8 @@ Options read_options(int argc, char** argv) {
        ++options.command) {
     const std::string arg = argv[options.command];
     if (arg.starts_with("--idle-seconds=")) options.idle_seconds = std::atoi(arg.c_str() + 15);
-    if (arg.starts_with("--idle-spans=")) options.idle_spans = std::max(1, std::atoi(arg.c_str() + 13));
+    if (arg.starts_with("--idle-spans="))
+      options.idle_spans = std::max(1, std::atoi(arg.c_str() + 13));
     if (arg.starts_with("--growth-seconds=")) options.growth_seconds = std::atoi(arg.c_str() + 17);
     if (arg.starts_with("--warmup-seconds=")) options.warmup_seconds = std::atoi(arg.c_str() + 17);
     if (arg.starts_with("--settle-seconds=")) options.settle_seconds = std::atoi(arg.c_str() + 17);
@@ -283,16 +287,48 @@ Options read_options(int argc, char** argv) {
   return options;
 }
 
+// The child being measured, for the watchdog to end with the bench.
+volatile pid_t watched_child = 0;
+
+// Every wait on the X server or the child is bounded: once the run is past its whole budget
+// (a stuck server answers no Xlib call, a child may never draw or end) the child is killed and
+// the bench ends with a failure instead of hanging its caller.
+void arm_watchdog(unsigned seconds) {
+  signal(SIGALRM, [](int) {
+    if (watched_child > 0) kill(watched_child, SIGKILL);
+    constexpr char message[] = "first_paint_bench: past its time budget, ended\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(3);
+  });
+  alarm(seconds);
+}
+
+// SIGTERM, then SIGKILL if the child has not ended within 5 s.
+void end_child(pid_t child) {
+  kill(child, SIGTERM);
+  for (int tries = 0; tries < 500; ++tries) {
+    if (waitpid(child, nullptr, WNOHANG) == child) return;
+    g_usleep(10 * 1000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
   if (options.command >= argc) {
-    std::fprintf(stderr,
-                 "usage: first_paint_bench [--settle-seconds=N] [--idle-seconds=N [--idle-spans=N]] "
-                 "[--growth-seconds=N [--warmup-seconds=N]] <command> [args...]\n");
+    std::fprintf(
+        stderr,
+        "usage: first_paint_bench [--settle-seconds=N] [--idle-seconds=N [--idle-spans=N]] "
+        "[--growth-seconds=N [--warmup-seconds=N]] <command> [args...]\n");
     return 2;
   }
+  // The first content's 60 s, the spans measured after it, and a minute to spare.
+  arm_watchdog(static_cast<unsigned>(60 + options.settle_seconds +
+                                     options.idle_seconds * options.idle_spans +
+                                     options.growth_seconds + 60));
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "first_paint_bench: no X display\n");
@@ -308,6 +344,7 @@ int main(int argc, char** argv) {
     std::perror("first_paint_bench: spawn");
     return 2;
   }
+  watched_child = child;
   gint64 painted = 0, content = 0;
   while (!content && g_get_monotonic_time() - start < 60 * G_USEC_PER_SEC) {
     if (Window window = find_window(display, "Torvane")) {
@@ -332,8 +369,8 @@ int main(int argc, char** argv) {
     if (options.growth_seconds > 0)
       growth = watch_growth(child, options.growth_seconds, options.warmup_seconds);
   }
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
+  end_child(child);
+  watched_child = 0;
   XCloseDisplay(display);
   if (!content) {
     std::fprintf(stderr, "first_paint_bench: no content within 60 s (painted: %s)\n",
