@@ -1,5 +1,4 @@
-import { bodyText, withBody, type HttpResponse } from "./httpAnswer";
-import type { Transport } from "./rateLimitedFetch";
+import { bodyText, withBody, type HttpResponse, type Transport } from "./httpAnswer";
 import { tokenTag } from "./tokenTag";
 
 /**

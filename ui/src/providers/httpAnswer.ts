@@ -96,3 +96,13 @@ export async function signalledWaitMs(response: HttpResponse, now: number): Prom
     windowResetMs(headers.get("RateLimit-Reset"), now)
   );
 }
+
+/** What callers hand to the transport, untouched by the rate limiter. */
+export interface RequestOptions {
+  method?: string;
+  headers?: Record<string, string>;
+  body?: string;
+  signal?: AbortSignal;
+}
+
+export type Transport = (url: string, options?: RequestOptions) => Promise<HttpResponse>;

@@ -1,20 +1,11 @@
 import { documentBackoff, forgetBackoff, limitKey, originKey, type BackoffTable } from "./backoff";
-import { bodyText, isRateLimited, signalledWaitMs, withBody, type HttpResponse } from "./httpAnswer";
+import { bodyText, isRateLimited, signalledWaitMs, withBody, type HttpResponse, type RequestOptions, type Transport } from "./httpAnswer";
 import { withEtags } from "./etag";
 import { GITHUB_API, RESEND_API } from "./origins";
 
 export { originKey } from "./backoff";
-export { isRateLimited, retryAfterMs, signalledWaitMs, type HttpResponse } from "./httpAnswer";
+export { isRateLimited, retryAfterMs, signalledWaitMs, type HttpResponse, type RequestOptions, type Transport } from "./httpAnswer";
 
-/** What callers hand to the transport, untouched by the rate limiter. */
-export interface RequestOptions {
-  method?: string;
-  headers?: Record<string, string>;
-  body?: string;
-  signal?: AbortSignal;
-}
-
-export type Transport = (url: string, options?: RequestOptions) => Promise<HttpResponse>;
 
 /**
  * Told of every final answer (after any limit wait), e.g. to notice a refused token; not of the
