@@ -42,6 +42,8 @@ export interface NotificationFields {
   /** Where a click on its desktop notification leads: "alerts", "settings:<provider>",
    * "console:<provider>:<item>"; absent means the alerts view. */
   target?: string;
+  /** The absolute path of a file just saved: its toast offers to show it in its folder. */
+  reveal?: string;
 }
 
 export interface NotificationRecord extends NotificationFields {
@@ -230,8 +232,13 @@ export const useAppStore = create<AppState>()((set) => ({
 
 // The settings kept in the host's mirror, beside the workflows (topology/store.ts).
 mirrorSource(VERCEL_TEAM_KEY, () => useAppStore.getState().vercelTeamId || null, useAppStore.subscribe);
-// The accounts' names and scopes (never their tokens, which stay in the keychain).
-mirrorSource(ACCOUNTS_KEY, () => bookText(useAppStore.getState().accounts), useAppStore.subscribe);
+// The accounts' names and scopes (never their tokens, which stay in the keychain); a book with no
+// account yet is no user data, and a first run stays a first run.
+const keptBook = () => {
+  const { accounts } = useAppStore.getState();
+  return Object.values(accounts).some((list) => list.length > 0) ? bookText(accounts) : null;
+};
+mirrorSource(ACCOUNTS_KEY, keptBook, useAppStore.subscribe);
 // The shell's onboarding flag (shell/onboardingFlag.ts), read here as the shell stores it.
 const ONBOARDING_FLAG = "torvane-has-seen-onboarding";
 const onboardingSeen = () => {

@@ -5,6 +5,7 @@ import type { DashboardCard } from "./dashboard";
 import type { FeedSource } from "./events";
 import type { CommandItem, PaletteResource } from "./palette";
 import type { TaggedToken } from "./queries/shared";
+import type { ResourceStates } from "./resourceStates";
 import type { HttpResponse } from "./rateLimitedFetch";
 
 /** What the Settings card of a provider shows and sends to test a token. */
@@ -75,6 +76,8 @@ export interface ProviderDescriptor {
   useCommandItems?(): readonly CommandItem[];
   /** The resources the topology palette offers as nodes, from the same listings. */
   useResources?(): readonly PaletteResource[];
+  /** The health of its resources shown as nodes without an endpoint; none: it reports no such state. */
+  resourceStates?: ResourceStates;
   /** The custom domains whose certificates the desktop watches; none: the provider serves no domains of the user's. */
   domains?: DomainsReader;
 }

@@ -1,9 +1,13 @@
 import { describe, expect, it } from "vitest";
 import type { KoyebService } from "../providers/koyeb/client";
+import { koyebHealth, koyebReadings } from "../providers/koyeb/resourceStates";
 import type { RenderDeploy, RenderService } from "../providers/render/client";
+import { renderReadings } from "../providers/render/resourceStates";
+import { deployHealth, type DeployOutcome, type Fetched, type ResourceReadings } from "../providers/resourceStates";
 import type { VercelDeployment } from "../providers/vercel/client";
+import { vercelReadings } from "../providers/vercel/resourceStates";
 import type { Health, WorkflowNode } from "./model";
-import { deployHealth, koyebHealth, providerStates, type DeployOutcome, type ProviderData } from "./providerHealth";
+import { providerStates } from "./providerHealth";
 import { newNode } from "./testing";
 
 describe("deploy history", () => {
@@ -55,8 +59,7 @@ describe("provider states of a workflow's nodes", () => {
   const deploy = (serviceId: string, status: string): RenderDeploy => ({ id: `${serviceId}-${status}`, status, state: "other", serviceId });
   const koyeb = (id: string, status: string) => ({ id, name: id, status }) as KoyebService;
 
-  const data: ProviderData = {
-    vercelDeployments: {
+  const vercelDeployments: Fetched<VercelDeployment[]> = {
       at: AT,
       data: [
         deployment("prj_web", "READY", 3, null),
@@ -65,15 +68,23 @@ describe("provider states of a workflow's nodes", () => {
         deployment("prj_docs", "BUILDING", 5),
         deployment("prj_docs", "READY", 4),
       ],
-    },
-    renderServices: { at: AT - 1000, data: [service("srv-live", "not_suspended"), service("srv-off", "suspended"), service("srv-new", "not_suspended")] },
-    renderDeploys: new Map([
-      ["srv-live", { at: AT, data: [deploy("srv-live", "build_in_progress"), deploy("srv-live", "live")] }],
-      ["srv-off", { at: AT, data: [deploy("srv-off", "live")] }],
-    ]),
-    koyebServices: { at: AT, data: [koyeb("svc-1", "DEGRADED")] },
-    koyebApps: { at: AT, data: [{ id: "app-1", name: "app", status: "STARTING", updated_at: "" }] },
   };
+  const renderServices = { at: AT - 1000, data: [service("srv-live", "not_suspended"), service("srv-off", "suspended"), service("srv-new", "not_suspended")] };
+  const renderDeploys = new Map([
+    ["srv-live", { at: AT, data: [deploy("srv-live", "build_in_progress"), deploy("srv-live", "live")] }],
+    ["srv-off", { at: AT, data: [deploy("srv-off", "live")] }],
+  ]);
+  const koyebServices = { at: AT, data: [koyeb("svc-1", "DEGRADED")] };
+  const koyebApps = { at: AT, data: [{ id: "app-1", name: "app", status: "STARTING", updated_at: "" }] };
+
+  /** The readings each provider makes of its accounts' lists, as the hook joins them. */
+  const readingsOf = (lists: { vercel: Fetched<VercelDeployment[]>[]; render: Fetched<RenderService[]>[]; koyeb: Fetched<KoyebService[]>[] }): ResourceReadings =>
+    new Map([
+      ...vercelReadings(["prj_web", "prj_docs", "prj_none"], lists.vercel),
+      ...renderReadings(["srv-live", "srv-off", "srv-new", "srv-gone"], lists.render, renderDeploys),
+      ...koyebReadings({ services: ["svc-1"], apps: ["app-1"] }, lists.koyeb, lists.koyeb.length ? [koyebApps] : []),
+    ]);
+  const data = readingsOf({ vercel: [vercelDeployments], render: [renderServices], koyeb: [koyebServices] });
 
   const node = (id: string, fields: Partial<WorkflowNode>): WorkflowNode => ({ ...newNode(), id, workflowId: "w", ...fields });
   const nodes = [
@@ -104,6 +115,25 @@ describe("provider states of a workflow's nodes", () => {
   });
 
   it("gives no state before the provider's data has come", () => {
-    expect(providerStates(nodes, { renderDeploys: new Map() })).toEqual([]);
+    expect(providerStates(nodes, new Map())).toEqual([]);
+    expect(providerStates(nodes, readingsOf({ vercel: [], render: [], koyeb: [] }))).toEqual([]);
+  });
+
+  it("reads a resource from whichever account lists it, as new as that account's list", () => {
+    const later = AT + 60_000;
+    const otherTeam = { at: later, data: [deployment("prj_shop", "ERROR", 9)] };
+    const otherWorkspace = { at: later, data: [service("srv-other", "suspended")] };
+    const shop = node("shop", { provider: "vercel", resourceType: "vercel_project", resourceId: "prj_shop" });
+    const other = node("other", { resourceId: "srv-other" });
+    const readings = new Map([
+      ...vercelReadings(["prj_web", "prj_shop"], [vercelDeployments, otherTeam]),
+      ...renderReadings(["srv-live", "srv-other"], [renderServices, otherWorkspace], renderDeploys),
+    ]);
+    expect(providerStates([nodes[0], shop, nodes[4], other], readings)).toEqual([
+      { nodeId: "web", health: "degraded", checkedAt: new Date(later).toISOString() },
+      { nodeId: "shop", health: "unhealthy", checkedAt: new Date(later).toISOString() },
+      { nodeId: "live", health: "healthy", checkedAt: new Date(AT).toISOString() },
+      { nodeId: "other", health: "unhealthy", checkedAt: new Date(later).toISOString() },
+    ]);
   });
 });

@@ -5,6 +5,7 @@ import { useKoyebCommandItems, useKoyebResources } from "./palette";
 import { koyebDashboard } from "./card";
 import { KoyebClient } from "./client";
 import { koyebFeed } from "./events";
+import { koyebResourceStates } from "./resourceStates";
 import { useKoyebServices } from "./queries";
 import { koyebQueries } from "./queries";
 
@@ -33,5 +34,6 @@ export const koyeb: ProviderDescriptor = {
   dashboard: koyebDashboard,
   useCommandItems: useKoyebCommandItems,
   useResources: useKoyebResources,
+  resourceStates: koyebResourceStates,
   domains: koyebDomains,
 };

@@ -6,6 +6,7 @@ import { renderDashboard } from "./card";
 import { RenderClient } from "./client";
 import { useMemo } from "react";
 import { renderFeed, withLatestDeploys } from "./events";
+import { renderResourceStates } from "./resourceStates";
 import { renderQueries, useRenderServices, useRenderServicesDeploys } from "./queries";
 
 const PREFIX = "rnd_";
@@ -39,5 +40,6 @@ export const render: ProviderDescriptor = {
   dashboard: renderDashboard,
   useCommandItems: useRenderCommandItems,
   useResources: useRenderResources,
+  resourceStates: renderResourceStates,
   domains: renderDomains,
 };

@@ -5,6 +5,7 @@ import { useVercelCommandItems, useVercelResources } from "./palette";
 import { vercelDashboard } from "./card";
 import { VercelClient } from "./client";
 import { vercelFeed } from "./events";
+import { vercelResourceStates } from "./resourceStates";
 import { listVercelScopes, readVercelScope } from "./scope";
 import { useVercelDeployments, vercelQueries } from "./queries";
 
@@ -36,5 +37,6 @@ export const vercel: ProviderDescriptor = {
   dashboard: vercelDashboard,
   useCommandItems: useVercelCommandItems,
   useResources: useVercelResources,
+  resourceStates: vercelResourceStates,
   domains: vercelDomains,
 };
