@@ -2,6 +2,7 @@ import { useLayoutEffect } from "react";
 import { FeedNotifier } from "../alerting/FeedNotifier";
 import { OtherAccountsReader } from "../providers/queries/otherAccounts";
 import { OfflineBanner } from "./OfflineBanner";
+import { ListWatch } from "./ListWatch";
 import { CommandPalette } from "./palette/CommandPalette";
 import { Sidebar } from "./Sidebar";
 import { Toaster } from "./Toaster";
@@ -15,6 +16,7 @@ export function AppShell() {
       <Toaster />
       <OtherAccountsReader />
       <FeedNotifier />
+      <ListWatch />
       <CommandPalette />
       <Sidebar />
       <main className="main-panel">
