@@ -83,6 +83,9 @@ function send(res, answer, framing = SIZED) {
 /** The same answer, after which the server closes the connection. */
 const closing = (answer) => ({ ...answer, headers: { ...answer.headers, connection: "close" } });
 
+/** The most requests a port's log keeps. */
+const LOG_CAP = 10_000;
+
 /** The in-memory provider behind one port: its data, its routes and its current scenario. */
 function providerMock(factory, context, secondToken) {
   const fresh = (account) => factory({ now: Date.now(), ...context, ...(account ? { account } : {}) });
@@ -92,8 +95,15 @@ function providerMock(factory, context, secondToken) {
   let scenario = NORMAL;
   /** The provider requests answered since the start or the last `/__mock/requests` reset. */
   const counted = { requests: 0, notModified: 0 };
+  /** The method and target (path and query) of each of those requests, oldest first; the newest kept. */
+  const log = [];
   return {
     counted,
+    log,
+    note(method, url) {
+      if (log.length === LOG_CAP) log.shift();
+      log.push(`${method} ${url.pathname}${url.search}`);
+    },
     reset() {
       provider = fresh();
       second = secondToken ? fresh("second") : null;
@@ -141,8 +151,10 @@ async function control(mock, health, method, url, body) {
     return json({ scenario: parsed.scenario.name });
   }
   if (url.pathname === "/__mock/requests" && method === "GET") return json({ ...mock.counted });
+  if (url.pathname === "/__mock/requests/log" && method === "GET") return json({ requests: [...mock.log] });
   if (url.pathname === "/__mock/requests" && method === "POST") {
     Object.assign(mock.counted, { requests: 0, notModified: 0 });
+    mock.log.length = 0;
     return json({ ...mock.counted });
   }
   if (url.pathname === "/__mock/reset" && method === "POST") {
@@ -180,6 +192,7 @@ function handler(mock, health) {
       if (parsed.error) return send(res, json({ error: parsed.error }, 400));
       if (url.pathname.startsWith("/__mock/")) return send(res, await control(mock, health, method, url, parsed.value));
       mock.counted.requests++;
+      mock.note(method, url);
       if (!/^Bearer \S/.test(req.headers.authorization ?? "")) return send(res, mock.unauthorized(), mock.framing);
       const token = (req.headers.authorization ?? "").replace(/^Bearer /, "");
       const answer = await mock.answer(method, url, parsed.value, req.headers["if-none-match"], token);

@@ -508,7 +508,10 @@ describe("conditional reads and the request counter", () => {
       connection.close();
     }
     expect(await counted("github")).toEqual({ requests: 3, notModified: 1 });
+    const log = async () => (await (await fetch(`${mocks.origins.github}/__mock/requests/log`)).json()).requests;
+    expect(await log()).toEqual(["GET /user/repos", "GET /user/repos", "GET /user/repos"]);
     expect(await counted("github", "POST")).toEqual({ requests: 0, notModified: 0 });
+    expect(await log()).toEqual([]);
   });
 
   it("a provider that documents no ETags sends none and answers If-None-Match in full", async () => {
