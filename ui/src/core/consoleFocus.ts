@@ -5,6 +5,8 @@ export interface ConsoleFocus {
   view: string;
   tab: string;
   item: string;
+  /** The provider's account the item belongs to, where it has several. */
+  account?: string;
 }
 
 interface ConsoleFocusState {

@@ -31,6 +31,7 @@ export const markCommandItem = (item: CommandItem, by: AccountMark): CommandItem
   id: idFor(item.id, by),
   subtitle: item.subtitle ? `${by.label} · ${item.subtitle}` : by.label,
   searchable: [...item.searchable, by.label],
+  focus: { ...item.focus, account: by.account },
 });
 
 export const markResource = (resource: PaletteResource, by: AccountMark): PaletteResource => ({

@@ -11,7 +11,8 @@ export interface CommandItem {
   subtitle: string;
   /** The texts the search looks in. */
   searchable: readonly (string | null | undefined)[];
-  focus: { tab: string; item: string };
+  /** `account`: where the provider has several, the one the console switches to to show it. */
+  focus: { tab: string; item: string; account?: string };
 }
 
 /** A resource of the provider that can become a node; `resourceType` is one of the model's types. */

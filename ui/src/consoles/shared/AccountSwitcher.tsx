@@ -1,6 +1,7 @@
-import { useContext, useMemo, type ReactNode } from "react";
+import { useContext, useEffect, useMemo, type ReactNode } from "react";
 import { create } from "zustand";
 import { FIRST_ACCOUNT } from "../../core/accounts";
+import { useConsoleFocus } from "../../core/consoleFocus";
 import type { ProviderId } from "../../core/providers";
 import { AccountScopeContext } from "../../providers/queries/accountScope";
 import { useAccountTokens, type AccountToken } from "../../providers/queries/shared";
@@ -32,6 +33,12 @@ function Scope({ provider, account, children }: { provider: ProviderId; account:
  */
 export function ConsoleAccountScope({ provider, children }: { provider: ProviderId; children: ReactNode }) {
   const entries = useAccountTokens(provider);
+  // An object of another account picked in the command palette opens under its account; read
+  // as drawn, since the console's tabs take the request (and clear it) before this effect runs.
+  const asked = useConsoleFocus((state) => (state.focus?.view === provider ? state.focus.account : undefined));
+  useEffect(() => {
+    if (asked !== undefined) useConsoleAccounts.setState({ [provider]: asked });
+  }, [provider, asked]);
   const chosen = useChoice(provider, entries);
   const account = chosen === ALL_ACCOUNTS ? (entries[0]?.account.id ?? FIRST_ACCOUNT) : chosen;
   return (

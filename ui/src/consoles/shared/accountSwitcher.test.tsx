@@ -1,7 +1,8 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
+import { useConsoleFocus } from "../../core/consoleFocus";
 import { useAction, useTaggedToken } from "../../providers/queries/shared";
 import { AccountSwitcher, ConsoleAccountScope, EachAccount, useConsoleAccounts } from "./AccountSwitcher";
 
@@ -9,6 +10,7 @@ beforeEach(() => {
   localStorage.clear();
   resetAppStore();
   useConsoleAccounts.setState({}, true);
+  useConsoleFocus.getState().clear();
   useAppStore.getState().setToken("vercel", "vcp_personal");
 });
 afterEach(cleanup);
@@ -72,6 +74,18 @@ describe("the console's account switcher", () => {
     pick("*");
     expect(texts("list")).toEqual(["vcp_personal/", "vcp_acme/team_acme"]);
     expect(screen.getAllByRole("heading").map((heading) => heading.textContent)).toEqual(["Principal", "Acme"]);
+    expect(texts("tab")).toEqual(["vcp_personal/"]);
+  });
+
+  it("opens under its account an object the palette picked, the first account's too", async () => {
+    addTeamAccount();
+    render(<Console />);
+    act(() => useConsoleFocus.getState().request({ view: "vercel", tab: "deployments", item: "d1", account: "acme" }));
+    await waitFor(() => expect(texts("tab")).toEqual(["vcp_acme/team_acme"]));
+    act(() => useConsoleFocus.getState().request({ view: "vercel", tab: "deployments", item: "d2", account: "default" }));
+    await waitFor(() => expect(texts("tab")).toEqual(["vcp_personal/"]));
+    // A request for another console leaves this one's choice alone.
+    act(() => useConsoleFocus.getState().request({ view: "render", tab: "services", item: "s1", account: "other" }));
     expect(texts("tab")).toEqual(["vcp_personal/"]);
   });
 

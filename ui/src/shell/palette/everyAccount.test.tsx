@@ -79,7 +79,7 @@ describe("objects of every account", () => {
     const items = [{ id: "a", title: "a", subtitle: "", searchable: [], focus: { tab: "t", item: "a" } }];
     expect(acrossAccounts({ account: "default", label: "Principal", items }, [], markCommandItem)).toBe(items);
     expect(acrossAccounts({ account: "default", label: "Principal", items }, [{ account: "b", label: "B", items: [] }], markCommandItem)).toEqual([
-      { ...items[0], subtitle: "Principal", searchable: ["Principal"] },
+      { ...items[0], subtitle: "Principal", searchable: ["Principal"], focus: { tab: "t", item: "a", account: "default" } },
     ]);
   });
 });
