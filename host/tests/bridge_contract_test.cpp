@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/downloads.hpp"
 #include "bridge/command_registry.hpp"
 #include "bridge/web_bridge.hpp"
 #include "history/history_service.hpp"
@@ -81,6 +82,7 @@ struct Services {
     http.register_operations(registry);
     notification.register_operations(registry);
     network.register_operations(registry);
+    downloads.register_operations(registry);
     opener.register_operations(registry);
     mirror.register_operations(registry);
     history.register_operations(registry);
@@ -101,6 +103,7 @@ struct Services {
       {.allowed_origins = {"https://provider.invalid"}, .document_origin = "torvane://localhost"}};
   services::NotificationService notification{"Torvane", page};
   services::NetworkService network{page};
+  app::DownloadsService downloads{page};
   services::Opener opener{g_get_tmp_dir(), [] { return std::int64_t{0}; }};
   torvane::testing::ScratchDir mirror_folder{"bridge-contract-XXXXXX"};
   services::MirrorStore mirror{mirror_folder.path()};

@@ -127,8 +127,8 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
   const inFlight = new Map();
   /** Desktop notifications the document sent. */
   const notifications = [];
-  /** Channels the document asked to be told on: click ids, network state, tray menu and sleep. */
-  const watchers = { clicks: [], network: [], tray: [], power: [] };
+  /** Channels the document asked to be told on: click ids, network state, downloads, tray menu and sleep. */
+  const watchers = { clicks: [], network: [], downloads: [], tray: [], power: [] };
   const network = { online: true };
   /** Every tray state the document sent, oldest first. */
   const trayStates = [];
@@ -311,6 +311,10 @@ export function createFakeHost({ tokens = {}, mockOrigins = null, mirrored = {} 
       if (typeof tooltip !== "string") throw "invalid args `tooltip` for command `tray.set_state`";
       if (!Array.isArray(alerts) || alerts.length > 5) throw "invalid args `alerts` for command `tray.set_state`";
       trayStates.push({ state, tooltip, alerts, muted: muted === true });
+      return null;
+    },
+    "downloads.watch"({ channel }) {
+      watchers.downloads.push(channelIdOf(channel));
       return null;
     },
     "tray.watch"({ channel }) {

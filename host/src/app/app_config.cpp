@@ -39,6 +39,7 @@ bridge::CapabilitySet main_window_capabilities() {
       "notification.request_permission",
       "notification.is_permission_granted",
       "network.watch",
+      "downloads.watch",
       "process.restart",
       "tray.set_state",
       "tray.watch",

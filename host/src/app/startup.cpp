@@ -10,6 +10,7 @@
 
 #include "app/app_config.hpp"
 #include "app/automation.hpp"
+#include "app/downloads.hpp"
 #include "app/event_loop.hpp"
 #include "app/fatal.hpp"
 #include "app/main_window.hpp"
@@ -73,6 +74,7 @@ struct Host {
   std::unique_ptr<services::HttpProxy> http;
   services::NotificationService notification{"Torvane", page};
   services::NetworkService network{page};
+  DownloadsService downloads{page};
   services::Opener opener;
   services::MirrorStore mirror;
   history::HistoryService history;
@@ -108,6 +110,7 @@ void register_services(Host& host) {
   host.notification.register_operations(host.registry);
   host.page_scripts.push_back(host.notification.page_script());
   host.network.register_operations(host.registry);
+  host.downloads.register_operations(host.registry);
   host.opener.register_operations(host.registry);
   host.mirror.register_operations(host.registry);
   host.history.register_operations(host.registry);
@@ -270,6 +273,7 @@ int run(char** argv, const CommandLine& line, std::span<const assets::EmbeddedAs
         {config, assets, host.page_scripts, bridge, open_externally, web_sandbox, hidden});
     if (!made) fatal("Failed to setup app: " + made.error());
     main_window = std::move(made).value();
+    host.downloads.watch(webkit_web_view_get_context(main_window->view()));
     g_signal_connect_swapped(main_window->window(), "destroy",
                              G_CALLBACK(+[](EventLoop* loop) { loop->request_exit(0); }),
                              &host.loop);

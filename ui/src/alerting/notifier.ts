@@ -1,5 +1,7 @@
 import type { AppState, NotificationRecord } from "../core/appStore";
+import type { ToastAction } from "../dialogs/kit";
 import { showToast } from "../dialogs/toast";
+import { errorText } from "../bridge/invoke";
 import { sendCandidate } from "./desktopNotifier";
 import { alertsMuted } from "./mute";
 import { offerRecord, releaseHeld, causeOf, type GateMemory, type GateStep } from "./toastGate";
@@ -69,10 +71,22 @@ export function watchNewNotifications(store: Subscribable, outlets: Outlets): ()
   };
 }
 
+/** The toast's button for a saved file; the record keeps only the path, which survives a reload. */
+export function revealAction(path: string): ToastAction {
+  return {
+    label: "Mostrar en carpeta",
+    run: () =>
+      void import("../bridge/opener")
+        .then(({ revealItemInDir }) => revealItemInDir(path))
+        .catch((error: unknown) => showToast("error", "No se pudo mostrar la carpeta", errorText(error))),
+  };
+}
+
 /** The document's one notice pipeline: the dialogs' toast, and the desktop as the user allows it. */
 export function startNotices(app: Subscribable): () => void {
   return watchNewNotifications(app, {
-    toast: (record) => showToast(record.severity, record.title, record.body),
+    toast: ({ severity, title, body, reveal }) =>
+      reveal ? showToast(severity, title, body, revealAction(reveal)) : showToast(severity, title, body),
     desktop: (record) => sendCandidate(app, record),
   });
 }

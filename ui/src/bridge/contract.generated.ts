@@ -19,6 +19,7 @@ export interface BridgeCommands {
   "mirror.write": { args: { key: "torvane-workflows" | "torvane-has-seen-onboarding" | "torvane-desktop-notifications" | "torvane-vercel-team-id" | "torvane-accounts"; value: string | null }; answer: null };
   "mirror.read": { args: Record<string, never>; answer: { entries: unknown } };
   "network.watch": { args: { channel: HostChannel }; answer: { online: boolean }; events: { online: boolean } };
+  "downloads.watch": { args: { channel: HostChannel }; answer: null; events: { name: string; path: string; ok: boolean; reason?: string } };
   "notification.notify": { args: { title: string; body?: string; target?: string }; answer: null };
   "notification.watch_clicks": { args: { channel: HostChannel }; answer: null; events: { target: string } };
   "notification.request_permission": { args: Record<string, never>; answer: "granted" | "denied" | "prompt" | "prompt-with-rationale" };

@@ -92,6 +92,17 @@ describe("toast preset", () => {
     expect(Swal.getConfirmButton()?.style.display).toBe("none");
     expect(Swal.getPopup()?.classList.contains("toast")).toBe(true);
   });
+
+  it("shows a toast's action as its one button, which closes it and runs the action", async () => {
+    const run = vi.fn();
+    showToast("success", "Descarga guardada", "informe.csv", { label: "Mostrar en carpeta", run });
+    await waitFor(() => expect(Swal.getConfirmButton()?.style.display).not.toBe("none"));
+    expect(Swal.getConfirmButton()?.textContent).toBe("Mostrar en carpeta");
+    expect(run).not.toHaveBeenCalled();
+    Swal.getConfirmButton()!.click();
+    await waitFor(() => expect(run).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(Swal.isVisible()).toBe(false));
+  });
 });
 
 describe("when the dialog kit cannot be loaded", () => {

@@ -45,9 +45,17 @@ const toast = Swal.mixin({
   },
 });
 
-/** Shows one toast; settles when it closes, by its timer or because another popup took its place. */
-export async function fireToast(severity: string, title: string, text?: string): Promise<void> {
-  await toast.fire({ ...severityIcon(severity), title, text });
+/** A button a toast may carry: pressing it closes the toast and runs `run`. */
+export interface ToastAction {
+  label: string;
+  run(): void;
+}
+
+/** Shows one toast; settles when it closes, by its timer, its action or another popup. */
+export async function fireToast(severity: string, title: string, text?: string, action?: ToastAction): Promise<void> {
+  const button = action ? { showConfirmButton: true, confirmButtonText: action.label, confirmButtonColor: "var(--accent)" } : {};
+  const result = await toast.fire({ ...severityIcon(severity), title, text, ...button });
+  if (result.isConfirmed) action?.run();
 }
 
 /** Swal options of the shared confirm dialog; kept apart so they can be checked without a popup. */

@@ -1,3 +1,4 @@
+import type { ToastAction } from "./kit";
 import { loadDialogKit } from "./loadKit";
 
 // The dialog kit shows one popup at a time and a new popup silently replaces the one on screen.
@@ -7,6 +8,7 @@ interface PendingToast {
   severity: string;
   title: string;
   text?: string;
+  action?: ToastAction;
 }
 
 // Toasts come faster than one per 4 s only when many checks fail at once; past as many as the
@@ -19,9 +21,9 @@ let cutShortByDialog = false;
 let openDialogs = 0;
 
 /** Settles when the toast closes; without the kit it cannot be drawn, so it is logged instead. */
-function display({ severity, title, text }: PendingToast): Promise<void> {
+function display({ severity, title, text, action }: PendingToast): Promise<void> {
   return loadDialogKit()
-    .then((kit) => kit.fireToast(severity, title, text))
+    .then((kit) => kit.fireToast(severity, title, text, action))
     .catch((error: unknown) => console.error("Toast not shown:", title, text ?? "", error));
 }
 
@@ -45,8 +47,8 @@ export function toastsPending(): boolean {
 }
 
 /** Queues a toast; toasts show one after another in the order they were asked for. */
-export function showToast(severity: string, title: string, text?: string): void {
-  waiting.push({ severity, title, text });
+export function showToast(severity: string, title: string, text?: string, action?: ToastAction): void {
+  waiting.push({ severity, title, text, action });
   if (waiting.length > MAX_WAITING_TOASTS) waiting.shift();
   showNext();
 }

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useAppStore } from "../core/appStore";
-import { offerBlob, offerDownload } from "./exportFile";
+import { revealAction } from "../alerting/notifier";
+import { downloadNotice, offerBlob, offerDownload } from "./exportFile";
 
 describe("a download the document offers", () => {
   afterEach(() => vi.restoreAllMocks());
@@ -22,5 +23,70 @@ describe("a download the document offers", () => {
     expect(added.map(({ title, body, windowOnly }) => ({ title, body, windowOnly }))).toEqual([
       { title: "Descarga guardada", body: `${name} · carpeta de descargas`, windowOnly: true },
     ]);
+  });
+});
+
+describe("with a host that saves downloads", () => {
+  afterEach(() => {
+    Reflect.deleteProperty(window, "__TORVANE__");
+    vi.restoreAllMocks();
+  });
+
+  /** A host whose one downloads channel the test speaks on, as the host does once a file is saved. */
+  function fakeHost() {
+    const channels: ((message: unknown) => void)[] = [];
+    class Channel {
+      constructor(onMessage: (message: unknown) => void) {
+        channels.push(onMessage);
+      }
+    }
+    const invoke = vi.fn(async (_cmd: string, _args?: unknown) => null);
+    Object.defineProperty(window, "__TORVANE__", { value: { invoke, Channel }, configurable: true });
+    return { invoke, channels };
+  }
+
+  it("names the file when the host says it is saved, and its toast reveals that path", async () => {
+    const { invoke, channels } = fakeHost();
+    URL.createObjectURL = vi.fn(() => "blob:x");
+    URL.revokeObjectURL = vi.fn();
+    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => undefined);
+    const before = useAppStore.getState().notifications.length;
+
+    offerDownload({ name: "a.json", type: "application/json", text: "{}" });
+    offerDownload({ name: "b.json", type: "application/json", text: "{}" });
+    // The host tells how it went: nothing is claimed before.
+    expect(useAppStore.getState().notifications.length).toBe(before);
+    expect(invoke.mock.calls.map(([cmd]) => cmd)).toEqual(["downloads.watch"]);
+    expect(channels).toHaveLength(1);
+
+    channels[0]({ name: "a (1).json", path: "/home/u/Descargas/a (1).json", ok: true });
+    const [record] = useAppStore.getState().notifications;
+    expect(record).toMatchObject({ title: "Descarga guardada", body: "a (1).json · carpeta de descargas", reveal: "/home/u/Descargas/a (1).json" });
+
+    const reveal = revealAction(record.reveal!);
+    expect(reveal.label).toBe("Mostrar en carpeta");
+    reveal.run();
+    await vi.waitFor(() => expect(invoke).toHaveBeenLastCalledWith("opener.reveal_item_in_dir", { path: "/home/u/Descargas/a (1).json" }));
+  });
+
+  it.each([
+    [
+      "a failed file",
+      { name: "canvas.png", path: "", ok: false, reason: "No se pudo escribir el archivo en la carpeta de descargas" },
+      "canvas.png: No se pudo escribir el archivo en la carpeta de descargas",
+    ],
+    [
+      "a refused download, which has no name yet",
+      { name: "", path: "", ok: false, reason: "No se guardó: la descarga no la pidió un clic tuyo en la ventana" },
+      "No se guardó: la descarga no la pidió un clic tuyo en la ventana",
+    ],
+  ])("tells why %s was not saved, with nothing to reveal", (_case, outcome, body) => {
+    expect(downloadNotice(outcome)).toEqual({
+      service: "external",
+      severity: "error",
+      title: "Descarga no guardada",
+      body,
+      windowOnly: true,
+    });
   });
 });
