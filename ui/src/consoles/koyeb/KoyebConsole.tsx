@@ -1,8 +1,17 @@
 import { Globe, KeyRound, LayoutDashboard, Plus, Rocket } from "lucide-react";
 import { useState } from "react";
-import { useAppStore } from "../../core/appStore";
 import { useInvalidate, useKoyebServices } from "../../providers/queries";
-import { ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useConsoleTabs, type ConsoleTab } from "../shared";
+import {
+  AccountSwitcher,
+  ConsoleAccountScope,
+  ConsoleFrame,
+  ConsoleSearch,
+  NotConfiguredPanel,
+  RefreshButton,
+  useAnyAccount,
+  useConsoleTabs,
+  type ConsoleTab,
+} from "../shared";
 import { AppsTab } from "./AppsTab";
 import { DeploymentsTab } from "./DeploymentsTab";
 import { NewAppDialog } from "./NewAppDialog";
@@ -38,6 +47,7 @@ function ConfiguredConsole() {
         onTab={openTab}
         tools={
           <>
+            <AccountSwitcher provider="koyeb" merges={false} />
             <ConsoleSearch provider="koyeb" value={search} onChange={setSearch} placeholder="Search..." />
             <button type="button" className="console-button koyeb-create" onClick={() => setCreating(true)}>
               <Plus size={14} aria-hidden="true" /> <span className="console-button__label">Create App</span>
@@ -58,9 +68,10 @@ function ConfiguredConsole() {
 
 /** The "koyeb" view: the account's apps, services, deployments, regions and secrets. */
 export default function KoyebConsole() {
-  const configured = useAppStore((state) => state.tokens.koyeb !== "");
-  return configured ? (
-    <ConfiguredConsole />
+  return useAnyAccount("koyeb") ? (
+    <ConsoleAccountScope provider="koyeb">
+      <ConfiguredConsole />
+    </ConsoleAccountScope>
   ) : (
     <NotConfiguredPanel provider="koyeb" text="Add your Koyeb API token in Settings to monitor apps and services." />
   );
