@@ -98,5 +98,6 @@ describe("the newer part of the held deployments a poll asks for", () => {
     ["one still building: from it on, so that its end is read", held("READY", "BUILDING", "READY"), 89],
     ["several on their way: from the oldest of them", held("QUEUED", "READY", "INITIALIZING"), 79],
     ["one waiting to be let through goes nowhere by itself", held("READY", "BLOCKED"), 99],
+    ["one building far back is left to the whole read", held("READY", ...Array<string>(49).fill("READY"), "BUILDING"), 99],
   ])("%s", (_name, list, since) => expect(newerSince(list)).toBe(since));
 });

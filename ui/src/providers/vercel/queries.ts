@@ -38,9 +38,15 @@ const DEPLOYMENTS_READ_WHOLE_EVERY = 10;
 const uidOf = (deployment: VercelDeployment) => deployment.uid;
 const createdOf = (deployment: VercelDeployment) => deployment.createdAt;
 
-/** Where the newer part of a held list starts: its oldest deployment on its way, or its newest. */
+/**
+ * How far back a poll looks for deployments on their way: one stuck further back would make every
+ * poll ask for more than a page; the whole read that is due catches its end.
+ */
+const RUNNING_LOOKBACK = LARGEST_PAGE / 2;
+
+/** Where the newer part of a held list starts: its oldest recent deployment on its way, or its newest. */
 export function newerSince(held: readonly VercelDeployment[]): number {
-  const running = held.filter((d) => vercelProgress.stageOf(d) === "running").map(createdOf);
+  const running = held.slice(0, RUNNING_LOOKBACK).filter((d) => vercelProgress.stageOf(d) === "running").map(createdOf);
   return Math.min(...running, held[0].createdAt) - 1;
 }
 
