@@ -24,7 +24,8 @@ describe("alerts view", () => {
     assert.equal(counts.length, 3);
     const total = counts.reduce((sum, text) => sum + Number(text.match(/\d+/)[0]), 0);
     assert.equal(await page.locator(".alert-row").count(), total);
-    assert.match(await page.locator(".alert-row").first().innerText(), /^\d\d:\d\d:\d\d/);
+    // Today's time of day, or the day and time of an older event.
+    assert.match(await page.locator(".alert-row").first().innerText(), /^(\d\d:\d\d:\d\d|\d{1,2} \p{L}+, \d\d:\d\d)\n/u);
     // The row names its provider once, in bold, before the dash.
     const title = await page.locator(".alert-row__title").first().innerText();
     assert.match(title, /^(Vercel|Render|Resend|Koyeb) — /);

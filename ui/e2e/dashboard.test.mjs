@@ -15,10 +15,10 @@ describe("dashboard without tokens", () => {
   });
   after(() => app?.close());
 
-  test("shows four cards asking for tokens, the resting events and empty traffic", async () => {
+  test("shows four neutral cards asking for tokens, what to do first and empty traffic", async () => {
     const { page } = app;
     assert.equal(await page.locator(".status-card").count(), 4);
-    assert.equal(await page.locator(".status-card--error").count(), 4);
+    assert.equal(await page.locator(".status-card--error").count(), 0);
     for (const provider of ["vercel", "render", "resend", "koyeb"]) {
       const text = await cardText(page, provider);
       assert.match(text, /Not configured/);
@@ -26,8 +26,7 @@ describe("dashboard without tokens", () => {
     }
     assert.equal(await page.locator(".dashboard__banner").count(), 0);
     assert.deepEqual(await page.locator(".recent-events__title").allInnerTexts(), [
-      "Sistema iniciado correctamente",
-      "Todos los servicios en monitoreo activo",
+      "Conecta un proveedor en Settings para empezar a monitorear",
     ]);
     assert.match(await page.locator(".dashboard__updated").innerText(), /Actualizado —/);
     await app.screenshot("dashboard-0-no-tokens");

@@ -1,7 +1,7 @@
 import { notify, watchNotificationClicks } from "../bridge/notifications";
 import type { AppState } from "../core/appStore";
 import { useConsoleFocus } from "../core/consoleFocus";
-import { decideNotification, routeOf, type NotifyCandidate, type WindowFocus } from "./desktopNotify";
+import { decideNotification, routeOf, type NotifyCandidate, type Route, type WindowFocus } from "./desktopNotify";
 import { useDesktopSettings } from "./desktopSettings";
 import { alertsMuted } from "./mute";
 
@@ -23,12 +23,16 @@ export function sendCandidate(app: AppStoreLike, candidate: NotifyCandidate): vo
   if (notification) notify(notification).catch((error) => console.warn("Desktop notification failed", error));
 }
 
-/** Opens the view (and console item) a clicked notification leads to. */
-export function openTarget(app: AppStoreLike, target: string): void {
-  const route = routeOf(target);
-  if (!route) return;
+/** Opens the view of a route, asking its console for the item when it names one. */
+export function followRoute(app: AppStoreLike, route: Route): void {
   if (route.focus) useConsoleFocus.getState().request(route.focus);
   app.getState().setActiveView(route.view);
+}
+
+/** Opens the view (and console item) a clicked notification, event or alert record leads to. */
+export function openTarget(app: AppStoreLike, target: string): void {
+  const route = routeOf(target);
+  if (route) followRoute(app, route);
 }
 
 /** Clicks on desktop notifications come back as views, for the life of the document. */

@@ -34,6 +34,8 @@ const CONSOLE_TABS: Partial<Record<ProviderId, string>> = {
   vercel: "deployments",
   render: "services",
   koyeb: "apps",
+  resend: "emails",
+  github: "runs",
 };
 
 export const settingsTarget = (provider: ProviderId) => `settings:${provider}`;

@@ -24,6 +24,7 @@ describe("deriveEventFeed", () => {
     expect(events).toEqual([
       {
         id: "vercel-err-d1",
+        item: "d1",
         timestamp: "2024-05-01T12:00:00.000Z",
         source: "vercel",
         severity: "error",
@@ -32,6 +33,7 @@ describe("deriveEventFeed", () => {
       },
       {
         id: "vercel-ok-d2",
+        item: "d2",
         timestamp: "2024-05-01T11:59:00.000Z",
         source: "vercel",
         severity: "info",
@@ -40,6 +42,7 @@ describe("deriveEventFeed", () => {
       },
       {
         id: "render-sus-s1",
+        item: "s1",
         timestamp: iso(-2),
         source: "render",
         severity: "warning",
@@ -48,6 +51,7 @@ describe("deriveEventFeed", () => {
       },
       {
         id: "resend-bounce-e1",
+        item: "e1",
         timestamp: iso(-3),
         source: "resend",
         severity: "warning",
@@ -56,6 +60,7 @@ describe("deriveEventFeed", () => {
       },
       {
         id: "koyeb-err-k1",
+        item: "app1",
         timestamp: iso(-4),
         source: "koyeb",
         severity: "error",
@@ -64,6 +69,7 @@ describe("deriveEventFeed", () => {
       },
       {
         id: "koyeb-deg-k2",
+        item: "app1",
         timestamp: iso(-5),
         source: "koyeb",
         severity: "warning",
@@ -123,6 +129,7 @@ describe("deriveEventFeed", () => {
       expect(feedOf("suspended", deploy("dep-old", -90, "live", "live"), deploy("dep-new", -10, "deploy_failed", "build_failed"))).toEqual([
         {
           id: "render-fail-dep-new",
+          item: "s1",
           timestamp: iso(-7),
           source: "render",
           severity: "error",

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildDuration, clip, compactAge, dateFormatter, relativeTimeEn, relativeTimeEs } from "./timeTexts";
+import { buildDuration, clip, compactAge, dateFormatter, momentText, relativeTimeEn, relativeTimeEs } from "./timeTexts";
 
 const NOW = Date.UTC(2024, 5, 1, 12, 0, 0);
 const ago = (seconds: number) => NOW - seconds * 1000;
@@ -82,5 +82,24 @@ describe("dateFormatter", () => {
       expect(format(date)).toBe(oneOff(date));
     }
     expect(format(new Date("soon"))).toBe("—");
+  });
+});
+
+describe("momentText", () => {
+  // Local times: the day that counts is the user's.
+  const now = new Date(2025, 0, 3, 9, 30).getTime();
+  it.each([
+    ["earlier today", new Date(2025, 0, 3, 0, 0, 5), "00:00:05"],
+    ["later today (a clock ahead)", new Date(2025, 0, 3, 23, 59, 59), "23:59:59"],
+    ["yesterday, just before midnight", new Date(2025, 0, 2, 23, 59), "2 ene, 23:59"],
+    ["tomorrow", new Date(2025, 0, 4, 14, 5), "4 ene, 14:05"],
+    ["another year", new Date(2024, 11, 31, 8, 0), "31 dic, 08:00"],
+  ])("%s", (_case, time, text) => {
+    expect(momentText(time, now)).toBe(text);
+    expect(momentText(time.toISOString(), now)).toBe(text);
+  });
+
+  it("shows a dash for a time it cannot read", () => {
+    expect(momentText("not a date", now)).toBe("—");
   });
 });

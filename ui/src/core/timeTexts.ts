@@ -1,3 +1,5 @@
+import { isToday } from "./localDay";
+
 /** A moment as providers hand it over: ISO 8601 text, milliseconds since the epoch, or a Date. */
 export type TimeInput = string | number | Date;
 
@@ -92,4 +94,17 @@ export function dateFormatter(locale: string | undefined, options?: Intl.DateTim
   let format: Intl.DateTimeFormat | undefined;
   // The formatter throws on an invalid date, where the one-off form wrote "Invalid Date".
   return (date) => (Number.isNaN(date.getTime()) ? UNKNOWN : (format ??= new Intl.DateTimeFormat(locale, options)).format(date));
+}
+
+const timeOfDay = dateFormatter("es-ES", { hour: "2-digit", minute: "2-digit", second: "2-digit", hourCycle: "h23" });
+const dayAndTime = dateFormatter("es-ES", { day: "numeric", month: "short", hour: "2-digit", minute: "2-digit", hourCycle: "h23" });
+
+/**
+ * When an event or alert happened, as a list of them shows it: today's by the time of day
+ * ("14:05:09"), any other day's with its date ("3 ene, 14:05"), so yesterday's 14:05 is not read
+ * as today's. The day is the user's local one.
+ */
+export function momentText(time: TimeInput, now: number): string {
+  const then = new Date(toMillis(time));
+  return isToday(then.getTime(), now) ? timeOfDay(then) : dayAndTime(then);
 }

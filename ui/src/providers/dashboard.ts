@@ -91,7 +91,10 @@ export function dailyCounts(times: readonly number[], days: number, now: number)
   return counts;
 }
 
-/** A card of a provider without a token: it asks for one, in the words of `line`. */
+/**
+ * A card of a provider without a token: it asks for one, in the words of `line`. Nothing failed,
+ * so it is drawn in neutral colours: a first start is not four errors.
+ */
 export function notConfigured(line: string): CardTexts {
-  return { statusLabel: "Not configured", headline: "Connect in Settings", line, inError: true };
+  return { statusLabel: "Not configured", headline: "Connect in Settings", line, inError: false };
 }

@@ -17,6 +17,9 @@ export interface ProviderEvent {
   severity: EventSeverity;
   title: string;
   description: string;
+  /** The item of its provider's console it tells of (a deployment, a service, an e-mail, an app, a
+   * repository), which a click on it opens. */
+  item: string;
 }
 
 /**

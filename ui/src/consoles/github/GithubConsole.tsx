@@ -1,7 +1,17 @@
 import { FolderGit2, GitBranch, PlayCircle } from "lucide-react";
 import { useState } from "react";
 import { useGithubBranches, useGithubRepos, useInvalidate } from "../../providers/queries";
-import { AccountSwitcher, ConsoleAccountScope, ConsoleFrame, ConsoleSearch, NotConfiguredPanel, RefreshButton, useAnyAccount, type ConsoleTab } from "../shared";
+import {
+  AccountSwitcher,
+  ConsoleAccountScope,
+  ConsoleFrame,
+  ConsoleSearch,
+  NotConfiguredPanel,
+  RefreshButton,
+  useAnyAccount,
+  useFocusRequest,
+  type ConsoleTab,
+} from "../shared";
 import { BranchesTab } from "./BranchesTab";
 import { ReposTab } from "./ReposTab";
 import { RunsTab } from "./RunsTab";
@@ -25,6 +35,12 @@ function ConfiguredConsole() {
   // The same entries the tabs read: whether the list on screen failed, to say a failure once.
   const branches = useGithubBranches(tab === "branches" ? selected : undefined);
   const listFailed = (tab === "branches" ? branches : repos).isError;
+
+  // A failed run's news opens the runs of its repository.
+  useFocusRequest("github", TABS, (focusTab, repo) => {
+    if (focusTab) setTab(focusTab);
+    setSelected(repo);
+  });
 
   const pick = (fullName: string) => {
     setSelected((current) => (current === fullName ? undefined : fullName));

@@ -11,6 +11,7 @@ function githubEvent(run: FeedGithubRun): ProviderEvent | null {
     id: `github-run-${run.id}-${run.attempt}`,
     timestamp: run.updatedAt ?? run.startedAt ?? "",
     source: "github",
+    item: run.repo,
     severity: "error",
     title: `GitHub — ${run.repo} ${run.workflow} failed`,
     description: `Run #${run.runNumber} on ${run.branch || "—"} (${run.sha.slice(0, 7)}) ended ${run.conclusion}.`,

@@ -11,11 +11,14 @@ export interface FeedKoyebService {
 
 function koyebEvent(s: FeedKoyebService): ProviderEvent | null {
   const timestamp = s.updated_at ?? "";
+  // The console lists apps: a service's news opens the app it belongs to.
+  const item = s.app_id || s.id;
   if (s.status === "UNHEALTHY" || s.status === "ERROR") {
     return {
       id: `koyeb-err-${s.id}`,
       timestamp,
       source: "koyeb",
+      item,
       severity: "error",
       title: `Koyeb — ${s.name} is ${s.status}`,
       description: `Service ${s.name} in app ${s.app_id ?? ""} has status ${s.status}.`,
@@ -26,6 +29,7 @@ function koyebEvent(s: FeedKoyebService): ProviderEvent | null {
       id: `koyeb-deg-${s.id}`,
       timestamp,
       source: "koyeb",
+      item,
       severity: "warning",
       title: `Koyeb — ${s.name} degraded`,
       description: `Service ${s.name} is in DEGRADED state.`,

@@ -29,6 +29,7 @@ function resendEvent(e: FeedEmail): ProviderEvent | null {
     id: `resend-${problem.key}-${e.id}`,
     timestamp: e.created_at ?? "",
     source: "resend",
+    item: e.id,
     severity: "warning",
     title: `Resend — ${problem.title}`,
     description: `Email to ${recipientsText(e.to)} ${problem.outcome}. Subject: ${e.subject ?? ""}`,

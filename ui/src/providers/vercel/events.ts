@@ -14,7 +14,7 @@ function isoFromMillis(ms: number): string {
 }
 
 function vercelEvent(d: FeedDeployment): ProviderEvent | null {
-  const base = { timestamp: isoFromMillis(d.createdAt), source: "vercel" as const };
+  const base = { timestamp: isoFromMillis(d.createdAt), source: "vercel" as const, item: d.uid };
   if (d.readyState === "ERROR") {
     return {
       ...base,

@@ -1,6 +1,7 @@
 import { useEffect } from "react";
 import { unreadCount, useAppStore } from "../../core/appStore";
-import { eventTimeOfDay } from "../../alerting/eventFeed";
+import { openTarget } from "../../alerting/desktopNotifier";
+import { momentText } from "../../core/timeTexts";
 import { alertRecordRows } from "./alertRecords";
 
 /** The alerts view's id: the list is on screen while it is the active view, not while it fades out. */
@@ -29,22 +30,37 @@ function useReadWhileShown(unread: number): void {
 export function AlertRecords() {
   const records = useAppStore((state) => state.notifications);
   const rows = alertRecordRows(records);
+  const now = Date.now();
   useReadWhileShown(unreadCount(records));
   if (rows.length === 0) return null;
   return (
     <section className="active-alerts alert-records" aria-label="Historial de alertas">
       <header className="active-alerts__header alert-records__header">Historial de alertas</header>
       <ul className="alert-records__list" tabIndex={0}>
-        {rows.map((row) => (
-          <li key={row.id} className="active-alert" data-severity={row.severity}>
-            <span className="active-alert__dot" />
-            <span className="active-alert__texts">
-              <strong>{row.title}</strong>
-              <span>{row.body}</span>
-            </span>
-            <span className="alert-records__time mono">{eventTimeOfDay(new Date(row.createdAt).toISOString())}</span>
-          </li>
-        ))}
+        {rows.map((row) => {
+          const { target } = row;
+          const parts = (
+            <>
+              <span className="active-alert__dot" />
+              <span className="active-alert__texts">
+                <strong>{row.title}</strong>
+                <span>{row.body}</span>
+              </span>
+              <span className="alert-records__time mono">{momentText(row.createdAt, now)}</span>
+            </>
+          );
+          return (
+            <li key={row.id} className="active-alert" data-severity={row.severity}>
+              {target === null ? (
+                parts
+              ) : (
+                <button type="button" className="alert-records__open" onClick={() => openTarget(useAppStore, target)}>
+                  {parts}
+                </button>
+              )}
+            </li>
+          );
+        })}
       </ul>
     </section>
   );

@@ -1,13 +1,16 @@
 import { ChevronRight, Cloud, Cpu, GitBranch, Mail, Search, SquareTerminal, Trash } from "lucide-react";
 import { motion } from "../../core/motion";
 import { useMemo, useState } from "react";
+import { consoleTarget } from "../../alerting/desktopNotify";
+import { openTarget } from "../../alerting/desktopNotifier";
 import {
-  eventTimeOfDay,
   useProviderEventFeed,
   type EventSeverity,
   type EventSource,
   type ProviderEvent,
 } from "../../alerting/eventFeed";
+import { useAppStore } from "../../core/appStore";
+import { momentText } from "../../core/timeTexts";
 import { tint } from "../../core/tint";
 import { ActiveAlerts } from "./ActiveAlerts";
 import { AlertRecords } from "./AlertRecords";
@@ -58,17 +61,18 @@ function SeverityBadge({ severity }: { severity: EventSeverity }) {
   );
 }
 
-function EventRow({ event, index }: { event: ProviderEvent; index: number }) {
+/** An event of the feed; a click opens its item in its provider's console. */
+function EventRow({ event, index, now }: { event: ProviderEvent; index: number; now: number }) {
   const { Icon, color } = SOURCE_ICONS[event.source];
   return (
-    <motion.li
-      className={`alert-row${event.severity === "error" ? " alert-row--error" : ""}`}
-      data-event={event.id}
-      initial={{ opacity: 0, x: -8 }}
-      animate={{ opacity: 1, x: 0 }}
-      transition={{ delay: index * 0.025 }}
-    >
-      <span className="alert-row__time mono">{eventTimeOfDay(event.timestamp)}</span>
+    <motion.li initial={{ opacity: 0, x: -8 }} animate={{ opacity: 1, x: 0 }} transition={{ delay: index * 0.025 }}>
+      <button
+        type="button"
+        className={`alert-row${event.severity === "error" ? " alert-row--error" : ""}`}
+        data-event={event.id}
+        onClick={() => openTarget(useAppStore, consoleTarget(event.source, event.item))}
+      >
+      <span className="alert-row__time mono">{momentText(event.timestamp, now)}</span>
       <span className="alert-row__icon">
         <Icon size={18} style={{ color }} />
       </span>
@@ -79,6 +83,7 @@ function EventRow({ event, index }: { event: ProviderEvent; index: number }) {
         <span className="alert-row__description">{event.description}</span>
       </span>
       <SeverityBadge severity={event.severity} />
+      </button>
     </motion.li>
   );
 }
@@ -94,6 +99,8 @@ export function AlertsView() {
     () => visibleEvents(events, { search, provider, severity, cleared: cleared ?? new Set() }),
     [events, search, provider, severity, cleared],
   );
+  // The view redraws with the feed; a date that turns "yesterday" at midnight waits for the next poll.
+  const now = Date.now();
   const clearAll = () => setCleared(new Set(events.map((event) => event.id)));
 
   return (
@@ -159,7 +166,7 @@ export function AlertsView() {
         ) : (
           <ul className="alerts-feed__list">
             {visible.map((event, index) => (
-              <EventRow key={event.id} event={event} index={index} />
+              <EventRow key={event.id} event={event} index={index} now={now} />
             ))}
           </ul>
         )}

@@ -3,7 +3,8 @@ import { AnimatePresence, motion } from "../../core/motion";
 import { useEffect, useRef, useState } from "react";
 import { useTokenAttention } from "../../alerting/tokenAttention";
 import { useAppStore } from "../../core/appStore";
-import { eventTimeOfDay, useProviderEventFeed, type EventSeverity, type ProviderEvent } from "../../alerting/eventFeed";
+import { useProviderEventFeed } from "../../alerting/eventFeed";
+import { followRoute } from "../../alerting/desktopNotifier";
 import type { ProviderId } from "../../core/providers";
 import { relativeTimeEs } from "../../core/timeTexts";
 import { useFetchingHeld } from "../../core/fetchingHeld";
@@ -16,7 +17,6 @@ import {
   CARDS,
   fetched,
   firstCardFailure,
-  failureTitle,
   missingNote,
   trafficBarColor,
   trafficBarsText,
@@ -25,50 +25,39 @@ import {
   type CardShown,
 } from "./cards";
 import { useKeepShellSnapshot } from "./keepShellSnapshot";
+import { recentRows, type EventRow } from "./recentRows";
 import { DayBars, FillBar } from "./bars";
 import { StatusCard } from "./StatusCard";
 import { alertBanner, totalOf, trafficHistogram, type SummaryOf } from "./summaries";
 import "./dashboard.css";
 
-type BadgeSeverity = EventSeverity | "success";
-
-const BADGES: Record<BadgeSeverity, { text: string; color: string }> = {
+const BADGES: Record<EventRow["severity"], { text: string; color: string }> = {
   success: { text: "Success", color: "var(--ok)" },
   error: { text: "Alert", color: "var(--error)" },
   warning: { text: "Warning", color: "var(--warn-soft)" },
   info: { text: "Info", color: "var(--info)" },
+  setup: { text: "Setup", color: "var(--neutral)" },
 };
 
-interface EventRow {
-  key: string;
-  time: string;
-  severity: BadgeSeverity;
-  title: string;
-}
-
-const RESTING_ROWS: EventRow[] = [
-  { key: "start", time: "—", severity: "success", title: "Sistema iniciado correctamente" },
-  { key: "watch", time: "—", severity: "info", title: "Todos los servicios en monitoreo activo" },
-];
-
-/**
- * The feed's rows: providers that cannot be read first, then the newest events. The resting rows
- * ("Todos los servicios en monitoreo activo") only while nothing failed and nothing happened.
- */
-function recentRows(events: readonly ProviderEvent[], cards: readonly DrawnCard[], now: number): EventRow[] {
-  const failing: EventRow[] = cards.flatMap(({ provider, failed }) => {
-    if (failed === null) return [];
-    const time = eventTimeOfDay(new Date(failed.failedAt).toISOString());
-    return [{ key: `failure-${provider}`, time, severity: "error", title: failureTitle(provider, failed.failure, now) }];
-  });
-  if (failing.length === 0 && events.length === 0) return RESTING_ROWS;
-  const rows = events.map((event) => ({
-    key: event.id,
-    time: eventTimeOfDay(event.timestamp),
-    severity: event.severity,
-    title: event.title,
-  }));
-  return [...failing, ...rows].slice(0, 5);
+/** A feed row: a button to the item it tells of, plain text when it leads nowhere. */
+function EventRowLine({ row }: { row: EventRow }) {
+  const { text, color } = BADGES[row.severity];
+  const { route } = row;
+  const parts = (
+    <>
+      <span className="recent-events__time mono">{row.time}</span>
+      <span className="recent-events__badge" style={{ color, borderColor: tint(color, 33) }}>
+        {text}
+      </span>
+      <span className="recent-events__title">{row.title}</span>
+    </>
+  );
+  if (route === null) return <div className="recent-events__row">{parts}</div>;
+  return (
+    <button type="button" className="recent-events__row recent-events__row--link" onClick={() => followRoute(useAppStore, route)}>
+      {parts}
+    </button>
+  );
 }
 
 /** How often the clock's texts are read again when no fetch redraws the view. */
@@ -111,6 +100,8 @@ function cornerOf({ corner }: CardSummary) {
   return corner === undefined ? undefined : <ClockText read={(at) => relativeTimeEs(corner, at)} />;
 }
 
+const FRESH_MARK = "start:fresh";
+
 const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTimeEs(updatedAt, now) : "—");
 
 /**
@@ -120,6 +111,10 @@ const updatedText = (updatedAt: number, now: number) => (updatedAt ? relativeTim
 function DashboardFreshness({ onRefresh }: { onRefresh: () => void }) {
   const { dataUpdatedAt } = CARDS[0].card.useFetchState();
   const turning = useFetchingHeld([CARDS[0].provider]);
+  // When this start's own data came in, after what the snapshot brought: bench/start_timeline.mjs reads it.
+  useEffect(() => {
+    if (dataUpdatedAt > performance.timeOrigin && performance.getEntriesByName(FRESH_MARK).length === 0) performance.mark(FRESH_MARK);
+  }, [dataUpdatedAt]);
   return (
     <div className="dashboard__header-end">
       <span className="dashboard__updated">
@@ -190,6 +185,9 @@ export function DashboardView() {
 
   useKeepShellSnapshot(cards.every(({ reading }) => !reading.loading));
 
+  const failures = cards.flatMap(({ provider, failed }) => (failed === null ? [] : [{ provider, ...failed }]));
+  const configured = Object.values(tokens).some((token) => token !== "");
+
   const refreshAll = () => void invalidate();
   // A card opens its provider's console; one without a token opens Settings, where it gets one.
   const openCard = (provider: ProviderId) => setActiveView(tokens[provider] !== "" ? provider : "settings");
@@ -255,16 +253,9 @@ export function DashboardView() {
             </button>
           </header>
           <ul className="recent-events">
-            {recentRows(events, cards, now).map((row) => (
-              <li key={row.key} className="recent-events__row">
-                <span className="recent-events__time mono">{row.time}</span>
-                <span
-                  className="recent-events__badge"
-                  style={{ color: BADGES[row.severity].color, borderColor: tint(BADGES[row.severity].color, 33) }}
-                >
-                  {BADGES[row.severity].text}
-                </span>
-                <span className="recent-events__title">{row.title}</span>
+            {recentRows(events, failures, configured, now).map((row) => (
+              <li key={row.key}>
+                <EventRowLine row={row} />
               </li>
             ))}
           </ul>

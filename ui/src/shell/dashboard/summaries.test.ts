@@ -85,7 +85,7 @@ describe("the traffic panel", () => {
 });
 
 describe("not configured", () => {
-  it("every card asks for its token and is in error", () => {
+  it("every card asks for its token in neutral colours: nothing failed", () => {
     const cards = [
       vercelCard(summarizeVercel([dep(1)], false, NOW), false, NOW),
       renderCard(summarizeRender([svc("a")], new Set(["a"]), false), false),
@@ -93,7 +93,7 @@ describe("not configured", () => {
       koyebCard(summarizeKoyeb([{ status: "HEALTHY" }], false), false),
     ];
     expect(cards.map((c) => [c.statusLabel, c.headline, c.inError])).toEqual(
-      new Array(4).fill(["Not configured", "Connect in Settings", true]),
+      new Array(4).fill(["Not configured", "Connect in Settings", false]),
     );
     expect(cards.map((c) => c.line)).toEqual([
       "Add your Vercel API token to get started.",
