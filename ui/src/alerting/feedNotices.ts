@@ -1,6 +1,7 @@
 import type { ProviderId } from "../core/providers";
 import type { FeedNotices, FeedSource } from "../providers/events";
 import { PROVIDER_TABLE } from "../providers/table";
+import type { AccountMark } from "../providers/accountLists";
 import { consoleTarget, type NotifyCandidate } from "./desktopNotify";
 
 /**
@@ -29,28 +30,51 @@ export interface FeedMemory {
 
 export const newFeedMemory = (): FeedMemory => ({ seen: new Map() });
 
-/** The notices of events new since the last call; a list read for the first time only fills the memory. */
-export function freshFeedNotices(memory: FeedMemory, lists: WatchedLists): NotifyCandidate[] {
+/**
+ * The accounts of a watched provider with more than one, by its rule's input: the first account's
+ * name, and each other account's watched list (undefined while it has not loaded).
+ */
+export type WatchedAccounts = Readonly<Partial<Record<string, { first: string; others: readonly (AccountMark & { items: readonly object[] | undefined })[] }>>>;
+
+/** One account's list of a watched provider, remembered apart, and the name its notices carry (none: one account). */
+interface WatchedPart {
+  key: string;
+  items: readonly object[] | undefined;
+  label: string | null;
+}
+
+function partsOf(input: string, lists: WatchedLists, accounts: WatchedAccounts): WatchedPart[] {
+  const several = accounts[input];
+  const first = { key: input, items: lists[input], label: several?.first ?? null };
+  return [first, ...(several?.others ?? []).map(({ account, label, items }) => ({ key: `${input}/${account}`, items, label }))];
+}
+
+/**
+ * The notices of events new since the last call; a list read for the first time (an account just
+ * added too) only fills the memory. Where the provider has several accounts, each notice names its.
+ */
+export function freshFeedNotices(memory: FeedMemory, lists: WatchedLists, accounts: WatchedAccounts = {}): NotifyCandidate[] {
   const notices: NotifyCandidate[] = [];
   for (const { provider, rule, notices: watch } of WATCHED) {
-    const items = lists[rule.input];
-    if (items === undefined) continue;
-    const known = memory.seen.get(rule.input);
-    const seen = new Set<string>();
-    for (const item of items) {
-      const event = rule.eventOf(item);
-      if (!event) continue;
-      seen.add(event.id);
-      if (!known || known.has(event.id) || event.severity === "info") continue;
-      notices.push({
-        severity: event.severity,
-        title: event.title,
-        body: event.description,
-        target: consoleTarget(provider, watch.itemId(item)),
-      });
+    for (const { key, items, label } of partsOf(rule.input, lists, accounts)) {
+      if (items === undefined) continue;
+      const known = memory.seen.get(key);
+      const seen = new Set<string>();
+      for (const item of items) {
+        const event = rule.eventOf(item);
+        if (!event) continue;
+        seen.add(event.id);
+        if (!known || known.has(event.id) || event.severity === "info") continue;
+        notices.push({
+          severity: event.severity,
+          title: label === null ? event.title : `${event.title} · ${label}`,
+          body: event.description,
+          target: consoleTarget(provider, watch.itemId(item)),
+        });
+      }
+      // Only what the list shows now: a service that recovers and fails again is news again.
+      memory.seen.set(key, seen);
     }
-    // Only what the list shows now: a service that recovers and fails again is news again.
-    memory.seen.set(rule.input, seen);
   }
   return notices;
 }

@@ -19,6 +19,8 @@ export interface AccountLists {
   commandItems: readonly CommandItem[];
   resources: readonly PaletteResource[];
   feedItems: readonly object[] | undefined;
+  /** The listing the desktop's notices watch, where the provider's feed tells the desktop. */
+  noticeItems: readonly object[] | undefined;
 }
 
 /** By provider, the other accounts' lists in the order Settings lists the accounts. */
@@ -56,8 +58,12 @@ function Reader({ descriptor, account, label, order }: { descriptor: ProviderDes
   const commandItems = (descriptor.useCommandItems ?? none)();
   const resources = (descriptor.useResources ?? none)();
   const feedItems = (descriptor.feed?.useItems ?? noFeed)();
+  const noticeItems = (descriptor.feed?.notices?.useItems ?? noFeed)();
   const { id } = descriptor;
-  useEffect(() => publish(id, { account, label, commandItems, resources, feedItems }, order), [id, account, label, commandItems, resources, feedItems, order]);
+  useEffect(
+    () => publish(id, { account, label, commandItems, resources, feedItems, noticeItems }, order),
+    [id, account, label, commandItems, resources, feedItems, noticeItems, order],
+  );
   useEffect(() => () => withdraw(id, account), [id, account]);
   return null;
 }
