@@ -159,7 +159,8 @@ export function useAccountTokens(provider: ProviderId): AccountToken[] {
 
 /**
  * A provider write: runs once with the token (and team) of the moment it starts, of the account
- * the view reads, then refreshes the listed keys and completes only after that refresh, so the caller sees the new state when it goes on.
+ * the view reads, then refreshes the listed keys and completes only after that refresh, so the
+ * caller sees the new state when it goes on.
  * A failed write refreshes nothing.
  */
 export function useAction<A, R = unknown>(
