@@ -61,6 +61,27 @@ export async function storeReturningDashboard(session, { timeoutMs = 60_000 } = 
   await sleep(2000); // the snapshot is written at most once a second
 }
 
+/**
+ * Moves the stored snapshot `hours` back in time, as if the window had last been open then: its
+ * own time and every entry's fetch time. The next start shows it and then asks for fresh data,
+ * as a returning user's start in the morning does. Quit the session right after: a poll that
+ * brings other data would write a fresh snapshot over it.
+ */
+export async function ageStoredSnapshot(session, hours) {
+  const aged = await session.execute(
+    `const text = localStorage.getItem("TORVANE_QUERY_CACHE");
+     if (text === null) return false;
+     const back = arguments[0] * 3600000;
+     const snapshot = JSON.parse(text);
+     snapshot.timestamp -= back;
+     for (const entry of snapshot.clientState.queries) entry.state.dataUpdatedAt -= back;
+     localStorage.setItem("TORVANE_QUERY_CACHE", JSON.stringify(snapshot));
+     return true;`,
+    hours,
+  );
+  if (!aged) throw new Error("no stored snapshot to age");
+}
+
 /** Replaces a mock provider's long list with `count` items (its control endpoint). */
 export async function fillMock(mocks, provider, count) {
   const res = await fetch(`${mocks.origins[provider]}/__mock/fill`, { method: "POST", body: JSON.stringify({ count }) });

@@ -132,6 +132,11 @@ if [ -x build/e2e-app/torvane ]; then
 else
   echo "the real window's tables and topology canvas: skipped, build/e2e-app/torvane is missing (scripts/build.sh e2e-app)"
 fi
+if [ -x build/e2e-app/torvane ]; then
+  echo "== a returning user's start from a snapshot 3 hours old (test build): picture, live shell, fresh data (ms from the page's origin)"
+  "${net[@]}" "$session" --wm --keyring -- node bench/start_timeline.mjs --aged-hours=3 "$rounds" 2>/dev/null |
+    grep -E '^start_timeline_aged (picture_shown|shell_committed|fresh_data)_ms='
+fi
 
 echo "== size"
 stripped=$(mktemp)
