@@ -69,7 +69,7 @@ describe("deployment filters", () => {
     ["BUILDING", "BUILDING", "building", "var(--warn)", "cancel", true],
     ["INITIALIZING", "INITIALIZING", "initializing", "var(--warn)", "cancel", true],
     ["QUEUED", "QUEUED", "queued", "var(--warn)", "cancel", false],
-    ["ERROR", "ERROR", "error", "var(--error)", null, false],
+    ["ERROR", "ERROR", "error", "var(--error)", "redeploy", false],
     ["BLOCKED", "BLOCKED", "blocked", "var(--error)", null, false],
     ["CANCELED", "CANCELED", "canceled", "var(--idle)", null, false],
     ["DELETED", "DELETED", "deleted", "var(--idle)", null, false],

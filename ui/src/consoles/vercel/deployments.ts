@@ -24,14 +24,14 @@ const FAILED = "var(--error)";
 const IDLE = "var(--idle)";
 
 // Cancel is offered while the provider can still cancel (it refuses once READY, ERROR or
-// CANCELED). A BLOCKED deployment waits for someone to let it through and goes nowhere by itself,
+// CANCELED); a failed deployment is offered a redeploy, the usual way past a transient failure. A BLOCKED deployment waits for someone to let it through and goes nowhere by itself,
 // so it is drawn in the colour of what needs the user, with no action of its own.
 const STATE_TABLE: Record<string, Omit<StateLook, "label" | "key">> = {
   READY: { color: READY, action: "redeploy" },
   BUILDING: { color: BUSY, action: "cancel" },
   INITIALIZING: { color: BUSY, action: "cancel" },
   QUEUED: { color: BUSY, action: "cancel" },
-  ERROR: { color: FAILED, action: null },
+  ERROR: { color: FAILED, action: "redeploy" },
   BLOCKED: { color: FAILED, action: null },
   CANCELED: { color: IDLE, action: null },
   DELETED: { color: IDLE, action: null },
