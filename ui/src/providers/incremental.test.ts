@@ -1,6 +1,6 @@
 import { QueryClient } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
-import { mergeNewer, readIncremental, readsWhole, type IncrementalListing, type IncrementalPlan } from "./incremental";
+import { mergeNewer, newerInEntry, readIncremental, readsWhole, type IncrementalListing, type IncrementalPlan } from "./incremental";
 
 interface Item {
   id: string;
@@ -108,5 +108,24 @@ describe("readIncremental", () => {
     await poll(client, p.plan);
     expect(p.reads.all).toBe(2);
     expect(seen.some((data) => data?.partial)).toBe(false);
+  });
+});
+
+describe("newerInEntry", () => {
+  const mine = ["list", 50];
+  const theirs = ["list", 20];
+  const whole = (...ids: string[]): IncrementalListing<Item> => ({ items: ids.map((id, i) => item(id, 100 - i)), more: false, sinceFull: 1 });
+  it.each([
+    { name: "answered after mine: the items before my newest", data: whole("d", "c", "b"), at: 2, expected: ["d"] },
+    { name: "nothing newer than mine", data: whole("c", "b"), at: 2, expected: [] },
+    { name: "answered before mine: asked again", data: whole("d", "c"), at: 0, expected: undefined },
+    { name: "not reaching back to my newest: asked again", data: whole("f", "e"), at: 2, expected: undefined },
+    { name: "still being read: asked again", data: { ...whole("d", "c"), partial: true }, at: 2, expected: undefined },
+    { name: "no such entry", data: undefined, at: 2, expected: undefined },
+  ])("$name", ({ data, at, expected }) => {
+    const client = new QueryClient();
+    client.setQueryData(mine, whole("c", "b", "a"), { updatedAt: 1 });
+    if (data) client.setQueryData(theirs, data, { updatedAt: at });
+    expect(newerInEntry<Item>(client, { queryKey: mine, newestId: "c" }, theirs, idOf)?.map(idOf)).toEqual(expected);
   });
 });

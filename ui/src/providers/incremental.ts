@@ -66,6 +66,19 @@ export async function readIncremental<T>(client: QueryClient, queryKey: QueryKey
   return { ...whole, sinceFull: 0 };
 }
 
+/**
+ * The items newer than the held ones that another entry of the same list (read from the same
+ * provider with another first page) holds, where it was answered after the held list and reaches
+ * back to the newest held item: those were asked for once, by that entry's poll. Undefined otherwise.
+ */
+export function newerInEntry<T>(client: QueryClient, held: { queryKey: QueryKey; newestId: string }, other: QueryKey, idOf: (item: T) => string): T[] | undefined {
+  const mine = client.getQueryState(held.queryKey);
+  const theirs = client.getQueryState<IncrementalListing<T>>(other);
+  if (mine === undefined || theirs?.data === undefined || theirs.data.partial === true || theirs.dataUpdatedAt <= mine.dataUpdatedAt) return undefined;
+  const at = theirs.data.items.findIndex((item) => idOf(item) === held.newestId);
+  return at < 0 ? undefined : theirs.data.items.slice(0, at);
+}
+
 const partialOf = (listing: IncrementalListing<unknown>): boolean => listing.partial === true;
 
 /** Whether the listing is still being read whole behind its first pages (same entry, no extra request). */

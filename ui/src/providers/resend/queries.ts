@@ -1,6 +1,6 @@
-import { useQuery } from "@tanstack/react-query";
+import { useQuery, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import type { Access } from "../clientSupport";
-import { readIncremental, type IncrementalPlan } from "../incremental";
+import { newerInEntry, readIncremental, type IncrementalPlan } from "../incremental";
 import { ResendClient, type ResendEmail } from "./client";
 import { definition, RECENT_COUNT, useListItems, useTaggedToken, type TaggedToken } from "../queries/shared";
 
@@ -11,19 +11,32 @@ import { definition, RECENT_COUNT, useListItems, useTaggedToken, type TaggedToke
  */
 const EMAILS_READ_WHOLE_EVERY = 5;
 
-const emailPlan = (access: Access, limit: number): IncrementalPlan<ResendEmail> => ({
+const emailsKey = (limit: number, tag: string): QueryKey => ["resend", "emails", limit, tag];
+const emailIdOf = (email: ResendEmail) => email.id;
+
+/**
+ * The e-mails of one entry. A list of another size than the dashboard's (the console's) takes the
+ * newer e-mails from the dashboard's entry where its poll has just read them: the same request twice
+ * a minute otherwise.
+ */
+const emailPlan = (client: QueryClient, queryKey: QueryKey, access: Access, { limit, tag }: { limit: number; tag: string }): IncrementalPlan<ResendEmail> => ({
   fullEvery: EMAILS_READ_WHOLE_EVERY,
-  idOf: (email) => email.id,
+  idOf: emailIdOf,
   timeOf: (email) => Date.parse(email.created_at),
   readAll: (shown) => ResendClient.listEmails(access, limit, Date.now(), shown),
-  readNewer: async (held) => (held.length === 0 ? undefined : ResendClient.listEmailsBefore(access, held[0].id)),
+  async readNewer(held) {
+    if (held.length === 0) return undefined;
+    const newestId = held[0].id;
+    const shared = limit === RECENT_COUNT ? undefined : newerInEntry(client, { queryKey, newestId }, emailsKey(RECENT_COUNT, tag), emailIdOf);
+    return shared ?? ResendClient.listEmailsBefore(access, newestId);
+  },
 });
 
 export const resendQueries = {
   emails: ({ token, tag }: TaggedToken, limit = RECENT_COUNT) =>
     definition(
-      ["resend", "emails", limit, tag],
-      ({ client, queryKey, signal }) => readIncremental(client, queryKey, emailPlan({ token, signal }, limit)),
+      emailsKey(limit, tag),
+      ({ client, queryKey, signal }) => readIncremental(client, queryKey, emailPlan(client, queryKey, { token, signal }, { limit, tag })),
       token !== "",
       { poll: 60 },
     ),
