@@ -11,6 +11,7 @@ import { waitFor } from "./webdriver.mjs";
 /** The mock providers' second accounts (tools/mock-providers/README.md). */
 const TEAM_TOKEN = "vcp_mock_team";
 const WORKSPACE_TOKEN = "rnd_mock_initech";
+const PALETTE_PLACEHOLDER = "Buscar deployments, servicios, emails...";
 
 /** The token the keychain holds under a provider's account id; null when there is none. */
 function accountToken(provider, account) {
@@ -124,6 +125,23 @@ describe("several accounts per provider in the real window", () => {
     await openTab(app, "Projects");
     await waitFor("the team's projects", async () => (await app.findAllByText("globex-api", { within: await tabPanel(app) })).length > 0);
     assert.equal((await app.findAllByText("acme-web", { within: await tabPanel(app) })).length, 0);
+  });
+
+  test("the command palette finds the team's deployments under its name and opens them under its account", async () => {
+    await openView(app, "Vercel");
+    const switcher = await app.byRole("combobox", "Cuenta");
+    await app.choose(switcher, "Principal");
+    await app.pressWithControl("k");
+    await app.type(await app.byPlaceholder(PALETTE_PLACEHOLDER), "globex-store");
+    const found = await waitFor("the team's deployments in the palette", async () => {
+      const options = await app.findAllByRole("option", /^globex-store (Vercel · )?Globex · /);
+      if (options.length === 0) throw new Error(`the palette lists ${JSON.stringify(await Promise.all((await app.findAllByRole("option")).map((option) => app.textOf(option))))}`);
+      return options[0];
+    });
+    await suite.screenshot(app, "palette-team-deployments");
+    await app.click(found);
+    await app.gone("the palette", () => app.findAllByPlaceholder(PALETTE_PLACEHOLDER));
+    await waitFor("the console switched to the team", async () => (await app.property(await app.byRole("combobox", "Cuenta"), "value")) === "globex");
   });
 
   test("Render console: Todas shows both workspaces' services, the switcher one workspace's", async () => {
