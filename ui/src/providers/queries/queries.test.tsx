@@ -42,6 +42,7 @@ import {
   useVercelOlderDeployments,
   useVercelDeployments,
   useVercelRedeploy,
+  taggedTokenOf,
   vercelQueries,
 } from "./index";
 import { useAccountTokens } from "./shared";
@@ -217,6 +218,23 @@ describe("paged Vercel deployments", () => {
     expect(urls("/v7/deployments")).toEqual([`${__TORVANE_ORIGINS__.vercel}/v7/deployments?limit=100`]);
     await waitFor(() => expect(result.current.list.data?.items).toHaveLength(46));
     expect(result.current.list.data).toMatchObject({ more: false, sinceFull: 0 });
+  });
+});
+
+describe("the Deployments tab's first page", () => {
+  beforeEach(() => useAppStore.getState().setToken("vercel", "t"));
+  const plain = () => vercelQueries.deployments(taggedTokenOf("vercel", useAppStore.getState())).queryKey;
+
+  it.each([
+    { name: "is the dashboard's newest deployments, read moments ago", age: 5_000, asked: 0 },
+    { name: "is asked for where the dashboard's were read a while ago", age: 120_000, asked: 1 },
+  ])("$name", async ({ age, asked }) => {
+    recorder.route(() => fakeResponse(200, page(0, 20)));
+    client.setQueryData(plain(), page(100, 20).deployments, { updatedAt: Date.now() - age });
+    const { result } = renderHook(() => useVercelDeploymentList(), { wrapper });
+    await waitFor(() => expect(result.current.data?.items).toHaveLength(20));
+    expect(urls("/v7/deployments")).toHaveLength(asked);
+    expect(result.current.data?.items[0].uid).toBe(asked === 0 ? "dpl_100" : "dpl_0");
   });
 });
 

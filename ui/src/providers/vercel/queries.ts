@@ -66,11 +66,24 @@ async function readHeld(access: VercelAccess, held: readonly VercelDeployment[])
   return { items, more: until !== undefined };
 }
 
-const deploymentPlan = (access: VercelAccess, held: readonly VercelDeployment[]): IncrementalPlan<VercelDeployment> => ({
+/** How recent the dashboard's newest deployments must be for the tab to start from them. */
+const RECENT_ENOUGH_MS = 30_000;
+
+/**
+ * The dashboard's newest deployments as the tab's first page, where they were read moments ago
+ * (it asks for the same page), and not since invalidated.
+ */
+function dashboardFirstPage(client: QueryClient, t: TaggedToken): Listing<VercelDeployment> | undefined {
+  const state = client.getQueryState<VercelDeployment[]>(vercelQueries.deployments(t).queryKey);
+  if (state?.data === undefined || state.isInvalidated || Date.now() - state.dataUpdatedAt > RECENT_ENOUGH_MS) return undefined;
+  return { items: state.data, more: state.data.length >= PAGE_SIZE };
+}
+
+const deploymentPlan = (access: VercelAccess, held: readonly VercelDeployment[], first?: Listing<VercelDeployment>): IncrementalPlan<VercelDeployment> => ({
   fullEvery: DEPLOYMENTS_READ_WHOLE_EVERY,
   idOf: uidOf,
   timeOf: createdOf,
-  readAll: () => readHeld(access, held),
+  readAll: async () => (held.length === 0 && first !== undefined ? first : readHeld(access, held)),
   async readNewer(list) {
     if (list.length === 0) return undefined;
     const page = await VercelClient.listDeploymentsPage(access, undefined, { since: newerSince(list), limit: LARGEST_PAGE });
@@ -96,7 +109,8 @@ export const vercelQueries = {
   deploymentList: (t: TaggedToken) =>
     definition(
       deploymentListKey(t.tag),
-      ({ client, queryKey, signal }) => readIncremental(client, queryKey, deploymentPlan({ ...t, signal }, heldDeployments(client, queryKey))),
+      ({ client, queryKey, signal }) =>
+        readIncremental(client, queryKey, deploymentPlan({ ...t, signal }, heldDeployments(client, queryKey), dashboardFirstPage(client, t))),
       t.token !== "",
       { inFlight: vercelListingInFlight },
     ),
