@@ -26,8 +26,9 @@ const args = process.argv.slice(2);
 const split = args.includes("--") ? args.indexOf("--") : args.length;
 const [buildDir, scriptKib, roundsText = "5"] = args.slice(0, split);
 const steadyOptions = args.slice(split + 1);
-const app = join(repoDir, "build", "e2e-app", "torvane");
-const demo = join(repoDir, "build", "demo", "torvane");
+// Other builds of the two flavours than the shared ones, when named (a helper's own build folder).
+const app = process.env.TORVANE_E2E_APP_BIN ?? join(repoDir, "build", "e2e-app", "torvane");
+const demo = process.env.TORVANE_DEMO_BIN ?? join(repoDir, "build", "demo", "torvane");
 const firstPaint = join(resolve(buildDir), "first_paint_bench");
 const bare = [join(resolve(buildDir), "baseline_webview_bench"), `--script-kib=${scriptKib}`];
 
