@@ -12,7 +12,12 @@ describe("where a new card goes", () => {
     ["beside a card that lies far enough away", [{ x: 100 + NODE_ROOM.width, y: 100 }], wanted],
     ["the nearest free step from the one card under the wanted point", [{ x: 110, y: 90 }], { x: 100, y: 100 + NODE_ROOM.height }],
     ["below, of two steps as near, when a card is right there", [wanted], { x: 100, y: 100 + NODE_ROOM.height }],
-    ["above when below is taken too", [wanted, { x: 100, y: 100 + NODE_ROOM.height }], { x: 100, y: 100 - NODE_ROOM.height }],
+    ["right, not above out of view, when below is taken too", [wanted, { x: 100, y: 100 + NODE_ROOM.height }], { x: 100 + NODE_ROOM.width, y: 100 }],
+    [
+      "above only once every step below and right of the ring is taken",
+      [wanted, ...[[0, 1], [1, 0], [1, 1]].map(([i, j]) => ({ x: 100 + i * NODE_ROOM.width, y: 100 + j * NODE_ROOM.height }))],
+      { x: 100, y: 100 - NODE_ROOM.height },
+    ],
   ])("%s", (_case, taken, expected) => {
     expect(freePosition(taken, wanted)).toEqual(expected);
   });

@@ -24,8 +24,10 @@ function ringPoints(center: Position, ring: number): Position[] {
     }
   }
   const distance = (point: Position) => Math.hypot(point.x - center.x, point.y - center.y);
-  // Of two as near, below and right come first: the view opens on the top-left of the cards.
-  return points.sort((a, b) => distance(a) - distance(b) || b.y - a.y || b.x - a.x);
+  // The view opens on the top-left of the cards, so a card above or left of the wanted point may
+  // land outside it: within a ring those come last, and of two as near, below and right first.
+  const behind = (point: Position) => (point.y < center.y || point.x < center.x ? 1 : 0);
+  return points.sort((a, b) => behind(a) - behind(b) || distance(a) - distance(b) || b.y - a.y || b.x - a.x);
 }
 
 /**
