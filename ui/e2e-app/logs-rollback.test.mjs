@@ -134,11 +134,13 @@ describe("Logs, promote and rollback in the real window", () => {
   test("Rollback, confirmed, points production at an earlier deployment", async () => {
     await openView(app, "Vercel");
     await openTab(app, "Deployments");
-    // dashboard's earlier production deployment is older than the first page: the list loads more.
+    // dashboard's earlier production deployment is older than the tab's first page of 20; the list
+    // read again after the promote took a page of 100, which holds every deployment: it is on the
+    // list, and there is nothing older to load.
     const earlier = "dpl_xma3dkgm4a2e2dcr3xzdw3ow";
     const served = "dpl_9xt9y1b6q6ikhku3btv4sb9o";
-    await clickSettled(app, await app.byRole("button", "Cargar más", { within: await tabPanel(app) }));
     await openDeployment(earlier);
+    assert.deepEqual(await app.findAllByRole("button", "Cargar más", { within: await tabPanel(app) }), []);
     await clickSettled(app, await app.byRole("button", "Rollback"));
     await confirmIn("Rollback de dashboard");
 
