@@ -32,30 +32,37 @@ export function DomainsSection({ watch = documentWatch }: { watch?: DomainWatch 
           <thead>
             <tr>
               <th scope="col">Dominio</th>
-              <th scope="col">Servicio</th>
-              <th scope="col">Caduca</th>
-              <th scope="col">Quedan</th>
-              <th scope="col">Emisor</th>
-              <th scope="col">Estado</th>
-              <th scope="col">Comprobado</th>
+              <th scope="col" className="domains__service">Servicio</th>
+              <th scope="col" className="domains__expiry">Caduca</th>
+              <th scope="col" className="domains__left">Quedan</th>
+              <th scope="col" className="domains__issuer domains__secondary">Emisor</th>
+              <th scope="col" className="domains__status">Estado</th>
+              <th scope="col" className="domains__checked domains__secondary">Comprobado</th>
             </tr>
           </thead>
           <tbody>
             {rows.map((row) => (
               <tr key={row.name} data-domain={row.name} data-state={row.state}>
-                <td className="mono">{row.name}</td>
+                <td className="mono" title={row.name}>
+                  {row.name}
+                </td>
                 <td>
                   <span className="domains__owner" title={PROVIDER_BY_ID[row.provider].label}>
-                    <ProviderLogo provider={row.provider} size={14} /> {row.owner}
+                    <ProviderLogo provider={row.provider} size={14} />
+                    <span className="domains__owner-name" title={row.owner}>
+                      {row.owner}
+                    </span>
                   </span>
                 </td>
                 <td className="mono">{row.expiry}</td>
                 <td>{row.daysLeft}</td>
-                <td>{row.issuer}</td>
-                <td>
+                <td className="domains__secondary" title={row.issuer}>
+                  {row.issuer}
+                </td>
+                <td className="domains__status">
                   <span className={`domains__state domains__state--${row.state}`}>{row.stateText}</span>
                 </td>
-                <td className="mono">{checkedText(row.checkedAt)}</td>
+                <td className="mono domains__secondary">{checkedText(row.checkedAt)}</td>
               </tr>
             ))}
           </tbody>
