@@ -1,18 +1,17 @@
-import { Check, Copy, Eye, EyeOff, KeyRound, Plus, Trash2, X } from "lucide-react";
+import { Eye, EyeOff, KeyRound, Plus, Trash2, X } from "lucide-react";
 import { AnimatePresence, motion } from "../../core/motion";
 import { useState } from "react";
 import { relativeTimeEn } from "../../core/timeTexts";
 import type { KoyebSecret } from "../../providers/koyeb/client";
 import { koyebQueries, useKoyebCreateSecret, useKoyebDeleteSecret, useKoyebSecrets, useListMore } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { ActionButton, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, useCopied, withCount } from "../shared";
+import { ActionButton, CopyButton, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, withCount } from "../shared";
 
 const BULLETS = "••••••••";
 const NEVER_RETURNED = "Koyeb never returns a secret's value, so there is nothing to show";
 
 function SecretRow({ secret }: { secret: KoyebSecret }) {
   const [shown, setShown] = useState(false);
-  const { copied, copy } = useCopied(1500);
   const remove = useKoyebDeleteSecret();
   const ShowIcon = shown ? EyeOff : Eye;
   return (
@@ -42,9 +41,7 @@ function SecretRow({ secret }: { secret: KoyebSecret }) {
         >
           <ShowIcon size={13} aria-hidden="true" />
         </button>
-        <button type="button" className="icon-button" title={copied ? "Copied!" : "Copy name"} aria-label={copied ? "Copied!" : "Copy name"} onClick={() => void copy(secret.name)}>
-          {copied ? <Check size={13} className="koyeb-healthy" aria-hidden="true" /> : <Copy size={13} aria-hidden="true" />}
-        </button>
+        <CopyButton text={secret.name} what={`el nombre de ${secret.name}`} />
         {/* A row's delete asks as every row's delete does: the first press arms it. */}
         <ActionButton icon={Trash2} title="Delete" variant="danger" confirm run={() => remove.mutateAsync(secret.id)} />
       </span>

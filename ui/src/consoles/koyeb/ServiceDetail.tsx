@@ -6,7 +6,7 @@ import { koyebQueries, useKoyebDomains, useKoyebInstances, useKoyebService, useK
 import { DeployFigures } from "../shared/DeployFigures";
 import { koyebOutcomes } from "../shared/deployOutcomes";
 import { useTaggedToken } from "../../providers/queries/shared";
-import { failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { CopyButton, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { isFailed, koyebDuration, serviceTypeText, shortSha } from "./koyeb";
 import { ServiceLogs } from "./ServiceLogs";
 import { DeploymentTag, StatusPill } from "./StatusPill";
@@ -65,6 +65,7 @@ function DomainRow({ domain: d }: { domain: KoyebDomain }) {
   return (
     <div className="koyeb-box__row">
       <span className="truncate koyeb-grow">{d.name}</span>
+      <CopyButton text={d.name} what={`el dominio ${d.name}`} />
       {d.type === "AUTOASSIGNED" ? <span className="console-tag console-tag--ok">auto</span> : <span className="console-tag console-tag--lavender">custom</span>}
       {d.status === "ACTIVE" ? <span className="console-tag console-tag--ok">active</span> : <span className="console-tag console-tag--warn">{d.status}</span>}
     </div>
@@ -128,6 +129,7 @@ export function ServiceDetail({ service, onClose }: { service: KoyebService; onC
             <span className="koyeb-app__name">{isPending ? "Loading..." : service.name}</span>
             <span className="koyeb-small-caps">{serviceTypeText(service.type)}</span>
           </span>
+          <CopyButton text={service.id} what="el ID del servicio" />
           {loaded && <StatusPill state={detail.state} />}
           {loaded && detail.version && <span className="koyeb-mono koyeb-muted">v{detail.version}</span>}
           <button type="button" className="console-button" aria-pressed={logsShown} onClick={() => setLogsShown((shown) => !shown)}>

@@ -5,7 +5,7 @@ import { resendQueries, useResendEmails } from "../../providers/queries";
 import { useListPartial } from "../../providers/incremental";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { ResendEmail } from "../../providers/resend/client";
-import { agoEn, ConsoleTable, EmptyNote, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
+import { agoEn, ConsoleTable, CopyButton, EmptyNote, failedWithoutData, FilterChip, loadedEmpty, QueryFailure, usePlaces } from "../shared";
 import { EventChip } from "./EventChip";
 import {
   avatarInitials,
@@ -34,6 +34,11 @@ function EmailDetails({ email, age, onClose }: { email: ResendEmail; age: string
         </button>
       </div>
       <dl className="resend-details__fields">
+        <dt>ID</dt>
+        <dd className="resend-key">
+          <span className="resend-mono">{email.id}</span>
+          <CopyButton text={email.id} what="el ID del e-mail" />
+        </dd>
         <dt>From</dt>
         <dd>{email.from}</dd>
         <dt>To</dt>

@@ -3,7 +3,7 @@ import { Fragment, useState } from "react";
 import { resendQueries, useListMore, useResendApiKeys, useResendAudiences, useResendDomains } from "../../providers/queries";
 import { useTaggedToken } from "../../providers/queries/shared";
 import type { ResendApiKey } from "../../providers/resend/client";
-import { agoEn, ConsoleTable, EmptyNote, failedWithoutData, loadedEmpty, MoreExist, QueryFailure, useCopied } from "../shared";
+import { agoEn, ConsoleTable, CopyButton, EmptyNote, failedWithoutData, loadedEmpty, MoreExist, QueryFailure } from "../shared";
 import { byName, domainStatusLook, domainStatusText, keyPreview, localDate, localDateTime } from "./resendView";
 
 export function DomainsTab({ search }: { search: string }) {
@@ -56,7 +56,6 @@ export function DomainsTab({ search }: { search: string }) {
 }
 
 function KeyDetails({ apiKey, onClose }: { apiKey: ResendApiKey; onClose: () => void }) {
-  const { copied, copy } = useCopied(2000);
   return (
     <div className="resend-details" data-key-details={apiKey.id}>
       <div className="resend-details__head">
@@ -67,21 +66,15 @@ function KeyDetails({ apiKey, onClose }: { apiKey: ResendApiKey; onClose: () => 
       </div>
       <dl className="resend-details__fields">
         <dt>ID</dt>
-        <dd className="resend-mono">{apiKey.id}</dd>
+        <dd className="resend-key">
+          <span className="resend-mono">{apiKey.id}</span>
+          <CopyButton text={apiKey.id} what="el ID de la API key" />
+        </dd>
         <dt>Created</dt>
         <dd>{localDateTime(apiKey.created_at)}</dd>
         <dt>API Key (preview)</dt>
         <dd className="resend-key">
           <span className="resend-mono">{keyPreview(apiKey)}</span>
-          <button type="button" className={`console-button resend-copy${copied ? " resend-copy--done" : ""}`} onClick={() => void copy(apiKey.id)}>
-            {copied ? (
-              <>
-                <Check size={13} aria-hidden="true" /> Copied
-              </>
-            ) : (
-              "Copy ID"
-            )}
-          </button>
         </dd>
       </dl>
       <p className="resend-faint">Created {agoEn(apiKey.created_at)}</p>

@@ -12,7 +12,7 @@ export { PlaceholderRows } from "./PlaceholderRows";
 export { ProviderErrorPanel, StaleDataNotice } from "./ProviderErrorPanel";
 export { QueryFailure, failedWithoutData, firstFailure, loadedEmpty, withCount, type FailingQuery } from "./QueryFailure";
 export { copyText } from "./clipboard";
-export { useCopied } from "./useCopied";
+export { CopyButton } from "./CopyButton";
 export { MoreExist } from "./MoreExist";
 export { agoEn } from "./time";
 export { UNFOLD } from "./unfold";

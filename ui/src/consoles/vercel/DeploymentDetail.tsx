@@ -7,7 +7,7 @@ import { useVercelDeployment, useVercelDeploymentAliases, useVercelDeploymentEve
 import { useTaggedToken } from "../../providers/queries/shared";
 import type { VercelBuildEvent, VercelDeployment, VercelLogEntry } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
-import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { CopyButton, failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { ReleaseActions } from "./ReleaseActions";
 import { branchUrl, BUILD_LOG_COLORS, logFilter, lookup, RUNTIME_LOG_COLORS, stateColor, statusCodeColor } from "./deployments";
 
@@ -34,9 +34,12 @@ function Facts({ d }: { d: VercelDeployment }) {
       <Fact label="Duration">{buildDuration(d.buildingAt, d.readyAt)}</Fact>
       <Fact label="URL">
         {d.url ? (
-          <ExternalLink href={`https://${d.url}`} className="console-link truncate">
-            {d.url}
-          </ExternalLink>
+          <>
+            <ExternalLink href={`https://${d.url}`} className="console-link truncate">
+              {d.url}
+            </ExternalLink>
+            <CopyButton text={`https://${d.url}`} what="la URL" />
+          </>
         ) : (
           "—"
         )}
@@ -170,6 +173,7 @@ export function DeploymentDetail({ uid, listed, onClose }: { uid: string; listed
           <GitBranch size={16} aria-hidden="true" />
           <span className="deployment-detail__name">{isLoading ? "Loading..." : d?.name || "Deployment"}</span>
           <span className="deployment-detail__uid mono">{d?.uid || "—"}</span>
+          {d?.uid && <CopyButton text={d.uid} what="el ID del deployment" />}
           <span className="deployment-detail__links">
             {listed && <ReleaseActions deployment={listed} />}
             {d && (
@@ -198,9 +202,12 @@ export function DeploymentDetail({ uid, listed, onClose }: { uid: string; listed
           <div className="aliases">
             <span className="aliases__label">Aliases:</span>
             {aliases.map(({ alias }) => (
-              <ExternalLink key={alias} href={`https://${alias}`} className="console-tag aliases__chip">
-                {alias}
-              </ExternalLink>
+              <span key={alias} className="aliases__item">
+                <ExternalLink href={`https://${alias}`} className="console-tag aliases__chip">
+                  {alias}
+                </ExternalLink>
+                <CopyButton text={`https://${alias}`} what={`el alias ${alias}`} />
+              </span>
             ))}
           </div>
         )}

@@ -4,8 +4,8 @@ import { toggled } from "../../core/sets";
 import { tint } from "../../core/tint";
 import { useVercelAddEnv, useVercelDeleteEnv, useVercelProjectEnv, useVercelProjects } from "../../providers/queries";
 import type { VercelEnvTarget, VercelEnvVar, VercelProjectSummary } from "../../providers/vercel/client";
-import { ActionButton, failedWithoutData, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
-import { ENV_TARGETS, envTypeLook, hasRevealToggle, SENSITIVE_NOTE, shownValue, targetChip, type EnvTypeIcon } from "./envVars";
+import { ActionButton, CopyButton, failedWithoutData, loadedEmpty, PlaceholderRows, QueryFailure } from "../shared";
+import { ENV_TARGETS, envTypeLook, hasRevealToggle, MASK, SENSITIVE_NOTE, shownValue, targetChip, type EnvTypeIcon } from "./envVars";
 import { searchProjects } from "./projects";
 
 const NO_PROJECTS: VercelProjectSummary[] = [];
@@ -123,6 +123,7 @@ function EnvRow({ variable, projectId, revealed, onToggle }: { variable: VercelE
         <span className="mono truncate env-row__text" title={envTypeLook(variable.type).revealable ? undefined : SENSITIVE_NOTE}>
           {shownValue(variable, revealed)}
         </span>
+        {shownValue(variable, revealed) !== MASK && <CopyButton text={variable.value} what={`el valor de ${variable.key}`} />}
         {hasRevealToggle(variable.type) && (
           <button type="button" className="icon-button" title={revealed ? "Hide" : "Show"} aria-label={revealed ? "Hide" : "Show"} onClick={onToggle}>
             {revealed ? <EyeOff size={13} /> : <Eye size={13} />}

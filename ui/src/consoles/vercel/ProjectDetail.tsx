@@ -6,7 +6,7 @@ import { clip, compactAge } from "../../core/timeTexts";
 import { useVercelProject, useVercelProjectDomains, useVercelProjectEnv, useVercelProjectWebhooks } from "../../providers/queries";
 import type { VercelDomain, VercelEnvVar, VercelProject, VercelWebhook } from "../../providers/vercel/client";
 import { ExternalLink } from "../../core/ExternalLink";
-import { failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { CopyButton, failedWithoutData, firstFailure, loadedEmpty, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { DeployFigures } from "../shared/DeployFigures";
 import { vercelOutcomes } from "../shared/deployOutcomes";
 import { stateColor } from "./deployments";
@@ -88,6 +88,7 @@ function Domains({ query }: { query: UseQueryResult<VercelDomain[], unknown> }) 
             <span className="mono truncate">{domain.name}</span>
             {domain.gitBranch && <span className="console-tag">{domain.gitBranch}</span>}
             <span className={`console-tag ${domain.verified ? "console-tag--ok" : "console-tag--warn"}`}>{domain.verified ? "verified" : "pending"}</span>
+            <CopyButton text={domain.name} what={`el dominio ${domain.name}`} />
             <ExternalLink href={`https://${domain.name}`} className="icon-button" aria-label={`Open ${domain.name}`}>
               <LinkIcon size={12} />
             </ExternalLink>
