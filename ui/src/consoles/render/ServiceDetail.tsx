@@ -2,7 +2,7 @@ import type { UseQueryResult } from "@tanstack/react-query";
 import { Activity, CircleCheck, CircleX, Cpu, Eye, EyeOff, Globe, Link2, Lock, ScrollText, X } from "lucide-react";
 import { motion } from "../../core/motion";
 import { useState, type ReactNode } from "react";
-import { agoEn, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
+import { agoEn, CopyButton, failedWithoutData, firstFailure, loadedEmpty, MoreExist, PlaceholderRows, QueryFailure, UNFOLD, withCount } from "../shared";
 import { ExternalLink } from "../../core/ExternalLink";
 import { toggled } from "../../core/sets";
 import { buildDuration } from "../../core/timeTexts";
@@ -11,8 +11,10 @@ import { DeployFigures } from "../shared/DeployFigures";
 import { renderOutcomes } from "../shared/deployOutcomes";
 import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { RenderCustomDomain, RenderDeploy, RenderEnvVar } from "../../providers/render/client";
+import { failedServiceIds } from "../../providers/render/serviceState";
 import { deployTone, shortCommit } from "./deploys";
 import { DeployPill } from "./Pills";
+import { RedeployButton } from "./RedeployButton";
 import { ServiceLogs } from "./ServiceLogs";
 import { maskedValue, planLabel, typeLabel } from "./services";
 
@@ -50,6 +52,7 @@ function EnvVars({ serviceId, envVars }: { serviceId: string; envVars: UseQueryR
                 <Lock size={11} aria-hidden="true" />
                 <span className="render-env__key">{key}</span>
                 <span className="render-env__value">{shown ? value : maskedValue(value)}</span>
+                {shown && <CopyButton text={value} what={`el valor de ${key}`} />}
                 <button type="button" className="icon-button" aria-label={shown ? `Hide ${key}` : `Show ${key}`} onClick={() => toggle(key)}>
                   {shown ? <EyeOff size={13} aria-hidden="true" /> : <Eye size={13} aria-hidden="true" />}
                 </button>
@@ -78,13 +81,16 @@ function CustomDomains({ serviceId, domains }: { serviceId: string; domains: Use
           <p className="render-detail__empty" lang="en">No custom domains</p>
         ) : (
           list.map((d) => (
-            <ExternalLink key={d.id || d.domain} href={`https://${d.domain}`} className="render-domain">
-              <span className="truncate">{d.domain}</span>
-              <span className={`render-domain__badge render-domain__badge--${d.verified ? "verified" : "pending"}`}>
-                {d.verified ? "verified" : "pending"}
-              </span>
-              <Link2 size={12} aria-hidden="true" />
-            </ExternalLink>
+            <div key={d.id || d.domain} className="render-domain-line">
+              <ExternalLink href={`https://${d.domain}`} className="render-domain">
+                <span className="truncate">{d.domain}</span>
+                <span className={`render-domain__badge render-domain__badge--${d.verified ? "verified" : "pending"}`}>
+                  {d.verified ? "verified" : "pending"}
+                </span>
+                <Link2 size={12} aria-hidden="true" />
+              </ExternalLink>
+              <CopyButton text={d.domain} what={`el dominio ${d.domain}`} />
+            </div>
           ))
         )}
         {more && <MoreExist provider="render" what="custom domains" />}
@@ -93,13 +99,20 @@ function CustomDomains({ serviceId, domains }: { serviceId: string; domains: Use
   );
 }
 
-function RecentDeploys({ deploys }: { deploys: UseQueryResult<RenderDeploy[], unknown> }) {
+function RecentDeploys({ serviceId, deploys }: { serviceId: string; deploys: UseQueryResult<RenderDeploy[], unknown> }) {
   const list = deploys.data ?? [];
   return (
     <section className="render-detail__section render-detail__section--wide">
       <h3 className="render-detail__title">
         <Activity size={13} aria-hidden="true" /> Recent Deployments
       </h3>
+      {failedServiceIds(list).has(serviceId) && (
+        <div className="render-detail__offer" data-offer="redeploy">
+          <CircleX size={13} aria-hidden="true" />
+          <span lang="en">The latest deploy failed</span>
+          <RedeployButton serviceId={serviceId} />
+        </div>
+      )}
       {deploys.isLoading ? (
         <PlaceholderRows count={3} kind="line" />
       ) : loadedEmpty(deploys, list.length) ? (
@@ -156,6 +169,8 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
               <span className="render-name__type">{service?.type ? typeLabel(service.type) : "—"}</span>
               {plan && <span className="console-tag">{planLabel(plan)}</span>}
               {branch && <span className="render-branch">{branch}</span>}
+              <span className="render-mono render-faint">{serviceId}</span>
+              <CopyButton text={serviceId} what="el ID del servicio" />
             </p>
           </div>
           <button type="button" className="console-button" aria-pressed={logsShown} onClick={() => setLogsShown((shown) => !shown)}>
@@ -171,9 +186,12 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
           <div className="render-detail__tiles">
             <Tile label="URL">
               {url ? (
-                <ExternalLink href={url} className="console-link truncate">
-                  <Globe size={12} aria-hidden="true" /> {url}
-                </ExternalLink>
+                <>
+                  <ExternalLink href={url} className="console-link truncate">
+                    <Globe size={12} aria-hidden="true" /> {url}
+                  </ExternalLink>
+                  <CopyButton text={url} what="la URL" />
+                </>
               ) : (
                 "—"
               )}
@@ -188,7 +206,7 @@ export function ServiceDetail({ serviceId, onClose }: { serviceId: string; onClo
         {deploys.data && <DeployFigures provider="render" project={serviceId} outcomes={renderOutcomes(deploys.data)} />}
         {!failedWithoutData(failure) && (
           <div className="render-detail__sections">
-            <RecentDeploys deploys={deploys} />
+            <RecentDeploys serviceId={serviceId} deploys={deploys} />
             <EnvVars serviceId={serviceId} envVars={envVars} />
             <CustomDomains serviceId={serviceId} domains={domains} />
           </div>

@@ -8,6 +8,7 @@ import { useListMore, useTaggedToken } from "../../providers/queries/shared";
 import type { RenderService } from "../../providers/render/client";
 import { renderServiceState, type RenderServiceState } from "../../providers/render/serviceState";
 import { NewServiceModal } from "./NewServiceModal";
+import { RedeployButton } from "./RedeployButton";
 import { StatePill } from "./Pills";
 import { ServiceDetail } from "./ServiceDetail";
 import { typeLabel, typeTile, visibleServices } from "./services";
@@ -37,7 +38,7 @@ function RowActions({ service, state }: { service: RenderService; state: RenderS
     case "suspended":
       return <ActionButton label="Resume" icon={Play} variant="primary" run={() => resume.mutateAsync(service.id)} />;
     case "failed":
-      return <ActionButton label="Redeploy" icon={RefreshCw} variant="primary" run={() => deploy.mutateAsync(service.id)} />;
+      return <RedeployButton serviceId={service.id} />;
   }
 }
 

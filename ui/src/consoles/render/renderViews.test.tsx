@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppStore, useAppStore } from "../../core/appStore";
 import { RENDER_RECENT_DEPLOYS, renderQueries, taggedTokenOf } from "../../providers/queries";
-import type { RenderDeploy, RenderService } from "../../providers/render/client";
+import { RenderClient, type RenderDeploy, type RenderService } from "../../providers/render/client";
 import { ProviderError } from "../../providers/failure";
 import { expectDrawn, failed, listing, seededClient, seedQueries, seedsFor, VIEW_STATES, type ViewQuery, type ViewTexts } from "../../providers/testing/queryStates";
 import { NewServiceModal } from "./NewServiceModal";
@@ -200,5 +200,41 @@ describe("a service whose newest deploy failed, though it is not the first", () 
     const { container } = showWorkspace(deploysOf("srv_1", ["building", "build_in_progress"]), deploysOf("srv_2"));
     expect(screen.getByText("No recent deployments")).toBeTruthy();
     expect(container.querySelector(".console-card__count")!.textContent).toBe("0 total");
+  });
+});
+
+describe("the service detail", () => {
+  const failedDeploy: RenderDeploy = { ...deploy, id: "dep_2", state: "deploy_failed", status: "build_failed", createdAt: new Date().toISOString() };
+  function showDetail(deploys: RenderDeploy[]) {
+    const client = seededClient();
+    seedQueries(client, seedsFor("render", "loaded", [q.service(), [q.recentDeploys()[0], deploys, []], q.envVars(), q.domains()]));
+    return show(<ServiceDetail serviceId="srv_1" onClose={() => {}} />, client);
+  }
+
+  it.each([
+    ["its newest deploy failed", [failedDeploy, deploy], true],
+    ["a later deploy put an older failure right", [deploy, { ...failedDeploy, createdAt: "2020-01-01T00:00:00Z" }], false],
+    ["every deploy went live", [deploy], false],
+  ])("offers a redeploy where the deploys are listed when %s", (_, deploys, offered) => {
+    const { container } = showDetail(deploys);
+    const offer = container.querySelector('[data-offer="redeploy"]');
+    expect(offer !== null).toBe(offered);
+    if (offer) expect(within(offer as HTMLElement).getByRole("button", { name: "Redeploy" })).toBeTruthy();
+  });
+
+  it("starts a deploy of the service from the offer", async () => {
+    const trigger = vi.spyOn(RenderClient, "triggerDeploy").mockResolvedValue(null);
+    showDetail([failedDeploy]);
+    fireEvent.click(screen.getByRole("button", { name: "Redeploy" }));
+    await waitFor(() => expect(trigger).toHaveBeenCalledWith(expect.anything(), "srv_1"));
+    trigger.mockRestore();
+  });
+
+  it("copies the service's id and URL, each domain, and an env var's value only once shown", () => {
+    showDetail([deploy]);
+    const names = () => screen.getAllByRole("button", { name: /^Copiar / }).map((button) => button.getAttribute("aria-label"));
+    expect(names()).toEqual(["Copiar el ID del servicio", "Copiar la URL", "Copiar el dominio checkout.acme.dev"]);
+    fireEvent.click(screen.getByRole("button", { name: "Show DATABASE_URL" }));
+    expect(names()).toContain("Copiar el valor de DATABASE_URL");
   });
 });
