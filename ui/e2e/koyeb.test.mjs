@@ -118,8 +118,8 @@ describe("Koyeb console with the mock providers", () => {
     await created.getByRole("button", { name: "Show" }).click();
     assert.equal(await created.getByRole("button", { name: "Hide" }).count(), 1);
     assert.match(await created.innerText(), /••••••••/);
-    await created.getByRole("button", { name: "Copiar el nombre" }).click();
-    await created.getByRole("button", { name: "Copiado" }).waitFor(TIMEOUT);
+    await created.getByRole("button", { name: "Copy name" }).click();
+    await created.getByRole("button", { name: "Copied!" }).waitFor(TIMEOUT);
     await app.screenshot("koyeb-5-secrets");
 
     await created.getByRole("button", { name: "Delete" }).click();

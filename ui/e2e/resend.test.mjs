@@ -70,7 +70,7 @@ describe("Resend console against the mock provider", () => {
     await page.getByRole("button", { name: "All", exact: true }).click();
   });
 
-  test("domains, API keys with a copy of the id, audiences; the search follows across tabs", async () => {
+  test("domains, API keys with Copy ID, audiences; the search follows across tabs", async () => {
     const { page } = app;
     await page.getByRole("tab", { name: "Domains" }).click();
     await page.locator("[data-domain]").first().waitFor();
@@ -88,11 +88,11 @@ describe("Resend console against the mock provider", () => {
     const details = page.locator("[data-key-details]");
     const id = await details.getAttribute("data-key-details");
     assert.match(await details.innerText(), new RegExp(`re_${id.slice(0, 12)}\\.\\.\\.${id.slice(-4)}`));
-    await details.getByRole("button", { name: "Copiar el ID de la API key" }).click();
-    await details.getByRole("button", { name: "Copiado" }).waitFor();
+    await details.getByRole("button", { name: "Copy ID" }).click();
+    await details.getByRole("button", { name: "Copied" }).waitFor();
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), id);
     await app.screenshot("resend-6-api-key-copied");
-    await details.getByRole("button", { name: "Copiar el ID de la API key" }).waitFor({ timeout: 4000 });
+    await details.getByRole("button", { name: "Copy ID" }).waitFor({ timeout: 4000 });
 
     await page.getByRole("tab", { name: "Audiences" }).click();
     await page.locator("[data-audience]").first().waitFor();

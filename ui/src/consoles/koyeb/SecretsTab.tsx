@@ -10,6 +10,10 @@ import { ActionButton, CopyButton, loadedEmpty, MoreExist, PlaceholderRows, Quer
 const BULLETS = "••••••••";
 const NEVER_RETURNED = "Koyeb never returns a secret's value, so there is nothing to show";
 
+
+// A secret's name, never its value, goes to the clipboard.
+const COPY_NAME = { label: "Copy name", copied: "Copied!", holdMs: 1500 };
+
 function SecretRow({ secret }: { secret: KoyebSecret }) {
   const [shown, setShown] = useState(false);
   const remove = useKoyebDeleteSecret();
@@ -41,7 +45,7 @@ function SecretRow({ secret }: { secret: KoyebSecret }) {
         >
           <ShowIcon size={13} aria-hidden="true" />
         </button>
-        <CopyButton text={secret.name} what={`el nombre de ${secret.name}`} />
+        <CopyButton text={secret.name} words={COPY_NAME} />
         {/* A row's delete asks as every row's delete does: the first press arms it. */}
         <ActionButton icon={Trash2} title="Delete" variant="danger" confirm run={() => remove.mutateAsync(secret.id)} />
       </span>

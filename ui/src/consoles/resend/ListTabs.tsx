@@ -55,6 +55,9 @@ export function DomainsTab({ search }: { search: string }) {
   );
 }
 
+// The key's own preview is never copied: the button beside it copies the key's id.
+const COPY_ID = { label: "Copy ID", copied: "Copied", holdMs: 2000, asText: true };
+
 function KeyDetails({ apiKey, onClose }: { apiKey: ResendApiKey; onClose: () => void }) {
   return (
     <div className="resend-details" data-key-details={apiKey.id}>
@@ -66,15 +69,13 @@ function KeyDetails({ apiKey, onClose }: { apiKey: ResendApiKey; onClose: () => 
       </div>
       <dl className="resend-details__fields">
         <dt>ID</dt>
-        <dd className="resend-key">
-          <span className="resend-mono">{apiKey.id}</span>
-          <CopyButton text={apiKey.id} what="el ID de la API key" />
-        </dd>
+        <dd className="resend-mono">{apiKey.id}</dd>
         <dt>Created</dt>
         <dd>{localDateTime(apiKey.created_at)}</dd>
         <dt>API Key (preview)</dt>
         <dd className="resend-key">
           <span className="resend-mono">{keyPreview(apiKey)}</span>
+          <CopyButton text={apiKey.id} words={COPY_ID} />
         </dd>
       </dl>
       <p className="resend-faint">Created {agoEn(apiKey.created_at)}</p>
