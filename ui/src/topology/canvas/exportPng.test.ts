@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { MAX_PICTURE_SIDE, pictureFrame, picturePixelRatio } from "./exportPng";
+import { resetAppStore, useAppStore } from "../../core/appStore";
+import { exportCanvasPng, MAX_PICTURE_SIDE, pictureFrame, picturePixelRatio } from "./exportPng";
 
 describe("the exported picture's frame", () => {
   const card = (x: number, y: number) => ({ x, y, width: 280, height: 100 });
@@ -21,5 +22,15 @@ describe("the exported picture's frame", () => {
     [{ x: 0, y: 0, width: MAX_PICTURE_SIDE, height: 300 }, 1],
   ])("draws %o at %d pixels a unit", (frame, ratio) => {
     expect(picturePixelRatio(frame)).toBe(ratio);
+  });
+});
+
+describe("exporting a canvas", () => {
+  it("says there is nothing to export for a workflow without nodes, and saves nothing", async () => {
+    resetAppStore();
+    const surface = document.createElement("div");
+    surface.innerHTML = '<div class="react-flow__viewport"></div>';
+    await exportCanvasPng(surface, 1, "w1");
+    expect(useAppStore.getState().notifications.map((record) => record.title)).toEqual(["Nada que exportar"]);
   });
 });

@@ -1,4 +1,5 @@
 import { toBlob } from "html-to-image";
+import { notify } from "../../core/notices";
 import { offerBlob } from "../exportFile";
 
 /** Canvas furniture that is no part of the picture. */
@@ -8,6 +9,9 @@ const keep = (node: HTMLElement) => !LEFT_OUT.some((name) => node.classList?.con
 
 /** What the picture holds: the cards, the edges' curves and their tags. */
 const DRAWN = ".react-flow__node, .react-flow__edge path, .flow-edge__tag";
+
+/** Marks the canvas while its picture is taken (see the style sheet's glow for pictures). */
+export const PICTURE_CLASS = "workflow-canvas--picture";
 
 /** Room around the drawing: more than a card's glow reaches, so the glow fades out inside the picture. */
 export const PICTURE_PADDING = 48;
@@ -60,8 +64,15 @@ function drawnBoxes(viewport: HTMLElement, zoom: number): Box[] {
 export async function exportCanvasPng(surface: HTMLElement, zoom: number, workflowId: string): Promise<void> {
   const viewport = surface.querySelector<HTMLElement>(".react-flow__viewport");
   const frame = viewport ? pictureFrame(drawnBoxes(viewport, zoom)) : null;
-  if (!viewport || !frame) return;
+  if (!viewport || !frame) {
+    notify({ service: "external", severity: "info", title: "Nada que exportar", body: "El workflow no tiene nodos todavía.", windowOnly: true });
+    return;
+  }
   let blob: Blob | null;
+  // WebKit draws a blurred box-shadow as a hard block when the copy is painted at a pixel ratio
+  // above 1; while the copy is taken, the cards' glow is the drop-shadow filter it draws soft.
+  const canvas = surface.closest<HTMLElement>(".workflow-canvas") ?? surface;
+  canvas.classList.add(PICTURE_CLASS);
   try {
     blob = await toBlob(viewport, {
       pixelRatio: picturePixelRatio(frame),
@@ -74,6 +85,8 @@ export async function exportCanvasPng(surface: HTMLElement, zoom: number, workfl
     });
   } catch {
     return;
+  } finally {
+    canvas.classList.remove(PICTURE_CLASS);
   }
   if (blob) offerBlob(`workflow-${workflowId}.png`, blob);
 }
