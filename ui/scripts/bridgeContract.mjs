@@ -182,6 +182,7 @@ function guardedLines(commands, linesOf) {
 /** The host's table of declared commands and argument names, for its check of undeclared ones. */
 export function cppOf(contract) {
   const names = guardedLines(contract.commands, (command) => [`    ${JSON.stringify(command.name)},`]);
+  const granted = guardedLines(contract.commands, (command) => (command.capability ? [`    ${JSON.stringify(command.name)},`] : []));
   const pairs = guardedLines(contract.commands, (command) =>
     Object.keys(command.arguments).map((key) => `    {${JSON.stringify(command.name)}, ${JSON.stringify(key)}},`),
   );
@@ -198,6 +199,11 @@ export function cppOf(contract) {
     "",
     "inline constexpr std::string_view kDeclaredCommands[] = {",
     ...names,
+    "};",
+    "",
+    "// The commands a page may call only when its window grants them: the main window grants these.",
+    "inline constexpr std::string_view kGrantedCommands[] = {",
+    ...granted,
     "};",
     "",
     "// (command, argument name) for every argument a declared command takes.",

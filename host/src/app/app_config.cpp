@@ -1,6 +1,9 @@
 #include "app/app_config.hpp"
 
 #include <cstdlib>
+#include <iterator>
+
+#include "bridge/bridge_contract.generated.hpp"
 
 namespace torvane::app {
 
@@ -10,45 +13,9 @@ constexpr std::string_view kDevServerOrigin = "http://localhost:1420";
 
 }  // namespace
 
+// The contract marks which commands need a grant; the main window is granted all of them.
 bridge::CapabilitySet main_window_capabilities() {
-  bridge::CapabilitySet capabilities{
-      "http.fetch",
-      "http.cancel",
-      "http.probe",
-      "net.tcp_check",
-      "net.dns_check",
-      "opener.open_url",
-      "opener.reveal_item_in_dir",
-      "mirror.write",
-      "mirror.read",
-      "history.append",
-      "history.import",
-      "history.series",
-      "history.uptime",
-      "history.incidents",
-      "history.incident_open",
-      "history.incident_close",
-      "history.incident_ack",
-      "history.incident_note",
-      "history.record_deploys",
-      "history.deploys",
-      "history.export",
-      "history.notice",
-      "notification.notify",
-      "notification.watch_clicks",
-      "notification.request_permission",
-      "notification.is_permission_granted",
-      "network.watch",
-      "downloads.watch",
-      "process.restart",
-      "tray.set_state",
-      "tray.watch",
-      "power.watch",
-      "autostart.get",
-      "autostart.set",
-  };
-  if (kUpdaterBuilt) capabilities.insert({"updater.check", "updater.download_and_install"});
-  return capabilities;
+  return {std::begin(bridge::kGrantedCommands), std::end(bridge::kGrantedCommands)};
 }
 
 glib::Result<AppConfig> build_config(const ConfigInputs& inputs) {

@@ -155,7 +155,8 @@ void on_download_reported(WebKitWebContext*, WebKitDownload* download, gpointer 
   // Refused by save_downloads's handler, which runs first: the page hears of it once, here, and
   // not of the cancel.
   if (g_object_get_data(G_OBJECT(download), kRefusedKey)) {
-    report_safely(*static_cast<DownloadsService*>(service), {.reason = kNoGestureReason});
+    report_safely(*static_cast<DownloadsService*>(service),
+                  {.name = "", .path = "", .ok = false, .reason = kNoGestureReason});
     return;
   }
   g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), service);

@@ -54,6 +54,48 @@ inline constexpr std::string_view kDeclaredCommands[] = {
     "history.notice",
 };
 
+// The commands a page may call only when its window grants them: the main window grants these.
+inline constexpr std::string_view kGrantedCommands[] = {
+    "http.fetch",
+    "http.probe",
+    "http.cancel",
+    "net.tcp_check",
+    "net.dns_check",
+    "opener.open_url",
+    "opener.reveal_item_in_dir",
+    "mirror.write",
+    "mirror.read",
+    "network.watch",
+    "downloads.watch",
+    "notification.notify",
+    "notification.watch_clicks",
+    "notification.request_permission",
+    "notification.is_permission_granted",
+#ifdef TORVANE_UPDATER
+    "updater.check",
+    "updater.download_and_install",
+#endif
+    "process.restart",
+    "tray.set_state",
+    "tray.watch",
+    "power.watch",
+    "autostart.get",
+    "autostart.set",
+    "history.append",
+    "history.import",
+    "history.series",
+    "history.uptime",
+    "history.incidents",
+    "history.incident_open",
+    "history.incident_close",
+    "history.incident_ack",
+    "history.incident_note",
+    "history.record_deploys",
+    "history.deploys",
+    "history.export",
+    "history.notice",
+};
+
 // (command, argument name) for every argument a declared command takes.
 inline constexpr std::pair<std::string_view, std::string_view> kDeclaredArguments[] = {
     {"get_token", "service"},

@@ -1,5 +1,7 @@
 #include "history/history_args.hpp"
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "history/history_db.hpp"
@@ -109,6 +111,25 @@ class Reader {
   if (!out##_read) return Fail{std::move(out##_read).error()}; \
   auto out = std::move(out##_read).value()
 
+// An argument the page may leave out: absent it is no value; present, it must read as `read` asks.
+template <typename Get>
+auto optional_arg(const Reader& args, std::string_view key, Get read) {
+  using Value = std::decay_t<decltype(read(key).value())>;
+  using Answer = Read<std::optional<Value>>;
+  if (!args.has(key)) return Answer(std::optional<Value>());
+  auto got = read(key);
+  if (!got) return Answer(Fail{std::move(got).error()});
+  return Answer(std::optional<Value>(std::move(got).value()));
+}
+
+Read<std::optional<std::int64_t>> optional_time(const Reader& args, std::string_view key) {
+  return optional_arg(args, key, [&](auto name) { return args.time(name); });
+}
+
+Read<std::optional<std::string>> optional_text(const Reader& args, std::string_view key) {
+  return optional_arg(args, key, [&](auto name) { return args.text(name); });
+}
+
 Read<NodeRef> node_of(const Reader& reader) {
   HISTORY_READ(workflow, reader.text("workflow"));
   HISTORY_READ(node, reader.text("node"));
@@ -136,16 +157,10 @@ Read<CheckResult> result_of(const Reader& item) {
   HISTORY_READ(node, node_of(item));
   HISTORY_READ(at, item.time("at"));
   HISTORY_READ(ok, item.boolean("ok"));
-  CheckResult result{std::move(node), at, ok, std::nullopt, false};
-  if (item.has("latencyMs")) {
-    HISTORY_READ(latency, item.number("latencyMs"));
-    result.latency_ms = latency;
-  }
-  if (item.has("unknown")) {
-    HISTORY_READ(unknown, item.boolean("unknown"));
-    result.unknown = unknown;
-  }
-  return result;
+  HISTORY_READ(latency,
+               optional_arg(item, "latencyMs", [&](auto key) { return item.number(key); }));
+  HISTORY_READ(unknown, optional_arg(item, "unknown", [&](auto key) { return item.boolean(key); }));
+  return CheckResult{std::move(node), at, ok, latency, unknown.value_or(false)};
 }
 
 Read<ImportedBucket> bucket_of(const Reader& item) {
@@ -154,22 +169,15 @@ Read<ImportedBucket> bucket_of(const Reader& item) {
   HISTORY_READ(width, item.integer("widthMs", "expected 300000 or 3600000", 300'000, kHourMs));
   HISTORY_READ(count, item.integer("count", "expected a count", 0, 1'000'000));
   HISTORY_READ(failures, item.integer("failures", "expected a count", 0, 1'000'000));
-  ImportedBucket bucket{std::move(node),
+  HISTORY_READ(p50, optional_arg(item, "p50", [&](auto key) { return item.number(key); }));
+  HISTORY_READ(p95, optional_arg(item, "p95", [&](auto key) { return item.number(key); }));
+  return ImportedBucket{std::move(node),
                         at,
                         width,
                         static_cast<std::uint32_t>(count),
                         static_cast<std::uint32_t>(failures),
-                        std::nullopt,
-                        std::nullopt};
-  if (item.has("p50")) {
-    HISTORY_READ(p50, item.number("p50"));
-    bucket.p50 = p50;
-  }
-  if (item.has("p95")) {
-    HISTORY_READ(p95, item.number("p95"));
-    bucket.p95 = p95;
-  }
-  return bucket;
+                        p50,
+                        p95};
 }
 
 Read<DeployOutcome> outcome_of(const Reader& item) {
@@ -184,23 +192,9 @@ Read<DeployOutcome> outcome_of(const Reader& item) {
   }
   HISTORY_READ(created, item.time("createdAt"));
   outcome.created = created;
-  if (item.has("readyAt")) {
-    HISTORY_READ(ready, item.time("readyAt"));
-    outcome.ready = ready;
-  }
+  HISTORY_READ(ready, optional_time(item, "readyAt"));
+  outcome.ready = ready;
   return outcome;
-}
-
-Read<std::optional<std::int64_t>> optional_time(const Reader& args, std::string_view key) {
-  if (!args.has(key)) return std::optional<std::int64_t>();
-  HISTORY_READ(at, args.time(key));
-  return std::optional<std::int64_t>(at);
-}
-
-Read<std::optional<std::string>> optional_text(const Reader& args, std::string_view key) {
-  if (!args.has(key)) return std::optional<std::string>();
-  HISTORY_READ(text, args.text(key));
-  return std::optional<std::string>(std::move(text));
 }
 
 Read<std::int64_t> incident_id(const Reader& args) {
