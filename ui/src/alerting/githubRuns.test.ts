@@ -1,25 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { GithubRun } from "../providers/github/actions";
+import { githubRun as run } from "../providers/testing/githubRun";
 import { deriveEventFeed } from "./eventFeed";
 import { freshFeedNotices, newFeedMemory } from "./feedNotices";
-
-const run = (over: Partial<GithubRun> = {}): GithubRun => ({
-  id: 7,
-  repo: "octo/shop",
-  workflow: "CI",
-  runNumber: 41,
-  attempt: 1,
-  branch: "main",
-  sha: "acb5820ced9479c074f688cc328bf03f341a511d",
-  commitLine: "Fix the cart",
-  actor: "octo",
-  status: "completed",
-  conclusion: "failure",
-  startedAt: "2024-05-01T12:00:00Z",
-  updatedAt: "2024-05-01T12:04:00Z",
-  htmlUrl: "https://example.com/run/7",
-  ...over,
-});
 
 describe("failed runs in the feed", () => {
   it("tells each failed attempt of the watched runs, not the passing, cancelled or running ones", () => {

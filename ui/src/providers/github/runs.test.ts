@@ -4,31 +4,13 @@ import { resetAppStore, useAppStore } from "../../core/appStore";
 import { taggedTokenOf } from "../queries/shared";
 import { fakeResponse } from "../testing/fakeResponse";
 import { recorder } from "../testing/recordingTransport";
-import type { GithubRun } from "./actions";
+import { githubRun as run } from "../testing/githubRun";
 import { followRun, FOLLOW_POLL_S } from "./runs";
 
 vi.mock("../rateLimitedFetch", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../rateLimitedFetch")>()),
   rateLimitedFetch: (await import("../testing/recordingTransport")).recorder.fetch,
 }));
-
-const run = (over: Partial<GithubRun> = {}): GithubRun => ({
-  id: 7,
-  repo: "octo/shop",
-  workflow: "CI",
-  runNumber: 41,
-  attempt: 1,
-  branch: "main",
-  sha: "acb5820ced9479c074f688cc328bf03f341a511d",
-  commitLine: "Fix the cart",
-  actor: "octo",
-  status: "completed",
-  conclusion: "failure",
-  startedAt: "2024-05-01T12:00:00Z",
-  updatedAt: "2024-05-01T12:04:00Z",
-  htmlUrl: "https://example.com/run/7",
-  ...over,
-});
 
 describe("following a re-run", () => {
   let client: QueryClient;
