@@ -34,10 +34,11 @@ const LIMIT_RESET_S = 600;
 const clock = (at) => new Date(at).toLocaleTimeString("es", { hour: "2-digit", minute: "2-digit" });
 
 /**
- * The reason a panel gives for each scenario of the mock, asked for at `at`: a limit says when
- * its reset comes (the mock names one for every provider), that minute or the next.
+ * The reason a panel gives for each scenario of the mock: a limit says when its reset comes (the
+ * mock names one for every provider) for the first limited answer, asked between `from` and `to`
+ * (the view holds that answer's back-off and repeats its reset), that minute or the next.
  */
-export function expectedReason(spec, scenario, at = Date.now()) {
+export function expectedReason(spec, scenario, from = Date.now(), to = from) {
   switch (scenario) {
     case "server-error":
       return `${spec.label} respondió con el error 500.`;
@@ -47,8 +48,11 @@ export function expectedReason(spec, scenario, at = Date.now()) {
     case "unauthorized":
       return HINTS[spec.provider];
     case "rate-limited": {
-      const clocks = [at, at + 60_000].map((then) => clock(then + LIMIT_RESET_S * 1000));
-      return new RegExp(`^Rate limit alcanzado\\. Se reintentará a las (${clocks.join("|")})\\.$`);
+      const last = to + 60_000;
+      const clocks = new Set();
+      for (let then = from; then < last; then += 30_000) clocks.add(clock(then + LIMIT_RESET_S * 1000));
+      clocks.add(clock(last + LIMIT_RESET_S * 1000));
+      return new RegExp(`^Rate limit alcanzado\\. Se reintentará a las (${[...clocks].join("|")})\\.$`);
     }
     default:
       throw new Error(`no reason known for ${scenario}`);
@@ -80,6 +84,8 @@ export function failureJourneys(spec, { scenarios = SCENARIOS, stale = true, sui
     let app;
     // The scenario the document was last loaded from nothing under; null once a case mixed them.
     let loadedUnder = null;
+    // When the view last met the scenario from a fresh start: a limit's back-off dates from then.
+    let scenarioSince = Date.now();
     before(async () => {
       suite = await startSuite(suiteName);
       storeToken(provider, `e2e-${provider}-failures`);
@@ -98,9 +104,11 @@ export function failureJourneys(spec, { scenarios = SCENARIOS, stale = true, sui
         await openView(app, label);
         await row.before(app);
         await suite.scenario(provider, scenario, SCENARIO_OPTIONS[scenario]);
+        scenarioSince = Date.now();
         loadedUnder = null;
       } else if (loadedUnder !== scenario) {
         await suite.scenario(provider, scenario, SCENARIO_OPTIONS[scenario]);
+        scenarioSince = Date.now();
         await reloadWithoutCache(app);
         await openView(app, label);
         loadedUnder = scenario;
@@ -156,9 +164,8 @@ export function failureJourneys(spec, { scenarios = SCENARIOS, stale = true, sui
     for (const scenario of scenarios) {
       for (const row of tabs) {
         test(`${row.tab}, the provider answering ${scenario}: the panel says why, nothing drawn as empty`, async () => {
-          const reason = expectedReason(spec, scenario);
           await failingFromNothing(scenario, row);
-          await showsPanel(reason);
+          await showsPanel(expectedReason(spec, scenario, scenarioSince, Date.now()));
           if (row === tabs[0]) await suite.screenshot(app, `${scenario}-${row.tab}`);
         });
       }
